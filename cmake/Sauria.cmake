@@ -1,0 +1,32 @@
+# One static library per folder: every .cpp below DIR (not recursing into
+# folders that are libraries of their own) goes into it.
+function(sauria_library NAME DIR)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${DIR}/*.cpp")
+  if(SOURCES)
+    add_library(${NAME} STATIC ${SOURCES})
+    target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
+  else()
+    # Headers only (or not written yet).
+    add_library(${NAME} INTERFACE)
+    target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${NAME} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# One test executable per folder of tests/, registered with CTest.
+function(sauria_tests NAME DIR)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${DIR}/*.cpp")
+  if(NOT SOURCES)
+    return()
+  endif()
+  add_executable(${NAME} ${SOURCES})
+  target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${NAME} PRIVATE
+    SAURIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SAURIA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SAURIA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+endfunction()

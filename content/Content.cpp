@@ -1,0 +1,22 @@
+#include "content/Content.h"
+
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace content {
+
+std::string ContentDir() {
+    if (const char* env = std::getenv("SAURIA_CONTENT_DIR"); env && *env) return env;
+    return SAURIA_DEFAULT_CONTENT_DIR;
+}
+
+void RegisterAll() {
+    using engine::SceneManager;
+    if (!SceneManager::HasScene("StartScreen")) {
+        SceneManager::RegisterScene("StartScreen", [] { engine::GameObject::Create("Main Camera"); });
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,193 @@
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/RuntimeState.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        LogError(std::string("routine stopped by an exception: ") + e.what());
+    } catch (...) {
+        LogError("routine stopped by an exception");
+    }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+bool Routine::await_suspend(Handle awaiting) {
+    auto parent = awaiting.promise().state.lock();
+    if (!parent || !parent->owner) return false;
+    RoutineHandle child = parent->owner->StartCoroutine(Routine(Release()));
+    if (!child.IsRunning()) return false;  // finished in its first step
+    awaiting.promise().wait = detail::Wait{};
+    awaiting.promise().wait.kind = detail::Wait::Kind::Routine;
+    awaiting.promise().wait.routine = child.State();
+    return true;
+}
+
+bool RoutineHandle::IsRunning() const {
+    auto s = state_.lock();
+    return s && !s->done;
+}
+
+void RoutineHandle::Stop() {
+    if (auto s = state_.lock()) detail::KillRoutine(*s);
+    state_.reset();
+}
+
+void RoutineHandle::await_suspend(Routine::Handle awaiting) const {
+    awaiting.promise().wait = detail::Wait{};
+    awaiting.promise().wait.kind = detail::Wait::Kind::Routine;
+    awaiting.promise().wait.routine = state_;
+}
+
+namespace {
+void SetWait(Routine::Handle h, detail::Wait w) { h.promise().wait = std::move(w); }
+}  // namespace
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+    detail::Wait w;
+    w.kind = detail::Wait::Kind::GameTime;
+    w.until = detail::S().gameTime + seconds;
+    SetWait(h, std::move(w));
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+    detail::Wait w;
+    w.kind = detail::Wait::Kind::RealTime;
+    w.until = detail::S().realTime + seconds;
+    SetWait(h, std::move(w));
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const {
+    detail::Wait w;
+    w.kind = detail::Wait::Kind::NextFrame;
+    SetWait(h, std::move(w));
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const {
+    detail::Wait w;
+    w.kind = detail::Wait::Kind::Predicate;
+    w.predicate = predicate;
+    SetWait(h, std::move(w));
+}
+
+void WaitWhile::await_suspend(Routine::Handle h) const {
+    detail::Wait w;
+    w.kind = detail::Wait::Kind::Predicate;
+    w.predicate = [p = predicate] { return !p(); };
+    SetWait(h, std::move(w));
+}
+
+void WaitForOperation::await_suspend(Routine::Handle h) const {
+    detail::Wait w;
+    w.kind = detail::Wait::Kind::Async;
+    w.async = op;
+    SetWait(h, std::move(w));
+}
+
+namespace detail {
+
+void KillRoutine(RoutineState& r) {
+    if (r.done) return;
+    if (r.running)
+        r.done = true;  // destroyed once its current step returns
+    else
+        r.Destroy();
+}
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-9;
+
+bool WaitIsOver(RoutineState& r) {
+    auto& s = S();
+    Wait& w = r.handle.promise().wait;
+    switch (w.kind) {
+        case Wait::Kind::None:
+        case Wait::Kind::NextFrame: return true;
+        case Wait::Kind::GameTime: return s.gameTime >= w.until - kTimeEpsilon;
+        case Wait::Kind::RealTime: return s.realTime >= w.until - kTimeEpsilon;
+        case Wait::Kind::Predicate: return !w.predicate || w.predicate();
+        case Wait::Kind::Routine: {
+            auto child = w.routine.lock();
+            return !child || child->done;
+        }
+        case Wait::Kind::Async: return !w.async || w.async->isDone();
+    }
+    return true;
+}
+
+void Resume(const std::shared_ptr<RoutineState>& r) {
+    auto& s = S();
+    RoutineState* prev = s.currentRoutine;
+    s.currentRoutine = r.get();
+    r->running = true;
+    r->handle.promise().wait = Wait{};
+    r->handle.resume();
+    r->running = false;
+    s.currentRoutine = prev;
+    if (r->done || r->handle.done())
+        r->Destroy();
+    else
+        r->suspendedFrame = s.frameCount;
+}
+
+}  // namespace
+
+void ResumeRoutines() {
+    auto& s = S();
+    size_t n = s.routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<RoutineState> r = s.routines[i];
+        if (r->done || r->suspendedFrame == s.frameCount) continue;
+        if (WaitIsOver(*r)) Resume(r);
+    }
+    std::erase_if(s.routines, [](const std::shared_ptr<RoutineState>& r) { return r->done; });
+}
+
+void RunInvokes() {
+    auto& s = S();
+    std::vector<std::pair<double, std::uint64_t>> due;
+    for (const auto& e : s.invokes)
+        if (!e.cancelled && e.createdFrame != s.frameCount && e.due <= s.gameTime + kTimeEpsilon)
+            due.emplace_back(e.due, e.order);
+    std::sort(due.begin(), due.end());
+    for (const auto& [when, order] : due) {
+        // Looked up again each time: a call may add or cancel invokes.
+        auto it = std::find_if(s.invokes.begin(), s.invokes.end(),
+                               [order = order](const InvokeEntry& e) { return e.order == order; });
+        if (it == s.invokes.end() || it->cancelled || !it->Alive()) continue;
+        Component* owner = it->owner;
+        std::string name = it->name;
+        if (it->repeat >= 0)
+            it->due += std::max(it->repeat, Time::FixedStep);
+        else
+            it->cancelled = true;
+        if (!owner->CallOperation(name)) LogError("Invoke: \"" + name + "\" is not an operation of " + owner->name());
+    }
+    std::erase_if(s.invokes, [](const InvokeEntry& e) { return e.cancelled || !e.Alive(); });
+}
+
+}  // namespace detail
+}  // namespace engine

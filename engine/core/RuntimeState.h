@@ -1,0 +1,125 @@
+#pragma once
+// Internal: the state shared by the runtime's units. Not for game code.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+
+namespace engine::detail {
+
+struct RoutineState {
+    std::coroutine_handle<Routine::promise_type> handle;
+    Component* owner = nullptr;
+    bool done = false;
+    bool running = false;
+    long suspendedFrame = -1;
+    void Destroy() {
+        if (handle) {
+            handle.destroy();
+            handle = {};
+        }
+        done = true;
+    }
+};
+
+struct InvokeEntry {
+    Component* owner = nullptr;
+    std::weak_ptr<Life> life;
+    std::string name;
+    double due = 0;
+    float repeat = -1;  // < 0: once
+    std::uint64_t order = 0;
+    long createdFrame = -1;
+    bool cancelled = false;
+    bool Alive() const {
+        auto l = life.lock();
+        return l && l->alive;
+    }
+};
+
+struct SceneRecord {
+    int handle = -1;
+    std::string name;
+    bool loaded = false;
+};
+
+struct PendingLoad {
+    std::string name;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    AsyncOperationPtr op;  // null for a plain LoadScene
+    int framesLeft = 0;
+};
+
+struct PendingUnload {
+    std::string name;
+    AsyncOperationPtr op;
+};
+
+struct SystemEntry {
+    int id;
+    FramePhase phase;
+    std::string name;
+    std::function<void()> fn;
+};
+
+struct State {
+    // Clock
+    double gameTime = 0, realTime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+    long frameCount = 0;
+    bool inFrame = false;
+
+    // Objects and components (creation order).
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Component*> components;
+    std::vector<GameObject*> destroyQueue;
+    std::vector<Component*> componentDestroyQueue;
+    struct DelayedDestroy {
+        Ref<GameObject> target;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayedDestroys;
+
+    // Routines and delayed calls.
+    std::vector<std::shared_ptr<RoutineState>> routines;
+    RoutineState* currentRoutine = nullptr;
+    std::vector<InvokeEntry> invokes;
+    std::uint64_t invokeOrder = 0;
+
+    // Scenes. Handle 0 is the keep-alive scene.
+    std::vector<SceneRecord> scenes;
+    int nextSceneHandle = 1;
+    int activeScene = -1;
+    int buildingScene = -1;
+    std::deque<PendingLoad> loads;
+    std::vector<PendingUnload> unloads;
+    std::vector<std::pair<int, SceneManager::LoadedListener>> loadedListeners;
+    std::vector<std::pair<int, SceneManager::UnloadedListener>> unloadedListeners;
+    int nextListenerId = 1;
+    int asyncLoadFrames = 5;
+
+    // Systems.
+    std::vector<SystemEntry> systems;
+    std::vector<std::pair<int, std::function<void()>>> resetHooks;
+    int nextSystemId = 1;
+};
+
+State& S();
+
+// Scene plumbing used by Runtime::Step.
+void ProcessSceneQueue();
+SceneRecord* FindScene(int handle);
+int EnsureDefaultScene();
+// Routines plumbing.
+void ResumeRoutines();
+void RunInvokes();
+void KillRoutine(RoutineState& r);
+
+}  // namespace engine::detail

@@ -1,0 +1,218 @@
+#include "engine/core/ScriptedInput.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+struct ActionInfo {
+    int minArgs;
+    ScriptedInput::Action fn;
+};
+
+struct Entry {
+    bool timed = true;
+    double at = 0;
+    std::string object;
+    float after = 0;
+    bool seen = false;
+    double seenAt = 0;
+    bool fired = false;
+    std::string verb;
+    ScriptedInput::Args args;
+};
+
+struct Script {
+    std::map<std::string, ActionInfo> actions;
+    std::vector<Entry> entries;
+    int systemId = 0;
+};
+
+Script& Sc() {
+    static Script s;
+    return s;
+}
+
+void Fire(Entry& e) {
+    e.fired = true;
+    auto it = Sc().actions.find(e.verb);
+    if (it == Sc().actions.end()) {
+        LogError("input: unknown action \"" + e.verb + "\"");
+        return;
+    }
+    auto fn = it->second.fn;
+    if (!fn(e.args)) LogError("input: action \"" + e.verb + "\" failed");
+}
+
+void Tick() {
+    double now = Time::GameTimeExact();
+    // Index loop: an action may add entries.
+    for (size_t i = 0; i < Sc().entries.size(); ++i) {
+        Entry& e = Sc().entries[i];
+        if (e.fired) continue;
+        if (e.timed) {
+            if (now + 1e-9 >= e.at) Fire(Sc().entries[i]);
+            continue;
+        }
+        if (!e.seen) {
+            if (GameObject::Find(e.object)) {
+                e.seen = true;
+                e.seenAt = now;
+            } else {
+                continue;
+            }
+        }
+        if (now + 1e-9 >= e.seenAt + e.after) Fire(Sc().entries[i]);
+    }
+}
+
+void EnsureSystem() {
+    if (Sc().systemId) return;
+    Sc().systemId = Runtime::AddSystem(FramePhase::EarlyUpdate, "scripted input", Tick);
+    Runtime::AddResetHook([] { Sc().entries.clear(); });
+}
+
+void EnsureCoreActions() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ScriptedInput::RegisterAction("quit", 0, [](const ScriptedInput::Args&) {
+        Application::Quit();
+        return true;
+    });
+    ScriptedInput::RegisterAction("log", 0, [](const ScriptedInput::Args& a) {
+        std::string line;
+        for (auto& w : a) line += (line.empty() ? "" : " ") + w;
+        Log(line);
+        return true;
+    });
+}
+
+bool ParseFloat(const std::string& s, float* out) {
+    try {
+        size_t used = 0;
+        float v = std::stof(s, &used);
+        if (used != s.size() || !std::isfinite(v) || v < 0) return false;
+        *out = v;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void ScriptedInput::RegisterAction(std::string verb, int minArgs, Action action) {
+    Sc().actions[std::move(verb)] = {minArgs, std::move(action)};
+}
+
+bool ScriptedInput::HasAction(const std::string& verb) {
+    EnsureCoreActions();
+    return Sc().actions.count(verb) > 0;
+}
+
+bool ScriptedInput::LoadText(const std::string& text, std::string* error) {
+    EnsureCoreActions();
+    std::vector<Entry> parsed;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(number) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string t; words >> t;) w.push_back(t);
+        if (w.empty() || w[0][0] == '#') continue;
+        Entry e;
+        size_t i = 0;
+        if (w[0] == "at") {
+            if (w.size() < 3 || !ParseFloat(w[1], &e.after)) return fail("expected: at <seconds> <action> [args]");
+            e.at = e.after;
+            e.after = 0;
+            i = 2;
+        } else if (w[0] == "when") {
+            if (w.size() < 3) return fail("expected: when <ObjectName> [after <seconds>] <action> [args]");
+            e.timed = false;
+            e.object = w[1];
+            i = 2;
+            if (w[2] == "after") {
+                if (w.size() < 5 || !ParseFloat(w[3], &e.after)) return fail("expected: after <seconds> <action>");
+                i = 4;
+            }
+        } else {
+            return fail("a line starts with \"at\" or \"when\", not \"" + w[0] + "\"");
+        }
+        e.verb = w[i];
+        auto it = Sc().actions.find(e.verb);
+        if (it == Sc().actions.end()) return fail("unknown action \"" + e.verb + "\"");
+        e.args.assign(w.begin() + static_cast<long>(i) + 1, w.end());
+        if (static_cast<int>(e.args.size()) < it->second.minArgs)
+            return fail("\"" + e.verb + "\" needs " + std::to_string(it->second.minArgs) + " argument(s)");
+        parsed.push_back(std::move(e));
+    }
+    for (auto& e : parsed) Sc().entries.push_back(std::move(e));
+    EnsureSystem();
+    return true;
+}
+
+bool ScriptedInput::LoadFile(const std::string& path, std::string* error) {
+    std::ifstream f(path);
+    if (!f) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string inner;
+    if (!LoadText(ss.str(), &inner)) {
+        if (error) *error = path + ": " + inner;
+        return false;
+    }
+    return true;
+}
+
+void ScriptedInput::At(float seconds, std::string verb, Args args) {
+    EnsureCoreActions();
+    Entry e;
+    e.at = seconds;
+    e.verb = std::move(verb);
+    e.args = std::move(args);
+    Sc().entries.push_back(std::move(e));
+    EnsureSystem();
+}
+
+void ScriptedInput::When(std::string objectName, float afterSeconds, std::string verb, Args args) {
+    EnsureCoreActions();
+    Entry e;
+    e.timed = false;
+    e.object = std::move(objectName);
+    e.after = afterSeconds;
+    e.verb = std::move(verb);
+    e.args = std::move(args);
+    Sc().entries.push_back(std::move(e));
+    EnsureSystem();
+}
+
+void ScriptedInput::Clear() { Sc().entries.clear(); }
+
+int ScriptedInput::Pending() {
+    int n = 0;
+    for (auto& e : Sc().entries)
+        if (!e.fired) ++n;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// A timeline of input actions, from code or from a file (the runner's --input).
+//
+// Format: one action per line; blank lines and lines starting with '#' are skipped.
+//   at <seconds> <action> [args...]
+//       at that game time (seconds since the start of the run)
+//   when <ObjectName> [after <seconds>] <action> [args...]
+//       once, when an object of that name is first active (then after the delay,
+//       in game seconds)
+// Actions are registered by the engine layers that own them:
+//   quit                     stop the run after this frame (core)
+//   log <text...>            write a log line (core)
+//   press <ObjectName>       click a UI button by object name (UI)
+//   joystick <x> <y>         hold the virtual joystick (touch controls)
+//   touchpad <Name> <x> <y>  drag a touchpad (touch controls)
+//   down <Name> / up <Name>  press / release a touch button (touch controls)
+// Lines are checked when loaded: an unknown action or a bad number is an error
+// with its line number.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ScriptedInput {
+public:
+    using Args = std::vector<std::string>;
+    // Returns false (and logs) when the arguments do not fit.
+    using Action = std::function<bool(const Args&)>;
+
+    static void RegisterAction(std::string verb, int minArgs, Action action);
+    static bool HasAction(const std::string& verb);
+
+    // Appends to the timeline. On error nothing is added and *error says why.
+    static bool LoadText(const std::string& text, std::string* error);
+    static bool LoadFile(const std::string& path, std::string* error);
+    // Code-side entries.
+    static void At(float seconds, std::string verb, Args args = {});
+    static void When(std::string objectName, float afterSeconds, std::string verb, Args args = {});
+
+    static void Clear();
+    // Entries not yet fired.
+    static int Pending();
+};
+
+}  // namespace engine
