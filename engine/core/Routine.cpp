@@ -118,7 +118,7 @@ void KillRoutine(RoutineState& r) {
 
 namespace {
 
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kTimeEpsilon = 1e-5;  // waits are given in float seconds
 
 bool WaitIsOver(RoutineState& r) {
     auto& s = S();

@@ -129,8 +129,8 @@ void Runtime::Step() {
     s.frameCount++;
     s.unscaledDeltaTime = Time::FixedStep;
     s.deltaTime = Time::FixedStep * s.timeScale;
-    s.gameTime += static_cast<double>(Time::FixedStep) * s.timeScale;
-    s.realTime += Time::FixedStep;
+    s.gameTime += (1.0 / 60.0) * s.timeScale;
+    s.realTime += 1.0 / 60.0;
 
     RunSystems(FramePhase::EarlyUpdate);
     RunStarts();
@@ -145,7 +145,7 @@ void Runtime::Step() {
 
     // End of frame.
     for (auto& d : s.delayedDestroys)
-        if (d.target && d.due <= s.gameTime + 1e-9) RequestDestroy(*d.target, 0);
+        if (d.target && d.due <= s.gameTime + 1e-5) RequestDestroy(*d.target, 0);
     std::erase_if(s.delayedDestroys, [&](const auto& d) { return !d.target || d.target->pendingDestroy(); });
     ProcessDestroyQueues();
     detail::ProcessSceneQueue();

@@ -60,7 +60,7 @@ void Tick() {
         Entry& e = Sc().entries[i];
         if (e.fired) continue;
         if (e.timed) {
-            if (now + 1e-9 >= e.at) Fire(Sc().entries[i]);
+            if (now + 1e-5 >= e.at) Fire(Sc().entries[i]);
             continue;
         }
         if (!e.seen) {
@@ -71,7 +71,7 @@ void Tick() {
                 continue;
             }
         }
-        if (now + 1e-9 >= e.seenAt + e.after) Fire(Sc().entries[i]);
+        if (now + 1e-5 >= e.seenAt + e.after) Fire(Sc().entries[i]);
     }
 }
 

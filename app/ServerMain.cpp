@@ -1,0 +1,2 @@
+// sauria-server: the room service (being written).
+int main() { return 0; }
