@@ -1,0 +1,50 @@
+#pragma once
+// Which integers name a value of an enumeration, so that a loaded integer can be
+// checked before it becomes an enum value.
+//
+// By default every constant in [0, EnumProbeLimit) is asked of the compiler: it
+// spells a named constant by its name and an unnamed one as a cast, e.g.
+// "(Languages)7". Enumerations with values outside that range (negative, or
+// large) specialise EnumValues<E> with their own IsValid.
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#if !defined(__GNUC__) && !defined(__clang__)
+#error "EnumValues relies on __PRETTY_FUNCTION__ (GCC or Clang)"
+#endif
+
+namespace engine {
+
+inline constexpr int EnumProbeLimit = 128;
+
+namespace enumdetail {
+
+template <auto V>
+constexpr bool IsNamedConstant() {
+    constexpr std::string_view signature = __PRETTY_FUNCTION__;
+    constexpr std::size_t at = signature.find("V = ");
+    static_assert(at != std::string_view::npos, "unexpected __PRETTY_FUNCTION__ layout");
+    constexpr char first = signature[at + 4];
+    return first != '(' && first != '-' && !(first >= '0' && first <= '9');
+}
+
+template <class E, int... I>
+constexpr std::array<bool, sizeof...(I)> NamedTable(std::integer_sequence<int, I...>) {
+    return {IsNamedConstant<static_cast<E>(I)>()...};
+}
+
+}  // namespace enumdetail
+
+template <class E>
+struct EnumValues {
+    static_assert(std::is_enum_v<E>);
+    static constexpr bool IsValid(long long value) {
+        constexpr auto named = enumdetail::NamedTable<E>(std::make_integer_sequence<int, EnumProbeLimit>{});
+        return value >= 0 && value < EnumProbeLimit && named[static_cast<std::size_t>(value)];
+    }
+};
+
+}  // namespace engine
