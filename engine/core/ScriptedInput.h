@@ -11,9 +11,10 @@
 //   quit                     stop the run after this frame (core)
 //   log <text...>            write a log line (core)
 //   press <ObjectName>       click a UI button by object name (UI)
-//   joystick <x> <y>         hold the virtual joystick (touch controls)
-//   touchpad <Name> <x> <y>  drag a touchpad (touch controls)
+//   joystick <x> <y> [Name]  hold the virtual joystick; 0 0 releases (touch controls)
+//   touchpad <Name> <x> <y>  drag a touchpad; 0 0 releases (touch controls)
 //   down <Name> / up <Name>  press / release a touch button (touch controls)
+//   tap <Name>               press and release a touch button (touch controls)
 // Lines are checked when loaded: an unknown action or a bad number is an error
 // with its line number.
 #include <functional>

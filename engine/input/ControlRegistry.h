@@ -1,0 +1,42 @@
+#pragma once
+// Internal: the live controls of one kind, in the order they woke up, so that
+// scripts and lookups by name need not walk every object.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace engine::detail {
+
+template <class T>
+class ControlRegistry {
+public:
+    static void Add(T& control) { List().push_back(Ref<T>(&control)); }
+
+    static std::vector<T*> All() {
+        Prune();
+        std::vector<T*> out;
+        for (auto& r : List()) out.push_back(r.Get());
+        return out;
+    }
+
+    // Enabled, on an active object, not being destroyed.
+    static T* Find(std::string_view name) {
+        Prune();
+        for (auto& r : List())
+            if (r->isActiveAndEnabled() && r->name() == name) return r.Get();
+        return nullptr;
+    }
+
+private:
+    static std::vector<Ref<T>>& List() {
+        static std::vector<Ref<T>> list;
+        return list;
+    }
+    static void Prune() {
+        std::erase_if(List(), [](const Ref<T>& r) { return !r; });
+    }
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/ScriptedInput.h"
+#include "engine/input/Joystick.h"
+#include "engine/input/TouchButton.h"
+#include "engine/input/TouchControls.h"
+#include "engine/input/TouchPad.h"
+
+using namespace engine;
+
+namespace {
+
+class ScriptedTouchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Runtime::Reset();
+        TouchControls::RegisterScriptActions();
+    }
+    void TearDown() override { Runtime::Reset(); }
+    void Load(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(ScriptedInput::LoadText(text, &error)) << error;
+    }
+};
+
+TEST_F(ScriptedTouchTest, VerbsAreKnownBeforeAnyControlExists) {
+    for (const char* verb : {"joystick", "touchpad", "down", "up", "tap"}) EXPECT_TRUE(ScriptedInput::HasAction(verb));
+    std::string error;
+    EXPECT_FALSE(ScriptedInput::LoadText("at 0 joystick 1", &error));
+    EXPECT_NE(error.find("needs 2"), std::string::npos) << error;
+    EXPECT_FALSE(ScriptedInput::LoadText("at 0 touchpad Cam 1", &error));
+}
+
+TEST_F(ScriptedTouchTest, JoystickHoldsUntilChangedAndReachesSticksShownLater) {
+    auto* own = GameObject::Create("JoystickMovement")->AddComponent<Joystick>();
+    GameObject* canvas = GameObject::Create("CanvasPlayer2");
+    canvas->SetActive(false);
+    auto* later = canvas->CreateChild("JoystickMovement")->AddComponent<Joystick>();
+    Load("at 0.1 joystick 0.5 -2\n"
+         "at 0.2 joystick 0 0\n");
+    Runtime::Run(5);
+    EXPECT_FALSE(own->isTouched());
+    Runtime::Step();  // 0.1 s
+    EXPECT_TRUE(own->isTouched());
+    EXPECT_NEAR(own->Horizontal(), 0.5f / std::sqrt(4.25f), 1e-6);
+    EXPECT_FALSE(later->isTouched()) << "a hidden stick is not touched";
+    canvas->SetActive(true);
+    Runtime::Step();
+    EXPECT_TRUE(later->isTouched());
+    Runtime::Run(4);
+    EXPECT_TRUE(own->isTouched());
+    Runtime::Step();  // 0.2 s
+    EXPECT_FALSE(own->isTouched());
+    EXPECT_FALSE(later->isTouched());
+    Runtime::Run(5);
+    EXPECT_FALSE(own->isTouched()) << "the hold is gone";
+}
+
+TEST_F(ScriptedTouchTest, JoystickByName) {
+    auto* left = GameObject::Create("Left")->AddComponent<Joystick>();
+    auto* right = GameObject::Create("Right")->AddComponent<Joystick>();
+    Load("at 0 joystick 0 1 Right\n");
+    Runtime::Step();
+    EXPECT_FALSE(left->isTouched());
+    EXPECT_EQ(right->Vertical(), 1.0f);
+}
+
+TEST_F(ScriptedTouchTest, TouchPadAndButtons) {
+    auto* pad = GameObject::Create("TouchPadCam")->AddComponent<TouchPad>();
+    auto* guard = GameObject::Create("Button_Guard")->AddComponent<TouchButton>();
+    auto* combo = GameObject::Create("Button_Attack_Combo")->AddComponent<TouchButton>();
+    int downs = 0, ups = 0, taps = 0;
+    guard->AddPressListener([&] { ++downs; });
+    guard->AddReleaseListener([&] { ++ups; });
+    combo->AddPressListener([&] { ++taps; });
+    Load("at 0 touchpad TouchPadCam -80 2.5\n"
+         "at 0 down Button_Guard\n"
+         "at 0 tap Button_Attack_Combo\n"
+         "at 0.5 up Button_Guard\n"
+         "at 0.5 touchpad TouchPadCam 0 0\n");
+    Runtime::Step();
+    EXPECT_EQ(pad->GetAxis(), Vector2(-80, 2.5f));
+    EXPECT_TRUE(guard->isPressed());
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(combo->isPressed());
+    Runtime::Run(28);  // 29 frames: just short of 0.5 s
+    EXPECT_EQ(pad->GetAxis(), Vector2(-80, 2.5f)) << "held between lines";
+    EXPECT_EQ(ups, 0);
+    Runtime::Step();
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(pad->GetAxis(), Vector2());
+}
+
+TEST_F(ScriptedTouchTest, ScriptedPressesObeyTheButton) {
+    auto* combo = GameObject::Create("Button_Attack_Combo")->AddComponent<TouchButton>();
+    combo->useCooldown = true;
+    int taps = 0;
+    combo->AddPressListener([&] { ++taps; });
+    combo->ShowCooldown(0.1f, 0.1f);
+    Load("at 0.05 tap Button_Attack_Combo\n"
+         "at 0.2 tap Button_Attack_Combo\n");
+    Runtime::Run(15);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ScriptedTouchTest, MissingControlsAndBadNumbersFailLoudly) {
+    GameObject::Create("Button_Guard")->SetActive(false);
+    Load("at 0 down Button_Guard\n"
+         "at 0 touchpad Nowhere 1 1\n"
+         "at 0 joystick x 1\n"
+         "at 0 joystick 1 1 Nowhere\n");
+    LogCapture log;
+    Runtime::Step();
+    EXPECT_TRUE(log.Contains("no active touch button \"Button_Guard\""));
+    EXPECT_TRUE(log.Contains("no active touchpad \"Nowhere\""));
+    EXPECT_TRUE(log.Contains("\"x\" is not a number"));
+    EXPECT_TRUE(log.Contains("no active joystick \"Nowhere\""));
+    EXPECT_EQ(log.Count("failed"), 4);
+}
+
+}  // namespace
