@@ -11,6 +11,8 @@
 //   quit                     stop the run after this frame (core)
 //   log <text...>            write a log line (core)
 //   press <ObjectName>       click a UI button by object name (UI)
+//   slider <ObjectName> <v>  set a UI slider (UI)
+//   type <ObjectName> <text> type into a text input and end the edit (UI)
 //   joystick <x> <y> [Name]  hold the virtual joystick; 0 0 releases (touch controls)
 //   touchpad <Name> <x> <y>  drag a touchpad; 0 0 releases (touch controls)
 //   down <Name> / up <Name>  press / release a touch button (touch controls)

@@ -1,0 +1,92 @@
+#include "engine/tween/TweenManager.h"
+
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/tween/TweenState.h"
+
+namespace engine {
+namespace {
+
+struct Registry {
+    std::vector<std::shared_ptr<detail::TweenState>> tweens;
+    bool ticking = false;
+    bool systemAdded = false;
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+// Forgets killed tweens; not while the list is walked or a target or callback runs.
+void Sweep() {
+    auto& r = R();
+    if (r.ticking || detail::TweenState::busy > 0) return;
+    std::erase_if(r.tweens, [](const std::shared_ptr<detail::TweenState>& s) {
+        if (s->Usable()) return false;
+        s->killed = true;
+        s->Release();
+        return true;
+    });
+}
+
+void Tick() {
+    auto& r = R();
+    r.ticking = true;
+    // Index loop: callbacks may make tweens (they wait for the next frame anyway).
+    for (size_t i = 0; i < r.tweens.size(); ++i) {
+        auto s = r.tweens[i];
+        s->Tick();
+    }
+    r.ticking = false;
+    Sweep();
+}
+
+void EnsureSystem() {
+    auto& r = R();
+    if (r.systemAdded) return;
+    r.systemAdded = true;
+    Runtime::AddSystem(FramePhase::AfterUpdate, "tweens", Tick);
+    Runtime::AddResetHook([] {
+        for (auto& s : R().tweens) s->killed = true;
+        Sweep();
+    });
+}
+
+}  // namespace
+
+void TweenManager::Add(std::shared_ptr<detail::TweenState> state) {
+    if (!state) return;
+    EnsureSystem();
+    Sweep();
+    R().tweens.push_back(std::move(state));
+}
+
+int TweenManager::ActiveCount() {
+    int n = 0;
+    for (auto& s : R().tweens)
+        if (s->Usable()) ++n;
+    return n;
+}
+
+void TweenManager::KillAll(bool complete) {
+    auto list = R().tweens;  // completion callbacks may make or kill tweens
+    for (auto& s : list) s->Kill(complete);
+    Sweep();
+}
+
+int TweenManager::KillTweensOf(const Object& object, bool complete) {
+    const auto& token = object.LifeToken();
+    auto list = R().tweens;
+    int n = 0;
+    for (auto& s : list)
+        if (s->Usable() && s->link == token) {
+            s->Kill(complete);
+            ++n;
+        }
+    Sweep();
+    return n;
+}
+
+}  // namespace engine
