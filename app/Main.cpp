@@ -14,6 +14,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptedInput.h"
 #include "engine/core/Time.h"
+#include "engine/input/TouchControls.h"
+#include "engine/ui/UI.h"
 
 namespace {
 
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!o.input.empty()) {
+        engine::TouchControls::RegisterScriptActions();
+        engine::UI::RegisterScriptActions();
         std::string error;
         if (!engine::ScriptedInput::LoadFile(o.input, &error)) {
             std::fprintf(stderr, "sauria: --input: %s\n", error.c_str());

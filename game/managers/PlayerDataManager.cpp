@@ -1,0 +1,104 @@
+#include "game/managers/PlayerDataManager.h"
+
+#include "engine/save/SaveFile.h"
+#include "game/managers/GlobalVariablesManager.h"
+#include "game/managers/ManagerInstance.h"
+#include "game/managers/MenuManager.h"
+
+namespace game {
+
+using engine::SaveFile;
+
+void PlayerDataManager::Awake() {
+    ClaimInstance(instance, *this, DuplicateRemoval::WholeObject, true);
+    LoadPlayerData();
+}
+
+void PlayerDataManager::AddExp(float AmountToAdd) {
+    CurrentPlayerExp += AmountToAdd;
+    // At most one level per grant; a surplus waits for the next grant.
+    if (CurrentPlayerExp >= CurrentMaxExpForNextLevel) {
+        CurrentPlayerExp -= CurrentMaxExpForNextLevel;
+        CurrentPlayerLevel++;
+    }
+    SaveFile::Save(Key_CurrentPlayerExp, CurrentPlayerExp);
+    SaveFile::Save(Key_CurrentPlayerLevel, CurrentPlayerLevel);
+    Update_EXP_And_Level_Text();
+}
+
+void PlayerDataManager::Add_TotalNumberGamesPlayed() {
+    TotalNumberGamesPlayed++;
+    SaveFile::Save(Key_TotalNumberGamesPlayed, TotalNumberGamesPlayed);
+}
+
+void PlayerDataManager::Add_TotalNumberGamesWon() {
+    TotalNumberGamesWon++;
+    SaveFile::Save(Key_TotalNumberGamesWon, TotalNumberGamesWon);
+}
+
+void PlayerDataManager::SaveNewPlayerName() {
+    GlobalVariablesManager::PlayerName = SanitizePlayerName(GlobalVariablesManager::PlayerName);
+    SaveFile::Save(Key_PlayerName, GlobalVariablesManager::PlayerName);
+}
+
+void PlayerDataManager::SetToTrue_Popup_RateTheGameAlreadyShown() {
+    Popup_RateTheGame_AlreadyShown = true;
+    SaveFile::Save(Key_Popup_RateTheGameAlreadyShown, true);
+}
+
+void PlayerDataManager::SetToTRUE_FixUnlockForestSeries_Version1_51_hasBeenApplied() {
+    FixUnlockForestSeries_Version1_51_hasBeenApplied = true;
+    SaveFile::Save(Key_FixUnlockForestSeries, true);
+}
+
+void PlayerDataManager::SetToTrue_ForestSeriesIsUnlocked() {
+    ForestSeriesIsUnlocked = true;
+    SaveFile::Save(Key_ForestSeriesIsUnlocked, true);
+}
+
+void PlayerDataManager::Update_EXP_And_Level_Text() {
+    auto s = GlobalVariablesManager::CurrentGameState;
+    if (s != GameState::Menu && s != GameState::LobbyMultiplayer) return;
+    CurrentPlayerExpRemapped = ExtensionMethods::Remap(CurrentPlayerExp, 0, CurrentMaxExpForNextLevel, 0, 1);
+    if (MenuManager* menu = MenuManager::instance.Get()) {
+        menu->SetCurrentPlayerExp(CurrentPlayerExpRemapped);
+        menu->SetCurrentPlayerLevel(CurrentPlayerLevel);
+    }
+}
+
+void PlayerDataManager::LoadPlayerData() {
+    CurrentPlayerExp = SaveFile::Load<float>(Key_CurrentPlayerExp, 0.0f);
+    CurrentPlayerLevel = SaveFile::Load<std::int32_t>(Key_CurrentPlayerLevel, 1);
+    Update_EXP_And_Level_Text();
+    TotalNumberGamesPlayed = SaveFile::Load<std::int32_t>(Key_TotalNumberGamesPlayed, 0);
+    TotalNumberGamesWon = SaveFile::Load<std::int32_t>(Key_TotalNumberGamesWon, 0);
+    GlobalVariablesManager::PlayerName =
+        SanitizePlayerName(SaveFile::Load<std::string>(Key_PlayerName, std::string(DefaultPlayerName)));
+    Popup_RateTheGame_AlreadyShown = SaveFile::Load<bool>(Key_Popup_RateTheGameAlreadyShown, false);
+    FixUnlockForestSeries_Version1_51_hasBeenApplied =
+        SaveFile::Load<bool>(Key_FixUnlockForestSeries, FixUnlockForestSeries_Version1_51_hasBeenApplied);
+    ForestSeriesIsUnlocked = SaveFile::Load<bool>(Key_ForestSeriesIsUnlocked, false);
+}
+
+std::string PlayerDataManager::SanitizePlayerName(const std::string& name) {
+    std::string out;
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size() && characters < MaxPlayerNameLength;) {
+        auto c = static_cast<unsigned char>(name[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > name.size()) {  // broken UTF-8: drop the byte
+            ++i;
+            continue;
+        }
+        bool control = len == 1 && (c < 0x20 || c == 0x7F);
+        if (!control) {
+            out.append(name, i, len);
+            ++characters;
+        }
+        i += len;
+    }
+    if (out.find_first_not_of(" \t") == std::string::npos) return DefaultPlayerName;
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/save/SaveFile.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/managers/CurrencyManager.h"
+#include "game/managers/GlobalVariablesManager.h"
+#include "game/managers/MenuManager.h"
+#include "game/managers/PlayerDataManager.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class ProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("sauria-progress-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Runtime::Reset();
+        Application::SetPersistentDataPath(dir.string());
+        SaveFile::Reload();
+        GlobalVariablesManager::ResetForTests();
+    }
+    void TearDown() override {
+        Runtime::Reset();
+        std::filesystem::remove_all(dir);
+    }
+    PlayerDataManager* NewPlayerData() {
+        return GameObject::Create("PlayerData")->AddComponent<PlayerDataManager>();
+    }
+    CurrencyManager* NewCurrency() {
+        auto* c = GameObject::Create("Currency")->AddComponent<CurrencyManager>();
+        Runtime::Step();  // loads before its first frame
+        return c;
+    }
+    MenuManager* NewMenu() {
+        GameObject* go = GameObject::Create("Menu");
+        auto* m = go->AddComponent<MenuManager>();
+        m->CurrentPlayerGold = go->CreateChild("Gold")->AddComponent<Text>();
+        m->CurrentPlayerLevel = go->CreateChild("Level")->AddComponent<Text>();
+        m->CurrentPlayerExpBar = go->CreateChild("ExpBar")->AddComponent<Image>();
+        return m;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(ProgressTest, FirstRunDefaults) {
+    auto* p = NewPlayerData();
+    auto* c = NewCurrency();
+    EXPECT_EQ(c->GetCurrentPlayerGold(), 0);
+    EXPECT_EQ(p->CurrentPlayerLevel, 1);
+    EXPECT_FLOAT_EQ(p->CurrentPlayerExp, 0);
+    EXPECT_EQ(p->Get_TotalNumberGamesPlayed(), 0);
+    EXPECT_EQ(p->Get_TotalNumberGamesWon(), 0);
+    EXPECT_EQ(GlobalVariablesManager::PlayerName, "Player");
+    EXPECT_FALSE(p->Get_Popup_RateTheGameAlreadyShown());
+    EXPECT_FALSE(p->Get_FixUnlockForestSeries_Version1_51_hasBeenApplied());
+    EXPECT_FALSE(p->Get_ForestSeriesIsUnlocked());
+}
+
+TEST_F(ProgressTest, LevelCheckRaisesAtMostOneLevelPerGrant) {
+    struct Case {
+        float start, grant;
+        int levels;
+        float left;
+    };
+    const Case cases[] = {{2400, 100, 1, 0}, {2400, 150, 1, 50}, {0, 6000, 1, 3500}, {0, 2499, 0, 2499}};
+    for (const Case& k : cases) {
+        SaveFile::Save(PlayerDataManager::Key_CurrentPlayerExp, k.start);
+        SaveFile::Save(PlayerDataManager::Key_CurrentPlayerLevel, std::int32_t{3});
+        Runtime::Reset();
+        auto* p = NewPlayerData();
+        p->AddExp(k.grant);
+        EXPECT_EQ(p->CurrentPlayerLevel, 3 + k.levels) << k.start << " + " << k.grant;
+        EXPECT_FLOAT_EQ(p->CurrentPlayerExp, k.left);
+        SaveFile::Reload();
+        EXPECT_FLOAT_EQ(SaveFile::Load<float>(PlayerDataManager::Key_CurrentPlayerExp, -1), k.left) << "saved at once";
+        EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_CurrentPlayerLevel, -1), 3 + k.levels);
+    }
+    // The surplus of a big grant raises the level again on the next grant, even of 0.
+    Runtime::Reset();
+    SaveFile::Save(PlayerDataManager::Key_CurrentPlayerExp, 0.0f);
+    auto* p = NewPlayerData();
+    p->AddExp(6000);
+    p->AddExp(0);
+    EXPECT_FLOAT_EQ(p->CurrentPlayerExp, 1000);
+}
+
+TEST_F(ProgressTest, ProgressSurvivesARestart) {
+    auto* p = NewPlayerData();
+    p->Add_TotalNumberGamesPlayed();
+    p->Add_TotalNumberGamesPlayed();
+    p->Add_TotalNumberGamesWon();
+    p->SetToTrue_ForestSeriesIsUnlocked();
+    p->SetToTrue_Popup_RateTheGameAlreadyShown();
+    GlobalVariablesManager::PlayerName = "Rex";
+    p->SaveNewPlayerName();
+    NewCurrency()->AddGold(250);
+
+    Runtime::Reset();
+    SaveFile::Reload();
+    GlobalVariablesManager::ResetForTests();
+    auto* q = NewPlayerData();
+    EXPECT_EQ(q->Get_TotalNumberGamesPlayed(), 2);
+    EXPECT_EQ(q->Get_TotalNumberGamesWon(), 1);
+    EXPECT_TRUE(q->Get_ForestSeriesIsUnlocked());
+    EXPECT_TRUE(q->Get_Popup_RateTheGameAlreadyShown());
+    EXPECT_EQ(GlobalVariablesManager::PlayerName, "Rex");
+    EXPECT_EQ(NewCurrency()->GetCurrentPlayerGold(), 250);
+}
+
+TEST_F(ProgressTest, PlayerNameIsCappedAndCleaned) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"", "Player"},
+        {"   ", "Player"},
+        {"Rex\n\tthe\x01 King", "Rexthe King"},
+        {std::string(40, 'a'), std::string(24, 'a')},
+        {"T\xC3\xA9o", "T\xC3\xA9o"},  // UTF-8 kept whole
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlayerDataManager::SanitizePlayerName(c.in), c.out) << c.in;
+    SaveFile::Save(PlayerDataManager::Key_PlayerName, std::string("\n\n"));
+    NewPlayerData();
+    EXPECT_EQ(GlobalVariablesManager::PlayerName, "Player");
+}
+
+TEST_F(ProgressTest, GoldChangesSaveAtOnceAndSaturate) {
+    auto* c = NewCurrency();
+    c->AddGold(100);
+    c->SpendGold(300);
+    EXPECT_EQ(c->GetCurrentPlayerGold(), -200) << "a negative balance is kept; callers test first";
+    SaveFile::Reload();
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(CurrencyManager::Key_CurrentPlayerGold, 0), -200);
+    c->AddGold(std::numeric_limits<std::int32_t>::max());
+    c->AddGold(std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(c->GetCurrentPlayerGold(), std::numeric_limits<std::int32_t>::max());
+    c->SpendGold(std::numeric_limits<std::int32_t>::max());
+    c->SpendGold(std::numeric_limits<std::int32_t>::max());
+    c->SpendGold(std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(c->GetCurrentPlayerGold(), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST_F(ProgressTest, DisplaysRefreshOnlyInMenuAndLobby) {
+    auto* menu = NewMenu();
+    auto* c = NewCurrency();
+    auto* p = NewPlayerData();
+    EXPECT_EQ(menu->CurrentPlayerGold->text(), "00000") << "start-up refresh";
+    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_EndGame;
+    c->AddGold(320);
+    p->AddExp(1250);
+    EXPECT_EQ(menu->CurrentPlayerGold->text(), "00000");
+    GlobalVariablesManager::CurrentGameState = GameState::Menu;
+    c->AddGold(0);
+    p->AddExp(0);
+    EXPECT_EQ(menu->CurrentPlayerGold->text(), "00320");
+    EXPECT_EQ(menu->CurrentPlayerLevel->text(), "01");
+    EXPECT_FLOAT_EQ(menu->CurrentPlayerExpBar->fillAmount(), 0.5f);
+    GlobalVariablesManager::CurrentGameState = GameState::LobbyMultiplayer;
+    c->AddGold(123456);
+    EXPECT_EQ(menu->CurrentPlayerGold->text(), "123776");
+}
+
+TEST_F(ProgressTest, DuplicatePlayerDataStillLoadsThenGoes) {
+    auto* first = NewPlayerData();
+    SaveFile::Save(PlayerDataManager::Key_TotalNumberGamesWon, std::int32_t{7});
+    auto* dup = NewPlayerData();
+    EXPECT_EQ(dup->Get_TotalNumberGamesWon(), 7) << "the duplicate loads before it goes";
+    EXPECT_EQ(PlayerDataManager::instance.Get(), first);
+    Ref<PlayerDataManager> rd(dup);
+    Runtime::Step();
+    EXPECT_FALSE(rd);
+}
+
+}  // namespace
