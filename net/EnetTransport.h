@@ -1,0 +1,62 @@
+#pragma once
+// The client's ENet link: connects to every candidate server at once and keeps the
+// first that answers; an outgoing queue handed to ENet on Flush (the send rate), two
+// channels (reliable ordered, unreliable sequenced).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/ClientSettings.h"
+#include "net/Protocol.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace net {
+
+class EnetTransport {
+public:
+    struct Event {
+        enum class Kind { Connected, Received, Disconnected };
+        Kind kind = Kind::Received;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t data = 0;  // the disconnect data
+    };
+
+    EnetTransport() = default;
+    ~EnetTransport();
+    EnetTransport(const EnetTransport&) = delete;
+    EnetTransport& operator=(const EnetTransport&) = delete;
+
+    // False (with the reason) when no candidate could even be addressed.
+    bool Connect(const std::vector<ServerAddress>& servers, std::string& error);
+    // Dropped while no server is chosen.
+    void Queue(std::vector<std::uint8_t> bytes, Channel channel, bool reliable);
+    void Flush();
+    void Poll(std::vector<Event>& out);
+    // Graceful: what is queued goes first; a Disconnected event follows.
+    void Disconnect();
+    // At once, without telling the server.
+    void Close();
+
+    bool IsConnected() const { return chosen_ != nullptr; }
+    std::uint32_t RoundTripMs() const;
+    const ServerAddress* ChosenServer() const;
+
+private:
+    struct Outgoing {
+        std::vector<std::uint8_t> bytes;
+        Channel channel;
+        bool reliable;
+    };
+
+    _ENetHost* host_ = nullptr;
+    std::vector<_ENetPeer*> candidates_;
+    std::vector<ServerAddress> addresses_;
+    _ENetPeer* chosen_ = nullptr;
+    int chosenIndex_ = -1;
+    int failedCandidates_ = 0;
+    std::vector<Outgoing> outgoing_;
+};
+
+}  // namespace net

@@ -1,0 +1,349 @@
+#pragma once
+// The room service's messages: one enum of types, one struct per type, one encoder and
+// one decoder for all of them.
+//
+// Transport: ENet, two channels.
+//   channel 0 (Channel::Reliable): reliable, ordered. Everything but streaming.
+//   channel 1 (Channel::Stream):   unreliable, sequenced. Stream / StreamRelay, and
+//                                  events raised with reliable = false.
+// One ENet packet is one message: [u8 MsgType][fields in the order listed below].
+// Field encodings are those of net/Codec.h (u8, bool, i32, u32, str = u16-prefixed
+// string, v3 = Vector3, quat = Quaternion, value = tagged Value, array = u8 count +
+// tagged values, dict = u8 count + entries). A decoder rejects a message with an
+// unknown type, a field out of range, a string over its cap or any trailing byte.
+//
+// Session: the client's first message must be Hello; the server answers Welcome and
+// Stats (or Disconnecting with ProtocolMismatch). Until Hello only Ping is accepted.
+// A client is in the lobby, in a room, or neither; joining a room leaves the lobby.
+// Failed requests answer OperationFailed{request, code}. Malformed messages are
+// dropped and logged; a peer that keeps sending them is disconnected (ProtocolError).
+//
+// Sender stamp: client->server messages never name their sender. Every relayed
+// message (…Relay, PlayerPropertiesChanged, PlayerNicknameChanged) carries the actor
+// number of the room player the server received it from.
+//
+// Actors and view ids: actor numbers are per room, from 1, never reused in that room.
+//   view id 1..999           scene views, fixed by the game (the match manager: 100);
+//                            only the master may stream them.
+//   actor * 1000 + n         the views of objects that actor instantiates, n in 1..999;
+//                            a client allocates them itself from its own range and the
+//                            server refuses ids outside the sender's range or in use.
+// See ViewIdOwner / MakeViewId below.
+//
+// ---- client -> server -------------------------------------------------------------
+//  1 Hello                {u8 protocolVersion, str appId, str appVersion, str nickname}
+//  2 Ping                 {u32 token}                       -> Pong
+//  3 SetNickname          {str nickname}          in a room -> PlayerNicknameChanged to all
+//  4 GetStats             {}                                -> Stats
+//  5 JoinLobby            {}                                -> LobbyJoined (+ Stats)
+//  6 LeaveLobby           {}                                -> LobbyLeft
+//  7 CreateRoom           {str roomName, RoomOptions options}      -> RoomJoined(created)
+//  8 JoinRoom             {str roomName}                           -> RoomJoined
+//  9 JoinOrCreateRoom     {str roomName, RoomOptions options}      -> RoomJoined
+// 10 JoinRandomRoom       {u8 expectedMaxPlayers (0 any), bool createIfNone,
+//                          str roomName (for the room to create; "" = server picks),
+//                          RoomOptions options}                     -> RoomJoined
+//                          Picks the fullest open, visible room with space and the same
+//                          appId + appVersion; else creates, else NoMatchFound.
+// 11 LeaveRoom            {}                                -> RoomLeft
+// 12 SetRoomOpen          {bool isOpen}     master only     -> RoomStateChanged to all
+// 13 SetRoomVisible       {bool isVisible}  master only     -> RoomStateChanged to all
+// 14 KickPlayer           {i32 actor}       master only; the target gets
+//                          Disconnecting{Kicked} and loses its connection; others get
+//                          PlayerLeft.
+// 15 SetPlayerProperties  {dict properties}  own player only; a Null value removes the
+//                          key. Outside a room they are kept and published on joining.
+//                          In a room -> PlayerPropertiesChanged to all (with the room's
+//                          broadcastPropsChangeToAll) or to the others.
+// 16 Rpc                  {i32 viewId, str method, u8 methodId (0 = by name),
+//                          u8 RpcTarget target, array args}
+//                          All: the sender runs it at once, the server relays to others.
+//                          Others: relayed to others. AllViaServer: relayed to everyone,
+//                          the sender included, so every device sees one order.
+// 17 RaiseEvent           {u8 code (0..199), value payload, u8 Receivers receivers,
+//                          bool reliable}  -> EventRelay to the receivers.
+// 18 Instantiate          {str templateName, v3 position, quat rotation,
+//                          u8 count + i32 viewIds (1..8, all in the sender's range),
+//                          u8 group, array data, bool isRoomObject (master only)}
+//                          The sender creates its copy at once; others get
+//                          InstantiateRelay; the room caches it for later joiners.
+// 19 Destroy              {i32 viewId (the object's first view id)}
+//                          owner only (the master for room objects) -> DestroyRelay
+//                          to others; dropped from the cache.
+// 20 DestroyPlayerObjects {i32 actor}  own actor, or any actor by the master
+//                          -> DestroyPlayerObjectsRelay to others; cache cleared.
+// 21 LoadScene            {str sceneName}  master only -> SceneLoadRelay to others;
+//                          kept as the room's scene for later joiners.
+// 22 Stream               {i32 viewId, array values}  channel 1; the view's owner
+//                          only (the master for scene views and room objects)
+//                          -> StreamRelay to others, channel 1.
+//
+// ---- server -> client -------------------------------------------------------------
+// 64 Welcome              {str region}
+// 65 Pong                 {u32 token, u32 rttMs (the server's estimate, 0 unknown)}
+// 66 Stats                {str region, i32 playersInLobby, i32 playersInRooms,
+//                          i32 playersTotal, i32 rooms}  also every few seconds in
+//                          the lobby.
+// 67 LobbyJoined          {}
+// 68 LobbyLeft            {}
+// 69 RoomJoined           {str roomName, i32 actor (yours), i32 masterActor,
+//                          RoomOptions options, bool created,
+//                          u8 count + PlayerInfo players (you included),
+//                          str sceneName ("" none)}
+//                          followed by one InstantiateRelay per cached object, in
+//                          creation order.
+// 70 RoomLeft             {}
+// 71 OperationFailed      {u8 MsgType request, u8 ErrorCode code, str message}
+// 72 PlayerEntered        {PlayerInfo player}
+// 73 PlayerLeft           {i32 actor}  receivers remove every object that actor owned
+//                          (the server already dropped them from the cache).
+// 74 MasterChanged        {i32 masterActor}  after the master left: the lowest actor.
+// 75 RoomStateChanged     {bool isOpen, bool isVisible}
+// 76 PlayerPropertiesChanged {i32 actor, dict changed}  Null = removed.
+// 77 PlayerNicknameChanged   {i32 actor, str nickname}
+// 78 RpcRelay             {i32 sender, i32 viewId, str method, u8 methodId, array args}
+// 79 EventRelay           {i32 sender, u8 code, value payload}
+// 80 InstantiateRelay     {i32 sender, i32 ownerActor (0 = room object),
+//                          str templateName, v3 position, quat rotation,
+//                          u8 count + i32 viewIds, u8 group, array data}
+// 81 DestroyRelay         {i32 sender, i32 viewId}
+// 82 DestroyPlayerObjectsRelay {i32 sender, i32 actor}
+// 83 SceneLoadRelay       {i32 sender, str sceneName}
+// 84 StreamRelay          {i32 sender, i32 viewId, array values}
+// 85 Disconnecting        {u8 DisconnectReason reason}  then the server disconnects
+//                          the peer (the same reason is the ENet disconnect data).
+//
+// RoomOptions  = {bool isVisible, bool isOpen, u8 maxPlayers (0 = server limit),
+//                 i32 playerTtlMs, i32 emptyRoomTtlMs, bool broadcastPropsChangeToAll}
+// PlayerInfo   = {i32 actor, str nickname, dict properties}
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "net/Codec.h"
+#include "net/RaiseEventOptions.h"
+
+namespace net {
+
+inline constexpr std::uint8_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kDefaultPort = 5055;
+
+// ENet channels.
+enum class Channel : std::uint8_t { Reliable = 0, Stream = 1 };
+inline constexpr std::size_t kChannelCount = 2;
+
+// Caps of the named fields (bytes); longer ones are rejected by the decoder.
+inline constexpr std::size_t kMaxAppIdLength = 64;
+inline constexpr std::size_t kMaxVersionLength = 32;
+inline constexpr std::size_t kMaxNicknameLength = 64;
+inline constexpr std::size_t kMaxRoomNameLength = 128;
+inline constexpr std::size_t kMaxNameLength = 128;  // methods, templates, scenes
+inline constexpr std::size_t kMaxViewsPerObject = 8;
+inline constexpr std::size_t kMaxPlayersInRoom = 32;
+inline constexpr std::uint8_t kMaxEventCode = 199;  // 200..255 kept for the service
+
+// ---- view ids ----
+inline constexpr std::int32_t kViewIdsPerActor = 1000;
+inline constexpr std::int32_t kMaxActorNumber = 2'000'000;
+// Scene views are 1..999; 0 and negatives are never valid.
+constexpr bool IsSceneViewId(std::int32_t viewId) { return viewId > 0 && viewId < kViewIdsPerActor; }
+// The actor whose range holds viewId (0 for a scene view, -1 for an invalid id).
+constexpr std::int32_t ViewIdOwner(std::int32_t viewId) {
+    if (viewId <= 0) return -1;
+    if (viewId % kViewIdsPerActor == 0) return -1;
+    return viewId / kViewIdsPerActor;
+}
+// The n-th view id (1..999) of actor; 0 when out of range.
+constexpr std::int32_t MakeViewId(std::int32_t actor, std::int32_t n) {
+    if (actor < 1 || actor > kMaxActorNumber || n < 1 || n >= kViewIdsPerActor) return 0;
+    return actor * kViewIdsPerActor + n;
+}
+
+enum class MsgType : std::uint8_t {
+    // client -> server
+    Hello = 1,
+    Ping = 2,
+    SetNickname = 3,
+    GetStats = 4,
+    JoinLobby = 5,
+    LeaveLobby = 6,
+    CreateRoom = 7,
+    JoinRoom = 8,
+    JoinOrCreateRoom = 9,
+    JoinRandomRoom = 10,
+    LeaveRoom = 11,
+    SetRoomOpen = 12,
+    SetRoomVisible = 13,
+    KickPlayer = 14,
+    SetPlayerProperties = 15,
+    Rpc = 16,
+    RaiseEvent = 17,
+    Instantiate = 18,
+    Destroy = 19,
+    DestroyPlayerObjects = 20,
+    LoadScene = 21,
+    Stream = 22,
+    // server -> client
+    Welcome = 64,
+    Pong = 65,
+    Stats = 66,
+    LobbyJoined = 67,
+    LobbyLeft = 68,
+    RoomJoined = 69,
+    RoomLeft = 70,
+    OperationFailed = 71,
+    PlayerEntered = 72,
+    PlayerLeft = 73,
+    MasterChanged = 74,
+    RoomStateChanged = 75,
+    PlayerPropertiesChanged = 76,
+    PlayerNicknameChanged = 77,
+    RpcRelay = 78,
+    EventRelay = 79,
+    InstantiateRelay = 80,
+    DestroyRelay = 81,
+    DestroyPlayerObjectsRelay = 82,
+    SceneLoadRelay = 83,
+    StreamRelay = 84,
+    Disconnecting = 85,
+};
+
+enum class RpcTarget : std::uint8_t { All = 0, Others = 1, AllViaServer = 2 };
+
+enum class ErrorCode : std::uint8_t {
+    None = 0,
+    NotWelcome = 1,       // no Hello yet
+    BadRequest = 2,       // a field out of range (names, positions, counts)
+    NoMatchFound = 3,     // random join found no room and was not asked to create
+    RoomNotFound = 4,
+    RoomFull = 5,
+    RoomClosed = 6,
+    RoomNameTaken = 7,
+    VersionMismatch = 8,  // the room belongs to another appId / appVersion
+    AlreadyInRoom = 9,
+    NotInRoom = 10,
+    NotMaster = 11,
+    NotOwner = 12,
+    InvalidViewId = 13,   // outside the sender's range, in use, or unknown
+    PlayerNotFound = 14,
+    ServerFull = 15,
+};
+
+enum class DisconnectReason : std::uint8_t {
+    None = 0,
+    Kicked = 1,            // the master closed this connection
+    ProtocolMismatch = 2,  // Hello with another protocolVersion
+    ProtocolError = 3,     // too many malformed messages
+    ServerShutdown = 4,
+};
+
+struct RoomOptions {
+    bool isVisible = true;
+    bool isOpen = true;
+    std::uint8_t maxPlayers = 0;  // 0 = kMaxPlayersInRoom
+    std::int32_t playerTtlMs = 0;
+    std::int32_t emptyRoomTtlMs = 0;
+    bool broadcastPropsChangeToAll = true;
+    bool operator==(const RoomOptions&) const = default;
+};
+
+struct PlayerInfo {
+    std::int32_t actor = 0;
+    std::string nickname;
+    Dictionary properties;
+    bool operator==(const PlayerInfo&) const = default;
+};
+
+// ---- client -> server ----
+struct Hello { static constexpr MsgType kType = MsgType::Hello;
+    std::uint8_t protocolVersion = kProtocolVersion; std::string appId; std::string appVersion; std::string nickname; };
+struct Ping { static constexpr MsgType kType = MsgType::Ping; std::uint32_t token = 0; };
+struct SetNickname { static constexpr MsgType kType = MsgType::SetNickname; std::string nickname; };
+struct GetStats { static constexpr MsgType kType = MsgType::GetStats; };
+struct JoinLobby { static constexpr MsgType kType = MsgType::JoinLobby; };
+struct LeaveLobby { static constexpr MsgType kType = MsgType::LeaveLobby; };
+struct CreateRoom { static constexpr MsgType kType = MsgType::CreateRoom; std::string roomName; RoomOptions options; };
+struct JoinRoom { static constexpr MsgType kType = MsgType::JoinRoom; std::string roomName; };
+struct JoinOrCreateRoom { static constexpr MsgType kType = MsgType::JoinOrCreateRoom; std::string roomName; RoomOptions options; };
+struct JoinRandomRoom { static constexpr MsgType kType = MsgType::JoinRandomRoom;
+    std::uint8_t expectedMaxPlayers = 0; bool createIfNone = false; std::string roomName; RoomOptions options; };
+struct LeaveRoom { static constexpr MsgType kType = MsgType::LeaveRoom; };
+struct SetRoomOpen { static constexpr MsgType kType = MsgType::SetRoomOpen; bool isOpen = true; };
+struct SetRoomVisible { static constexpr MsgType kType = MsgType::SetRoomVisible; bool isVisible = true; };
+struct KickPlayer { static constexpr MsgType kType = MsgType::KickPlayer; std::int32_t actor = 0; };
+struct SetPlayerProperties { static constexpr MsgType kType = MsgType::SetPlayerProperties; Dictionary properties; };
+struct Rpc { static constexpr MsgType kType = MsgType::Rpc;
+    std::int32_t viewId = 0; std::string method; std::uint8_t methodId = 0; RpcTarget target = RpcTarget::All; ValueArray args; };
+struct RaiseEvent { static constexpr MsgType kType = MsgType::RaiseEvent;
+    std::uint8_t code = 0; Value payload; Receivers receivers = Receivers::Others; bool reliable = true; };
+struct Instantiate { static constexpr MsgType kType = MsgType::Instantiate;
+    std::string templateName; engine::Vector3 position; engine::Quaternion rotation;
+    std::vector<std::int32_t> viewIds; std::uint8_t group = 0; ValueArray data; bool isRoomObject = false; };
+struct Destroy { static constexpr MsgType kType = MsgType::Destroy; std::int32_t viewId = 0; };
+struct DestroyPlayerObjects { static constexpr MsgType kType = MsgType::DestroyPlayerObjects; std::int32_t actor = 0; };
+struct LoadScene { static constexpr MsgType kType = MsgType::LoadScene; std::string sceneName; };
+struct Stream { static constexpr MsgType kType = MsgType::Stream; std::int32_t viewId = 0; ValueArray values; };
+
+// ---- server -> client ----
+struct Welcome { static constexpr MsgType kType = MsgType::Welcome; std::string region; };
+struct Pong { static constexpr MsgType kType = MsgType::Pong; std::uint32_t token = 0; std::uint32_t rttMs = 0; };
+struct Stats { static constexpr MsgType kType = MsgType::Stats;
+    std::string region; std::int32_t playersInLobby = 0; std::int32_t playersInRooms = 0;
+    std::int32_t playersTotal = 0; std::int32_t rooms = 0; };
+struct LobbyJoined { static constexpr MsgType kType = MsgType::LobbyJoined; };
+struct LobbyLeft { static constexpr MsgType kType = MsgType::LobbyLeft; };
+struct RoomJoined { static constexpr MsgType kType = MsgType::RoomJoined;
+    std::string roomName; std::int32_t actor = 0; std::int32_t masterActor = 0; RoomOptions options;
+    bool created = false; std::vector<PlayerInfo> players; std::string sceneName; };
+struct RoomLeft { static constexpr MsgType kType = MsgType::RoomLeft; };
+struct OperationFailed { static constexpr MsgType kType = MsgType::OperationFailed;
+    MsgType request = MsgType::Hello; ErrorCode code = ErrorCode::None; std::string message; };
+struct PlayerEntered { static constexpr MsgType kType = MsgType::PlayerEntered; PlayerInfo player; };
+struct PlayerLeft { static constexpr MsgType kType = MsgType::PlayerLeft; std::int32_t actor = 0; };
+struct MasterChanged { static constexpr MsgType kType = MsgType::MasterChanged; std::int32_t masterActor = 0; };
+struct RoomStateChanged { static constexpr MsgType kType = MsgType::RoomStateChanged; bool isOpen = true; bool isVisible = true; };
+struct PlayerPropertiesChanged { static constexpr MsgType kType = MsgType::PlayerPropertiesChanged;
+    std::int32_t actor = 0; Dictionary changed; };
+struct PlayerNicknameChanged { static constexpr MsgType kType = MsgType::PlayerNicknameChanged;
+    std::int32_t actor = 0; std::string nickname; };
+struct RpcRelay { static constexpr MsgType kType = MsgType::RpcRelay;
+    std::int32_t sender = 0; std::int32_t viewId = 0; std::string method; std::uint8_t methodId = 0; ValueArray args; };
+struct EventRelay { static constexpr MsgType kType = MsgType::EventRelay; std::int32_t sender = 0; std::uint8_t code = 0; Value payload; };
+struct InstantiateRelay { static constexpr MsgType kType = MsgType::InstantiateRelay;
+    std::int32_t sender = 0; std::int32_t ownerActor = 0; std::string templateName; engine::Vector3 position;
+    engine::Quaternion rotation; std::vector<std::int32_t> viewIds; std::uint8_t group = 0; ValueArray data; };
+struct DestroyRelay { static constexpr MsgType kType = MsgType::DestroyRelay; std::int32_t sender = 0; std::int32_t viewId = 0; };
+struct DestroyPlayerObjectsRelay { static constexpr MsgType kType = MsgType::DestroyPlayerObjectsRelay;
+    std::int32_t sender = 0; std::int32_t actor = 0; };
+struct SceneLoadRelay { static constexpr MsgType kType = MsgType::SceneLoadRelay; std::int32_t sender = 0; std::string sceneName; };
+struct StreamRelay { static constexpr MsgType kType = MsgType::StreamRelay;
+    std::int32_t sender = 0; std::int32_t viewId = 0; ValueArray values; };
+struct Disconnecting { static constexpr MsgType kType = MsgType::Disconnecting; DisconnectReason reason = DisconnectReason::None; };
+
+using Message = std::variant<
+    Hello, Ping, SetNickname, GetStats, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
+    JoinRandomRoom, LeaveRoom, SetRoomOpen, SetRoomVisible, KickPlayer, SetPlayerProperties, Rpc, RaiseEvent,
+    Instantiate, Destroy, DestroyPlayerObjects, LoadScene, Stream,
+    Welcome, Pong, Stats, LobbyJoined, LobbyLeft, RoomJoined, RoomLeft, OperationFailed, PlayerEntered,
+    PlayerLeft, MasterChanged, RoomStateChanged, PlayerPropertiesChanged, PlayerNicknameChanged, RpcRelay,
+    EventRelay, InstantiateRelay, DestroyRelay, DestroyPlayerObjectsRelay, SceneLoadRelay, StreamRelay,
+    Disconnecting>;
+
+MsgType TypeOf(const Message& message);
+std::string_view MsgTypeName(MsgType type);
+std::string_view ErrorCodeName(ErrorCode code);
+bool IsClientMessage(MsgType type);  // client -> server
+bool IsServerMessage(MsgType type);  // server -> client
+// The channel a message travels on (Stream, StreamRelay and unreliable events: Stream).
+Channel ChannelFor(const Message& message);
+
+// Bytes of one message; empty when a field breaks its cap (do not send it).
+std::vector<std::uint8_t> Encode(const Message& message);
+// The message in bytes, or empty with the reason in *error (for the one log line).
+std::optional<Message> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
+}  // namespace net

@@ -1,0 +1,30 @@
+#pragma once
+// What the server knows about one connection.
+#include <cstdint>
+#include <string>
+
+#include "net/Protocol.h"
+#include "net/server/Room.h"
+
+namespace net::server {
+
+struct ClientSession {
+    PeerId peer = 0;
+    bool welcomed = false;  // Hello accepted
+    bool closing = false;   // being disconnected: everything it sends is ignored
+    std::string address;
+    std::int64_t connectedAtMs = 0;
+    std::string appId;
+    std::string appVersion;
+    std::string nickname;
+    Dictionary properties;  // kept outside rooms too, published on joining
+    RoomId room = 0;        // 0 = not in a room
+    std::int32_t actor = 0;
+    int badMessages = 0;
+    bool streamRefusalLogged = false;
+
+    bool InRoom() const { return room != 0; }
+    PlayerInfo Info() const { return PlayerInfo{actor, nickname, properties}; }
+};
+
+}  // namespace net::server

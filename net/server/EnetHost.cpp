@@ -1,0 +1,154 @@
+#include "net/server/EnetHost.h"
+
+#include <enet/enet.h>
+
+#include <cstdint>
+
+namespace net::server {
+namespace {
+
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+
+PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
+
+std::string AddressText(const ENetAddress& address) {
+    char host[64] = {};
+    if (enet_address_get_host_ip(&address, host, sizeof host) != 0) return "?";
+    return std::string(host) + ":" + std::to_string(address.port);
+}
+
+// enet_initialize is process-wide; pair it with one deinitialize at exit.
+bool InitializeEnet() {
+    static const bool ok = [] {
+        if (enet_initialize() != 0) return false;
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    return ok;
+}
+
+}  // namespace
+
+struct EnetHost::Bound {};
+
+std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::uint16_t port,
+                                           std::size_t maxPeers, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (!InitializeEnet()) return fail("ENet failed to initialise");
+    if (maxPeers == 0 || maxPeers > ENET_PROTOCOL_MAXIMUM_PEER_ID) maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0 &&
+        enet_address_set_host(&address, bindAddress.c_str()) != 0)
+        return fail("cannot resolve bind address '" + bindAddress + "'");
+    address.port = port;
+    ENetHost* host = enet_host_create(&address, maxPeers, kChannelCount, 0, 0);
+    if (!host) return fail("cannot bind " + bindAddress + ":" + std::to_string(port));
+    // Bounds what ENet reassembles for one peer. Packets between this and
+    // kMaxMessageSize still arrive and are refused (and logged) by the decoder; larger
+    // ones ENet never completes, which stalls only the sender's own channel.
+    host->maximumPacketSize = 4 * kMaxMessageSize;
+    // Room for bursts (many players connecting or sending at once); the kernel caps it.
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+    return std::make_unique<EnetHost>(Bound{}, host);
+}
+
+EnetHost::EnetHost(const Bound&, ENetHost* host) : host_(host) {}
+
+EnetHost::~EnetHost() {
+    if (host_) enet_host_destroy(host_);
+}
+
+std::uint16_t EnetHost::Port() const { return host_->address.port; }
+
+ENetPeer* EnetHost::FindPeer(PeerId id) const {
+    auto it = peers_.find(id);
+    return it == peers_.end() ? nullptr : it->second;
+}
+
+int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
+    ENetEvent e;
+    int count = 0;
+    int r = enet_host_service(host_, &e, timeoutMs);
+    while (r > 0) {
+        ++count;
+        Event out;
+        switch (e.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                PeerId id = nextPeerId_++;
+                e.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                peers_[id] = e.peer;
+                out.kind = Event::Kind::Connected;
+                out.peer = id;
+                out.address = AddressText(e.peer->address);
+                handler(out);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                PeerId id = IdOf(e.peer);
+                e.peer->data = nullptr;
+                if (peers_.erase(id)) {
+                    out.kind = Event::Kind::Disconnected;
+                    out.peer = id;
+                    handler(out);
+                }
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                out.kind = Event::Kind::Received;
+                out.peer = IdOf(e.peer);
+                out.channel = e.channelID == 1 ? Channel::Stream : Channel::Reliable;
+                out.data = std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength);
+                out.rttMs = e.peer->roundTripTime;
+                if (out.peer != 0) handler(out);
+                enet_packet_destroy(e.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE: break;
+        }
+        r = enet_host_check_events(host_, &e);
+    }
+    return r < 0 && count == 0 ? -1 : count;
+}
+
+void EnetHost::Deliver(const Outbox& out) {
+    const auto& sends = out.Sends();
+    std::size_t i = 0;
+    while (i < sends.size()) {
+        // One ENet packet per run of receivers of the same bytes (ENet counts references).
+        const Outgoing& first = sends[i];
+        std::size_t end = i + 1;
+        while (end < sends.size() && sends[end].bytes == first.bytes && sends[end].channel == first.channel &&
+               sends[end].reliable == first.reliable)
+            ++end;
+        ENetPacket* packet = enet_packet_create(first.bytes->data(), first.bytes->size(),
+                                                first.reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (packet) {
+            for (std::size_t k = i; k < end; ++k)
+                if (ENetPeer* peer = FindPeer(sends[k].peer))
+                    enet_peer_send(peer, static_cast<enet_uint8>(sends[k].channel), packet);
+            if (packet->referenceCount == 0) enet_packet_destroy(packet);
+        }
+        i = end;
+    }
+    for (const PeerDrop& d : out.Drops())
+        if (ENetPeer* peer = FindPeer(d.peer)) enet_peer_disconnect_later(peer, static_cast<enet_uint32>(d.reason));
+}
+
+void EnetHost::Flush() { enet_host_flush(host_); }
+
+std::vector<PeerId> EnetHost::DisconnectAllNow(DisconnectReason reason) {
+    std::vector<PeerId> dropped;
+    for (auto& [id, peer] : peers_) {
+        dropped.push_back(id);
+        peer->data = nullptr;
+        enet_peer_disconnect_now(peer, static_cast<enet_uint32>(reason));
+    }
+    peers_.clear();
+    return dropped;
+}
+
+}  // namespace net::server

@@ -1,0 +1,63 @@
+#pragma once
+// The server's ENet socket: accepts connections, hands received packets over, sends
+// what an Outbox holds. Channel 0 is reliable and ordered, channel 1 unreliable and
+// sequenced. Knows nothing about rooms.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/Protocol.h"
+#include "net/server/Outbox.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace net::server {
+
+class EnetHost {
+public:
+    struct Event {
+        enum class Kind { Connected, Disconnected, Received };
+        Kind kind = Kind::Received;
+        PeerId peer = 0;
+        Channel channel = Channel::Reliable;
+        std::span<const std::uint8_t> data;  // Received only; valid during the callback
+        std::string address;                 // Connected only ("127.0.0.1:50123")
+        std::uint32_t rttMs = 0;
+    };
+    using EventHandler = std::function<void(const Event&)>;
+
+    // Binds the address and port (0 = any free port); empty with the reason on failure.
+    static std::unique_ptr<EnetHost> Listen(const std::string& bindAddress, std::uint16_t port,
+                                            std::size_t maxPeers, std::string* error);
+    struct Bound;  // only Listen makes one
+    EnetHost(const Bound&, ENetHost* host);
+    ~EnetHost();
+    EnetHost(const EnetHost&) = delete;
+    EnetHost& operator=(const EnetHost&) = delete;
+
+    std::uint16_t Port() const;
+    // Waits up to timeoutMs for traffic, then passes every event that is ready to
+    // handler. Returns the number of events, or -1 on a socket error.
+    int Service(std::uint32_t timeoutMs, const EventHandler& handler);
+    // Queues the sends and disconnects of out (it is not cleared).
+    void Deliver(const Outbox& out);
+    // Pushes queued packets onto the wire now.
+    void Flush();
+    // Drops every peer at once, without waiting for its acknowledgement; returns them.
+    std::vector<PeerId> DisconnectAllNow(DisconnectReason reason);
+    std::size_t ConnectedPeers() const { return peers_.size(); }
+
+private:
+    ENetPeer* FindPeer(PeerId id) const;
+
+    ENetHost* host_ = nullptr;
+    std::unordered_map<PeerId, ENetPeer*> peers_;
+    PeerId nextPeerId_ = 1;
+};
+
+}  // namespace net::server

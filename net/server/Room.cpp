@@ -1,0 +1,119 @@
+#include "net/server/Room.h"
+
+#include <algorithm>
+
+namespace net::server {
+
+bool CachedObject::HasView(std::int32_t viewId) const {
+    return std::find(spawn.viewIds.begin(), spawn.viewIds.end(), viewId) != spawn.viewIds.end();
+}
+
+Room::Room(RoomId id, std::string name, std::string appId, std::string appVersion, RoomOptions options,
+           std::int64_t nowMs)
+    : id_(id),
+      name_(std::move(name)),
+      appId_(std::move(appId)),
+      appVersion_(std::move(appVersion)),
+      options_(options),
+      createdAtMs_(nowMs),
+      emptySinceMs_(nowMs) {
+    if (options_.maxPlayers == 0 || options_.maxPlayers > kMaxPlayersInRoom)
+        options_.maxPlayers = static_cast<std::uint8_t>(kMaxPlayersInRoom);
+    options_.playerTtlMs = std::clamp(options_.playerTtlMs, 0, kMaxTtlMs);
+    options_.emptyRoomTtlMs = std::clamp(options_.emptyRoomTtlMs, 0, kMaxTtlMs);
+}
+
+const RoomPlayer* Room::FindPlayer(std::int32_t actor) const {
+    for (const auto& p : players_)
+        if (p.actor == actor) return &p;
+    return nullptr;
+}
+
+std::optional<std::int32_t> Room::AddPlayer(PeerId peer) {
+    if (IsFull()) return std::nullopt;
+    std::int32_t actor = nextActor_++;
+    players_.push_back(RoomPlayer{actor, peer});
+    if (masterActor_ == 0) masterActor_ = actor;
+    return actor;
+}
+
+Room::Departure Room::RemovePlayer(std::int32_t actor, std::int64_t nowMs) {
+    Departure d;
+    auto it = std::find_if(players_.begin(), players_.end(), [&](const RoomPlayer& p) { return p.actor == actor; });
+    if (it == players_.end()) return d;
+    d.wasInRoom = true;
+    players_.erase(it);
+    d.objectsRemoved = DestroyObjectsOf(actor);
+    if (players_.empty()) {
+        masterActor_ = 0;
+        emptySinceMs_ = nowMs;
+    } else if (masterActor_ == actor) {
+        // Players are kept in join order and actor numbers only grow: the front is lowest.
+        masterActor_ = players_.front().actor;
+        d.masterChanged = true;
+        d.newMaster = masterActor_;
+    }
+    return d;
+}
+
+const CachedObject* Room::FindObject(std::int32_t viewId) const {
+    for (const auto& o : objects_)
+        if (o.HasView(viewId)) return &o;
+    return nullptr;
+}
+
+ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut) {
+    if (!FindPlayer(actor)) return ErrorCode::NotInRoom;
+    if (request.isRoomObject && !IsMaster(actor)) return ErrorCode::NotMaster;
+    if (request.templateName.empty() || !request.position.IsFinite() || !request.rotation.IsFinite())
+        return ErrorCode::BadRequest;
+    if (request.viewIds.empty() || request.viewIds.size() > kMaxViewsPerObject) return ErrorCode::BadRequest;
+    if (objects_.size() >= kMaxCachedObjects) return ErrorCode::BadRequest;
+    for (std::size_t i = 0; i < request.viewIds.size(); ++i) {
+        std::int32_t id = request.viewIds[i];
+        if (ViewIdOwner(id) != actor) return ErrorCode::InvalidViewId;
+        if (FindObject(id)) return ErrorCode::InvalidViewId;
+        for (std::size_t j = 0; j < i; ++j)
+            if (request.viewIds[j] == id) return ErrorCode::InvalidViewId;
+    }
+    relayOut = InstantiateRelay{};
+    relayOut.sender = actor;
+    relayOut.ownerActor = request.isRoomObject ? 0 : actor;
+    relayOut.templateName = request.templateName;
+    relayOut.position = request.position;
+    relayOut.rotation = request.rotation;
+    relayOut.viewIds = request.viewIds;
+    relayOut.group = request.group;
+    relayOut.data = request.data;
+    objects_.push_back(CachedObject{relayOut});
+    return ErrorCode::None;
+}
+
+ErrorCode Room::DestroyObject(std::int32_t actor, std::int32_t viewId) {
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const CachedObject& o) { return o.HasView(viewId); });
+    if (it == objects_.end()) return ErrorCode::InvalidViewId;
+    bool mayDestroy = it->OwnerActor() == 0 ? IsMaster(actor) : it->OwnerActor() == actor;
+    if (!mayDestroy) return ErrorCode::NotOwner;
+    objects_.erase(it);
+    return ErrorCode::None;
+}
+
+std::size_t Room::DestroyObjectsOf(std::int32_t owner) {
+    if (owner == 0) return 0;  // room objects outlive any one player
+    auto before = objects_.size();
+    std::erase_if(objects_, [&](const CachedObject& o) { return o.OwnerActor() == owner; });
+    return before - objects_.size();
+}
+
+bool Room::MayStream(std::int32_t actor, std::int32_t viewId) const {
+    if (IsSceneViewId(viewId)) return IsMaster(actor);
+    const CachedObject* o = FindObject(viewId);
+    if (!o) return false;
+    return o->OwnerActor() == 0 ? IsMaster(actor) : o->OwnerActor() == actor;
+}
+
+bool Room::IsExpired(std::int64_t nowMs) const {
+    return players_.empty() && nowMs - emptySinceMs_ >= options_.emptyRoomTtlMs;
+}
+
+}  // namespace net::server

@@ -1,0 +1,108 @@
+#pragma once
+// One room: its players and master, options, open / visible flags, the cache of
+// network-spawned objects and the loaded scene. Pure state and rules; the server
+// turns the results into messages.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/Protocol.h"
+#include "net/server/Outbox.h"
+
+namespace net::server {
+
+using RoomId = std::uint32_t;
+
+struct RoomPlayer {
+    std::int32_t actor = 0;
+    PeerId peer = 0;
+};
+
+// A spawned object as the room keeps it: the message later joiners receive.
+struct CachedObject {
+    InstantiateRelay spawn;
+    std::int32_t OwnerActor() const { return spawn.ownerActor; }  // 0 = the room's
+    bool HasView(std::int32_t viewId) const;
+};
+
+class Room {
+public:
+    Room(RoomId id, std::string name, std::string appId, std::string appVersion, RoomOptions options,
+         std::int64_t nowMs);
+
+    RoomId Id() const { return id_; }
+    const std::string& Name() const { return name_; }
+    const std::string& AppId() const { return appId_; }
+    const std::string& AppVersion() const { return appVersion_; }
+    // Options as given, with maxPlayers resolved (never 0) and the TTLs clamped.
+    const RoomOptions& Options() const { return options_; }
+    bool IsOpen() const { return options_.isOpen; }
+    bool IsVisible() const { return options_.isVisible; }
+    void SetOpen(bool open) { options_.isOpen = open; }
+    void SetVisible(bool visible) { options_.isVisible = visible; }
+
+    // ---- players ----
+    std::size_t PlayerCount() const { return players_.size(); }
+    std::size_t MaxPlayers() const { return options_.maxPlayers; }
+    bool IsFull() const { return players_.size() >= MaxPlayers() || nextActor_ > kMaxActorNumber; }
+    bool IsEmpty() const { return players_.empty(); }
+    const std::vector<RoomPlayer>& Players() const { return players_; }
+    const RoomPlayer* FindPlayer(std::int32_t actor) const;
+    std::int32_t MasterActor() const { return masterActor_; }
+    bool IsMaster(std::int32_t actor) const { return actor != 0 && actor == masterActor_; }
+    // Adds a player with the next actor number; the first one becomes master.
+    // Empty when full (the caller checks open / version first).
+    std::optional<std::int32_t> AddPlayer(PeerId peer);
+
+    struct Departure {
+        bool wasInRoom = false;
+        bool masterChanged = false;      // the leaver was master and someone is left
+        std::int32_t newMaster = 0;
+        std::size_t objectsRemoved = 0;  // the leaver's cached objects
+    };
+    // Removes the player and its objects; the lowest remaining actor becomes master.
+    Departure RemovePlayer(std::int32_t actor, std::int64_t nowMs);
+
+    // ---- objects ----
+    const std::vector<CachedObject>& Objects() const { return objects_; }
+    const CachedObject* FindObject(std::int32_t viewId) const;  // by any of its views
+    // Checks that actor may spawn this (ids in its range, unused; room objects by the
+    // master only) and caches it. Returns ErrorCode::None on success.
+    ErrorCode AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut);
+    // Owner only; the master for room objects. Removes on success.
+    ErrorCode DestroyObject(std::int32_t actor, std::int32_t viewId);
+    // Removes every object owned by owner; returns how many.
+    std::size_t DestroyObjectsOf(std::int32_t owner);
+    // May actor send state for this view? Its own objects; the master for scene views
+    // and room objects.
+    bool MayStream(std::int32_t actor, std::int32_t viewId) const;
+
+    // ---- scene ----
+    const std::string& SceneName() const { return sceneName_; }
+    void SetSceneName(std::string scene) { sceneName_ = std::move(scene); }
+
+    // ---- lifetime ----
+    // An empty room stays joinable for emptyRoomTtlMs, then expires.
+    bool IsExpired(std::int64_t nowMs) const;
+    std::int64_t CreatedAtMs() const { return createdAtMs_; }
+
+    static constexpr std::size_t kMaxCachedObjects = 256;
+    static constexpr std::int32_t kMaxTtlMs = 5 * 60 * 1000;
+
+private:
+    RoomId id_;
+    std::string name_;
+    std::string appId_;
+    std::string appVersion_;
+    RoomOptions options_;
+    std::vector<RoomPlayer> players_;
+    std::int32_t masterActor_ = 0;
+    std::int32_t nextActor_ = 1;
+    std::vector<CachedObject> objects_;
+    std::string sceneName_;
+    std::int64_t createdAtMs_ = 0;
+    std::int64_t emptySinceMs_ = 0;
+};
+
+}  // namespace net::server

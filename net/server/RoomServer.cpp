@@ -1,0 +1,319 @@
+#include "net/server/RoomServer.h"
+
+#include <type_traits>
+
+#include "engine/core/Log.h"
+#include "net/server/Matchmaker.h"
+
+namespace net::server {
+namespace {
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+std::string PeerText(const ClientSession& s) { return "peer " + std::to_string(s.peer); }
+
+}  // namespace
+
+RoomServer::RoomServer(ServerSettings settings) : settings_(std::move(settings)), relay_(out_) {}
+
+const ClientSession* RoomServer::Session(PeerId peer) const {
+    auto it = sessions_.find(peer);
+    return it == sessions_.end() ? nullptr : &it->second;
+}
+
+ServerCounts RoomServer::Counts() const {
+    return ServerCounts{static_cast<std::int32_t>(lobby_.Members().size()), playersInRooms_, playersWelcomed_,
+                        static_cast<std::int32_t>(lobby_.RoomCount())};
+}
+
+Stats RoomServer::MakeStats() const {
+    ServerCounts c = Counts();
+    return Stats{settings_.region, c.playersInLobby, c.playersInRooms, c.playersTotal, c.rooms};
+}
+
+// ---- connections ---------------------------------------------------------------------
+
+void RoomServer::OnConnect(PeerId peer, std::string_view address, std::int64_t nowMs) {
+    now_ = nowMs;
+    ClientSession s;
+    s.peer = peer;
+    s.address = std::string(address);
+    s.connectedAtMs = nowMs;
+    sessions_[peer] = std::move(s);
+    engine::Log("server: connection " + std::to_string(peer) + " opened" +
+                (address.empty() ? std::string() : " from " + std::string(address)));
+}
+
+void RoomServer::OnDisconnect(PeerId peer, std::int64_t nowMs) {
+    now_ = nowMs;
+    auto it = sessions_.find(peer);
+    if (it == sessions_.end()) return;
+    ClientSession& s = it->second;
+    if (s.InRoom()) Depart(s, "disconnected from");
+    lobby_.Leave(peer);
+    if (s.welcomed) --playersWelcomed_;
+    engine::Log("server: connection " + std::to_string(peer) + " closed");
+    sessions_.erase(it);
+}
+
+void RoomServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
+                          std::uint32_t rttMs) {
+    now_ = nowMs;
+    lastRtt_ = rttMs;
+    auto it = sessions_.find(peer);
+    if (it == sessions_.end()) return;
+    ClientSession& s = it->second;
+    if (s.closing) return;
+
+    std::string error;
+    auto message = Decode(bytes, &error);
+    if (!message) return BadMessage(s, error);
+    MsgType type = TypeOf(*message);
+    if (!IsClientMessage(type)) return BadMessage(s, "server message " + std::string(MsgTypeName(type)) + " from a client");
+    if (!s.welcomed && type != MsgType::Hello && type != MsgType::Ping) return Fail(s, type, ErrorCode::NotWelcome);
+
+    std::visit(
+        [&](const auto& m) {
+            if constexpr (requires { this->Handle(s, m); })
+                Handle(s, m);
+            else if constexpr (requires { relay_.Handle(s, std::declval<Room&>(), m); })
+                InRoom(s, m);
+        },
+        *message);
+}
+
+void RoomServer::Tick(std::int64_t nowMs) {
+    now_ = nowMs;
+    if (settings_.helloTimeoutMs > 0) {
+        for (auto& [peer, s] : sessions_) {
+            if (s.welcomed || s.closing || nowMs - s.connectedAtMs < settings_.helloTimeoutMs) continue;
+            engine::LogWarning("server: " + PeerText(s) + " sent no Hello in time, dropped");
+            DropPeer(s, DisconnectReason::ProtocolError);
+        }
+    }
+    for (const auto& name : lobby_.RemoveExpiredRooms(nowMs)) engine::Log("server: room " + Quote(name) + " removed (empty)");
+    if (settings_.statsIntervalMs > 0 && nowMs - lastStatsMs_ >= settings_.statsIntervalMs) {
+        lastStatsMs_ = nowMs;
+        if (!lobby_.Members().empty()) {
+            auto bytes = Outbox::Pack(MakeStats());
+            for (PeerId p : lobby_.Members()) out_.Send(p, bytes, Channel::Reliable, true);
+        }
+    }
+}
+
+void RoomServer::Shutdown() {
+    for (auto& [peer, s] : sessions_)
+        if (!s.closing) DropPeer(s, DisconnectReason::ServerShutdown);
+}
+
+// ---- session -------------------------------------------------------------------------
+
+void RoomServer::Handle(ClientSession& s, const Hello& m) {
+    if (s.welcomed) return Fail(s, MsgType::Hello, ErrorCode::BadRequest, "already welcomed");
+    if (m.protocolVersion != kProtocolVersion) {
+        engine::LogWarning("server: " + PeerText(s) + " speaks protocol " + std::to_string(m.protocolVersion) +
+                           ", not " + std::to_string(kProtocolVersion));
+        return DropPeer(s, DisconnectReason::ProtocolMismatch);
+    }
+    if (m.appId.empty() || m.appVersion.empty())
+        return Fail(s, MsgType::Hello, ErrorCode::BadRequest, "appId and appVersion are required");
+    s.welcomed = true;
+    s.appId = m.appId;
+    s.appVersion = m.appVersion;
+    s.nickname = m.nickname;
+    ++playersWelcomed_;
+    out_.Send(s.peer, Welcome{settings_.region});
+    out_.Send(s.peer, MakeStats());
+    engine::Log("server: " + PeerText(s) + " hello " + Quote(m.nickname) + ", version " + Quote(m.appVersion));
+}
+
+void RoomServer::Handle(ClientSession& s, const Ping& m) { out_.Send(s.peer, Pong{m.token, lastRtt_}); }
+
+void RoomServer::Handle(ClientSession& s, const SetNickname& m) {
+    if (s.InRoom()) return InRoom(s, m);
+    s.nickname = m.nickname;
+}
+
+void RoomServer::Handle(ClientSession& s, const GetStats&) { out_.Send(s.peer, MakeStats()); }
+
+void RoomServer::Handle(ClientSession& s, const JoinLobby&) {
+    if (s.InRoom()) return Fail(s, MsgType::JoinLobby, ErrorCode::AlreadyInRoom);
+    lobby_.Enter(s.peer);
+    out_.Send(s.peer, LobbyJoined{});
+    out_.Send(s.peer, MakeStats());
+}
+
+void RoomServer::Handle(ClientSession& s, const LeaveLobby&) {
+    lobby_.Leave(s.peer);
+    out_.Send(s.peer, LobbyLeft{});
+}
+
+void RoomServer::Handle(ClientSession& s, const SetPlayerProperties& m) {
+    if (s.InRoom()) return InRoom(s, m);
+    if (!RoomRelay::MergeProperties(s.properties, m.properties))
+        Fail(s, MsgType::SetPlayerProperties, ErrorCode::BadRequest, "too many properties");
+}
+
+// ---- rooms ---------------------------------------------------------------------------
+
+void RoomServer::Handle(ClientSession& s, const CreateRoom& m) {
+    if (s.InRoom()) return Fail(s, MsgType::CreateRoom, ErrorCode::AlreadyInRoom);
+    CreateAndEnter(s, MsgType::CreateRoom, m.roomName, m.options);
+}
+
+void RoomServer::Handle(ClientSession& s, const JoinRoom& m) {
+    if (s.InRoom()) return Fail(s, MsgType::JoinRoom, ErrorCode::AlreadyInRoom);
+    Room* room = lobby_.FindRoom(m.roomName);
+    if (!room) return Fail(s, MsgType::JoinRoom, ErrorCode::RoomNotFound, m.roomName);
+    if (ErrorCode e = Matchmaker::CheckJoin(*room, s.appId, s.appVersion); e != ErrorCode::None)
+        return Fail(s, MsgType::JoinRoom, e, m.roomName);
+    Enter(s, *room, false);
+}
+
+void RoomServer::Handle(ClientSession& s, const JoinOrCreateRoom& m) {
+    if (s.InRoom()) return Fail(s, MsgType::JoinOrCreateRoom, ErrorCode::AlreadyInRoom);
+    if (m.roomName.empty()) return Fail(s, MsgType::JoinOrCreateRoom, ErrorCode::BadRequest, "no room name");
+    if (Room* room = lobby_.FindRoom(m.roomName)) {
+        if (ErrorCode e = Matchmaker::CheckJoin(*room, s.appId, s.appVersion); e != ErrorCode::None)
+            return Fail(s, MsgType::JoinOrCreateRoom, e, m.roomName);
+        return Enter(s, *room, false);
+    }
+    CreateAndEnter(s, MsgType::JoinOrCreateRoom, m.roomName, m.options);
+}
+
+void RoomServer::Handle(ClientSession& s, const JoinRandomRoom& m) {
+    if (s.InRoom()) return Fail(s, MsgType::JoinRandomRoom, ErrorCode::AlreadyInRoom);
+    if (Room* room = Matchmaker::FindRandom(lobby_, MatchRequest{s.appId, s.appVersion, m.expectedMaxPlayers}))
+        return Enter(s, *room, false);
+    if (!m.createIfNone) return Fail(s, MsgType::JoinRandomRoom, ErrorCode::NoMatchFound);
+    CreateAndEnter(s, MsgType::JoinRandomRoom, m.roomName, m.options);
+}
+
+void RoomServer::Handle(ClientSession& s, const LeaveRoom&) {
+    if (!s.InRoom()) return Fail(s, MsgType::LeaveRoom, ErrorCode::NotInRoom);
+    Depart(s, "left");
+    out_.Send(s.peer, RoomLeft{});
+}
+
+void RoomServer::Handle(ClientSession& s, const KickPlayer& m) {
+    Room* room = s.InRoom() ? lobby_.FindRoom(s.room) : nullptr;
+    if (!room) return Fail(s, MsgType::KickPlayer, ErrorCode::NotInRoom);
+    if (!room->IsMaster(s.actor)) return Fail(s, MsgType::KickPlayer, ErrorCode::NotMaster);
+    if (m.actor == s.actor) return Fail(s, MsgType::KickPlayer, ErrorCode::BadRequest, "the master cannot remove itself");
+    const RoomPlayer* target = room->FindPlayer(m.actor);
+    if (!target) return Fail(s, MsgType::KickPlayer, ErrorCode::PlayerNotFound);
+    auto it = sessions_.find(target->peer);
+    if (it == sessions_.end()) return Fail(s, MsgType::KickPlayer, ErrorCode::PlayerNotFound);
+    engine::Log("server: actor " + std::to_string(s.actor) + " removes actor " + std::to_string(m.actor) +
+                " from room " + Quote(room->Name()));
+    DropPeer(it->second, DisconnectReason::Kicked);
+}
+
+template <class M>
+void RoomServer::InRoom(ClientSession& s, const M& m) {
+    constexpr bool kStream = std::is_same_v<M, Stream>;
+    Room* room = s.InRoom() ? lobby_.FindRoom(s.room) : nullptr;
+    if (!room) {
+        // A stream packet can trail a leave; not worth an answer.
+        if (!kStream) Fail(s, M::kType, ErrorCode::NotInRoom);
+        return;
+    }
+    ErrorCode e = relay_.Handle(s, *room, m);
+    if (e == ErrorCode::None) return;
+    if constexpr (kStream) {
+        // Streams race with destroys and master switches: log the first, answer none.
+        if (!s.streamRefusalLogged) {
+            s.streamRefusalLogged = true;
+            engine::LogWarning("server: " + PeerText(s) + " may not stream view " + std::to_string(m.viewId) +
+                               " (dropped; further refusals not logged)");
+        }
+    } else {
+        Fail(s, M::kType, e);
+    }
+}
+
+bool RoomServer::CreateAndEnter(ClientSession& s, MsgType request, std::string name, const RoomOptions& options) {
+    if (lobby_.RoomCount() >= settings_.maxRooms) {
+        Fail(s, request, ErrorCode::ServerFull);
+        return false;
+    }
+    if (name.empty()) name = lobby_.UniqueRoomName();
+    Room* room = lobby_.CreateRoom(name, s.appId, s.appVersion, options, now_);
+    if (!room) {
+        Fail(s, request, ErrorCode::RoomNameTaken, name);
+        return false;
+    }
+    engine::Log("server: room " + Quote(name) + " created by " + PeerText(s) + ", version " + Quote(s.appVersion) +
+                ", max " + std::to_string(room->MaxPlayers()) + " players");
+    Enter(s, *room, true);
+    return true;
+}
+
+void RoomServer::Enter(ClientSession& s, Room& room, bool created) {
+    auto actor = room.AddPlayer(s.peer);
+    if (!actor) return Fail(s, MsgType::JoinRoom, ErrorCode::RoomFull, room.Name());
+    lobby_.Leave(s.peer);
+    s.room = room.Id();
+    s.actor = *actor;
+    s.streamRefusalLogged = false;
+    ++playersInRooms_;
+
+    RoomJoined joined;
+    joined.roomName = room.Name();
+    joined.actor = s.actor;
+    joined.masterActor = room.MasterActor();
+    joined.options = room.Options();
+    joined.created = created;
+    joined.sceneName = room.SceneName();
+    for (const auto& p : room.Players())
+        if (const ClientSession* other = Session(p.peer)) joined.players.push_back(other->Info());
+    out_.Send(s.peer, joined);
+    for (const auto& o : room.Objects()) out_.Send(s.peer, o.spawn);
+    relay_.ToRoom(room, Outbox::Pack(PlayerEntered{s.Info()}), Channel::Reliable, true, s.peer);
+    engine::Log("server: " + PeerText(s) + " joined room " + Quote(room.Name()) + " as actor " +
+                std::to_string(s.actor));
+}
+
+void RoomServer::Depart(ClientSession& s, const char* why) {
+    Room* room = lobby_.FindRoom(s.room);
+    std::int32_t actor = s.actor;
+    s.room = 0;
+    s.actor = 0;
+    if (!room) return;
+    auto departure = room->RemovePlayer(actor, now_);
+    if (!departure.wasInRoom) return;
+    --playersInRooms_;
+    relay_.ToRoom(*room, Outbox::Pack(PlayerLeft{actor}), Channel::Reliable, true);
+    if (departure.masterChanged)
+        relay_.ToRoom(*room, Outbox::Pack(MasterChanged{departure.newMaster}), Channel::Reliable, true);
+    engine::Log("server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
+                (departure.masterChanged ? ", master is now actor " + std::to_string(departure.newMaster) : ""));
+    if (room->IsEmpty() && room->Options().emptyRoomTtlMs == 0) {
+        engine::Log("server: room " + Quote(room->Name()) + " removed (empty)");
+        lobby_.RemoveRoom(room->Id());
+    }
+}
+
+// ---- failures ------------------------------------------------------------------------
+
+void RoomServer::Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail) {
+    std::string text(ErrorCodeName(code));
+    if (!detail.empty()) text += " (" + std::string(detail) + ")";
+    engine::LogWarning("server: " + PeerText(s) + " " + std::string(MsgTypeName(request)) + " refused: " + text);
+    out_.Send(s.peer, OperationFailed{request, code, std::string(detail)});
+}
+
+void RoomServer::BadMessage(ClientSession& s, std::string_view reason) {
+    engine::LogWarning("server: " + PeerText(s) + " sent a bad message, dropped: " + std::string(reason));
+    if (++s.badMessages > settings_.maxBadMessages) DropPeer(s, DisconnectReason::ProtocolError);
+}
+
+void RoomServer::DropPeer(ClientSession& s, DisconnectReason reason) {
+    if (s.InRoom()) Depart(s, reason == DisconnectReason::Kicked ? "was removed from" : "dropped from");
+    lobby_.Leave(s.peer);
+    out_.Send(s.peer, Disconnecting{reason});
+    out_.Drop(s.peer, reason);
+    s.closing = true;
+}
+
+}  // namespace net::server

@@ -1,0 +1,249 @@
+// The protocol's messages on the wire: every type round trips, malformed ones are refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/Protocol.h"
+
+namespace {
+
+using namespace net;
+using Bytes = std::vector<std::uint8_t>;
+
+RoomOptions SomeOptions() {
+    RoomOptions o;
+    o.isVisible = false;
+    o.isOpen = true;
+    o.maxPlayers = 2;
+    o.playerTtlMs = 1;
+    o.emptyRoomTtlMs = 1;
+    o.broadcastPropsChangeToAll = true;
+    return o;
+}
+
+Dictionary Items() {
+    Dictionary d;
+    d.Set(std::string("ItemColor"), std::int32_t{3});
+    d.Set(std::string("ItemHat"), std::int32_t{0});
+    d.Set(std::string("ItemNecklace"), Value());
+    return d;
+}
+
+// One filled-in message of every type.
+std::vector<Message> EveryMessage() {
+    const engine::Vector3 pos{0, 0.02f, 0};
+    const engine::Quaternion rot{0, 0.7071f, 0, 0.7071f};
+    return {
+        Hello{kProtocolVersion, "0f8fad5b-d9cb-469f-a165-70867728950e", "1.0", "Player ANDROID"},
+        Ping{0xDEADBEEF},
+        SetNickname{"Rex"},
+        GetStats{},
+        JoinLobby{},
+        LeaveLobby{},
+        CreateRoom{"Room of Rex #0.5", SomeOptions()},
+        JoinRoom{"Test Game"},
+        JoinOrCreateRoom{"Test Game", SomeOptions()},
+        JoinRandomRoom{2, true, "Room of Rex #0.25", SomeOptions()},
+        LeaveRoom{},
+        SetRoomOpen{false},
+        SetRoomVisible{false},
+        KickPlayer{2},
+        SetPlayerProperties{Items()},
+        Rpc{100, "RPC_PlayerGetHit", 0, RpcTarget::All, {PlayerRef{2}, false}},
+        Rpc{2001, "", 7, RpcTarget::AllViaServer, {}},
+        RaiseEvent{4, Value(), Receivers::All, true},
+        RaiseEvent{1, Value(true), Receivers::MasterClient, false},
+        Instantiate{"Player", pos, rot, {1001}, 0, {}, false},
+        Instantiate{"Projectile", pos, rot, {1002, 1003}, 3, {true}, true},
+        Destroy{1002},
+        DestroyPlayerObjects{1},
+        LoadScene{"BaseScene"},
+        Stream{1001, {0.75f}},
+        Welcome{"local"},
+        Pong{42, 3},
+        Stats{"local", 3, 4, 7, 2},
+        LobbyJoined{},
+        LobbyLeft{},
+        RoomJoined{"Room of Rex #0.5", 2, 1, SomeOptions(), false,
+                   {PlayerInfo{1, "Rex", Items()}, PlayerInfo{2, "Blue", {}}}, "BaseScene"},
+        RoomLeft{},
+        OperationFailed{MsgType::JoinRandomRoom, ErrorCode::NoMatchFound, "no room"},
+        PlayerEntered{PlayerInfo{2, "Blue", Items()}},
+        PlayerLeft{2},
+        MasterChanged{2},
+        RoomStateChanged{false, true},
+        PlayerPropertiesChanged{1, Items()},
+        PlayerNicknameChanged{1, "Rex II"},
+        RpcRelay{1, 100, "RPC_Multiplayer_LoadDecor", 0, {"Decor_Forest"}},
+        EventRelay{2, 4, Value()},
+        InstantiateRelay{1, 0, "PlayerVariantAI", pos, rot, {1005}, 0, {}},
+        DestroyRelay{1, 1005},
+        DestroyPlayerObjectsRelay{1, 1},
+        SceneLoadRelay{1, "BaseScene"},
+        StreamRelay{2, 2001, {0.0f, 1.0f}},
+        Disconnecting{DisconnectReason::Kicked},
+    };
+}
+
+TEST(CodecMessages, EveryTypeRoundTrips) {
+    auto all = EveryMessage();
+    std::vector<bool> seen(256, false);
+    for (const auto& m : all) {
+        MsgType type = TypeOf(m);
+        SCOPED_TRACE(std::string(MsgTypeName(type)));
+        seen[static_cast<std::uint8_t>(type)] = true;
+        EXPECT_NE(IsClientMessage(type), IsServerMessage(type));
+        Bytes bytes = Encode(m);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes[0], static_cast<std::uint8_t>(type));
+        std::string error;
+        auto back = Decode(bytes, &error);
+        ASSERT_TRUE(back.has_value()) << error;
+        ASSERT_EQ(TypeOf(*back), type);
+        EXPECT_EQ(Encode(*back), bytes);
+    }
+    // The list above covers every alternative of Message.
+    int count = 0;
+    for (bool s : seen) count += s;
+    EXPECT_EQ(count, static_cast<int>(std::variant_size_v<Message>));
+}
+
+TEST(CodecMessages, FieldsSurviveTheTrip) {
+    Rpc rpc{100, "RPC_UpdateHealthBars", 0, RpcTarget::AllViaServer, {true, 150.0f}};
+    auto back = Decode(Encode(rpc));
+    ASSERT_TRUE(back);
+    const Rpc& r = std::get<Rpc>(*back);
+    EXPECT_EQ(r.viewId, 100);
+    EXPECT_EQ(r.method, "RPC_UpdateHealthBars");
+    EXPECT_EQ(r.target, RpcTarget::AllViaServer);
+    ASSERT_EQ(r.args.size(), 2u);
+    EXPECT_EQ(r.args[0].GetBool(), true);
+    EXPECT_EQ(r.args[1].GetFloat(), 150.0f);
+
+    RoomJoined joined{"R", 2, 1, SomeOptions(), true, {PlayerInfo{1, "A", Items()}}, "BaseScene"};
+    auto j = std::get<RoomJoined>(*Decode(Encode(joined)));
+    EXPECT_EQ(j.options, SomeOptions());
+    ASSERT_EQ(j.players.size(), 1u);
+    EXPECT_EQ(j.players[0], (PlayerInfo{1, "A", Items()}));
+    EXPECT_EQ(j.sceneName, "BaseScene");
+    EXPECT_TRUE(j.created);
+}
+
+TEST(CodecMessages, ChannelsFollowReliability) {
+    EXPECT_EQ(ChannelFor(Stream{1001, {}}), Channel::Stream);
+    EXPECT_EQ(ChannelFor(StreamRelay{1, 1001, {}}), Channel::Stream);
+    EXPECT_EQ(ChannelFor(RaiseEvent{1, Value(), Receivers::All, false}), Channel::Stream);
+    EXPECT_EQ(ChannelFor(RaiseEvent{1, Value(), Receivers::All, true}), Channel::Reliable);
+    EXPECT_EQ(ChannelFor(Rpc{}), Channel::Reliable);
+    EXPECT_EQ(ChannelFor(Instantiate{}), Channel::Reliable);
+}
+
+TEST(CodecMessages, EncoderRefusesOverlongNames) {
+    EXPECT_TRUE(Encode(Hello{kProtocolVersion, "app", "1.0", std::string(kMaxNicknameLength + 1, 'n')}).empty());
+    EXPECT_TRUE(Encode(CreateRoom{std::string(kMaxRoomNameLength + 1, 'r'), {}}).empty());
+    EXPECT_TRUE(Encode(Instantiate{"Player", {}, {}, std::vector<std::int32_t>(kMaxViewsPerObject + 1, 1001), 0, {}, false}).empty());
+    EXPECT_FALSE(Encode(Hello{kProtocolVersion, "app", "1.0", std::string(kMaxNicknameLength, 'n')}).empty());
+}
+
+TEST(CodecViewIds, RangesPerActorAndScene) {
+    EXPECT_TRUE(IsSceneViewId(100));
+    EXPECT_FALSE(IsSceneViewId(0));
+    EXPECT_FALSE(IsSceneViewId(1000));
+    EXPECT_EQ(ViewIdOwner(100), 0);
+    EXPECT_EQ(ViewIdOwner(1001), 1);
+    EXPECT_EQ(ViewIdOwner(2999), 2);
+    EXPECT_EQ(ViewIdOwner(2000), -1);  // n = 0 is never handed out
+    EXPECT_EQ(ViewIdOwner(0), -1);
+    EXPECT_EQ(ViewIdOwner(-1001), -1);
+    EXPECT_EQ(MakeViewId(2, 1), 2001);
+    EXPECT_EQ(MakeViewId(2, 999), 2999);
+    EXPECT_EQ(MakeViewId(2, 1000), 0);
+    EXPECT_EQ(MakeViewId(0, 1), 0);
+    EXPECT_EQ(MakeViewId(kMaxActorNumber + 1, 1), 0);
+}
+
+Bytes Enc(const Message& m) { return Encode(m); }
+Bytes Cut(Bytes b, std::size_t n) {
+    b.resize(b.size() - n);
+    return b;
+}
+Bytes Plus(Bytes b, std::uint8_t extra) {
+    b.push_back(extra);
+    return b;
+}
+Bytes Set(Bytes b, std::size_t at, std::uint8_t v) {
+    b.at(at) = v;
+    return b;
+}
+// A string field of length n at the end of a message of type t.
+Bytes WithString(MsgType t, std::size_t n) {
+    Bytes b(3 + n, 'a');
+    b[0] = static_cast<std::uint8_t>(t);
+    b[1] = static_cast<std::uint8_t>(n);
+    b[2] = static_cast<std::uint8_t>(n >> 8);
+    return b;
+}
+
+struct Bad {
+    const char* name;
+    Bytes bytes;
+};
+
+TEST(CodecMessages, MalformedMessagesAreRejected) {
+    const Bytes rpc = Enc(Rpc{100, "RPC_GameStart", 0, RpcTarget::AllViaServer, {}});
+    const Bytes event = Enc(RaiseEvent{3, Value(), Receivers::All, true});
+    const Bytes spawn = Enc(Instantiate{"Player", {}, {}, {1001}, 0, {}, false});
+    const std::size_t spawnCountAt = 1 + 2 + 6 + 12 + 16;  // type, name, vector, quaternion
+    const std::vector<Bad> cases = {
+        {"empty", {}},
+        {"unknown type 0", {0}},
+        {"unknown type 23", {23}},
+        {"unknown type 200", {200}},
+        {"truncated hello", Cut(Enc(Hello{kProtocolVersion, "app", "1.0", "Rex"}), 1)},
+        {"truncated rpc", Cut(rpc, 1)},
+        {"rpc with trailing byte", Plus(rpc, 0)},
+        {"rpc target out of range", Set(rpc, rpc.size() - 2, 3)},
+        {"event receivers out of range", Set(event, 3, 3)},
+        {"event reliable flag not a bool", Set(event, 4, 2)},
+        {"spawn with nine view ids", Set(spawn, spawnCountAt, 9)},
+        {"spawn with more ids than bytes", Set(spawn, spawnCountAt, 2)},
+        {"nickname over its cap", WithString(MsgType::SetNickname, kMaxNicknameLength + 1)},
+        {"room name over its cap", WithString(MsgType::JoinRoom, kMaxRoomNameLength + 1)},
+        {"string over the codec cap", WithString(MsgType::LoadScene, kMaxStringLength + 1)},
+        {"string length beyond the message", Cut(WithString(MsgType::LoadScene, 10), 1)},
+        {"join lobby with a body", {static_cast<std::uint8_t>(MsgType::JoinLobby), 0}},
+        {"disconnect reason out of range", {static_cast<std::uint8_t>(MsgType::Disconnecting), 9}},
+        {"failure naming an unknown request", Set(Enc(OperationFailed{}), 1, 200)},
+        {"too large", Bytes(kMaxMessageSize + 1, static_cast<std::uint8_t>(MsgType::Ping))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(Decode(c.bytes, &error).has_value());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Random damage to valid messages: the decoder refuses or reads a message that encodes
+// back to exactly those bytes; it never reads past the end or crashes.
+TEST(CodecMessages, MutatedMessagesNeverMisread) {
+    std::uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (const auto& m : EveryMessage()) {
+        const Bytes bytes = Encode(m);
+        for (int round = 0; round < 500; ++round) {
+            Bytes b = bytes;
+            switch (next() % 3) {
+                case 0: b[next() % b.size()] = static_cast<std::uint8_t>(next() >> 24); break;
+                case 1: b.resize(next() % b.size()); break;
+                case 2: b.insert(b.begin() + static_cast<long>(next() % (b.size() + 1)), static_cast<std::uint8_t>(next() >> 24)); break;
+            }
+            if (auto back = Decode(b)) {
+                ASSERT_EQ(Encode(*back), b) << MsgTypeName(TypeOf(m));
+            }
+        }
+    }
+}
+
+}  // namespace

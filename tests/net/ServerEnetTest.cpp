@@ -1,0 +1,215 @@
+// The real service on a loopback port, spoken to by a minimal raw ENet client.
+// Server and clients are pumped from this one thread, so nothing here races.
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "net/Protocol.h"
+#include "net/server/RoomService.h"
+
+namespace {
+
+using namespace net;
+using namespace net::server;
+
+class RawClient {
+public:
+    RawClient() { host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0); }
+    ~RawClient() {
+        if (host_) enet_host_destroy(host_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    void Connect(std::uint16_t port) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
+    }
+    void Send(const Message& m) {
+        auto bytes = Encode(m);
+        ASSERT_FALSE(bytes.empty());
+        SendRaw(bytes, ChannelFor(m));
+    }
+    void SendRaw(const std::vector<std::uint8_t>& bytes, Channel channel = Channel::Reliable) {
+        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(),
+                                           channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), p) != 0) enet_packet_destroy(p);
+    }
+    void Leave() { enet_peer_disconnect(peer_, 0); }
+    void Pump() {
+        ENetEvent e;
+        while (enet_host_service(host_, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+                disconnected = true;
+                disconnectData = e.data;
+            }
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                auto m = Decode(std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength));
+                if (m) inbox.push_back({*m, e.channelID});
+                enet_packet_destroy(e.packet);
+            }
+        }
+    }
+    template <class T>
+    const T* Find() const {
+        for (const auto& r : inbox)
+            if (auto m = std::get_if<T>(&r.message)) return m;
+        return nullptr;
+    }
+    template <class T>
+    int Count() const {
+        int n = 0;
+        for (const auto& r : inbox) n += std::holds_alternative<T>(r.message);
+        return n;
+    }
+
+    struct Got {
+        Message message;
+        int channel;
+    };
+    std::vector<Got> inbox;
+    bool connected = false;
+    bool disconnected = false;
+    std::uint32_t disconnectData = 0;
+
+private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+};
+
+class ServerEnetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServiceSettings settings;
+        settings.port = 0;  // any free port
+        settings.server.region = "test-region";
+        service = std::make_unique<RoomService>(settings);
+        ASSERT_TRUE(service->Start());
+        ASSERT_NE(service->Port(), 0);
+    }
+    void TearDown() override {
+        if (service) service->Stop(50);
+    }
+    RawClient& NewClient() {
+        clients.push_back(std::make_unique<RawClient>());
+        return *clients.back();
+    }
+    // Pumps everything until done() or the time is up.
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < until) {
+            if (service->IsRunning()) service->RunOnce(1);
+            for (auto& c : clients) c->Pump();
+            if (done()) return true;
+        }
+        return false;
+    }
+    RawClient& Welcomed(const std::string& nickname) {
+        RawClient& c = NewClient();
+        c.Connect(service->Port());
+        EXPECT_TRUE(WaitFor([&] { return c.connected; }));
+        c.Send(Hello{kProtocolVersion, "app", "1.0", nickname});
+        EXPECT_TRUE(WaitFor([&] { return c.Find<Welcome>() != nullptr; }));
+        return c;
+    }
+
+    engine::LogCapture log;
+    std::unique_ptr<RoomService> service;
+    std::vector<std::unique_ptr<RawClient>> clients;
+};
+
+TEST_F(ServerEnetTest, TwoClientsMeetAndPlayThroughTheRelay) {
+    RawClient& a = Welcomed("A");
+    EXPECT_EQ(a.Find<Welcome>()->region, "test-region");
+    ASSERT_TRUE(a.Find<Stats>());
+
+    RoomOptions two;
+    two.maxPlayers = 2;
+    a.Send(JoinRandomRoom{2, true, "Room of A", two});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<RoomJoined>(); }));
+    RawClient& b = Welcomed("B");
+    b.Send(JoinRandomRoom{2, true, "Room of B", two});
+    ASSERT_TRUE(WaitFor([&] { return b.Find<RoomJoined>() && a.Find<PlayerEntered>(); }));
+    EXPECT_EQ(b.Find<RoomJoined>()->roomName, "Room of A");
+
+    b.Send(Instantiate{"Player", {0, 0.02f, 0}, {}, {2001}, 0, {}, false});
+    a.Send(Rpc{100, "RPC_StartLoadGame_Multiplayer", 0, RpcTarget::AllViaServer, {}});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<RpcRelay>() && b.Find<RpcRelay>() && a.Find<InstantiateRelay>(); }));
+    EXPECT_EQ(b.Find<RpcRelay>()->sender, 1);
+    EXPECT_EQ(a.Find<InstantiateRelay>()->sender, 2);
+
+    // Streams ride the unreliable channel; loopback loses nothing, but keep sending
+    // until one is through rather than count on it.
+    ASSERT_TRUE(WaitFor([&] {
+        b.Send(Stream{2001, {0.25f}});
+        return a.Find<StreamRelay>() != nullptr;
+    }));
+    for (const auto& g : a.inbox)
+        if (std::holds_alternative<StreamRelay>(g.message)) {
+            EXPECT_EQ(g.channel, 1);
+        }
+    EXPECT_EQ(a.Find<StreamRelay>()->values[0].GetFloat(), 0.25f);
+
+    a.Send(Ping{5});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<Pong>(); }));
+    EXPECT_EQ(a.Find<Pong>()->token, 5u);
+}
+
+TEST_F(ServerEnetTest, KickedPlayerLosesItsConnection) {
+    RawClient& a = Welcomed("A");
+    a.Send(CreateRoom{"R", {}});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<RoomJoined>(); }));
+    RawClient& b = Welcomed("B");
+    b.Send(JoinRoom{"R"});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<PlayerEntered>(); }));
+
+    a.Send(KickPlayer{2});
+    ASSERT_TRUE(WaitFor([&] { return b.disconnected && a.Find<PlayerLeft>(); }));
+    ASSERT_TRUE(b.Find<Disconnecting>());
+    EXPECT_EQ(b.Find<Disconnecting>()->reason, DisconnectReason::Kicked);
+    EXPECT_EQ(b.disconnectData, static_cast<std::uint32_t>(DisconnectReason::Kicked));
+    EXPECT_TRUE(WaitFor([&] { return service->Logic().Counts().playersTotal == 1; }));
+}
+
+TEST_F(ServerEnetTest, GarbageAndOversizedPacketsDoNoHarm) {
+    RawClient& a = Welcomed("A");
+    a.SendRaw({0xFF, 0x01});
+    a.SendRaw({});
+    a.SendRaw(std::vector<std::uint8_t>(kMaxMessageSize * 2, static_cast<std::uint8_t>(MsgType::Ping)));
+    a.SendRaw({static_cast<std::uint8_t>(MsgType::Stream), 1}, Channel::Stream);
+    a.Send(Ping{9});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<Pong>(); }));
+    EXPECT_FALSE(a.disconnected);
+    EXPECT_GE(log.Count("bad message"), 3);
+}
+
+TEST_F(ServerEnetTest, DisconnectingClientLeavesItsRoomAndStopSaysGoodbye) {
+    RawClient& a = Welcomed("A");
+    RawClient& b = Welcomed("B");
+    a.Send(CreateRoom{"R", {}});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<RoomJoined>(); }));
+    b.Send(JoinRoom{"R"});
+    ASSERT_TRUE(WaitFor([&] { return b.Find<RoomJoined>(); }));
+
+    a.Leave();
+    ASSERT_TRUE(WaitFor([&] { return b.Find<MasterChanged>(); }));
+    EXPECT_EQ(b.Find<MasterChanged>()->masterActor, 2);
+    EXPECT_TRUE(log.Contains("connection 1 closed"));
+
+    // b is not pumped while Stop waits, so its goodbye message may be cut off by the
+    // forced disconnect; the reason travels with the disconnect too.
+    service->Stop(50);
+    ASSERT_TRUE(WaitFor([&] { return b.disconnected; }));
+    EXPECT_EQ(b.disconnectData, static_cast<std::uint32_t>(DisconnectReason::ServerShutdown));
+}
+
+}  // namespace
