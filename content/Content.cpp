@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "content/templates/AppShellTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -17,6 +18,7 @@ void RegisterAll() {
     if (!SceneManager::HasScene("StartScreen")) {
         SceneManager::RegisterScene("StartScreen", [] { engine::GameObject::Create("Main Camera"); });
     }
+    RegisterAppShellTemplates();
 }
 
 }  // namespace content
