@@ -1,0 +1,281 @@
+#include "engine/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+// Enabled animators in creation order: the order they are updated in.
+std::vector<Animator*>& Registry() {
+    static std::vector<Animator*> list;
+    return list;
+}
+
+void UpdateAll() {
+    float dt = Time::DeltaTime();
+    if (!(dt > 0)) return;
+    std::vector<Ref<Animator>> batch(Registry().begin(), Registry().end());
+    for (auto& a : batch)
+        if (a && a->started() && a->isActiveAndEnabled()) a->Advance(dt);
+}
+
+void EnsureSystem() {
+    static bool hooked = false;
+    if (hooked) return;
+    hooked = true;
+    Runtime::AddSystem(FramePhase::AfterUpdate, "animation", UpdateAll);
+}
+
+const std::string& NoName() {
+    static const std::string empty;
+    return empty;
+}
+
+}  // namespace
+
+Animator::~Animator() { std::erase(Registry(), this); }
+
+int Animator::StringToHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+void Animator::OnEnable() {
+    EnsureSystem();
+    auto& list = Registry();
+    if (std::find(list.begin(), list.end(), this) != list.end()) return;
+    auto at = std::upper_bound(list.begin(), list.end(), this,
+                               [](const Animator* a, const Animator* b) { return a->InstanceId() < b->InstanceId(); });
+    list.insert(at, this);
+}
+
+void Animator::OnDisable() { std::erase(Registry(), this); }
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    values_.clear();
+    warned_.clear();
+    warnedOperations_.clear();
+    state_ = -1;
+    ++enterCount_;
+    if (!controller_) return;
+    for (const auto& p : controller_->parameters()) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    Enter(controller_->defaultState(), 0, 0);
+}
+
+bool Animator::LoadController(std::string_view path) {
+    auto c = AnimatorController::Load(path);
+    if (!c) return false;
+    SetController(std::move(c));
+    return true;
+}
+
+const AnimatorParameter* Animator::Param(int id, AnimatorParameterType type, const char* what) const {
+    int index = controller_ ? controller_->FindParameter(id) : -1;
+    if (index < 0) {
+        if (warned_.insert(id).second)
+            LogWarning("Animator on " + name() + ": " + what + " of unknown parameter " + std::to_string(id));
+        return nullptr;
+    }
+    const AnimatorParameter& p = controller_->parameters()[static_cast<size_t>(index)];
+    bool fits = p.type == type || (type == AnimatorParameterType::Bool && p.type == AnimatorParameterType::Trigger);
+    if (!fits) {
+        if (warned_.insert(id).second)
+            LogWarning("Animator on " + name() + ": " + what + " does not fit parameter \"" + p.name + "\"");
+        return nullptr;
+    }
+    return &p;
+}
+
+Animator::Value* Animator::ValueOf(int id) {
+    int index = controller_ ? controller_->FindParameter(id) : -1;
+    return index < 0 ? nullptr : &values_[static_cast<size_t>(index)];
+}
+
+const Animator::Value* Animator::ValueOf(int id) const { return const_cast<Animator*>(this)->ValueOf(id); }
+
+void Animator::SetTrigger(int id) {
+    if (Param(id, AnimatorParameterType::Trigger, "SetTrigger")) ValueOf(id)->b = true;
+}
+
+void Animator::ResetTrigger(int id) {
+    if (Param(id, AnimatorParameterType::Trigger, "ResetTrigger")) ValueOf(id)->b = false;
+}
+
+void Animator::SetBool(int id, bool value) {
+    if (Param(id, AnimatorParameterType::Bool, "SetBool")) ValueOf(id)->b = value;
+}
+
+void Animator::SetFloat(int id, float value) {
+    if (!std::isfinite(value)) {
+        LogWarning("Animator on " + name() + ": non-finite SetFloat ignored");
+        return;
+    }
+    if (Param(id, AnimatorParameterType::Float, "SetFloat")) ValueOf(id)->f = value;
+}
+
+void Animator::SetInteger(int id, int value) {
+    if (Param(id, AnimatorParameterType::Int, "SetInteger")) ValueOf(id)->i = value;
+}
+
+bool Animator::GetBool(int id) const { return Param(id, AnimatorParameterType::Bool, "GetBool") && ValueOf(id)->b; }
+
+float Animator::GetFloat(int id) const {
+    return Param(id, AnimatorParameterType::Float, "GetFloat") ? ValueOf(id)->f : 0.0f;
+}
+
+int Animator::GetInteger(int id) const {
+    return Param(id, AnimatorParameterType::Int, "GetInteger") ? ValueOf(id)->i : 0;
+}
+
+bool Animator::HasParameter(int id) const { return controller_ && controller_->FindParameter(id) >= 0; }
+
+void Animator::Play(std::string_view stateName, float normalizedTime) {
+    int s = controller_ ? controller_->FindState(stateName) : -1;
+    if (s < 0) {
+        LogWarning("Animator on " + name() + ": Play of unknown state \"" + std::string(stateName) + "\"");
+        return;
+    }
+    float t = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f;
+    Enter(s, t * controller_->states()[static_cast<size_t>(s)].length, 0);
+}
+
+const std::string& Animator::CurrentStateName() const {
+    return state_ < 0 ? NoName() : controller_->states()[static_cast<size_t>(state_)].name;
+}
+
+bool Animator::IsInState(std::string_view stateName) const { return state_ >= 0 && CurrentStateName() == stateName; }
+
+float Animator::CurrentStateLength() const {
+    return state_ < 0 ? 0.0f : controller_->states()[static_cast<size_t>(state_)].length;
+}
+
+float Animator::NormalizedTime() const {
+    return state_ < 0 ? 0.0f : static_cast<float>(time_ / CurrentStateLength());
+}
+
+void Animator::Enter(int state, float time, float transitionDuration) {
+    state_ = state;
+    time_ = time;
+    fromStart_ = true;
+    transitionLeft_ = transitionDuration;
+    ++enterCount_;
+}
+
+void Animator::Advance(float dt) {
+    if (state_ < 0 || !(dt > 0)) return;
+    const AnimatorState& st = controller_->states()[static_cast<size_t>(state_)];
+    double prev = time_;
+    double now = prev + static_cast<double>(dt) * std::max(0.0f, speed) * st.speed;
+    time_ = now;
+    transitionLeft_ = std::max(0.0f, transitionLeft_ - dt);
+    long entered = enterCount_;
+    bool first = fromStart_;
+    fromStart_ = false;
+    FireEvents(prev, now, first);
+    if (enterCount_ != entered || !controller_) return;  // an event played another state
+    TryTransitions(prev, now, first);
+}
+
+void Animator::FireEvents(double prev, double now, bool first) {
+    const AnimatorState& st = controller_->states()[static_cast<size_t>(state_)];
+    if (st.events.empty()) return;
+    struct Due {
+        double at;
+        const AnimationEvent* event;
+    };
+    std::vector<Due> due;
+    double len = st.length;
+    auto passed = [&](double t) { return (t > prev || (first && t >= prev)) && t <= now; };
+    if (!st.loop) {
+        for (const auto& e : st.events)
+            if (passed(e.time)) due.push_back({e.time, &e});
+    } else {
+        // Every lap the clock covered this frame.
+        long firstLap = static_cast<long>(std::floor(prev / len));
+        long lastLap = static_cast<long>(std::floor(now / len));
+        for (long lap = firstLap; lap <= lastLap; ++lap)
+            for (const auto& e : st.events) {
+                double t = lap * len + e.time;
+                if (passed(t)) due.push_back({t, &e});
+            }
+    }
+    // The events belong to the controller, which the handlers cannot free while we hold it.
+    auto keep = controller_;
+    Ref<Animator> self(this);
+    for (const Due& d : due) {
+        if (!self) return;
+        if (gameObject().SendMessage(d.event->operation, d.event->intArgument) == 0 &&
+            warnedOperations_.insert(d.event->operation).second)
+            LogWarning("Animator on " + name() + ": event \"" + d.event->operation + "\" of state \"" + st.name +
+                       "\" has no receiver");
+    }
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+    for (const AnimatorCondition& c : t.conditions) {
+        const Value& v = values_[static_cast<size_t>(c.parameter)];
+        bool ok = false;
+        switch (c.mode) {
+            case ConditionMode::If: ok = v.b; break;
+            case ConditionMode::IfNot: ok = !v.b; break;
+            case ConditionMode::Greater:
+                ok = controller_->parameters()[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Int
+                         ? v.i > c.threshold
+                         : v.f > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = controller_->parameters()[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Int
+                         ? v.i < c.threshold
+                         : v.f < c.threshold;
+                break;
+            case ConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
+            case ConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Animator::ExitTimeReached(const AnimatorTransition& t, double prev, double now, bool first) const {
+    if (!t.hasExitTime) return true;
+    const AnimatorState& st = controller_->states()[static_cast<size_t>(state_)];
+    double n0 = prev / st.length, n1 = now / st.length;
+    if (!st.loop || t.exitTime >= 1) return n1 >= t.exitTime;
+    // A looping state offers its exit once per lap, when the clock passes it.
+    double crossed = std::floor(n1 - t.exitTime) - std::floor(n0 - t.exitTime);
+    return crossed > 0 || (first && n0 == t.exitTime);
+}
+
+bool Animator::TryTransitions(double prev, double now, bool first) {
+    auto tryOne = [&](int index) {
+        const AnimatorTransition& t = controller_->transitions()[static_cast<size_t>(index)];
+        if (t.from == AnimatorTransition::AnyState) {
+            if (t.to == state_ && !t.canTransitionToSelf) return false;
+            if (std::find(t.exceptFrom.begin(), t.exceptFrom.end(), state_) != t.exceptFrom.end()) return false;
+        }
+        if (!ExitTimeReached(t, prev, now, first) || !ConditionsHold(t)) return false;
+        for (const AnimatorCondition& c : t.conditions)
+            if (controller_->parameters()[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+                values_[static_cast<size_t>(c.parameter)].b = false;
+        Enter(t.to, 0, t.duration);
+        return true;
+    };
+    for (int i : controller_->AnyStateTransitions())
+        if (tryOne(i)) return true;
+    for (int i : controller_->TransitionsFrom(state_))
+        if (tryOne(i)) return true;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Procedural head look: in LateUpdate the head child turns from its rest pose
+// towards the target by `weight` (0 none, 1 fully), at most `maxAngle` degrees.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class LookAtIK : public Component {
+public:
+    float weight = 1.0f;      // clamped to 0..1 when applied
+    float maxAngle = 80.0f;   // degrees from the rest pose
+    Vector3 targetOffset;     // world offset added to the target's position
+
+    void SetTarget(Transform* target);
+    Transform* target() const { return target_ ? &target_->transform() : nullptr; }
+    // The bone that turns; a descendant named "Head" when none is given.
+    void SetHead(Transform* head);
+    Transform* head() const { return head_ ? &head_->transform() : nullptr; }
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    Ref<GameObject> target_;
+    Ref<GameObject> head_;
+    Quaternion rest_;
+    bool hasRest_ = false;
+};
+
+}  // namespace engine

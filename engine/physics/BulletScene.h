@@ -1,0 +1,167 @@
+#pragma once
+// Internal to the physics layer: the Bullet objects behind the colliders and
+// bodies, kept in line with the components by Sync. Bullet stays behind this
+// header; game code never sees it.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+class CharacterController;
+class GameObject;
+class Rigidbody;
+struct RaycastHit;
+}  // namespace engine
+
+namespace engine::detail {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 FromBt(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()), static_cast<float>(q.w())};
+}
+
+// Lone colliders, triggers, controllers and kinematic bodies never pair with
+// each other in the simulation (triggers find their overlaps by query).
+constexpr int SolidGroup = btBroadphaseProxy::StaticFilter;
+constexpr int DynamicGroup = btBroadphaseProxy::DefaultFilter;
+
+struct ColliderEntry;
+struct BodyEntry;
+
+// Where a Bullet object's user pointer leads: a lone collider or a body.
+struct BulletOwner {
+    ColliderEntry* collider = nullptr;
+    BodyEntry* body = nullptr;
+};
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    std::uint64_t order = 0;  // joining order, for stable event order
+    bool character = false;
+    BulletOwner owner;
+    // Lone representation; empty while the collider rides in a body's compound.
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    ColliderShape builtShape;
+    bool builtTrigger = false;
+    Vector3 posePosition;
+    Quaternion poseRotation;
+    BodyEntry* parentBody = nullptr;
+};
+
+struct BodyEntry {
+    Rigidbody* rb = nullptr;
+    Ref<Rigidbody> ref;
+    BulletOwner owner;
+    std::vector<Collider*> children;  // compound child i is children[i]; null once removed
+    std::vector<ColliderShape> childShapes;
+    std::vector<Vector3> childCenters;
+    std::vector<std::unique_ptr<btCollisionShape>> ownedShapes;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // shape of a body with no collider
+    std::unique_ptr<btRigidBody> body;
+    bool builtKinematic = false;
+    float builtMass = 0;
+    bool dirty = true;
+    Vector3 writtenPosition;
+    Quaternion writtenRotation;
+    Vector3 velocityBeforeStep;
+};
+
+// One swept or probed contact of a character capsule.
+struct CharacterHit {
+    float fraction = 1;
+    Vector3 point;
+    Vector3 normal;  // away from the obstacle
+    Collider* collider = nullptr;
+};
+struct Penetration {
+    Vector3 normal;  // away from the obstacle
+    float depth = 0;
+};
+
+class BulletScene {
+public:
+    BulletScene();
+    ~BulletScene();
+    BulletScene(const BulletScene&) = delete;
+    BulletScene& operator=(const BulletScene&) = delete;
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(Rigidbody& rb);
+    void Remove(Rigidbody& rb);
+    int ColliderCount() const { return static_cast<int>(colliders_.size()); }
+    int BodyCount() const { return static_cast<int>(bodies_.size()); }
+
+    // Builds, rebuilds and moves Bullet objects to match the components.
+    void Sync();
+    // Moves lone colliders and kinematic bodies to their transforms.
+    void SyncPoses();
+    void SetGravity(Vector3 g);
+    // Forces, one Bullet step, then the bodies' poses and velocities written back.
+    void Simulate(float dt);
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    const std::vector<std::unique_ptr<ColliderEntry>>& colliders() const { return colliders_; }
+    const std::vector<std::unique_ptr<BodyEntry>>& bodies() const { return bodies_; }
+    // The collider behind a Bullet object (child index for a body's compound).
+    Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    ColliderEntry* EntryOf(const Collider& c) const;
+    static const BulletOwner* OwnerOf(const btCollisionObject* object);
+    static GameObject* GameObjectOf(const btCollisionObject* object);
+    static bool IsTrigger(const btCollisionObject* object);
+    static bool IsDynamicBody(const btCollisionObject* object);
+    // Velocity of what stands behind a Bullet object as the step began.
+    static Vector3 VelocityOf(const btCollisionObject* object);
+
+    // Queries (Sync first).
+    bool Raycast(Vector3 from, Vector3 to, int layerMask, bool hitTriggers, RaycastHit* hit);
+    bool SphereSweep(Vector3 from, Vector3 to, float radius, int layerMask, bool hitTriggers, RaycastHit* hit);
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers);
+    // Colliders overlapping a lone collider's shape (triggers included).
+    std::vector<Collider*> Overlapping(const ColliderEntry& entry);
+
+    // Character support: what blocks a controller is every solid collider outside
+    // its own object tree, bodies that simulate excepted.
+    bool SweepCharacter(const CharacterController& cc, Vector3 from, Vector3 to, CharacterHit* hit);
+    std::vector<Penetration> CharacterPenetrations(const CharacterController& cc, Vector3 at);
+    // Puts the controller's capsule at its transform at once.
+    void PlaceCharacter(const CharacterController& cc);
+
+private:
+    void SyncLone(ColliderEntry& e);
+    void DropLone(ColliderEntry& e);
+    void PlaceLone(ColliderEntry& e);
+    void RebuildBody(BodyEntry& b);
+    void SyncBodyProperties(BodyEntry& b);
+    void PlaceBody(BodyEntry& b);
+    BodyEntry* BodyOf(const Rigidbody& rb) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;
+    std::uint64_t nextOrder_ = 1;
+    bool structureDirty_ = true;
+    Vector3 gravity_{0, -9.81f, 0};
+};
+
+}  // namespace engine::detail
