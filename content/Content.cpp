@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "content/scenes/StageScenes.h"
 #include "content/templates/AppShellTemplates.h"
+#include "content/templates/MatchTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -19,6 +21,8 @@ void RegisterAll() {
         SceneManager::RegisterScene("StartScreen", [] { engine::GameObject::Create("Main Camera"); });
     }
     RegisterAppShellTemplates();
+    RegisterStageScenes();
+    RegisterMatchTemplates();
 }
 
 }  // namespace content

@@ -69,12 +69,20 @@ using DictKey = std::variant<std::uint8_t, std::int32_t, std::string>;
 
 // Small ordered dictionary; keys are unique (Set replaces).
 struct Dictionary {
+    // Defined below DictEntry: the entries' type must be complete there.
+    Dictionary();
+    ~Dictionary();
+    Dictionary(const Dictionary&);
+    Dictionary(Dictionary&&) noexcept;
+    Dictionary& operator=(const Dictionary&);
+    Dictionary& operator=(Dictionary&&) noexcept;
+
     std::vector<DictEntry> entries;
 
     const Value* Find(const DictKey& key) const;
     void Set(DictKey key, Value value);
     bool Erase(const DictKey& key);
-    std::size_t Size() const { return entries.size(); }
+    std::size_t Size() const;
     bool operator==(const Dictionary&) const;
 };
 
@@ -126,6 +134,14 @@ struct DictEntry {
     Value value;
     bool operator==(const DictEntry&) const = default;
 };
+
+inline Dictionary::Dictionary() = default;
+inline Dictionary::~Dictionary() = default;
+inline Dictionary::Dictionary(const Dictionary&) = default;
+inline Dictionary::Dictionary(Dictionary&&) noexcept = default;
+inline Dictionary& Dictionary::operator=(const Dictionary&) = default;
+inline Dictionary& Dictionary::operator=(Dictionary&&) noexcept = default;
+inline std::size_t Dictionary::Size() const { return entries.size(); }
 
 // Short type name for log lines ("Int", "String", ...).
 std::string_view TypeName(ValueType type);

@@ -522,9 +522,11 @@ bool NetworkClient::RaiseEvent(std::uint8_t code, Value content, const RaiseEven
 void NetworkClient::DeliverEvent(const NetworkEvent& event) {
     eventListeners_.ForEach([&](NetworkEventListener& l) { l.OnEvent(event); });
     auto callbacks = eventCallbacks_;
-    for (auto& [id, fn] : callbacks)
+    for (auto& entry : callbacks) {
+        const auto id = entry.first;
         if (std::any_of(eventCallbacks_.begin(), eventCallbacks_.end(), [&](const auto& e) { return e.first == id; }))
-            (*fn)(event);
+            (*entry.second)(event);
+    }
 }
 
 int NetworkClient::AddEventCallback(std::function<void(const NetworkEvent&)> fn) {

@@ -16,8 +16,10 @@ namespace fs = std::filesystem;
 nlohmann::json AnalyticsFile::EventLine(const std::string& name, const EventParameters& parameters, double gameTime,
                                         const std::string& timestamp) {
     nlohmann::json params = nlohmann::json::object();
-    for (const auto& [key, value] : parameters)
-        std::visit([&params, &key](const auto& v) { params[key] = v; }, value.get());
+    for (const auto& entry : parameters) {
+        const std::string& key = entry.first;
+        std::visit([&params, &key](const auto& v) { params[key] = v; }, entry.second.get());
+    }
     return {{"name", name}, {"parameters", params}, {"gameTime", gameTime}, {"timestamp", timestamp}};
 }
 

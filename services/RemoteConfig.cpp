@@ -59,9 +59,10 @@ void Finish(const ServiceOperationPtr& op) {
     r.fetches++;
     // A listener may subscribe or unsubscribe others; one removed meanwhile is not called.
     auto listeners = r.listeners;
-    for (auto& [id, fn] : listeners) {
+    for (auto& entry : listeners) {
+        const auto id = entry.first;
         bool still = std::any_of(R().listeners.begin(), R().listeners.end(), [id](const auto& l) { return l.first == id; });
-        if (still && fn) fn(*op);
+        if (still && entry.second) entry.second(*op);
     }
     if (!op->isDone()) op->Complete();
 }

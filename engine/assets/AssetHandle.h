@@ -74,6 +74,9 @@ private:
 };
 
 // co_await handle: resumes the frame after the load is done (also when it failed).
-inline WaitForOperation operator co_await(const AssetHandle& handle) { return WaitForOperation(handle.Operation()); }
+// The handle (the operand) keeps the load alive while it is awaited.
+inline AsyncOperationAwaiter operator co_await(const AssetHandle& handle) {
+    return AsyncOperationAwaiter{handle.Load().get()};
+}
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class AsyncOperation {
+class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
 public:
     virtual ~AsyncOperation() = default;
 

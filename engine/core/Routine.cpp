@@ -106,6 +106,14 @@ void WaitForOperation::await_suspend(Routine::Handle h) const {
     SetWait(h, std::move(w));
 }
 
+void AsyncOperationAwaiter::await_suspend(Routine::Handle h) const {
+    detail::Wait w;
+    w.kind = detail::Wait::Kind::Async;
+    w.async = op->weak_from_this().lock();
+    if (!w.async) w.kind = detail::Wait::Kind::NextFrame;  // not shared: nothing to watch
+    SetWait(h, std::move(w));
+}
+
 namespace detail {
 
 void KillRoutine(RoutineState& r) {

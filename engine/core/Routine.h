@@ -138,6 +138,15 @@ struct WaitForOperation {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
-inline WaitForOperation operator co_await(const AsyncOperationPtr& op) { return WaitForOperation(op); }
+// `co_await op` on an AsyncOperationPtr. The awaiter holds a plain pointer: the
+// operand outlives the await, and GCC 12 mishandles awaiters with owning members
+// that come out of operator co_await.
+struct AsyncOperationAwaiter {
+    AsyncOperation* op;
+    bool await_ready() const noexcept { return !op || op->isDone(); }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+inline AsyncOperationAwaiter operator co_await(const AsyncOperationPtr& op) { return AsyncOperationAwaiter{op.get()}; }
 
 }  // namespace engine

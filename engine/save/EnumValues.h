@@ -24,11 +24,20 @@ namespace enumdetail {
 
 template <auto V>
 constexpr bool IsNamedConstant() {
-    constexpr std::string_view signature = __PRETTY_FUNCTION__;
+    // GCC: "... [with auto V = Ns::E::Name]"; Clang: "... [V = Ns::E::Name]".
+    // An unnamed value is spelt as a cast, "(Ns::E)7" (or a bare number), and
+    // Clang may spell a name "(anonymous namespace)::E::Name": so look at the end.
+    constexpr std::string_view signature(__PRETTY_FUNCTION__, sizeof(__PRETTY_FUNCTION__) - 1);
     constexpr std::size_t at = signature.find("V = ");
     static_assert(at != std::string_view::npos, "unexpected __PRETTY_FUNCTION__ layout");
-    constexpr char first = signature[at + 4];
-    return first != '(' && first != '-' && !(first >= '0' && first <= '9');
+    constexpr std::string_view rest = signature.substr(at + 4);
+    constexpr std::size_t end = rest.find_first_of("];");
+    constexpr std::string_view value = rest.substr(0, end);
+    std::size_t i = value.size();
+    while (i > 0 && value[i - 1] >= '0' && value[i - 1] <= '9') --i;
+    if (i == value.size()) return true;  // ends in a letter or '_': a name
+    if (i > 0 && value[i - 1] == '-') --i;
+    return i > 0 && value[i - 1] != ')';
 }
 
 template <class E, int... I>

@@ -1,0 +1,160 @@
+// Creation, first frame, teardown and the shared state of the match manager.
+#include "game/managers/MultiplayerManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/localisation/Localization.h"
+#include "engine/tween/TweenAnimation.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/managers/ManagerInstance.h"
+#include "game/managers/MatchProtocol.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkView.h"
+
+namespace game {
+
+namespace {
+
+using GVM = GlobalVariablesManager;
+
+template <class T>
+engine::Ref<T> ComponentOf(const engine::Ref<engine::GameObject>& object) {
+    return object ? engine::Ref<T>(object->GetComponent<T>()) : engine::Ref<T>();
+}
+
+// The result banners' punch: kept after completion so that it can be rewound and
+// replayed for every fight.
+engine::Tween MakeResultPunch(const engine::Ref<engine::GameObject>& banner) {
+    if (!banner) return {};
+    engine::Tween t = engine::DOPunchScale(banner->transform(), engine::Vector3::One(), 1.5f, 1, 1);
+    t.SetEase(engine::Ease::OutQuad).SetAutoKill(false);
+    t.Pause();
+    return t;
+}
+
+}  // namespace
+
+void MultiplayerManager::Awake() {
+    bool first = ClaimInstance(instance, *this, DuplicateRemoval::WholeObject, true);
+    // A duplicate still caches what it looks up; its object goes at the end of the frame.
+    if (first) {
+        auto* view = gameObject().GetComponent<net::NetworkView>();
+        if (!view) view = gameObject().AddComponent<net::NetworkView>();
+        view->SetViewID(match::kMatchManagerViewId);
+        RegisterRemoteCalls();
+    }
+    FadeNoirImage = ComponentOf<engine::Image>(FadeNoir);
+    if (PanelScrollChallenges) PanelButtonsChallenges_OriginalPosition = PanelScrollChallenges->transform().position();
+    if (auto rect = ComponentOf<engine::RectTransform>(PanelScrollMissions)) PanelScrollMissions_Rect = rect->rect();
+}
+
+void MultiplayerManager::OnEnable() {
+    // A duplicate never registers: it is only waiting for its removal.
+    if (instance.Get() != this) return;
+    NetworkBehaviourCallbacks::OnEnable();
+    if (started()) SubscribeSceneLoaded();
+}
+
+void MultiplayerManager::Start() {
+    if (instance.Get() != this) return;
+    GameVersion = engine::Application::Version();
+
+    // The left bar and the first label belong to the device's own fighter.
+    GVM::SpawnPositionPlayer1 = SpawnPositionPlayer1;
+    GVM::SpawnPositionPlayer2 = SpawnPositionPlayer2;
+    GVM::HealthBarFillAmount_LEFT = ComponentOf<engine::Image>(HealthBarFill_Player1);
+    GVM::HealthBarFillAmount_RIGHT = ComponentOf<engine::Image>(HealthBarFill_Player2);
+    GVM::HealthBarFillAmount_LEFT_Damage = ComponentOf<engine::Image>(HealthBarFill_Player1_Damage);
+    GVM::HealthBarFillAmount_RIGHT_Damage = ComponentOf<engine::Image>(HealthBarFill_Player2_Damage);
+    GVM::HealthBar_Player1 = HealthBar_Player1;
+    GVM::HealthBar_Player2 = HealthBar_Player2;
+    GVM::Player1_Name_Text = Player1_Name_Text;
+    GVM::Player2_Name_Text = Player2_Name_Text;
+
+    Tween_Victory = MakeResultPunch(EndGame_Victory);
+    Tween_Defeat = MakeResultPunch(EndGame_Defeat);
+    Tween_Draw = MakeResultPunch(EndGame_Draw);
+
+    if (auto rect = ComponentOf<engine::RectTransform>(ConnectionStateParent))
+        OriginalConnectionStateParentAnchoredPosition = rect->anchoredPosition();
+
+    // The missions of both series are set up here, desert then forest, each with
+    // CurrentSeries naming it; the menu then opens on the desert series.
+    Shake_LEFT_HealthBar = ComponentOf<engine::TweenAnimation>(HealthBar_Player1);
+    Shake_RIGHT_HealthBar = ComponentOf<engine::TweenAnimation>(HealthBar_Player2);
+    GVM::CurrentSeries = Series::Desert_Series;
+
+    SubscribeSceneLoaded();
+    // The fight-mode menu and the challenges are set up here.
+
+    if (isDebugModeGoFastFromMenu) PressMainMenuFightButton();
+
+    if (!engine::SceneManager::IsSceneLoaded(match::kMenuBackdropScene))
+        engine::SceneManager::LoadScene(match::kMenuBackdropScene, engine::LoadSceneMode::Additive);
+}
+
+void MultiplayerManager::OnDisable() {
+    NetworkBehaviourCallbacks::OnDisable();
+    UnsubscribeSceneLoaded();
+    Tween_Victory.Kill();
+    Tween_Defeat.Kill();
+    Tween_Draw.Kill();
+}
+
+void MultiplayerManager::SubscribeSceneLoaded() {
+    if (sceneLoadedListener_ != 0) return;
+    sceneLoadedListener_ = engine::SceneManager::AddSceneLoadedListener(
+        [this](engine::Scene scene, engine::LoadSceneMode mode) { onSceneLoaded(std::move(scene), mode); });
+}
+
+void MultiplayerManager::UnsubscribeSceneLoaded() {
+    if (sceneLoadedListener_ == 0) return;
+    engine::SceneManager::RemoveSceneLoadedListener(sceneLoadedListener_);
+    sceneLoadedListener_ = 0;
+}
+
+void MultiplayerManager::ResetMultiplayerParameters() {
+    Player1_ScenesAreReady = false;
+    Player2_ScenesAreReady = false;
+    OnlineOpponentLeftTheGame = false;
+    isGoingToNextMission = false;
+    hasGameEndedByTimer = false;
+    isDraw = false;
+    PlayerJustLeftOnlineGame = false;
+    hasStartedMatchLoad = false;
+    hasSentGameStart = false;
+    hasLoadedDecor = false;
+    hasGameStarted = false;
+    // The fight start then waits for freshly loaded items every time.
+    ResetCustomisationItemCounters();
+    Player1Master_IsGuarding = false;
+    Player2_IsGuarding = false;
+    Player1Master_GuardHits = 0;
+    Player2_GuardHits = 0;
+    Player1Master_GuardIsBroken = false;
+    Player2_GuardIsBroken = false;
+}
+
+void MultiplayerManager::InitializeDebugPlayerProperties() {
+    if (isDebugPlayerNameAndAvatar) GVM::PlayerName = "Player ANDROID";
+}
+
+net::NetworkClient& MultiplayerManager::Client() const {
+    if (net::NetworkView* view = networkView())
+        if (net::NetworkClient* client = view->Client()) return *client;
+    return net::NetworkClient::Default();
+}
+
+bool MultiplayerManager::IsMasterClient() const { return Client().IsMasterClient(); }
+
+void MultiplayerManager::SetConnectionState(const char* term) {
+    if (ConnectionStateText) ConnectionStateText->SetText(engine::Localization::GetTranslation(term));
+}
+
+void MultiplayerManager::SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace game

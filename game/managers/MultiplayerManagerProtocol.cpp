@@ -1,0 +1,84 @@
+// The manager's remote calls (wire formats in MatchProtocol.h) and its reactions to the
+// client's connection, lobby and room notifications.
+#include "engine/core/Log.h"
+#include "game/managers/MatchProtocol.h"
+#include "game/managers/MultiplayerManager.h"
+#include "net/NetworkClient.h"
+
+namespace game {
+
+namespace {
+using GVM = GlobalVariablesManager;
+}
+
+void MultiplayerManager::RegisterRemoteCalls() {
+    namespace m = match::manager;
+    // Each handler runs only after its sender and values passed the checks of its call.
+    match::Register(*this, m::RPC_StartLoadGame_Multiplayer, [this] { RPC_StartLoadGame_Multiplayer(); });
+    match::Register(*this, m::RPC_Multiplayer_LoadDecor,
+                    [this](const std::string& decor) { RPC_Multiplayer_LoadDecor(decor); });
+    match::Register(*this, m::RPC_PlayerSceneIsLoaded,
+                    [this](const net::NetworkMessageInfo& info) { RPC_PlayerSceneIsLoaded(info); });
+    match::Register(*this, m::RPC_GameStart, [this] { RPC_GameStart(); });
+}
+
+// Offline mode reports the master server at once; online it comes after the connection,
+// and again after leaving a room.
+void MultiplayerManager::OnConnectedToMaster() {
+    if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
+        SetConnectionState("Interface_LOADING");
+    } else {
+        SetShown(LoadingCircle, true);
+        SetConnectionState("Interface_CONNECTING");
+    }
+    // Offline there is no lobby: the lobby step runs at once.
+    if (Client().OfflineMode())
+        LobbyStep();
+    else
+        Client().JoinLobby();
+}
+
+void MultiplayerManager::OnJoinedLobby() { LobbyStep(); }
+
+void MultiplayerManager::LobbyStep() {
+    Online_StartTime_SearchPlayers = std::chrono::system_clock::now();
+    Client().SetNickName(GVM::PlayerName);
+    if (!GVM::isDebug) SaveEquippedItemsIntoPlayerProperties();
+    if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
+        SetConnectionState("Interface_LOADING");
+        Client().CreateRoom(match::kOfflineRoomName);
+        return;
+    }
+    // Every other state (online, and the developer's free-roaming room) matchmakes here.
+    engine::LogWarning("Match: online matchmaking is not available yet; staying in the lobby");
+}
+
+void MultiplayerManager::OnJoinedRoom() {
+    GVM::CurrentCamera = PlayerCamera;
+    GVM::CurrentCameraLockOn = PlayerCameraLockOn;
+    ResetMultiplayerParameters();
+
+    if (GVM::isDebug) {
+        // A developer start: the own fighter roams free, no scene and no readiness.
+        InstantiatePlayer();
+        EnableOwnFighterForFreeRoam();
+        if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
+            engine::GameObject* opponent =
+                Client().Instantiate(match::kPlayerVariantAITemplate, match::kDebugOpponentSpawnPosition,
+                                     engine::Quaternion::LookRotation(engine::Vector3::Back(), engine::Vector3::Up()));
+            if (opponent) LookOwnFighterAt(*opponent);
+        }
+        return;
+    }
+    if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
+        InstantiatePlayer();
+        // The computer side is ready from here on.
+        Player2_ScenesAreReady = true;
+        engine::SceneManager::LoadScene(match::kBaseScene, engine::LoadSceneMode::Single);
+        return;
+    }
+    // An online room: the waiting lobby or the joiner's popup start here.
+    engine::LogWarning("Match: joined an online room, but online play is not available yet");
+}
+
+}  // namespace game

@@ -1,0 +1,156 @@
+// The match manager's life: one instance with its view 100, what it publishes at its
+// first frame, its subscriptions, and the per-match reset.
+#include "MultiplayerManagerTestSupport.h"
+#include "engine/core/Application.h"
+#include "engine/tween/TweenAnimation.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/managers/MatchProtocol.h"
+
+using namespace engine;
+using namespace game;
+using GVM = GlobalVariablesManager;
+
+namespace {
+
+class MultiplayerManagerTest : public matchtest::MatchWorld {};
+
+int CountLoaded(const std::string& name) {
+    int n = 0;
+    for (const Scene& s : SceneManager::LoadedScenes())
+        if (s.name == name) ++n;
+    return n;
+}
+
+TEST_F(MultiplayerManagerTest, SecondTemplateLeavesOneManagerWithOneView100) {
+    MultiplayerManager& mm = CreateManager();
+    GameObject* second = Instantiate(MultiplayerManager::TemplateName);
+    ASSERT_NE(second, nullptr);
+    Ref<GameObject> secondRef(second);
+    Runtime::Run(2);
+
+    EXPECT_FALSE(secondRef) << "the duplicate removes its whole object";
+    EXPECT_EQ(MultiplayerManager::instance.Get(), &mm);
+    int managers = 0, views = 0;
+    for (GameObject* go : GameObject::AllLive()) {
+        managers += static_cast<int>(go->GetComponents<MultiplayerManager>().size());
+        for (auto* v : go->GetComponents<net::NetworkView>()) views += v->ViewID() == match::kMatchManagerViewId;
+    }
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(views, 1);
+    ASSERT_NE(Client().GetView(match::kMatchManagerViewId), nullptr);
+    EXPECT_EQ(&Client().GetView(match::kMatchManagerViewId)->gameObject(), &mm.gameObject());
+    EXPECT_EQ(Client().CallbackTargetCount(), 1u);
+    EXPECT_EQ(CountLoaded("Decor_Desert"), 1) << "the duplicate's start loads nothing";
+}
+
+TEST_F(MultiplayerManagerTest, FirstFramePublishesItsObjectsAndLoadsTheBackdrop) {
+    const std::string version = Application::Version();
+    Application::SetVersion("2.7.1");
+    MultiplayerManager& mm = CreateManager();
+    Application::SetVersion(version);
+
+    EXPECT_EQ(mm.GameVersion, "2.7.1");
+    EXPECT_EQ(GVM::SpawnPositionPlayer1, mm.SpawnPositionPlayer1);
+    EXPECT_EQ(GVM::SpawnPositionPlayer2, mm.SpawnPositionPlayer2);
+    ASSERT_TRUE(GVM::SpawnPositionPlayer1 && GVM::SpawnPositionPlayer2);
+    EXPECT_NE(GVM::SpawnPositionPlayer1->transform().position(), GVM::SpawnPositionPlayer2->transform().position());
+    // The left pair and the first label are the device's own fighter's.
+    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT.Get(), mm.HealthBarFill_Player1->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT.Get(), mm.HealthBarFill_Player2->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT_Damage.Get(), mm.HealthBarFill_Player1_Damage->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT_Damage.Get(), mm.HealthBarFill_Player2_Damage->GetComponent<Image>());
+    EXPECT_TRUE(GVM::HealthBarFillAmount_LEFT && GVM::HealthBarFillAmount_RIGHT_Damage);
+    EXPECT_EQ(GVM::HealthBar_Player1, mm.HealthBar_Player1);
+    EXPECT_EQ(GVM::HealthBar_Player2, mm.HealthBar_Player2);
+    EXPECT_EQ(GVM::Player1_Name_Text, mm.Player1_Name_Text);
+    EXPECT_EQ(GVM::Player2_Name_Text, mm.Player2_Name_Text);
+    EXPECT_TRUE(GVM::Player1_Name_Text && GVM::Player2_Name_Text);
+    EXPECT_EQ(GVM::CurrentSeries, Series::Desert_Series);
+
+    EXPECT_TRUE(mm.FadeNoirImage);
+    EXPECT_TRUE(mm.Shake_LEFT_HealthBar && mm.Shake_RIGHT_HealthBar);
+    // The result punches wait, paused, for the end of a fight.
+    for (const Tween* t : {&mm.Tween_Victory, &mm.Tween_Defeat, &mm.Tween_Draw}) {
+        EXPECT_TRUE(t->IsActive());
+        EXPECT_FALSE(t->IsPlaying());
+    }
+    EXPECT_EQ(CountLoaded("Decor_Desert"), 1);
+    EXPECT_TRUE(mm.gameObject().IsAlive());
+    EXPECT_EQ(mm.gameObject().sceneHandle(), Runtime::KeepAliveSceneHandle());
+}
+
+TEST_F(MultiplayerManagerTest, BackdropAlreadyLoadedIsNotLoadedAgain) {
+    SceneManager::LoadScene("Decor_Desert", LoadSceneMode::Additive);
+    CreateManager();
+    Runtime::Run(2);
+    EXPECT_EQ(CountLoaded("Decor_Desert"), 1);
+}
+
+TEST_F(MultiplayerManagerTest, ReEnablingKeepsOneSubscriptionAndOneRegistration) {
+    MultiplayerManager& mm = CreateManager();
+    for (int i = 0; i < 5; ++i) {
+        mm.SetEnabled(false);
+        mm.SetEnabled(true);
+    }
+    EXPECT_EQ(Client().CallbackTargetCount(), 1u);
+    // Each subscription would load a decor of its own over the stage.
+    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    SceneManager::LoadScene(match::kBaseScene, LoadSceneMode::Single);
+    Runtime::Run(2);
+    auto scenes = LoadedSceneNames();
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0], match::kBaseScene);
+    EXPECT_TRUE(match::IsDecorScene(scenes[1]));
+}
+
+TEST_F(MultiplayerManagerTest, DisabledManagerHearsNothing) {
+    MultiplayerManager& mm = CreateManager();
+    mm.SetEnabled(false);
+    EXPECT_EQ(Client().CallbackTargetCount(), 0u);
+    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    SceneManager::LoadScene(match::kBaseScene, LoadSceneMode::Single);
+    Runtime::Run(2);
+    EXPECT_EQ(LoadedSceneNames(), std::vector<std::string>{match::kBaseScene});
+}
+
+TEST_F(MultiplayerManagerTest, ResetClearsTheMatchButKeepsHealth) {
+    MultiplayerManager& mm = CreateManager();
+    for (bool* flag : {&mm.Player1_ScenesAreReady, &mm.Player2_ScenesAreReady, &mm.OnlineOpponentLeftTheGame,
+                       &mm.isGoingToNextMission, &mm.hasGameEndedByTimer, &mm.isDraw, &mm.PlayerJustLeftOnlineGame,
+                       &mm.hasStartedMatchLoad, &mm.hasSentGameStart, &mm.hasLoadedDecor, &mm.hasGameStarted,
+                       &mm.Player1Master_IsGuarding, &mm.Player2_IsGuarding, &mm.Player1Master_GuardIsBroken,
+                       &mm.Player2_GuardIsBroken})
+        *flag = true;
+    mm.Player1Master_GuardHits = 3;
+    mm.Player2_GuardHits = 2;
+    mm.Player1Master_Health = 40;
+    mm.Player2_Health = 70;
+    mm.PlayerLocalWonLastFight = true;
+
+    mm.ResetMultiplayerParameters();
+
+    for (bool flag : {mm.Player1_ScenesAreReady, mm.Player2_ScenesAreReady, mm.OnlineOpponentLeftTheGame,
+                      mm.isGoingToNextMission, mm.hasGameEndedByTimer, mm.isDraw, mm.PlayerJustLeftOnlineGame,
+                      mm.hasStartedMatchLoad, mm.hasSentGameStart, mm.hasLoadedDecor, mm.hasGameStarted,
+                      mm.Player1Master_IsGuarding, mm.Player2_IsGuarding, mm.Player1Master_GuardIsBroken,
+                      mm.Player2_GuardIsBroken})
+        EXPECT_FALSE(flag);
+    EXPECT_EQ(mm.Player1Master_GuardHits, 0);
+    EXPECT_EQ(mm.Player2_GuardHits, 0);
+    EXPECT_FLOAT_EQ(mm.Player1Master_Health, 40);
+    EXPECT_FLOAT_EQ(mm.Player2_Health, 70);
+    EXPECT_TRUE(mm.PlayerLocalWonLastFight) << "the next matchmaking reads it";
+}
+
+TEST_F(MultiplayerManagerTest, DebugNameOnlyWithItsOption) {
+    MultiplayerManager& mm = CreateManager();
+    GVM::PlayerName = "Rex";
+    mm.InitializeDebugPlayerProperties();
+    EXPECT_EQ(GVM::PlayerName, "Rex");
+    mm.isDebugPlayerNameAndAvatar = true;
+    mm.InitializeDebugPlayerProperties();
+    EXPECT_EQ(GVM::PlayerName, "Player ANDROID");
+}
+
+}  // namespace
