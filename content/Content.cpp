@@ -4,6 +4,7 @@
 
 #include "content/scenes/StageScenes.h"
 #include "content/templates/AppShellTemplates.h"
+#include "content/templates/FighterTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -22,6 +23,7 @@ void RegisterAll() {
     }
     RegisterAppShellTemplates();
     RegisterStageScenes();
+    RegisterFighterTemplates();
     RegisterMatchTemplates();
 }
 

@@ -1,0 +1,462 @@
+#include "content/templates/FighterTemplates.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Content.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/CameraShakeSource.h"
+#include "engine/animation/LookAtIK.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/input/Joystick.h"
+#include "engine/input/TouchButton.h"
+#include "engine/input/TouchPad.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/managers/MatchProtocol.h"
+#include "game/player/CameraManager.h"
+#include "game/player/HitBoxATK.h"
+#include "game/player/PlayerAudio.h"
+#include "game/player/PlayerCombat.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/Player_AnimationEventReceiver.h"
+#include "net/NetworkTransformView.h"
+#include "net/NetworkView.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::PrimitiveKind;
+using engine::Quaternion;
+using engine::Ref;
+using engine::Vector2;
+using engine::Vector3;
+using nlohmann::json;
+
+// ---- tunables ------------------------------------------------------------------------------------
+
+// One section of Fighter.json: key -> number, as read.
+using Section = std::map<std::string, float>;
+
+struct Tunables {
+    Section movement, camera, combat, audio, shake, body;
+
+    float Body(const std::string& key, float fallback) const {
+        auto it = body.find(key);
+        return it == body.end() ? fallback : it->second;
+    }
+};
+
+Section ReadSection(const json& root, const char* name, const std::string& source) {
+    Section out;
+    auto it = root.find(name);
+    if (it == root.end()) return out;
+    if (!it->is_object()) {
+        engine::LogWarning(source + ": \"" + name + "\" is not an object; its defaults stay");
+        return out;
+    }
+    for (auto& [key, value] : it->items()) {
+        if (value.is_number() && std::isfinite(value.get<double>()))
+            out[key] = static_cast<float>(value.get<double>());
+        else
+            engine::LogWarning(source + ": " + name + "." + key + " is not a number; its default stays");
+    }
+    return out;
+}
+
+Tunables LoadTunables() {
+    std::string path = FighterTunablesPath();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::LogWarning("Fighter tunables " + path + " cannot be opened; the code's defaults hold");
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    json root = json::parse(text.str(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        engine::LogError("Fighter tunables " + path + " are not a JSON object; the code's defaults hold");
+        return {};
+    }
+    Tunables t;
+    t.movement = ReadSection(root, "movement", path);
+    t.camera = ReadSection(root, "camera", path);
+    t.combat = ReadSection(root, "combat", path);
+    t.audio = ReadSection(root, "audio", path);
+    t.shake = ReadSection(root, "shake", path);
+    t.body = ReadSection(root, "body", path);
+    return t;
+}
+
+template <class T>
+using FieldTable = std::initializer_list<std::pair<const char*, float T::*>>;
+
+const FieldTable<game::PlayerMovement> kMovementFields = {
+    {"speed", &game::PlayerMovement::speed},
+    {"RotateSpeed", &game::PlayerMovement::RotateSpeed},
+    {"DashForwardSpeed", &game::PlayerMovement::DashForwardSpeed},
+    {"RecoilBackwardSpeed", &game::PlayerMovement::RecoilBackwardSpeed},
+    {"TurnTowardsOpponentMaxDistance", &game::PlayerMovement::TurnTowardsOpponentMaxDistance},
+};
+const FieldTable<game::CameraManager> kCameraFields = {
+    {"distance", &game::CameraManager::distance},
+    {"height", &game::CameraManager::height},
+    {"heightDamping", &game::CameraManager::heightDamping},
+    {"rotationDamping", &game::CameraManager::rotationDamping},
+    {"LockOnLookAtHeightMultiplier", &game::CameraManager::LockOnLookAtHeightMultiplier},
+    {"LockOnHeightMultiplier", &game::CameraManager::LockOnHeightMultiplier},
+    {"LockOnDistanceMultiplier", &game::CameraManager::LockOnDistanceMultiplier},
+    {"LockOnFollowRate", &game::CameraManager::LockOnFollowRate},
+    {"RotationSpeed_OrbitCamera", &game::CameraManager::RotationSpeed_OrbitCamera},
+    {"OrbitMaxHorizontal", &game::CameraManager::OrbitMaxHorizontal},
+};
+const FieldTable<game::PlayerCombat> kCombatFields = {
+    {"Cooldown_Attack_Combo_MaxTimer", &game::PlayerCombat::Cooldown_Attack_Combo_MaxTimer},
+    {"Cooldown_Attack_Projectile_MaxTimer", &game::PlayerCombat::Cooldown_Attack_Projectile_MaxTimer},
+    {"SpecialAttack_MaxLevel", &game::PlayerCombat::SpecialAttack_MaxLevel},
+};
+const FieldTable<game::PlayerAudio> kAudioFields = {
+    {"GruntWaitMin", &game::PlayerAudio::GruntWaitMin},
+    {"GruntWaitMax", &game::PlayerAudio::GruntWaitMax},
+};
+const FieldTable<engine::CameraShakeSource> kShakeFields = {
+    {"duration", &engine::CameraShakeSource::duration},
+    {"frequency", &engine::CameraShakeSource::frequency},
+};
+
+template <class T>
+void Apply(T& component, const Section& section, const FieldTable<T>& fields) {
+    for (const auto& [key, member] : fields)
+        if (auto it = section.find(key); it != section.end()) component.*member = it->second;
+}
+
+// ---- look -------------------------------------------------------------------------------------
+
+// Guard colours by blocked-hit count: main colour, then its glow.
+constexpr Color kGuardColors[3][2] = {
+    {{0.3f, 0.7f, 1.0f, 0.5f}, {0.2f, 0.6f, 1.0f, 1}},
+    {{1.0f, 0.8f, 0.2f, 0.5f}, {1.0f, 0.7f, 0.1f, 1}},
+    {{1.0f, 0.25f, 0.15f, 0.5f}, {1.0f, 0.2f, 0.1f, 1}},
+};
+constexpr Color kDinosaurColor{0.35f, 0.55f, 0.3f, 1};
+constexpr Color kOtherPlayerColor{0.6f, 0.35f, 0.3f, 1};
+constexpr Color kBloodScreenColor{0.6f, 0, 0, 0};
+constexpr Color kOverlayBlueColor{0.2f, 0.4f, 1.0f, 0};
+
+engine::MaterialPtr DinosaurMaterial(const char* name, Color color) {
+    auto m = engine::Material::Create(name);
+    m->SetColor("_Color", color);
+    m->SetFloat("_ColorMultiplier", 1);
+    m->SetInt("_isMetallicMode", 0);
+    return m;
+}
+
+GameObject* Node(GameObject& parent, const char* name, Vector3 localPosition = {}, Vector3 localEuler = {}) {
+    GameObject* go = parent.CreateChild(name);
+    go->transform().SetLocalPosition(localPosition);
+    go->transform().SetLocalEulerAngles(localEuler);
+    return go;
+}
+
+engine::Renderer* Shape(GameObject& parent, const char* name, PrimitiveKind kind, Vector3 position, Vector3 scale,
+                        const engine::MaterialPtr& material, Vector3 euler = {}) {
+    GameObject* go = Node(parent, name, position, euler);
+    go->transform().SetLocalScale(scale);
+    auto* r = go->AddComponent<engine::Renderer>();
+    r->primitive = kind;
+    r->SetSharedMaterial(material);
+    return r;
+}
+
+engine::ParticleSystem* Effect(GameObject& parent, const char* name, Vector3 position, Color color, bool loop,
+                               float duration) {
+    GameObject* go = Node(parent, name, position);
+    auto* fx = go->AddComponent<engine::ParticleSystem>();
+    fx->loop = loop;
+    fx->duration = duration;
+    auto* r = go->AddComponent<engine::Renderer>();
+    r->primitive = PrimitiveKind::Quad;
+    auto m = engine::Material::Create(std::string(name) + "_Material");
+    m->SetColor("_Color", color);
+    m->SetColor("_EmissionColor", color);
+    r->SetSharedMaterial(m);
+    return fx;
+}
+
+// ---- parts of the fighter -----------------------------------------------------------------------
+
+struct Model {
+    GameObject* root;
+    engine::Renderer* lod1;
+    engine::Renderer* lod2;
+    GameObject* hatAttach;
+    GameObject* necklaceAttach;
+    GameObject* mouth;
+};
+
+// The dinosaur of primitives; "Head" is what the look-at turns.
+Model BuildDinosaur(GameObject& root, const Tunables& t) {
+    GameObject* model = Node(root, "Dinosaur");
+    auto body = DinosaurMaterial("Grolk_Material", kDinosaurColor);
+    Model m{model, nullptr, nullptr, nullptr, nullptr, nullptr};
+    m.lod1 = Shape(*model, "Body_LOD1", PrimitiveKind::Capsule, {0, 1.8f, 0}, {1.6f, 1.8f, 1.6f}, body, {90, 0, 0});
+    m.lod2 = Shape(*model, "Body_LOD2", PrimitiveKind::Capsule, {0, 1.8f, 0}, {1.6f, 1.8f, 1.6f}, body, {90, 0, 0});
+    m.lod2->SetEnabled(false);  // the far level of detail
+    float mouthHeight = t.Body("mouthHeight", 2.6f);
+    GameObject* neck = Node(*model, "Neck", {0, mouthHeight - 0.2f, 1.4f});
+    m.necklaceAttach = Node(*neck, "Attach_Item_Necklace", {0, -0.3f, 0.2f});
+    m.necklaceAttach->SetTag("Attach_ItemNecklace");
+    // An unscaled "Head" carries the shapes and the hat, so that the look-at turns them all.
+    GameObject* head = Node(*neck, "Head", {0, 0.3f, 0.6f});
+    Shape(*head, "HeadShape", PrimitiveKind::Sphere, {}, {1.1f, 1, 1.3f}, body);
+    Shape(*head, "Jaw", PrimitiveKind::Cube, {0, -0.35f, 0.35f}, {0.7f, 0.25f, 0.8f}, body);
+    m.hatAttach = Node(*head, "Attach_Item_Hat", {0, 0.55f, 0});
+    m.hatAttach->SetTag("Attach_ItemHat");
+    m.mouth = Node(*model, "Mouth", {0, mouthHeight, t.Body("mouthForward", 2.9f)});
+    Shape(*model, "Tail", PrimitiveKind::Capsule, {0, 1.6f, -2.4f}, {0.7f, 1.4f, 0.7f}, body, {100, 0, 0});
+    const Vector3 legs[] = {{-0.7f, 0.5f, 0.7f}, {0.7f, 0.5f, 0.7f}, {-0.7f, 0.5f, -0.7f}, {0.7f, 0.5f, -0.7f}};
+    const char* legNames[] = {"Leg_FrontLeft", "Leg_FrontRight", "Leg_BackLeft", "Leg_BackRight"};
+    for (int i = 0; i < 4; ++i) Shape(*model, legNames[i], PrimitiveKind::Cylinder, legs[i], {0.45f, 0.5f, 0.45f}, body);
+    return m;
+}
+
+engine::AudioSource* Sound(GameObject& parent, const char* clip, float volume = 1) {
+    auto* source = parent.CreateChild(clip)->AddComponent<engine::AudioSource>();
+    source->clip = clip;
+    source->SetVolume(volume);
+    return source;
+}
+
+// Clip names match content/audio/clips.json. The own fighter hears itself in 2D; the
+// opponent's set-up switches every source to 3D.
+void BuildSounds(GameObject& root, game::PlayerAudio& audio) {
+    GameObject* parent = Node(root, "Audio");
+    audio.AudioParent = parent;
+    audio.Footsteps = Sound(*parent, "Footsteps", 0.6f);
+    audio.Grunts = Sound(*parent, "Grunts", 0.8f);
+    audio.AttackGrunt = Sound(*parent, "AttackGrunt");
+    audio.BiteCrush = Sound(*parent, "BiteCrush");
+    audio.HeadStrike = Sound(*parent, "HeadStrike");
+    audio.GetHitGrunt = Sound(*parent, "GetHitGrunt");
+    audio.DeathRoar = Sound(*parent, "DeathRoar");
+    audio.FireStarter = Sound(*parent, "FireStarter");
+    audio.FireProjectileLaunch = Sound(*parent, "FireProjectileLaunch");
+    audio.SpecialAttack = Sound(*parent, "SpecialAttack");
+    audio.GuardBreaking = Sound(*parent, "GuardBreaking");
+    audio.GuardBlocking = Sound(*parent, "GuardBlocking");
+    audio.JumpBackwards = Sound(*parent, "JumpBackwards");
+    audio.GruntsSounds = {"Grunt_01", "Grunt_02", "Grunt_03"};
+}
+
+GameObject* UiNode(GameObject& parent, const char* name, Vector2 position, Vector2 size) {
+    GameObject* go = parent.CreateChild(name);
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return go;
+}
+
+engine::TouchButton* Button(GameObject& canvas, const char* name, Vector2 position, bool useCooldown) {
+    GameObject* go = UiNode(canvas, name, position, {160, 160});
+    go->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0.6f});
+    auto* button = go->AddComponent<engine::TouchButton>();
+    button->useCooldown = useCooldown;
+    return button;
+}
+
+engine::Image* Overlay(GameObject& canvas, const char* name, Color color) {
+    GameObject* go = UiNode(canvas, name, {}, {1920, 1080});
+    auto* image = go->AddComponent<engine::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    go->SetActive(false);
+    return image;
+}
+
+// The fighter's touch controls on a 1920 x 1080 reference screen (anchored from the
+// centre), and the two overlays of the fight camera, which show only with them.
+GameObject* BuildControls(GameObject& root, game::PlayerMovement& movement, game::CameraManager& camera,
+                          game::PlayerCombat& combat) {
+    GameObject* canvas = Node(root, "CanvasPlayer");
+    canvas->AddComponent<engine::RectTransform>()->SetSizeDelta({1920, 1080});
+    canvas->AddComponent<engine::Canvas>()->SetSortingOrder(10);
+
+    camera.BloodScreen = Overlay(*canvas, "BloodScreen", kBloodScreenColor);
+    camera.OverlayBlue = Overlay(*canvas, "OverlayBlue", kOverlayBlueColor);
+    camera.TouchPadCam = UiNode(*canvas, "TouchPadCam", {480, 0}, {960, 1080})->AddComponent<engine::TouchPad>();
+    movement.JoystickMovement =
+        UiNode(*canvas, "JoystickMovement", {-700, -280}, {320, 320})->AddComponent<engine::Joystick>();
+
+    combat.Button_Attack_Combo = Button(*canvas, "Button_Attack_Combo", {780, -330}, true);
+    combat.Button_Attack_Projectile = Button(*canvas, "Button_Attack_Projectile", {600, -380}, true);
+    combat.Button_SpecialAttack = Button(*canvas, "Button_SpecialAttack", {780, -130}, false);
+    engine::TouchButton* guard = Button(*canvas, "Button_Guard", {600, -180}, false);
+    engine::TouchButton* lockOn = Button(*canvas, "Button_LockOn", {780, 60}, false);
+
+    Ref<game::PlayerCombat> c(&combat);
+    combat.Button_Attack_Combo->AddPressListener([c] {
+        if (c) c->OnClick_Button_Attack_Combo();
+    });
+    combat.Button_Attack_Projectile->AddPressListener([c] {
+        if (c) c->OnClick_Button_Attack_Projectile();
+    });
+    combat.Button_SpecialAttack->AddPressListener([c] {
+        if (c) c->OnClick_Button_SpecialAttack();
+    });
+    guard->AddPressListener([c] {
+        if (c) c->OnClick_ButtonDown_Guard();
+    });
+    guard->AddReleaseListener([c] {
+        if (c) c->OnClick_ButtonUp_Guard();
+    });
+    lockOn->AddPressListener([c] {
+        if (c) c->OnClick_Button_Toggle_LockOn();
+    });
+    return canvas;
+}
+
+engine::Collider* Trigger(engine::Collider* collider) {
+    collider->isTrigger = true;
+    return collider;
+}
+
+// Hit volumes (off until an attack switches them on), the projectile point and the
+// attack and guard effects.
+void BuildCombatParts(GameObject& root, const Model& model, game::PlayerCombat& combat, const Tunables& t) {
+    static const int hitBoxLayer = engine::LayerMask::NameToLayer("HitBox");
+    GameObject* group = Node(root, "HitBoxesATK_ParentGrp");
+    combat.HitBoxesATK_ParentGrp = group;
+
+    float length = t.Body("frontHitBoxLength", 2.4f);
+    float reach = t.Body("frontHitBoxReach", 3.0f);
+    GameObject* front = Node(*group, "HitBoxATK_Front", {0, t.Body("mouthHeight", 2.6f) - 0.6f, reach});
+    front->SetLayer(hitBoxLayer);
+    auto* frontBox = static_cast<engine::BoxCollider*>(Trigger(front->AddComponent<engine::BoxCollider>()));
+    frontBox->size = {1.8f, 1.8f, length};
+    combat.HitBoxATK_Front = front->AddComponent<game::HitBoxATK>();
+
+    GameObject* special = Node(*group, "HitBox_SpecialAttack", {0, 1.5f, 0});
+    special->SetLayer(hitBoxLayer);
+    auto* sphere = static_cast<engine::SphereCollider*>(Trigger(special->AddComponent<engine::SphereCollider>()));
+    sphere->radius = t.Body("specialHitBoxRadius", 6);
+    combat.HitBox_SpecialAttack = special->AddComponent<game::HitBoxATK>();
+
+    combat.SpawnPositionProjectileFX = model.mouth;
+    combat.Particle_Projectile_FX_Charging = Effect(*model.mouth, "Particle_Projectile_FX_Charging", {}, {1, 0.5f, 0.1f, 1}, true, 1);
+    GameObject* spot = Node(*model.mouth, "ProjectileFXCharging_SpotLight", {0, 0.5f, 0}, {90, 0, 0});
+    auto* light = spot->AddComponent<engine::Light>();
+    light->type = engine::LightType::Spot;
+    light->color = {1, 0.6f, 0.2f, 1};
+    spot->SetActive(false);
+
+    GameObject* fx = Node(root, "FX");
+    combat.Particle_SpecialAttackCharging = Effect(*fx, "Particle_SpecialAttackCharging", {0, 1.5f, 0}, {0.3f, 0.5f, 1, 1}, true, 1);
+    combat.FX_SpecialAttack = Effect(*fx, "FX_SpecialAttack", {0, 1, 0}, {0.3f, 0.6f, 1, 1}, true, 2);
+    combat.FX_SpecialAttack->gameObject().SetActive(false);  // the set-up switches it on
+
+    combat.GuardOrigin = Node(*fx, "GuardOrigin", {0, 1.8f, 0});
+    combat.GuardFX = Effect(*combat.GuardOrigin, "GuardFX", {0, 0, 1.6f}, kGuardColors[0][0], false, 0.5f);
+    combat.ImpactGuardFX = Effect(*combat.GuardOrigin, "ImpactGuardFX", {0, 0, 1.8f}, kGuardColors[0][1], false, 0.3f);
+    GameObject* breakFx = Node(*fx, "GuardFXBreak", {0, 1.8f, 0});
+    breakFx->AddComponent<engine::ParticleSystem>()->playOnAwake = true;
+    breakFx->SetActive(false);
+    combat.GuardFXBreak = breakFx;
+
+    combat.ColorGuard_0 = kGuardColors[0][0];
+    combat.ColorEmissiveGuard_0 = kGuardColors[0][1];
+    combat.ColorGuard_1 = kGuardColors[1][0];
+    combat.ColorEmissiveGuard_1 = kGuardColors[1][1];
+    combat.ColorGuard_2 = kGuardColors[2][0];
+    combat.ColorEmissiveGuard_2 = kGuardColors[2][1];
+}
+
+// The computer's controller (PlayerAI with its behaviour tree and path agent) is added
+// by the unit that owns it; until then the computer's fighter stands still.
+void AddComputerController(GameObject&) {}
+
+void BuildFighter(GameObject& root, bool isAI, const Tunables& t,
+                  const std::shared_ptr<const engine::AnimatorController>& controller) {
+    static const int playerLayer = engine::LayerMask::NameToLayer("Player");
+    root.SetLayer(playerLayer);
+    // The view first: the components below reach it from their Awake on.
+    root.AddComponent<net::NetworkView>();
+    auto* manager = root.AddComponent<game::PlayerManager>();
+    auto* movement = root.AddComponent<game::PlayerMovement>();
+    auto* camera = root.AddComponent<game::CameraManager>();
+    auto* combat = root.AddComponent<game::PlayerCombat>();
+    auto* audio = root.AddComponent<game::PlayerAudio>();
+    auto* body = root.AddComponent<engine::CharacterController>();
+    root.AddComponent<net::NetworkTransformView>();
+    auto* shake = root.AddComponent<engine::CameraShakeSource>();
+    manager->isAI = isAI;
+
+    Apply(*movement, t.movement, kMovementFields);
+    Apply(*camera, t.camera, kCameraFields);
+    Apply(*combat, t.combat, kCombatFields);
+    Apply(*audio, t.audio, kAudioFields);
+    Apply(*shake, t.shake, kShakeFields);
+    body->radius = t.Body("controllerRadius", 1.2f);
+    body->height = t.Body("controllerHeight", 3.4f);
+    body->center = {0, body->height * 0.5f, 0};
+
+    Model model = BuildDinosaur(root, t);
+    auto* animator = model.root->AddComponent<engine::Animator>();
+    if (controller) animator->SetController(controller);
+    model.root->AddComponent<game::Player_AnimationEventReceiver>();
+    model.root->AddComponent<engine::LookAtIK>();
+    manager->CurrentDinosaurObj = model.root;
+    manager->Grolk_MeshRenderer_LOD1 = model.lod1;
+    manager->Grolk_MeshRenderer_LOD2 = model.lod2;
+    manager->Grolk_Material_OtherPlayer = DinosaurMaterial("Grolk_Material_OtherPlayer", kOtherPlayerColor);
+    manager->Attach_Item_Hat = model.hatAttach;
+    manager->Attach_Item_Necklace = model.necklaceAttach;
+    movement->CurrentAnimator = animator;
+
+    camera->TargetToFollow = Node(root, "CameraFollowPoint", {0, t.Body("followPointHeight", 3), 0});
+    camera->Orientation = &root;
+
+    BuildSounds(root, *audio);
+    BuildCombatParts(root, model, *combat, t);
+    manager->CanvasPlayer = BuildControls(root, *movement, *camera, *combat);
+    if (isAI) AddComputerController(root);
+}
+
+}  // namespace
+
+std::string FighterTunablesPath() { return ContentDir() + "/fighter/Fighter.json"; }
+
+void RegisterFighterTemplates() {
+    Tunables tunables = LoadTunables();
+    std::shared_ptr<const engine::AnimatorController> controller =
+        engine::AnimatorController::Load(ContentDir() + "/animation/Dinosaur.json");
+    if (!controller) engine::LogError("Fighter templates: no animator controller; the fighters will not animate");
+    engine::Templates::Register(game::match::kPlayerTemplate, [tunables, controller](GameObject& root) {
+        BuildFighter(root, false, tunables, controller);
+    });
+    engine::Templates::Register(game::match::kPlayerVariantAITemplate, [tunables, controller](GameObject& root) {
+        BuildFighter(root, true, tunables, controller);
+    });
+}
+
+}  // namespace content

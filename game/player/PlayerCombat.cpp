@@ -1,0 +1,185 @@
+#include "game/player/PlayerCombat.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/input/TouchButton.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "game/managers/GlobalVariablesManager.h"
+#include "game/player/CameraManager.h"
+#include "game/player/FighterHooks.h"
+#include "game/player/HitBoxATK.h"
+#include "game/player/PlayerAudio.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovement.h"
+#include "net/NetworkView.h"
+
+namespace game {
+
+using engine::Animator;
+using GVM = GlobalVariablesManager;
+
+const int PlayerCombat::Animator_Attack_Bite = Animator::StringToHash("Attack_Bite");
+const int PlayerCombat::Animator_Attack_Head = Animator::StringToHash("Attack_Head");
+const int PlayerCombat::Animator_Attack_Projectile = Animator::StringToHash("Attack_Projectile");
+const int PlayerCombat::Animator_isGuarding = Animator::StringToHash("isGuarding");
+const int PlayerCombat::Animator_SpecialAttack = Animator::StringToHash("SpecialAttack");
+const int PlayerCombat::Animator_GetHit = Animator::StringToHash("GetHit");
+const int PlayerCombat::Animator_isDead = Animator::StringToHash("isDead");
+const int PlayerCombat::Animator_GetHitGuardBroken = Animator::StringToHash("GetHitGuardBroken");
+const int PlayerCombat::EmissionColor = engine::Material::PropertyToID("_EmissionColor");
+
+namespace {
+
+void Stop(const engine::Ref<engine::ParticleSystem>& fx) {
+    if (fx) fx->Stop();
+}
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+// The effect's own copy of its material, so that recolouring it touches this fighter only.
+engine::MaterialPtr OwnMaterial(const engine::Ref<engine::ParticleSystem>& fx) {
+    if (!fx) return nullptr;
+    auto* renderer = fx->GetComponent<engine::Renderer>();
+    return renderer ? renderer->material() : nullptr;
+}
+
+}  // namespace
+
+bool PlayerCombat::IsMine() const {
+    net::NetworkView* view = networkView();
+    return view && view->IsMine();
+}
+
+// ---- set-up and reset ---------------------------------------------------------------------------
+
+void PlayerCombat::Initialize() {
+    auto* manager = GetComponent<PlayerManager>();
+    CurrentAnimator = manager ? manager->GetCurrentAnimator() : nullptr;
+    CameraManager = GetComponent<game::CameraManager>();
+    PlayerMovement = GetComponent<game::PlayerMovement>();
+    PlayerAudio = GetComponent<game::PlayerAudio>();
+    isAI = manager && manager->isAI;
+    if (FX_SpecialAttack) FX_SpecialAttack->gameObject().SetActive(true);
+    GuardMaterial_Local = OwnMaterial(GuardFX);
+    GuardImpactSparksMaterial_Local = OwnMaterial(ImpactGuardFX);
+    if (isAI) PlayerAI = fighter_hooks::FindPlayerAI(gameObject());
+    Reset();
+}
+
+void PlayerCombat::Reset() {
+    ResetAnimatorTriggers();
+    if (CurrentAnimator) {
+        CurrentAnimator->SetBool(Animator_isDead, false);
+        CurrentAnimator->ResetTrigger(Animator_GetHit);
+        CurrentAnimator->ResetTrigger(Animator_SpecialAttack);
+    }
+    ResetAll();
+    if (Button_SpecialAttack) Button_SpecialAttack->Hide();
+    // Hits are detected on the attacker's device only: a remote copy of a human never
+    // switches a volume on.
+    if (!IsMine() && !isAI) {
+        SetShown(HitBoxesATK_ParentGrp, false);
+        return;
+    }
+    SetShown(HitBoxesATK_ParentGrp, true);
+    if (HitBoxATK_Front) HitBoxATK_Front->Initialize(*this);
+    if (HitBox_SpecialAttack) HitBox_SpecialAttack->Initialize(*this);
+    canAttack_Combo = true;
+    canAttack_Projectile = true;
+    BlockSpecialAttackLevel = false;
+}
+
+void PlayerCombat::ResetAnimatorTriggers() {
+    if (!CurrentAnimator) return;
+    for (int id : {Animator_Attack_Bite, Animator_Attack_Head, Animator_Attack_Projectile, Animator_SpecialAttack,
+                   Animator_GetHit})
+        CurrentAnimator->ResetTrigger(id);
+}
+
+void PlayerCombat::ResetAll() {
+    canAttack_Combo = true;
+    canAttack_Projectile = true;
+    canAttack_SpecialAttack = true;
+    isGuarding = false;
+    if (PlayerMovement) PlayerMovement->EnableLookAnimator(true, nullptr);
+    Stop(Particle_Projectile_FX_Charging);
+    SetShown(ProjectileFXCharging_SpotLight, false);
+    Stop(Particle_SpecialAttackCharging);
+    Stop(FX_SpecialAttack);
+    if (CameraManager) CameraManager->ForceRemoveOverlayBlue();
+    if (PlayerAudio) PlayerAudio->canGruntLoop = true;
+}
+
+// ---- network --------------------------------------------------------------------------------
+
+void PlayerCombat::OnEvent(const net::NetworkEvent&) {}
+
+// ---- buttons --------------------------------------------------------------------------------
+
+void PlayerCombat::OnClick_Button_Attack_Combo() {}
+void PlayerCombat::OnClick_Button_Attack_Projectile() {}
+void PlayerCombat::OnClick_Button_SpecialAttack() {}
+
+void PlayerCombat::OnClick_ButtonDown_Guard() {
+    if (InputGate()) SetIsGuarding(true);
+}
+
+void PlayerCombat::OnClick_ButtonUp_Guard() {
+    if (InputGate()) SetIsGuarding(false);
+}
+
+void PlayerCombat::OnClick_Button_Toggle_LockOn() {
+    if (!InputGate() || !GVM::OpponentPlayerInstance) return;
+    isLockedOn = !isLockedOn;
+    if (CameraManager) CameraManager->SetIsLockedOn(isLockedOn);
+}
+
+// This copy only; the combat unit sends the guard to all copies and the bookkeeping.
+void PlayerCombat::SetIsGuarding(bool _isGuarding) {
+    isGuarding = _isGuarding;
+    if (PlayerMovement) PlayerMovement->canMove = !_isGuarding;
+    if (CurrentAnimator) CurrentAnimator->SetBool(Animator_isGuarding, _isGuarding);
+}
+
+// ---- animation events -------------------------------------------------------------------------
+
+void PlayerCombat::AnimEvent_AttackFront_StartHit() {}
+void PlayerCombat::AnimEvent_Attack_Projectile_Fire_Start() {}
+void PlayerCombat::AnimEvent_SpecialAttack_Start() {}
+
+void PlayerCombat::AnimEvent_SpecialAttack_End() {
+    if (PlayerMovement) PlayerMovement->canMove = true;
+    SpecialAttack_CurrentLevel = 0;
+    BlockSpecialAttackLevel = false;
+    if (CameraManager) CameraManager->HideOverlayBlue();
+    isInInvincibleFrames = false;
+}
+
+void PlayerCombat::AnimEvent_CancelAnimations() {
+    ResetAnimatorTriggers();
+    ResetAll();
+}
+
+void PlayerCombat::AnimEvent_EndOfStunGuardBroken() {
+    InputIsEnabled = true;
+    SetIsGuarding(false);
+}
+
+void PlayerCombat::AnimEvent_AttackFront_End() {
+    if (PlayerMovement) PlayerMovement->canMove = true;
+}
+
+void PlayerCombat::AnimEvent_Attack_Projectile_End() {
+    if (!PlayerMovement) return;
+    PlayerMovement->canMove = true;
+    PlayerMovement->EnableLookAnimator(true, nullptr);
+}
+
+void PlayerCombat::AnimEvent_GetHit_End() {
+    if (PlayerMovement) PlayerMovement->canMove = true;
+    isGettingHit = false;
+}
+
+}  // namespace game

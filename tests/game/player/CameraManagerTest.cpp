@@ -1,0 +1,218 @@
+// The fight camera: the damped follow, the touchpad orbit and its drift back behind a
+// running fighter, the lock-on view, shakes, and the two overlays.
+#include <cmath>
+
+#include "FighterTestSupport.h"
+#include "engine/animation/CameraShakeListener.h"
+#include "engine/animation/CameraShakeSource.h"
+#include "engine/input/TouchPad.h"
+#include "engine/ui/Image.h"
+
+using namespace engine;
+using namespace game;
+using fightertest::AngleGap;
+using fightertest::GVM;
+using fightertest::Yaw;
+
+namespace {
+
+class CameraTest : public fightertest::FighterWorld {
+protected:
+    void SetUp() override {
+        FighterWorld::SetUp();
+        JoinOfflineRoom();
+        GVM::CurrentGameState = GameState::VS_AI_InGame;
+    }
+    PlayerManager* Own(float yaw = 0) {
+        PlayerManager* pm = SpawnOwn({}, yaw);
+        EXPECT_NE(pm, nullptr);
+        return pm;
+    }
+    Transform& Cam() { return camera->transform(); }
+};
+
+TEST_F(CameraTest, FollowSettlesBehindAndAboveTheFollowPoint) {
+    PlayerManager* pm = Own(90);
+    CameraManager& cm = *pm->CameraManager;
+    Run(10);
+    Vector3 target = cm.TargetToFollow->transform().position();
+    Vector3 expected = target - Vector3{1, 0, 0} * cm.distance;
+    expected.y = target.y + cm.height;
+    EXPECT_LT((Cam().position() - expected).Magnitude(), 0.05f);
+    // It looks at the follow point.
+    Vector3 toTarget = (target - Cam().position()).Normalized();
+    EXPECT_GT(Vector3::Dot(Cam().forward(), toTarget), 0.9999f);
+}
+
+TEST_F(CameraTest, FollowYawTakesTheShorterWay) {
+    PlayerManager* pm = Own(10);
+    Runtime::Step();
+    Cam().SetRotation(Quaternion::Euler(0, 350, 0));
+    Cam().SetPosition(pm->CameraManager->TargetToFollow->transform().position());
+    pm->CameraManager->FollowStep(1.0f / 60);
+    // 20 degrees the short way round, at the damping rate of 1 per second.
+    EXPECT_LT(AngleGap(Yaw(Cam()), 350 + 20.0f / 60), 0.01f);
+}
+
+TEST_F(CameraTest, RunningSwingsTheFollowPointBackBehindTheFighter) {
+    PlayerManager* pm = Own(0);
+    CameraManager& cm = *pm->CameraManager;
+    Runtime::Step();
+    cm.TargetToFollow->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    cm.rotY = 90;
+    pm->PlayerMovement->directionMagnitude = 1;  // it runs
+    Run(5);
+    EXPECT_LT(AngleGap(Yaw(cm.TargetToFollow->transform()), 0), 1.0f);
+    EXPECT_LT(AngleGap(cm.rotY, Yaw(cm.TargetToFollow->transform())), 1.0f);
+}
+
+struct OrbitCase {
+    Vector2 drag;
+    float sensitivity;
+    float degreesPerFrame;  // change of the orbit yaw
+};
+
+class OrbitTest : public CameraTest, public ::testing::WithParamInterface<OrbitCase> {};
+
+// The horizontal drag is clamped to 75 either way; the vertical one only shapes the
+// direction the follow point turns to.
+TEST_P(OrbitTest, TouchpadTurnsTheOrbitYaw) {
+    const OrbitCase& c = GetParam();
+    PlayerManager* pm = Own();
+    pm->SetCanvasPlayerIsShowing(true);
+    CameraManager& cm = *pm->CameraManager;
+    cm.SetCameraSensitivityMultiplier(c.sensitivity);
+    Runtime::Step();
+    cm.TouchPadCam->SetDrag(c.drag.x, c.drag.y);
+    float before = cm.rotY;
+    Runtime::Step();
+    EXPECT_NEAR(cm.rotY - before, c.degreesPerFrame, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, OrbitTest,
+                         ::testing::Values(OrbitCase{{75, 0}, 1, 75 * 0.5f / 60}, OrbitCase{{100, 0}, 1, 75 * 0.5f / 60},
+                                           OrbitCase{{-200, 0}, 1, -75 * 0.5f / 60},
+                                           OrbitCase{{30, 0}, 2, 30 * 0.5f * 2 / 60}, OrbitCase{{30, 0}, 0, 0},
+                                           OrbitCase{{0, 500}, 1, 0}));
+
+TEST_F(CameraTest, LockOnHoldsTheFighterInFrontAndTheOpponentInView) {
+    PlayerManager* pm = Own();
+    SpawnComputer({10, 0, 10});
+    Runtime::Step();
+    pm->CameraManager->SetIsLockedOn(true);
+    Run(10);
+    Vector3 look = Vector3{0.7071f, -0.2f, 0.7071f}.Normalized();
+    EXPECT_GT(Vector3::Dot(Cam().forward(), look), 0.9999f);
+    Vector3 expected = pm->transform().position() + Vector3{0, 5, 0} - Cam().forward() * 11.0f;
+    EXPECT_LT((Cam().position() - expected).Magnitude(), 0.05f);
+}
+
+TEST_F(CameraTest, LockOnWithoutOpponentLeavesTheCameraWhereItIs) {
+    PlayerManager* pm = Own();
+    Run(1);
+    pm->CameraManager->SetIsLockedOn(true);
+    Vector3 at = Cam().position();
+    Quaternion facing = Cam().rotation();
+    Run(1);
+    EXPECT_LT((Cam().position() - at).Magnitude(), 1e-5f);
+    EXPECT_LT(Quaternion::Angle(Cam().rotation(), facing), 0.01f);
+}
+
+TEST_F(CameraTest, LeavingTheLockOnResumesTheFollowFromThere) {
+    PlayerManager* pm = Own();
+    SpawnComputer({10, 0, 10});
+    pm->CameraManager->SetIsLockedOn(true);
+    Run(2);
+    pm->CameraManager->SetIsLockedOn(false);
+    Run(10);
+    Vector3 target = pm->CameraManager->TargetToFollow->transform().position();
+    EXPECT_LT((Cam().position() - (target + Vector3{0, 5, -10})).Magnitude(), 0.1f);
+}
+
+TEST_F(CameraTest, ResetEndsTheLockOn) {
+    PlayerManager* pm = Own();
+    SpawnComputer({10, 0, 10});
+    pm->CameraManager->SetIsLockedOn(true);
+    lockOnCamera->SetActive(true);
+    pm->CameraManager->Reset();
+    EXPECT_FALSE(pm->CameraManager->isLockedOn);
+    EXPECT_FALSE(lockOnCamera->activeSelf());
+}
+
+TEST_F(CameraTest, OnlyTheOwnFightersManagerMovesAndShakesTheCamera) {
+    PlayerManager* cpu = SpawnComputer();
+    Cam().SetPosition({1, 2, 3});
+    Run(1);
+    cpu->CameraManager->ShakeCamera(1);
+    EXPECT_FALSE(cpu->CameraManager->ImpulseSource->IsShaking());
+    EXPECT_EQ(Cam().position(), (Vector3{1, 2, 3}));
+
+    PlayerManager* pm = Own();
+    EXPECT_NE(camera->GetComponent<CameraShakeListener>(), nullptr);
+    pm->CameraManager->ShakeCamera(0.3f);
+    EXPECT_TRUE(pm->CameraManager->ImpulseSource->IsShaking());
+}
+
+// ---- overlays -----------------------------------------------------------------------------------
+
+TEST_F(CameraTest, BloodScreenFlashesAndHidesItself) {
+    PlayerManager* pm = Own();
+    Image* blood = pm->CameraManager->BloodScreen.Get();
+    ASSERT_NE(blood, nullptr);
+    EXPECT_FALSE(blood->gameObject().activeSelf());
+    pm->CameraManager->ShowBloodScreen(false);
+    EXPECT_TRUE(blood->gameObject().activeSelf());
+    Runtime::Run(6);  // 0.1 s: full
+    EXPECT_NEAR(blood->color().a, 1.0f, 1e-4f);
+    Run(0.1f);
+    EXPECT_LT(blood->color().a, 1.0f) << "then it fades out at once";
+    EXPECT_TRUE(blood->gameObject().activeSelf());
+    Run(0.55f);
+    EXPECT_FALSE(blood->gameObject().activeSelf());
+    EXPECT_NEAR(blood->color().a, 0.0f, 1e-4f);
+}
+
+TEST_F(CameraTest, KeptBloodScreenStays) {
+    PlayerManager* pm = Own();
+    pm->CameraManager->ShowBloodScreen(true);
+    Run(2);
+    EXPECT_TRUE(pm->CameraManager->BloodScreen->gameObject().activeSelf());
+    EXPECT_NEAR(pm->CameraManager->BloodScreen->color().a, 1.0f, 1e-4f);
+}
+
+// A second hit while the first one's blood fades out must not be hidden by the end of
+// that earlier fade.
+TEST_F(CameraTest, SecondHitKeepsTheBloodScreenForItsOwnFlash) {
+    PlayerManager* pm = Own();
+    Image* blood = pm->CameraManager->BloodScreen.Get();
+    pm->CameraManager->ShowBloodScreen(false);
+    Run(0.3f);
+    pm->CameraManager->ShowBloodScreen(false);
+    Run(0.5f);  // past the end of the first flash's fade
+    EXPECT_TRUE(blood->gameObject().activeSelf());
+    Run(0.4f);
+    EXPECT_FALSE(blood->gameObject().activeSelf());
+}
+
+TEST_F(CameraTest, BlueOverlayFadesInFaintlyAndOut) {
+    PlayerManager* pm = Own();
+    Image* blue = pm->CameraManager->OverlayBlue.Get();
+    ASSERT_NE(blue, nullptr);
+    pm->CameraManager->ShowOverlayBlue();
+    EXPECT_TRUE(blue->gameObject().activeSelf());
+    EXPECT_EQ(blue->color().a, 0.0f);
+    Run(1.05f);
+    EXPECT_NEAR(blue->color().a, 0.02f, 1e-5f);
+    pm->CameraManager->HideOverlayBlue();
+    Run(1.05f);
+    EXPECT_FALSE(blue->gameObject().activeSelf());
+
+    pm->CameraManager->ShowOverlayBlue();
+    Run(0.5f);
+    pm->CameraManager->ForceRemoveOverlayBlue();
+    EXPECT_FALSE(blue->gameObject().activeSelf());
+    Run(1);
+    EXPECT_FALSE(blue->gameObject().activeSelf());
+}
+
+}  // namespace
