@@ -5,6 +5,7 @@
 #include "content/scenes/StageScenes.h"
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/FighterTemplates.h"
+#include "content/templates/ItemTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -25,6 +26,7 @@ void RegisterAll() {
     RegisterStageScenes();
     RegisterFighterTemplates();
     RegisterMatchTemplates();
+    RegisterItemTemplates();
 }
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "content/templates/FighterTemplates.h"
 
+#include "content/templates/ItemTemplates.h"
+
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -159,18 +161,8 @@ constexpr Color kGuardColors[3][2] = {
     {{1.0f, 0.8f, 0.2f, 0.5f}, {1.0f, 0.7f, 0.1f, 1}},
     {{1.0f, 0.25f, 0.15f, 0.5f}, {1.0f, 0.2f, 0.1f, 1}},
 };
-constexpr Color kDinosaurColor{0.35f, 0.55f, 0.3f, 1};
-constexpr Color kOtherPlayerColor{0.6f, 0.35f, 0.3f, 1};
 constexpr Color kBloodScreenColor{0.6f, 0, 0, 0};
 constexpr Color kOverlayBlueColor{0.2f, 0.4f, 1.0f, 0};
-
-engine::MaterialPtr DinosaurMaterial(const char* name, Color color) {
-    auto m = engine::Material::Create(name);
-    m->SetColor("_Color", color);
-    m->SetFloat("_ColorMultiplier", 1);
-    m->SetInt("_isMetallicMode", 0);
-    return m;
-}
 
 GameObject* Node(GameObject& parent, const char* name, Vector3 localPosition = {}, Vector3 localEuler = {}) {
     GameObject* go = parent.CreateChild(name);
@@ -218,7 +210,8 @@ struct Model {
 // The dinosaur of primitives; "Head" is what the look-at turns.
 Model BuildDinosaur(GameObject& root, const Tunables& t) {
     GameObject* model = Node(root, "Dinosaur");
-    auto body = DinosaurMaterial("Grolk_Material", kDinosaurColor);
+    // The customisation dresses these shared materials.
+    auto body = content::GrolkMaterial(false);
     Model m{model, nullptr, nullptr, nullptr, nullptr, nullptr};
     m.lod1 = Shape(*model, "Body_LOD1", PrimitiveKind::Capsule, {0, 1.8f, 0}, {1.6f, 1.8f, 1.6f}, body, {90, 0, 0});
     m.lod2 = Shape(*model, "Body_LOD2", PrimitiveKind::Capsule, {0, 1.8f, 0}, {1.6f, 1.8f, 1.6f}, body, {90, 0, 0});
@@ -428,7 +421,7 @@ void BuildFighter(GameObject& root, bool isAI, const Tunables& t,
     manager->CurrentDinosaurObj = model.root;
     manager->Grolk_MeshRenderer_LOD1 = model.lod1;
     manager->Grolk_MeshRenderer_LOD2 = model.lod2;
-    manager->Grolk_Material_OtherPlayer = DinosaurMaterial("Grolk_Material_OtherPlayer", kOtherPlayerColor);
+    manager->Grolk_Material_OtherPlayer = content::GrolkMaterial(true);
     manager->Attach_Item_Hat = model.hatAttach;
     manager->Attach_Item_Necklace = model.necklaceAttach;
     movement->CurrentAnimator = animator;

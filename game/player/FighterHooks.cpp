@@ -1,6 +1,7 @@
 #include "game/player/FighterHooks.h"
 
 #include "engine/core/Runtime.h"
+#include "game/managers/CustomisationManager.h"
 
 #if __has_include("game/ai/PlayerAI.h")
 #include "game/ai/PlayerAI.h"
@@ -59,11 +60,24 @@ float Options_CameraSensitivityMultiplier() { return 1.0f; }
 
 engine::Routine RunItemStep(ItemStep step) {
     if (const ItemStepListener& listener = Listener()) listener(step);
-    co_return;
+    CustomisationManager* items = CustomisationManager::instance.Get();
+    if (!items) co_return;  // no customisation (tests of the fighter alone): nothing to put on
+    if (step.isRemoval) {
+        co_await items->RemoveCurrentItemPlayers(step.type, step.isOtherPlayer);
+    } else {
+        co_await items->LoadItemPlayers(step.type, step.isOtherPlayer, step.color, step.hat, step.attachTo,
+                                        step.necklace, step.attachTo);
+    }
 }
 
-int ColorCount() { return Item_ColorCount; }
-int NecklaceCount() { return Item_NecklaceCount; }
+int ColorCount() {
+    CustomisationManager* items = CustomisationManager::instance.Get();
+    return items ? items->GetDictionaryItems_Color_Count() : Item_ColorCount;
+}
+int NecklaceCount() {
+    CustomisationManager* items = CustomisationManager::instance.Get();
+    return items ? items->GetDictionaryItems_Necklaces_Count() : Item_NecklaceCount;
+}
 
 void SetItemStepListener(ItemStepListener listener) { Listener() = std::move(listener); }
 

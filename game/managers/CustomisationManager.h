@@ -1,0 +1,201 @@
+#pragma once
+// Owner of the dinosaur's customisation: the item catalogue, what the player owns
+// and wears, how that is saved, and the dressing of both sides with colours, hats
+// and necklaces.
+//
+// Two sides are dressed: the local side (the menu dinosaur and the device's own
+// fighter, drawn with Grolk_LocalPlayer_Mat) and the other side (the computer
+// opponent or the remote player's copy, drawn with Grolk_OtherPlayer_Mat).
+// Every dressing operation takes isOtherPlayer to choose the side.
+//
+// Files: CustomisationManager.cpp (life, catalogue, ownership),
+// CustomisationManagerPersistence.cpp (save file), CustomisationManagerDressing.cpp
+// (materials, item models, loading counters, player properties).
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/assets/AssetHandle.h"
+#include "engine/assets/AssetReference.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/render/Material.h"
+#include "engine/save/SaveArchive.h"
+#include "game/items/CustomisationItem.h"
+#include "game/managers/GlobalVariablesManager.h"
+
+namespace net {
+class NetworkClient;
+}
+
+namespace game {
+
+class CustomisationManager : public engine::Component {
+public:
+    static inline engine::Ref<CustomisationManager> instance;
+
+    // ---- save keys ----------------------------------------------------------------------
+    static constexpr const char* Key_Dictionary_ItemColors_IsPossessed = "Dictionary_ItemColors_IsPossessed";
+    static constexpr const char* Key_Current_ItemColorType_Equipped = "Current_ItemColorType_Equipped";
+    static constexpr const char* Key_Dictionary_ItemHat_IsPossessed = "Dictionary_ItemHat_IsPossessed";
+    static constexpr const char* Key_Current_ItemHatType_Equipped = "Current_ItemHatType_Equipped";
+    static constexpr const char* Key_Dictionary_ItemNecklaces_IsPossessed = "Dictionary_ItemNecklaces_IsPossessed";
+    static constexpr const char* Key_Current_ItemNecklaceType_Equipped = "Current_ItemNecklaceType_Equipped";
+    static constexpr const char* Key_CurrentNumADToUnlocked_Silver = "CurrentNumADToUnlocked_Silver";
+    static constexpr const char* Key_CurrentNumADToUnlocked_Gold = "CurrentNumADToUnlocked_Gold";
+
+    // Tags of the menu dinosaur's attach points.
+    static constexpr const char* Tag_Attach_ItemHat = "Attach_ItemHat";
+    static constexpr const char* Tag_Attach_ItemNecklace = "Attach_ItemNecklace";
+
+    // Shader property ids of "_Color", "_ColorMultiplier" and "_isMetallicMode".
+    static const int Grolk_Mat_ColorID;
+    static const int Grolk_Mat_ColorMultiplierID;
+    static const int Grolk_Mat_isMetallicModeID;
+
+    // ---- catalogue (template data; list order is button order) ----------------------------
+    std::vector<CustomisationItem> CustomisationItemsList_Colors;
+    std::vector<CustomisationItem> CustomisationItemsList_Hats;
+    std::vector<CustomisationItem> CustomisationItemsList_Necklaces;
+
+    // ---- ownership and choices ----------------------------------------------------------
+    std::map<Item_Color, bool> Dictionary_ItemColors_IsPossessed;
+    std::map<Item_Hat, bool> Dictionary_ItemHat_IsPossessed;
+    std::map<Item_Necklace, bool> Dictionary_ItemNecklaces_IsPossessed;
+    std::int32_t Dictionary_ItemsColors_Count = 0;
+    std::int32_t Dictionary_ItemsHats_Count = 0;
+    std::int32_t Dictionary_ItemsNecklaces_Count = 0;
+    Item_Color Current_ItemColorType_Equipped = Item_Color::None;
+    Item_Hat Current_ItemHatType_Equipped = Item_Hat::None;
+    Item_Necklace Current_ItemNecklaceType_Equipped = Item_Necklace::None;
+    // Completed adverts counted towards the two colours that need several.
+    std::int32_t CurrentNumADToUnlocked_Silver = 0;
+    std::int32_t CurrentNumADToUnlocked_Gold = 0;
+
+    // ---- dressing (template data) -------------------------------------------------------
+    engine::MaterialPtr Grolk_LocalPlayer_Mat;
+    engine::MaterialPtr Grolk_OtherPlayer_Mat;
+    engine::AssetReference CowBoy_Hat_Ref, Cap_Hat_Ref, Propeller_Hat_Ref, Party_Hat_Ref;
+    engine::AssetReference CubanChain_Gold_Ref, Pendant_DollarSign_Ref, Pendant_DogTags_Ref;
+    // Found by tag; they die with the menu scene and are found again.
+    engine::Ref<engine::GameObject> Attach_Item_Hat_InMenu;
+    engine::Ref<engine::GameObject> Attach_Item_Necklace_InMenu;
+
+    // ---- life ---------------------------------------------------------------------------
+    void Awake() override;
+    void Start() override;
+
+    // ---- catalogue and ownership --------------------------------------------------------
+    // Every enumeration value not owned, then None owned; the counts are the value counts.
+    void InitializeItemDictionaries();
+    std::int32_t GetDictionaryItems_Color_Count() const { return Dictionary_ItemsColors_Count; }
+    std::int32_t GetDictionaryItems_Hats_Count() const { return Dictionary_ItemsHats_Count; }
+    std::int32_t GetDictionaryItems_Necklaces_Count() const { return Dictionary_ItemsNecklaces_Count; }
+    bool IsPossessed(Item_Color item) const;
+    bool IsPossessed(Item_Hat item) const;
+    bool IsPossessed(Item_Necklace item) const;
+    // The first colour entry of that value (it supplies the material values); null when none.
+    const CustomisationItem* FindColorItem(Item_Color color) const;
+
+    // ---- persistence --------------------------------------------------------------------
+    // Reads ownership, equipped choices and advert counters, then starts dressing the
+    // menu dinosaur. An equipped value that is not owned loads as None.
+    void LoadPlayerData();
+    // Writes the three ownership maps (whole) and the three equipped choices, together.
+    void SavePlayerData();
+    // Deletes the whole save file (every subsystem's keys). Developer control only.
+    void DeleteES3File();
+
+    // ---- dressing -----------------------------------------------------------------------
+    // Puts one item of ItemTypeToLoad on a side; only that kind's arguments matter. Ends
+    // after the side's loading counter has gone up by one, also when nothing was loaded,
+    // the model failed to load or there was nowhere to attach it. In the menu the old
+    // model of that kind is taken off first. Values outside their enumeration count as None.
+    engine::Routine LoadItemPlayers(Item_Type ItemTypeToLoad, bool isOtherPlayer, Item_Color ItemColorToLoad,
+                                    Item_Hat ItemHatToLoad, engine::Ref<engine::GameObject> Attach_Item_Hat_ToAttachTo,
+                                    Item_Necklace ItemNecklaceToLoad,
+                                    engine::Ref<engine::GameObject> Attach_Item_Necklace_ToAttachTo);
+    // Takes a side's hat or necklace off and lets its load go; nothing for colours. A load
+    // of that kind still under way for the side is dropped when it arrives.
+    engine::Routine RemoveCurrentItemPlayers(Item_Type ItemTypeToRemove, bool isOtherPlayer);
+    // The menu dinosaur in the equipped items (adds 3 to the local counter). Abandoned
+    // when the match manager zeroes the local counter while it runs.
+    engine::Routine SetCorrectItemsOnPlayer();
+    // Every model off both sides, then the saved choices back on the menu dinosaur.
+    engine::Routine ClearItemsLoaded_OnPlayers_AfterGame();
+    // Finds each menu attach point that is unset or gone by its tag.
+    void FindByTag_AttachObjects_OnGrolk_InMenu();
+    // "ItemColor", "ItemHat" and "ItemNecklace" of the local network player, in one call.
+    void SaveCustomisationIntoPlayerProperties();
+    void SaveCustomisationIntoPlayerProperties(net::NetworkClient& client);
+
+    // Finished item loads of each side since the last reset. Resetting also disowns
+    // every load started before it, so a dressing for an earlier fight cannot count
+    // towards the next one.
+    std::int32_t GetCountItemsFinishedLoadingItems_LocalPlayer() const {
+        return CountItemsFinishedLoadingItems_LocalPlayer;
+    }
+    std::int32_t GetCountItemsFinishedLoadingItems_OtherPlayer() const {
+        return CountItemsFinishedLoadingItems_OtherPlayer;
+    }
+    void ResetCountItemsFinishedLoadingItems_LocalPlayer();
+    void ResetCountItemsFinishedLoadingItems_OtherPlayer();
+
+    // The model reference of a hat or necklace value; null for None and out-of-range values.
+    engine::AssetReference* ModelReference(Item_Hat hat);
+    engine::AssetReference* ModelReference(Item_Necklace necklace);
+    // The hat or necklace model a side wears (null when none) and the load it came from.
+    engine::GameObject* GetWornModel(Item_Type type, bool isOtherPlayer) const;
+    const engine::AssetHandle* GetWornModelHandle(Item_Type type, bool isOtherPlayer) const;
+
+private:
+    // One side's worn hat or necklace.
+    struct ItemSlot {
+        engine::Ref<engine::GameObject> Instance;  // the model under the attach point
+        engine::AssetHandle Handle;                // this side's own hold on the model's asset
+        std::uint64_t Request = 0;                 // bumped by every load and removal of this slot
+    };
+    // What one LoadItemPlayers puts on, checked.
+    struct ItemLoad {
+        Item_Type type = Item_Type::Item_Color;
+        bool isOtherPlayer = false;
+        Item_Color color = Item_Color::None;
+        Item_Hat hat = Item_Hat::None;
+        Item_Necklace necklace = Item_Necklace::None;
+        engine::Ref<engine::GameObject> attachTo;  // the hat's or the necklace's point
+    };
+
+    // Start-up steps that belong to the menu, its buttons and its tabs.
+    void PrepareMenuCanvas();          // menu canvas object active, canvas component disabled, touchpad canvas hidden
+    void FindCustomisationTouchPad();  // the touchpad named "TouchPad_Customisation"
+    void SpawnButtonsItem();           // one item button per catalogue entry, in list order
+    void ShowColorTabSilently();       // the colour tab's handler, silent while the menu canvas is disabled
+
+    // Load and save describe the same fields (CustomisationManagerPersistence.cpp).
+    void PersistItemChoices(engine::SaveArchive& archive);
+    void DropEquippedItemsNotPossessed();
+
+    // Dressing (CustomisationManagerDressing.cpp).
+    engine::Routine LoadItem(ItemLoad load, std::uint64_t generation);
+    engine::Routine PutOnModel(ItemLoad load);
+    engine::Routine DressMenuDinosaur(std::uint64_t generation);
+    void ApplyColor(Item_Color color, bool isOtherPlayer);
+    void CountFinishedLoad(bool isOtherPlayer, std::uint64_t generation);
+    std::uint64_t LoadingGeneration(bool isOtherPlayer) const;
+    ItemSlot* Slot(Item_Type type, bool isOtherPlayer);
+    const ItemSlot* Slot(Item_Type type, bool isOtherPlayer) const;
+    static void TakeOff(ItemSlot& slot);
+
+    ItemSlot Current_ItemHat_PlayerLocal;
+    ItemSlot Current_ItemHat_OtherPlayer;
+    ItemSlot Current_ItemNecklace_PlayerLocal;
+    ItemSlot Current_ItemNecklace_OtherPlayer;
+    std::int32_t CountItemsFinishedLoadingItems_LocalPlayer = 0;
+    std::int32_t CountItemsFinishedLoadingItems_OtherPlayer = 0;
+    // Bumped by each counter reset; a load counts only towards the generation it began in.
+    std::uint64_t LoadingGeneration_LocalPlayer = 0;
+    std::uint64_t LoadingGeneration_OtherPlayer = 0;
+};
+
+}  // namespace game
