@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "content/Content.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -16,6 +18,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/TouchControls.h"
 #include "engine/ui/UI.h"
+#include "game/managers/GameManager.h"
+#include "game/managers/GameStateLog.h"
 
 namespace {
 
@@ -29,6 +33,10 @@ const char* kHelp =
     "                    (default: $XDG_DATA_HOME/sauria or ~/.local/share/sauria)\n"
     "  --seed N          seed of the random generator (default 0)\n"
     "  --scene NAME      start in that scene instead of \"StartScreen\"\n"
+    "  --dev-start STATE the developer start of a scene started directly: None (free\n"
+    "                    roam), VS_AI_InGame (a fight against the computer) or\n"
+    "                    DebugMultiplayer; e.g. --scene BaseScene --dev-start VS_AI_InGame\n"
+    "  --decor DECOR     the decor of that start: Decor_Desert or Decor_Forest\n"
     "  --input FILE      a scripted input timeline (format: engine/core/ScriptedInput.h)\n"
     "  --quiet           no log lines, only the closing frame count\n"
     "  --help            this text\n"
@@ -43,6 +51,8 @@ struct Options {
     std::string scene = "StartScreen";
     std::string input;
     bool quiet = false;
+    std::optional<game::GameState> devStart;
+    std::optional<game::Decor> decor;
 };
 
 std::string DefaultSaveDir() {
@@ -92,6 +102,17 @@ Options Parse(int argc, char** argv) {
             o.seed = ParseNumber<unsigned>(a, value());
         } else if (a == "--scene") {
             o.scene = value();
+        } else if (a == "--dev-start") {
+            std::string v = value();
+            game::GameState state;
+            if (!game::DevStartSettings::TryParseDevStart(v, &state))
+                Usage("--dev-start takes None, VS_AI_InGame or DebugMultiplayer, not \"" + v + "\"");
+            o.devStart = state;
+        } else if (a == "--decor") {
+            std::string v = value();
+            game::Decor decor;
+            if (!game::TryParseDecor(v, &decor)) Usage("--decor takes Decor_Desert or Decor_Forest, not \"" + v + "\"");
+            o.decor = decor;
         } else if (a == "--input") {
             o.input = value();
         } else if (a == "--quiet") {
@@ -121,6 +142,12 @@ int main(int argc, char** argv) {
     engine::Random::InitState(o.seed);
 
     content::RegisterAll();
+    // Developer starts apply in a scene started directly, through its GameManager.
+    game::DevStartSettings::DebugGameState = o.devStart;
+    game::DevStartSettings::DebugDecor = o.decor;
+    if ((o.devStart || o.decor) && o.scene == "StartScreen")
+        std::fprintf(stderr, "sauria: --dev-start and --decor act only with --scene (e.g. BaseScene)\n");
+    game::GameStateLog::Install();
     if (!engine::SceneManager::HasScene(o.scene)) {
         std::fprintf(stderr, "sauria: no scene named \"%s\"\n", o.scene.c_str());
         return 1;
@@ -135,6 +162,12 @@ int main(int argc, char** argv) {
         }
     }
     engine::SceneManager::LoadScene(o.scene);
+    // A developer start needs the scene's boot manager; a scene built without one gets it
+    // here, so that the start still runs (and says so).
+    if ((o.devStart || o.decor) && !game::GameManager::instance) {
+        engine::LogWarning("sauria: scene \"" + o.scene + "\" carries no GameManager; adding one for the developer start");
+        engine::Instantiate(game::GameManager::TemplateName);
+    }
 
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();

@@ -6,6 +6,7 @@
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/FighterTemplates.h"
 #include "content/templates/ItemTemplates.h"
+#include "content/templates/BootTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -23,6 +24,7 @@ void RegisterAll() {
         SceneManager::RegisterScene("StartScreen", [] { engine::GameObject::Create("Main Camera"); });
     }
     RegisterAppShellTemplates();
+    RegisterBootTemplates();
     RegisterStageScenes();
     RegisterFighterTemplates();
     RegisterMatchTemplates();

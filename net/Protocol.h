@@ -13,10 +13,13 @@
 // unknown type, a field out of range, a string over its cap or any trailing byte.
 //
 // Session: the client's first message must be Hello; the server answers Welcome and
-// Stats (or Disconnecting with ProtocolMismatch). Until Hello only Ping is accepted.
-// A client is in the lobby, in a room, or neither; joining a room leaves the lobby.
-// Failed requests answer OperationFailed{request, code}. Malformed messages are
-// dropped and logged; a peer that keeps sending them is disconnected (ProtocolError).
+// Stats (or Disconnecting with ProtocolMismatch). Until Hello only Ping is accepted; a
+// connection that sends no Hello for 10 s is dropped. A client is in the lobby, in a
+// room, or neither; joining a room leaves the lobby, leaving a room does not rejoin it.
+// Refused requests answer OperationFailed{request, code} (refused Stream packets are
+// dropped without an answer: they race with destroys and master switches). Malformed
+// messages (undecodable, over kMaxClientMessageSize, or of a server->client type) are
+// dropped and logged; a peer that sends more than 16 is disconnected (ProtocolError).
 //
 // Sender stamp: client->server messages never name their sender. Every relayed
 // message (…Relay, PlayerPropertiesChanged, PlayerNicknameChanged) carries the actor
@@ -52,7 +55,9 @@
 //                          Disconnecting{Kicked} and loses its connection; others get
 //                          PlayerLeft.
 // 15 SetPlayerProperties  {dict properties}  own player only; a Null value removes the
-//                          key. Outside a room they are kept and published on joining.
+//                          key; the merged set is capped (kMaxDictEntries keys,
+//                          kMaxPropertiesBytes). Outside a room they are kept and
+//                          published on joining (RoomJoined / PlayerEntered).
 //                          In a room -> PlayerPropertiesChanged to all (with the room's
 //                          broadcastPropsChangeToAll) or to the others.
 // 16 Rpc                  {i32 viewId, str method, u8 methodId (0 = by name),
@@ -61,7 +66,9 @@
 //                          Others: relayed to others. AllViaServer: relayed to everyone,
 //                          the sender included, so every device sees one order.
 // 17 RaiseEvent           {u8 code (0..199), value payload, u8 Receivers receivers,
-//                          bool reliable}  -> EventRelay to the receivers.
+//                          bool reliable}  -> EventRelay to the receivers (Others / All,
+//                          the sender included / the master), on channel 0 if
+//                          reliable, else unreliable on channel 1.
 // 18 Instantiate          {str templateName, v3 position, quat rotation,
 //                          u8 count + i32 viewIds (1..8, all in the sender's range),
 //                          u8 group, array data, bool isRoomObject (master only)}
@@ -111,10 +118,17 @@
 // 83 SceneLoadRelay       {i32 sender, str sceneName}
 // 84 StreamRelay          {i32 sender, i32 viewId, array values}
 // 85 Disconnecting        {u8 DisconnectReason reason}  then the server disconnects
-//                          the peer (the same reason is the ENet disconnect data).
+//                          the peer. The same reason is the ENet disconnect data, which
+//                          also arrives when the message itself is cut off (a server
+//                          that stops does not wait long for acknowledgements).
 //
 // RoomOptions  = {bool isVisible, bool isOpen, u8 maxPlayers (0 = server limit),
 //                 i32 playerTtlMs, i32 emptyRoomTtlMs, bool broadcastPropsChangeToAll}
+//                 TTLs are clamped to 0..300000. An empty room stays joinable (by name
+//                 and at random) for emptyRoomTtlMs, 0 = removed at once. playerTtlMs is
+//                 kept and reported only: there is no rejoining, so a player who loses
+//                 the connection leaves the room at once. A hidden room is still
+//                 joinable by name.
 // PlayerInfo   = {i32 actor, str nickname, dict properties}
 #include <cstdint>
 #include <optional>
@@ -145,6 +159,12 @@ inline constexpr std::size_t kMaxNameLength = 128;  // methods, templates, scene
 inline constexpr std::size_t kMaxViewsPerObject = 8;
 inline constexpr std::size_t kMaxPlayersInRoom = 32;
 inline constexpr std::uint8_t kMaxEventCode = 199;  // 200..255 kept for the service
+// A client message leaves room for the sender stamp the relay adds; the server refuses
+// longer ones.
+inline constexpr std::size_t kMaxClientMessageSize = kMaxMessageSize - 16;
+// One player's properties, encoded as a dictionary body, so that a full room's
+// RoomJoined stays within kMaxMessageSize.
+inline constexpr std::size_t kMaxPropertiesBytes = 384;
 
 // ---- view ids ----
 inline constexpr std::int32_t kViewIdsPerActor = 1000;
@@ -338,7 +358,8 @@ std::string_view MsgTypeName(MsgType type);
 std::string_view ErrorCodeName(ErrorCode code);
 bool IsClientMessage(MsgType type);  // client -> server
 bool IsServerMessage(MsgType type);  // server -> client
-// The channel a message travels on (Stream, StreamRelay and unreliable events: Stream).
+// The channel a message travels on (Stream, StreamRelay and unreliable events: Stream;
+// the server sends an EventRelay on the channel its RaiseEvent asked for).
 Channel ChannelFor(const Message& message);
 
 // Bytes of one message; empty when a field breaks its cap (do not send it).

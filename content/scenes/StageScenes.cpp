@@ -3,24 +3,31 @@
 #include <string>
 
 #include "content/scenes/StageLayout.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/managers/GameManager.h"
 #include "game/managers/MatchProtocol.h"
 
 namespace content {
 
 namespace {
 
-void RegisterStage(const std::string& sceneName, const std::string& rootName) {
+// The base stage boots the scene (pause, options and audio managers; a developer
+// start when the scene is started directly); the decors load into it.
+void RegisterStage(const std::string& sceneName, const std::string& rootName, bool boots) {
     if (engine::SceneManager::HasScene(sceneName)) return;
     StageLayout layout = LoadStageLayout(sceneName);
-    engine::SceneManager::RegisterScene(sceneName, [layout, rootName] { BuildStage(layout, rootName); });
+    engine::SceneManager::RegisterScene(sceneName, [layout, rootName, boots] {
+        BuildStage(layout, rootName);
+        if (boots) engine::Instantiate(game::GameManager::TemplateName);
+    });
 }
 
 }  // namespace
 
 void RegisterStageScenes() {
-    RegisterStage(game::match::kBaseScene, "Stage");
-    for (const char* decor : game::match::kDecorScenes) RegisterStage(decor, "Decor");
+    RegisterStage(game::match::kBaseScene, "Stage", true);
+    for (const char* decor : game::match::kDecorScenes) RegisterStage(decor, "Decor", false);
 }
 
 }  // namespace content

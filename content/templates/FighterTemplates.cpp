@@ -1,5 +1,6 @@
 #include "content/templates/FighterTemplates.h"
 
+#include "content/templates/ComputerOpponentController.h"
 #include "content/templates/ItemTemplates.h"
 
 #include <cmath>
@@ -208,10 +209,11 @@ struct Model {
 };
 
 // The dinosaur of primitives; "Head" is what the look-at turns.
-Model BuildDinosaur(GameObject& root, const Tunables& t) {
+Model BuildDinosaur(GameObject& root, bool isAI, const Tunables& t) {
     GameObject* model = Node(root, "Dinosaur");
-    // The customisation dresses these shared materials.
-    auto body = content::GrolkMaterial(false);
+    // The customisation colours these shared materials: the own side's, and the
+    // computer's (which the remote copy also wears).
+    auto body = content::GrolkMaterial(isAI);
     Model m{model, nullptr, nullptr, nullptr, nullptr, nullptr};
     m.lod1 = Shape(*model, "Body_LOD1", PrimitiveKind::Capsule, {0, 1.8f, 0}, {1.6f, 1.8f, 1.6f}, body, {90, 0, 0});
     m.lod2 = Shape(*model, "Body_LOD2", PrimitiveKind::Capsule, {0, 1.8f, 0}, {1.6f, 1.8f, 1.6f}, body, {90, 0, 0});
@@ -384,10 +386,6 @@ void BuildCombatParts(GameObject& root, const Model& model, game::PlayerCombat& 
     combat.ColorEmissiveGuard_2 = kGuardColors[2][1];
 }
 
-// The computer's controller (PlayerAI with its behaviour tree and path agent) is added
-// by the unit that owns it; until then the computer's fighter stands still.
-void AddComputerController(GameObject&) {}
-
 void BuildFighter(GameObject& root, bool isAI, const Tunables& t,
                   const std::shared_ptr<const engine::AnimatorController>& controller) {
     static const int playerLayer = engine::LayerMask::NameToLayer("Player");
@@ -413,7 +411,7 @@ void BuildFighter(GameObject& root, bool isAI, const Tunables& t,
     body->height = t.Body("controllerHeight", 3.4f);
     body->center = {0, body->height * 0.5f, 0};
 
-    Model model = BuildDinosaur(root, t);
+    Model model = BuildDinosaur(root, isAI, t);
     auto* animator = model.root->AddComponent<engine::Animator>();
     if (controller) animator->SetController(controller);
     model.root->AddComponent<game::Player_AnimationEventReceiver>();

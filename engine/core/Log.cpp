@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -20,9 +21,16 @@ LogSink& Sink() {
     return sink;
 }
 
+// The room server logs from its logic thread too.
+std::recursive_mutex& SinkMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
 }  // namespace
 
 void LogAt(LogLevel level, std::string_view message) {
+    std::lock_guard lock(SinkMutex());
     if (Sink()) Sink()(level, message);
 }
 void Log(std::string_view message) { LogAt(LogLevel::Info, message); }
@@ -30,6 +38,7 @@ void LogWarning(std::string_view message) { LogAt(LogLevel::Warning, message); }
 void LogError(std::string_view message) { LogAt(LogLevel::Error, message); }
 
 LogSink SetLogSink(LogSink sink) {
+    std::lock_guard lock(SinkMutex());
     LogSink old = std::move(Sink());
     Sink() = sink ? std::move(sink) : LogSink(DefaultSink);
     return old;

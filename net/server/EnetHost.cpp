@@ -1,6 +1,8 @@
 #include "net/server/EnetHost.h"
 
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstdint>
 
@@ -32,20 +34,42 @@ bool InitializeEnet() {
 struct EnetHost::Bound {};
 
 std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::uint16_t port,
-                                           std::size_t maxPeers, std::string* error) {
+                                           const ListenOptions& options, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return nullptr;
     };
     if (!InitializeEnet()) return fail("ENet failed to initialise");
+    std::size_t maxPeers = options.maxPeers;
     if (maxPeers == 0 || maxPeers > ENET_PROTOCOL_MAXIMUM_PEER_ID) maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0 &&
         enet_address_set_host(&address, bindAddress.c_str()) != 0)
         return fail("cannot resolve bind address '" + bindAddress + "'");
     address.port = port;
-    ENetHost* host = enet_host_create(&address, maxPeers, kChannelCount, 0, 0);
-    if (!host) return fail("cannot bind " + bindAddress + ":" + std::to_string(port));
+    const std::string where = bindAddress + ":" + std::to_string(port);
+
+    ENetHost* host = nullptr;
+    if (!options.sharePort) {
+        host = enet_host_create(&address, maxPeers, kChannelCount, 0, 0);
+        if (!host) return fail("cannot bind " + where);
+    } else {
+        // ENet binds before anyone could set SO_REUSEPORT: let it make an unbound
+        // socket and bind that ourselves.
+        host = enet_host_create(nullptr, maxPeers, kChannelCount, 0, 0);
+        if (!host) return fail("cannot create a host for " + where);
+        int on = 1;
+        sockaddr_in sin{};
+        sin.sin_family = AF_INET;
+        sin.sin_addr.s_addr = address.host;
+        sin.sin_port = htons(address.port);
+        if (setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+            bind(host->socket, reinterpret_cast<sockaddr*>(&sin), sizeof sin) != 0) {
+            enet_host_destroy(host);
+            return fail("cannot bind " + where + " (shared)");
+        }
+        if (enet_socket_get_address(host->socket, &host->address) != 0) host->address = address;
+    }
     // Bounds what ENet reassembles for one peer. Packets between this and
     // kMaxMessageSize still arrive and are refused (and logged) by the decoder; larger
     // ones ENet never completes, which stalls only the sender's own channel.
@@ -53,16 +77,20 @@ std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::
     // Room for bursts (many players connecting or sending at once); the kernel caps it.
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
-    return std::make_unique<EnetHost>(Bound{}, host);
+    return std::make_unique<EnetHost>(Bound{}, host, options);
 }
 
-EnetHost::EnetHost(const Bound&, ENetHost* host) : host_(host) {}
+EnetHost::EnetHost(const Bound&, ENetHost* host, const ListenOptions& options)
+    : host_(host), nextPeerId_(options.firstPeerId == 0 ? 1 : options.firstPeerId),
+      peerIdStep_(options.peerIdStep == 0 ? 1 : options.peerIdStep) {}
 
 EnetHost::~EnetHost() {
     if (host_) enet_host_destroy(host_);
 }
 
 std::uint16_t EnetHost::Port() const { return host_->address.port; }
+
+int EnetHost::SocketHandle() const { return static_cast<int>(host_->socket); }
 
 ENetPeer* EnetHost::FindPeer(PeerId id) const {
     auto it = peers_.find(id);
@@ -78,7 +106,8 @@ int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
         Event out;
         switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT: {
-                PeerId id = nextPeerId_++;
+                PeerId id = nextPeerId_;
+                nextPeerId_ += peerIdStep_;
                 e.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 peers_[id] = e.peer;
                 out.kind = Event::Kind::Connected;

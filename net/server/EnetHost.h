@@ -31,16 +31,29 @@ public:
     };
     using EventHandler = std::function<void(const Event&)>;
 
+    struct ListenOptions {
+        std::size_t maxPeers = 4095;
+        // Several hosts may bind one port; the kernel spreads clients over them by
+        // address, and each client stays with its host.
+        bool sharePort = false;
+        // This host names its peers firstPeerId, firstPeerId + peerIdStep, ... so that
+        // the peers of several hosts never share an id.
+        PeerId firstPeerId = 1;
+        PeerId peerIdStep = 1;
+    };
+
     // Binds the address and port (0 = any free port); empty with the reason on failure.
     static std::unique_ptr<EnetHost> Listen(const std::string& bindAddress, std::uint16_t port,
-                                            std::size_t maxPeers, std::string* error);
+                                            const ListenOptions& options, std::string* error);
     struct Bound;  // only Listen makes one
-    EnetHost(const Bound&, ENetHost* host);
+    EnetHost(const Bound&, ENetHost* host, const ListenOptions& options);
     ~EnetHost();
     EnetHost(const EnetHost&) = delete;
     EnetHost& operator=(const EnetHost&) = delete;
 
     std::uint16_t Port() const;
+    // The socket, for a caller that waits on it together with other descriptors.
+    int SocketHandle() const;
     // Waits up to timeoutMs for traffic, then passes every event that is ready to
     // handler. Returns the number of events, or -1 on a socket error.
     int Service(std::uint32_t timeoutMs, const EventHandler& handler);
@@ -58,6 +71,7 @@ private:
     ENetHost* host_ = nullptr;
     std::unordered_map<PeerId, ENetPeer*> peers_;
     PeerId nextPeerId_ = 1;
+    PeerId peerIdStep_ = 1;
 };
 
 }  // namespace net::server

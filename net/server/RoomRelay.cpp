@@ -47,6 +47,9 @@ bool RoomRelay::MergeProperties(Dictionary& properties, const Dictionary& change
             merged.Set(e.key, e.value);
     }
     if (merged.Size() > kMaxDictEntries) return false;
+    Writer w;
+    w.WriteDictionary(merged);
+    if (!w.Ok() || w.Bytes().size() > kMaxPropertiesBytes) return false;
     properties = std::move(merged);
     return true;
 }

@@ -26,7 +26,7 @@ public:
     ErrorCode Handle(ClientSession& s, Room& room, const Stream& m);
 
     // Merges changes into properties (Null removes); false, untouched, when the
-    // result would hold more than kMaxDictEntries keys.
+    // result would hold more than kMaxDictEntries keys or kMaxPropertiesBytes.
     static bool MergeProperties(Dictionary& properties, const Dictionary& changes);
 
     // Queues one packet to every player of the room, or every player but one.

@@ -65,6 +65,8 @@ void RoomServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> by
     ClientSession& s = it->second;
     if (s.closing) return;
 
+    if (bytes.size() > kMaxClientMessageSize)
+        return BadMessage(s, "message too large (" + std::to_string(bytes.size()) + " bytes)");
     std::string error;
     auto message = Decode(bytes, &error);
     if (!message) return BadMessage(s, error);
@@ -151,7 +153,7 @@ void RoomServer::Handle(ClientSession& s, const LeaveLobby&) {
 void RoomServer::Handle(ClientSession& s, const SetPlayerProperties& m) {
     if (s.InRoom()) return InRoom(s, m);
     if (!RoomRelay::MergeProperties(s.properties, m.properties))
-        Fail(s, MsgType::SetPlayerProperties, ErrorCode::BadRequest, "too many properties");
+        Fail(s, MsgType::SetPlayerProperties, ErrorCode::BadRequest, "properties over their size cap");
 }
 
 // ---- rooms ---------------------------------------------------------------------------

@@ -15,7 +15,9 @@ std::int64_t RoomService::NowMs() const {
 
 bool RoomService::Start(std::string* error) {
     std::string why;
-    host_ = EnetHost::Listen(settings_.bindAddress, settings_.port, settings_.maxPeers, &why);
+    EnetHost::ListenOptions options;
+    options.maxPeers = settings_.maxPeers;
+    host_ = EnetHost::Listen(settings_.bindAddress, settings_.port, options, &why);
     if (!host_) {
         engine::LogError("server: " + why);
         if (error) *error = why;
@@ -30,7 +32,6 @@ std::uint16_t RoomService::Port() const { return host_ ? host_->Port() : 0; }
 
 void RoomService::RunOnce(std::uint32_t timeoutMs) {
     if (!host_) return;
-    ++counters_.turns;
     // One clock reading per batch, taken when the first event is ready.
     std::int64_t now = -1;
     host_->Service(timeoutMs, [&](const EnetHost::Event& e) {
@@ -38,10 +39,7 @@ void RoomService::RunOnce(std::uint32_t timeoutMs) {
         switch (e.kind) {
             case EnetHost::Event::Kind::Connected: logic_.OnConnect(e.peer, e.address, now); break;
             case EnetHost::Event::Kind::Disconnected: logic_.OnDisconnect(e.peer, now); break;
-            case EnetHost::Event::Kind::Received:
-                ++counters_.packetsIn;
-                logic_.OnPacket(e.peer, e.channel, e.data, now, e.rttMs);
-                break;
+            case EnetHost::Event::Kind::Received: logic_.OnPacket(e.peer, e.channel, e.data, now, e.rttMs); break;
         }
     });
     // Housekeeping walks every room and session: a few times a second is plenty.
@@ -57,7 +55,6 @@ void RoomService::RunOnce(std::uint32_t timeoutMs) {
 void RoomService::Deliver() {
     Outbox& out = logic_.Out();
     if (out.Empty()) return;
-    counters_.packetsOut += out.Sends().size();
     host_->Deliver(out);
     out.Clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The running service: the ENet host and the room logic joined by a loop, with the
-// wall clock. sauria-server runs one; tests and the benchmark run one in-process.
+// The running service on the caller's thread: one ENet host and the room logic joined
+// by a loop, with the wall clock. Tests pump it turn by turn; sauria-server and the
+// benchmark run ThreadedRoomService, the same over several threads.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -17,12 +18,6 @@ struct ServiceSettings {
     std::uint16_t port = kDefaultPort;  // 0 = any free port
     std::size_t maxPeers = 4095;
     ServerSettings server;
-};
-
-struct ServiceCounters {
-    std::uint64_t packetsIn = 0;
-    std::uint64_t packetsOut = 0;  // one per receiver
-    std::uint64_t turns = 0;
 };
 
 class RoomService {
@@ -42,7 +37,6 @@ public:
     void Stop(std::uint32_t graceMs = 200);
 
     RoomServer& Logic() { return logic_; }
-    const ServiceCounters& Counters() const { return counters_; }
 
 private:
     std::int64_t NowMs() const;
@@ -51,7 +45,6 @@ private:
     ServiceSettings settings_;
     RoomServer logic_;
     std::unique_ptr<EnetHost> host_;
-    ServiceCounters counters_;
     std::chrono::steady_clock::time_point start_;
     std::int64_t lastTickMs_ = 0;
     static constexpr std::int64_t kTickIntervalMs = 50;

@@ -453,7 +453,41 @@ TEST_F(RoomServerTest, PropertiesMergeAndNullRemoves) {
     for (int i = 0; i < static_cast<int>(kMaxDictEntries); ++i) tooMany.Set(std::int32_t{i}, true);
     Send(a, SetPlayerProperties{tooMany});
     EXPECT_EQ(LastError(a), ErrorCode::BadRequest);
+    Dictionary tooBig;
+    tooBig.Set(std::string("Bio"), std::string(kMaxPropertiesBytes, 'x'));
+    Send(a, SetPlayerProperties{tooBig});
+    EXPECT_EQ(All<OperationFailed>(a).size(), 2u);
     EXPECT_EQ(SessionOf(a).properties.Size(), 1u);
+}
+
+// The caps on players and properties keep the largest RoomJoined within one message.
+TEST_F(RoomServerTest, FullRoomOfHeavyPlayersFitsOneJoinMessage) {
+    PeerId last = 0;
+    for (std::size_t i = 0; i < kMaxPlayersInRoom; ++i) {
+        last = Connect(std::string(kMaxNicknameLength, static_cast<char>('a' + i % 26)));
+        Dictionary heavy;
+        heavy.Set(std::string("Bio"), std::string(kMaxPropertiesBytes - 12, 'x'));
+        Send(last, SetPlayerProperties{heavy});
+        ASSERT_EQ(LastError(last), ErrorCode::None);
+        Send(last, JoinOrCreateRoom{std::string(kMaxRoomNameLength, 'R'), {}});
+    }
+    RoomJoined joined = Only<RoomJoined>(last);
+    EXPECT_EQ(joined.players.size(), kMaxPlayersInRoom);
+    EXPECT_FALSE(log.Contains("over its size caps"));
+}
+
+TEST_F(RoomServerTest, MessagesTooLargeToRelayAreRefused) {
+    auto [a, b] = Pair();
+    // A payload that encodes to a few bytes over the client limit, within the codec's.
+    ValueArray parts(15, Value(std::string(kMaxStringLength, 'x')));
+    parts.push_back(std::string());
+    auto size = Encode(RaiseEvent{1, Value(parts), Receivers::All, true}).size();
+    parts.back() = std::string(kMaxClientMessageSize + 4 - size, 'y');
+    auto bytes = Encode(RaiseEvent{1, Value(parts), Receivers::All, true});
+    ASSERT_EQ(bytes.size(), kMaxClientMessageSize + 4);
+    SendBytes(a, bytes);
+    EXPECT_TRUE(All<EventRelay>(b).empty());
+    EXPECT_TRUE(log.Contains("too large"));
 }
 
 TEST_F(RoomServerTest, PropertyEchoFollowsTheRoomOption) {

@@ -5,13 +5,16 @@
 #include <enet/enet.h>
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "net/Protocol.h"
 #include "net/server/RoomService.h"
+#include "net/server/ThreadedRoomService.h"
 
 namespace {
 
@@ -210,6 +213,67 @@ TEST_F(ServerEnetTest, DisconnectingClientLeavesItsRoomAndStopSaysGoodbye) {
     service->Stop(50);
     ASSERT_TRUE(WaitFor([&] { return b.disconnected; }));
     EXPECT_EQ(b.disconnectData, static_cast<std::uint32_t>(DisconnectReason::ServerShutdown));
+}
+
+// The threaded service: rooms whose players sit on different network threads still
+// relay, and stopping it cuts everyone off with the reason.
+class ServerThreadedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServiceSettings settings;
+        settings.port = 0;
+        service = std::make_unique<ThreadedRoomService>(settings, 3);
+        ASSERT_TRUE(service->Start());
+    }
+    void TearDown() override { service->Stop(0); }
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < until) {
+            for (auto& c : clients) c->Pump();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    std::unique_ptr<ThreadedRoomService> service;
+    std::vector<std::unique_ptr<RawClient>> clients;
+};
+
+TEST_F(ServerThreadedTest, PairsRelayAcrossNetworkThreads) {
+    constexpr int kPairs = 4;  // eight sockets: most likely spread over the three threads
+    for (int i = 0; i < 2 * kPairs; ++i) {
+        clients.push_back(std::make_unique<RawClient>());
+        clients.back()->Connect(service->Port());
+    }
+    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
+    for (int i = 0; i < 2 * kPairs; ++i) clients[i]->Send(Hello{kProtocolVersion, "app", "1.0", "P" + std::to_string(i)});
+    for (int p = 0; p < kPairs; ++p) clients[2 * p]->Send(CreateRoom{"room " + std::to_string(p), {}});
+    ASSERT_TRUE(WaitFor([&] {
+        for (int p = 0; p < kPairs; ++p)
+            if (!clients[2 * p]->Find<RoomJoined>()) return false;
+        return true;
+    }));
+    for (int p = 0; p < kPairs; ++p) clients[2 * p + 1]->Send(JoinRoom{"room " + std::to_string(p)});
+    ASSERT_TRUE(WaitFor([&] {
+        for (int p = 0; p < kPairs; ++p)
+            if (!clients[2 * p]->Find<PlayerEntered>()) return false;
+        return true;
+    }));
+    for (int p = 0; p < kPairs; ++p)
+        clients[2 * p + 1]->Send(Rpc{100, "RPC_PlayerSceneIsLoaded", 0, RpcTarget::AllViaServer, {std::int32_t{p}}});
+    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->template Find<RpcRelay>(); }); }));
+    for (int p = 0; p < kPairs; ++p) {
+        for (int side = 0; side < 2; ++side) {
+            const RpcRelay* r = clients[2 * p + side]->Find<RpcRelay>();
+            EXPECT_EQ(r->sender, 2);
+            EXPECT_EQ(r->args[0].GetInt(), p) << "a call stays in its room";
+            EXPECT_EQ(clients[2 * p + side]->Count<RpcRelay>(), 1);
+        }
+    }
+
+    service->Stop(0);
+    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->disconnected; }); }));
+    for (auto& c : clients) EXPECT_EQ(c->disconnectData, static_cast<std::uint32_t>(DisconnectReason::ServerShutdown));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(RoleTest, ComputerOpponentIsTheOpponentWithPositionalSounds) {
     EXPECT_TRUE(AllSources3D(*cpu));
     EXPECT_TRUE(KeptAlive(*cpu));
     EXPECT_FALSE(cpu->CameraManager->CameraManagerIsEnable);
-    EXPECT_EQ(cpu->Grolk_MeshRenderer_LOD1->sharedMaterial()->name(), "Grolk_Material");
+    EXPECT_EQ(cpu->Grolk_MeshRenderer_LOD1->sharedMaterial()->name(), "Grolk_OtherPlayer_Mat");
     EXPECT_TRUE(cpu->PlayerCombat->isAI);
 }
 

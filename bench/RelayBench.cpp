@@ -1,0 +1,348 @@
+// Relay load on one room server over loopback: N two-player rooms, every player
+// streaming one value 20 times a second and making one remote call a second, as a
+// fight does. Reports relay latency (send to receive, median and p99) for streams and
+// calls, messages relayed per second, and per second of server CPU.
+//
+//   bench_relay    the default cases: 100 rooms, and 2000 rooms on 1 and on 4 network threads
+//   bench_relay --rooms=500 --seconds=5 --threads=2   one case of your own instead
+// SAURIA_BENCH_LOG=1 lets the server's log lines through.
+#include <benchmark/benchmark.h>
+#include <enet/enet.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "net/Protocol.h"
+#include "net/server/ThreadedRoomService.h"
+
+namespace {
+
+using namespace net;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStreamHz = 20;
+constexpr int kCallsPerSecond = 1;
+constexpr int kClientThreads = 8;
+// Client sockets per client thread: the server's network threads share one port and
+// the kernel spreads clients over them by source address, so a few clients' worth of
+// sockets are needed for an even spread (real devices each have their own).
+constexpr int kHostsPerClientThread = 8;
+constexpr std::int64_t kSetupTimeoutUs = 30'000'000;
+
+const Clock::time_point kEpoch = Clock::now();
+std::int64_t NowUs() { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kEpoch).count(); }
+
+struct Player {
+    ENetPeer* peer = nullptr;
+    int room = 0;
+    bool creator = false;
+    bool connected = false;
+    bool welcomed = false;
+    bool joined = false;
+    bool seesOther = false;  // the other player's object has arrived
+    std::int32_t actor = 0;
+    std::int64_t nextStreamUs = 0;
+    std::int64_t nextCallUs = 0;
+};
+
+struct Shared {
+    std::atomic<int> ready{0};
+    std::atomic<bool> failed{false};
+    std::atomic<std::int64_t> startUs{0};  // 0 = not yet
+    std::int64_t durationUs = 0;
+    std::uint16_t port = 0;
+};
+
+// One client thread: a few ENet hosts holding the players of a slice of the rooms.
+class ClientGroup {
+public:
+    ClientGroup(int firstRoom, int rooms) {
+        for (int r = firstRoom; r < firstRoom + rooms; ++r)
+            for (bool creator : {true, false}) players_.push_back(Player{nullptr, r, creator});
+    }
+
+    void Run(Shared& shared) {
+        const std::size_t perHost = (players_.size() + kHostsPerClientThread - 1) / kHostsPerClientThread;
+        for (int h = 0; h < kHostsPerClientThread; ++h) {
+            ENetHost* host = enet_host_create(nullptr, perHost, kChannelCount, 0, 0);
+            if (!host) break;
+            enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+            enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
+            hosts_.push_back(host);
+        }
+        if (hosts_.size() != kHostsPerClientThread) {
+            Fail(shared, "client host");
+        } else if (Setup(shared)) {
+            shared.ready.fetch_add(1);
+            while (shared.startUs.load() == 0 && !shared.failed.load()) Pump(1);
+            Load(shared);
+        }
+        for (auto& p : players_)
+            if (p.peer) enet_peer_disconnect_now(p.peer, 0);
+        for (ENetHost* h : hosts_) enet_host_destroy(h);
+    }
+
+    std::vector<std::uint32_t> streamLatencyUs;
+    std::vector<std::uint32_t> callLatencyUs;
+    std::uint64_t streamsSent = 0;
+    std::uint64_t callsSent = 0;
+
+private:
+    void Fail(Shared& shared, const char* what) {
+        std::fprintf(stderr, "relay bench: %s failed\n", what);
+        shared.failed.store(true);
+    }
+
+    void Send(Player& p, const Message& m) {
+        auto bytes = Encode(m);
+        Channel ch = ChannelFor(m);
+        ENetPacket* packet =
+            enet_packet_create(bytes.data(), bytes.size(), ch == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(p.peer, static_cast<enet_uint8>(ch), packet) != 0) enet_packet_destroy(packet);
+    }
+
+    template <class Done>
+    bool WaitAll(Shared& shared, Done done, const char* what) {
+        std::int64_t until = NowUs() + kSetupTimeoutUs;
+        while (NowUs() < until && !shared.failed.load()) {
+            if (std::all_of(players_.begin(), players_.end(), done)) return true;
+            Pump(1);
+        }
+        if (!shared.failed.load()) {
+            std::fprintf(stderr, "relay bench: %zu of %zu players done\n",
+                         static_cast<std::size_t>(std::count_if(players_.begin(), players_.end(), done)), players_.size());
+            Fail(shared, what);
+        }
+        return false;
+    }
+
+    bool Setup(Shared& shared) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = shared.port;
+        // In batches: a burst of thousands of handshakes overflows socket buffers and
+        // leaves ENet retrying with growing back-off.
+        constexpr std::size_t kBatch = 100;
+        for (std::size_t i = 0; i < players_.size(); ++i) {
+            players_[i].peer = enet_host_connect(hosts_[i % hosts_.size()], &address, kChannelCount, 0);
+            if (!players_[i].peer) return Fail(shared, "connect"), false;
+            players_[i].peer->data = reinterpret_cast<void*>(i + 1);
+            if ((i + 1) % kBatch == 0 || i + 1 == players_.size()) {
+                std::size_t upTo = i + 1;
+                auto done = [&](const Player& p) { return p.connected || &p >= players_.data() + upTo; };
+                if (!WaitAll(shared, done, "connecting")) return false;
+            }
+        }
+        for (auto& p : players_) Send(p, Hello{kProtocolVersion, "bench", "1.0", "bench"});
+        if (!WaitAll(shared, [](const Player& p) { return p.welcomed; }, "hello")) return false;
+        RoomOptions two;
+        two.maxPlayers = 2;
+        for (auto& p : players_)
+            if (p.creator) Send(p, CreateRoom{"bench " + std::to_string(p.room), two});
+        if (!WaitAll(shared, [](const Player& p) { return !p.creator || p.joined; }, "create room")) return false;
+        for (auto& p : players_)
+            if (!p.creator) Send(p, JoinRoom{"bench " + std::to_string(p.room)});
+        if (!WaitAll(shared, [](const Player& p) { return p.joined; }, "join room")) return false;
+        for (auto& p : players_)
+            Send(p, Instantiate{"Player", {0, 0.02f, 0}, {}, {MakeViewId(p.actor, 1)}, 0, {}, false});
+        return WaitAll(shared, [](const Player& p) { return p.seesOther; }, "spawn");
+    }
+
+    void Load(Shared& shared) {
+        const std::int64_t start = shared.startUs.load();
+        const std::int64_t end = start + shared.durationUs;
+        const std::int64_t streamEvery = 1'000'000 / kStreamHz;
+        const std::int64_t callEvery = 1'000'000 / kCallsPerSecond;
+        // Spread the players over the period so that the load is even.
+        for (std::size_t i = 0; i < players_.size(); ++i) {
+            players_[i].nextStreamUs = start + static_cast<std::int64_t>(i * 7919 % 1000) * streamEvery / 1000;
+            players_[i].nextCallUs = start + static_cast<std::int64_t>(i * 104729 % 1000) * callEvery / 1000;
+        }
+        measuring_ = true;
+        while (NowUs() < end && !shared.failed.load()) {
+            std::int64_t now = NowUs();
+            auto stamp = [] { return static_cast<std::int32_t>(static_cast<std::uint32_t>(NowUs())); };
+            for (auto& p : players_) {
+                if (p.nextStreamUs <= now) {
+                    Send(p, Stream{MakeViewId(p.actor, 1), {stamp(), 0.5f}});
+                    p.nextStreamUs += streamEvery;
+                    ++streamsSent;
+                }
+                if (p.nextCallUs <= now) {
+                    Send(p, Rpc{MakeViewId(p.actor, 1), "RPC_Attack_Bite", 0, RpcTarget::All, {stamp()}});
+                    p.nextCallUs += callEvery;
+                    ++callsSent;
+                }
+            }
+            for (ENetHost* h : hosts_) enet_host_flush(h);
+            Pump(0);
+            if (NowUs() - now < 500) Pump(1);
+        }
+        // Let what is in flight land; nothing sent after the window is counted.
+        std::int64_t drainUntil = NowUs() + 300'000;
+        while (NowUs() < drainUntil) Pump(1);
+    }
+
+    // Waits up to timeoutMs for any host's socket, then services every host.
+    void Pump(std::uint32_t timeoutMs) {
+        if (timeoutMs > 0) {
+            std::vector<pollfd> fds;
+            for (ENetHost* h : hosts_) fds.push_back(pollfd{static_cast<int>(h->socket), POLLIN, 0});
+            poll(fds.data(), fds.size(), static_cast<int>(timeoutMs));
+        }
+        for (ENetHost* h : hosts_) PumpHost(h, 0);
+    }
+
+    void PumpHost(ENetHost* host, std::uint32_t timeoutMs) {
+        ENetEvent e;
+        int r = enet_host_service(host, &e, timeoutMs);
+        while (r > 0) {
+            Player* p = e.peer && e.peer->data ? &players_[reinterpret_cast<std::uintptr_t>(e.peer->data) - 1] : nullptr;
+            if (e.type == ENET_EVENT_TYPE_CONNECT && p) p->connected = true;
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                if (p) Receive(*p, std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength));
+                enet_packet_destroy(e.packet);
+            }
+            r = enet_host_check_events(host, &e);
+        }
+    }
+
+    void Receive(Player& p, std::span<const std::uint8_t> bytes) {
+        auto m = Decode(bytes);
+        if (!m) return;
+        auto latency = [](const ValueArray& v) -> std::uint32_t {
+            auto stamp = v.empty() ? std::nullopt : v[0].GetInt();
+            return stamp ? static_cast<std::uint32_t>(NowUs()) - static_cast<std::uint32_t>(*stamp) : 0;
+        };
+        if (auto s = std::get_if<StreamRelay>(&*m)) {
+            if (measuring_) streamLatencyUs.push_back(latency(s->values));
+        } else if (auto c = std::get_if<RpcRelay>(&*m)) {
+            if (measuring_) callLatencyUs.push_back(latency(c->args));
+        } else if (std::holds_alternative<Welcome>(*m)) {
+            p.welcomed = true;
+        } else if (auto j = std::get_if<RoomJoined>(&*m)) {
+            p.joined = true;
+            p.actor = j->actor;
+        } else if (std::holds_alternative<InstantiateRelay>(*m)) {
+            p.seesOther = true;
+        }
+    }
+
+    std::vector<Player> players_;
+    std::vector<ENetHost*> hosts_;
+    bool measuring_ = false;
+};
+
+double Percentile(std::vector<std::uint32_t>& v, double q) {
+    if (v.empty()) return 0;
+    auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+    return v[k] / 1000.0;
+}
+
+void BM_Relay(benchmark::State& state) {
+    const int rooms = static_cast<int>(state.range(0));
+    const int seconds = static_cast<int>(state.range(1));
+    const int networkThreads = static_cast<int>(state.range(2));
+    if (rooms < 1 || rooms * 2 > 4000 * networkThreads)
+        return state.SkipWithError("at most 2000 rooms per network thread (ENet's peer limit)");
+    engine::SetLogQuiet(std::getenv("SAURIA_BENCH_LOG") == nullptr);
+
+    for (auto _ : state) {
+        server::ServiceSettings settings;
+        settings.port = 0;
+        settings.maxPeers = 4095;
+        server::ThreadedRoomService service(settings, networkThreads);
+        if (!service.Start()) return state.SkipWithError("server did not start");
+
+        Shared shared;
+        shared.port = service.Port();
+        shared.durationUs = seconds * 1'000'000LL;
+        const int groups = std::min(kClientThreads, rooms);
+        std::vector<ClientGroup> clients;
+        for (int g = 0; g < groups; ++g) {
+            int first = rooms * g / groups;
+            clients.emplace_back(first, rooms * (g + 1) / groups - first);
+        }
+        std::vector<std::thread> threads;
+        for (auto& c : clients) threads.emplace_back([&c, &shared] { c.Run(shared); });
+
+        while (shared.ready.load() < groups && !shared.failed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        double cpu0 = service.CpuSeconds();
+        std::int64_t t0 = NowUs() + 20'000;
+        shared.startUs.store(t0);
+        std::this_thread::sleep_for(std::chrono::microseconds(shared.durationUs + 20'000));
+        double serverCpu = service.CpuSeconds() - cpu0;
+        for (auto& t : threads) t.join();
+        service.Stop(0);
+        if (shared.failed.load()) return state.SkipWithError("setup failed (see stderr)");
+
+        std::vector<std::uint32_t> streams, calls;
+        std::uint64_t sent = 0;
+        for (auto& c : clients) {
+            streams.insert(streams.end(), c.streamLatencyUs.begin(), c.streamLatencyUs.end());
+            calls.insert(calls.end(), c.callLatencyUs.begin(), c.callLatencyUs.end());
+            sent += c.streamsSent + c.callsSent;
+        }
+        const double relayed = static_cast<double>(streams.size() + calls.size());
+        state.counters["rooms"] = rooms;
+        state.counters["net_threads"] = networkThreads;
+        state.counters["stream_p50_ms"] = Percentile(streams, 0.50);
+        state.counters["stream_p99_ms"] = Percentile(streams, 0.99);
+        state.counters["call_p50_ms"] = Percentile(calls, 0.50);
+        state.counters["call_p99_ms"] = Percentile(calls, 0.99);
+        state.counters["relayed_per_s"] = relayed / seconds;
+        state.counters["relayed_per_core_s"] = serverCpu > 0 ? relayed / serverCpu : 0;
+        state.counters["server_cpu_pct"] = 100.0 * serverCpu / seconds;  // over all its threads
+        state.counters["lost_pct"] = sent ? 100.0 * (1.0 - relayed / static_cast<double>(sent)) : 0;
+    }
+    engine::SetLogQuiet(false);
+}
+
+void Register(int rooms, int seconds, int networkThreads) {
+    benchmark::RegisterBenchmark("Relay", BM_Relay)
+        ->Args({rooms, seconds, networkThreads})
+        ->ArgNames({"rooms", "seconds", "net_threads"})
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rooms = 0;
+    int seconds = 5;
+    int threads = 4;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rooms=", 8) == 0)
+            rooms = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+            seconds = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--threads=", 10) == 0)
+            threads = std::max(1, std::atoi(argv[i] + 10));
+        else
+            rest.push_back(argv[i]);
+    }
+    if (rooms > 0) {
+        Register(rooms, seconds, threads);
+    } else {
+        Register(100, 2, 1);
+        Register(2000, 5, 1);
+        Register(2000, 5, 4);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
