@@ -145,16 +145,15 @@ TEST_F(GameManagerTest, TheSceneStartedDirectlyIsNeverSwappedAway) {
 
 TEST_F(GameManagerTest, TheFightStartSetsTheStateRescansAndGoesOffline) {
     LogCapture log;
-    SceneManager::LoadScene("BaseScene");
-    Runtime::Step();
     game::DevStartSettings::DebugGameState = GameState::VS_AI_InGame;
     game::DevStartSettings::DebugDecor = Decor::Decor_Forest;
+    SceneManager::LoadScene("BaseScene");  // the stage boots with its own GameManager
     // The scene's own settings (None, Decor_Desert) give way to the runner's.
-    GameManager* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    GameManager* gm = GameManager::instance.Get();
+    ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->DebugGameState, GameState::VS_AI_InGame);
     EXPECT_EQ(gm->DebugDecor, Decor::Decor_Forest);
     NavMesh::Clear();
-    Runtime::Step();
     Runtime::Run(5);
     EXPECT_EQ(GVM::CurrentGameState, GameState::None) << "not before 0.1 s";
     Runtime::Run(7);
