@@ -11,6 +11,15 @@
 
 namespace engine {
 
+namespace {
+void SetWaitForRoutine(Routine::Handle awaiting, std::weak_ptr<detail::RoutineState> routine) {
+    detail::Wait& w = awaiting.promise().wait;
+    w = detail::Wait{};
+    w.kind = detail::Wait::Kind::Routine;
+    w.routine = std::move(routine);
+}
+}  // namespace
+
 void Routine::promise_type::unhandled_exception() {
     try {
         throw;
@@ -39,9 +48,7 @@ bool Routine::await_suspend(Handle awaiting) {
     if (!parent || !parent->owner) return false;
     RoutineHandle child = parent->owner->StartCoroutine(Routine(Release()));
     if (!child.IsRunning()) return false;  // finished in its first step
-    awaiting.promise().wait = detail::Wait{};
-    awaiting.promise().wait.kind = detail::Wait::Kind::Routine;
-    awaiting.promise().wait.routine = child.State();
+    SetWaitForRoutine(awaiting, child.State());
     return true;
 }
 
@@ -55,63 +62,47 @@ void RoutineHandle::Stop() {
     state_.reset();
 }
 
-void RoutineHandle::await_suspend(Routine::Handle awaiting) const {
-    awaiting.promise().wait = detail::Wait{};
-    awaiting.promise().wait.kind = detail::Wait::Kind::Routine;
-    awaiting.promise().wait.routine = state_;
-}
+void RoutineHandle::await_suspend(Routine::Handle awaiting) const { SetWaitForRoutine(awaiting, state_); }
 
 namespace {
-void SetWait(Routine::Handle h, detail::Wait w) { h.promise().wait = std::move(w); }
+
+using Kind = detail::Wait::Kind;
+
+// Sets what the suspended routine waits for; the other fields stay empty.
+detail::Wait& SetWait(Routine::Handle h, Kind kind) {
+    detail::Wait& w = h.promise().wait;
+    w = detail::Wait{};
+    w.kind = kind;
+    return w;
+}
+
 }  // namespace
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-    detail::Wait w;
-    w.kind = detail::Wait::Kind::GameTime;
-    w.until = detail::S().gameTime + seconds;
-    SetWait(h, std::move(w));
+    SetWait(h, Kind::GameTime).until = detail::S().gameTime + seconds;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
-    detail::Wait w;
-    w.kind = detail::Wait::Kind::RealTime;
-    w.until = detail::S().realTime + seconds;
-    SetWait(h, std::move(w));
+    SetWait(h, Kind::RealTime).until = detail::S().realTime + seconds;
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const {
-    detail::Wait w;
-    w.kind = detail::Wait::Kind::NextFrame;
-    SetWait(h, std::move(w));
-}
+void NextFrame::await_suspend(Routine::Handle h) const { SetWait(h, Kind::NextFrame); }
 
-void WaitUntil::await_suspend(Routine::Handle h) const {
-    detail::Wait w;
-    w.kind = detail::Wait::Kind::Predicate;
-    w.predicate = predicate;
-    SetWait(h, std::move(w));
-}
+void WaitUntil::await_suspend(Routine::Handle h) const { SetWait(h, Kind::Predicate).predicate = predicate; }
 
 void WaitWhile::await_suspend(Routine::Handle h) const {
-    detail::Wait w;
-    w.kind = detail::Wait::Kind::Predicate;
-    w.predicate = [p = predicate] { return !p(); };
-    SetWait(h, std::move(w));
+    SetWait(h, Kind::Predicate).predicate = [p = predicate] { return !p(); };
 }
 
-void WaitForOperation::await_suspend(Routine::Handle h) const {
-    detail::Wait w;
-    w.kind = detail::Wait::Kind::Async;
-    w.async = op;
-    SetWait(h, std::move(w));
-}
+void WaitForOperation::await_suspend(Routine::Handle h) const { SetWait(h, Kind::Async).async = op; }
 
 void AsyncOperationAwaiter::await_suspend(Routine::Handle h) const {
-    detail::Wait w;
-    w.kind = detail::Wait::Kind::Async;
-    w.async = op->weak_from_this().lock();
-    if (!w.async) w.kind = detail::Wait::Kind::NextFrame;  // not shared: nothing to watch
-    SetWait(h, std::move(w));
+    AsyncOperationPtr shared = op->weak_from_this().lock();
+    if (!shared) {  // not owned by a shared pointer: nothing to watch
+        SetWait(h, Kind::NextFrame);
+        return;
+    }
+    SetWait(h, Kind::Async).async = std::move(shared);
 }
 
 namespace detail {
