@@ -10,6 +10,7 @@
 #include "content/templates/MatchTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/localisation/Localization.h"
 
 namespace content {
 
@@ -20,8 +21,12 @@ std::string ContentDir() {
 
 void RegisterAll() {
     using engine::SceneManager;
+    if (!engine::Localization::IsLoaded()) engine::Localization::LoadDefault(ContentDir());
     if (!SceneManager::HasScene("StartScreen")) {
-        SceneManager::RegisterScene("StartScreen", [] { engine::GameObject::Create("Main Camera"); });
+        SceneManager::RegisterScene("StartScreen", [] {
+            engine::GameObject::Create("Main Camera");
+            InstantiatePersistentManagers();
+        });
     }
     RegisterAppShellTemplates();
     RegisterBootTemplates();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/scenes/StageLayout.h"
+#include "content/templates/AppShellTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "game/managers/GameManager.h"
@@ -19,7 +20,9 @@ void RegisterStage(const std::string& sceneName, const std::string& rootName, bo
     StageLayout layout = LoadStageLayout(sceneName);
     engine::SceneManager::RegisterScene(sceneName, [layout, rootName, boots] {
         BuildStage(layout, rootName);
-        if (boots) engine::Instantiate(game::GameManager::TemplateName);
+        if (!boots) return;
+        InstantiatePersistentManagers();
+        engine::Instantiate(game::GameManager::TemplateName);
     });
 }
 

@@ -6,8 +6,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/managers/AnalyticsManager.h"
 #include "game/managers/AudioManager.h"
+#include "game/managers/CurrencyManager.h"
 #include "game/managers/FadeManager.h"
+#include "game/managers/PlayerDataManager.h"
 
 namespace content {
 
@@ -65,6 +68,15 @@ void BuildFadeManager(GameObject& root) {
 void RegisterAppShellTemplates() {
     Templates::Register("AudioManager", BuildAudioManager);
     Templates::Register("FadeManager", BuildFadeManager);
+    // One object each: a duplicate removes its whole object.
+    Templates::Register("CurrencyManager", [](GameObject& root) { root.AddComponent<game::CurrencyManager>(); });
+    Templates::Register("PlayerDataManager", [](GameObject& root) { root.AddComponent<game::PlayerDataManager>(); });
+    Templates::Register("AnalyticsManager", [](GameObject& root) { root.AddComponent<game::AnalyticsManager>(); });
+}
+
+void InstantiatePersistentManagers() {
+    for (const char* name : {"PlayerDataManager", "CurrencyManager", "AnalyticsManager", "CustomisationManager"})
+        if (Templates::Has(name)) Instantiate(name);
 }
 
 }  // namespace content
