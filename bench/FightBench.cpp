@@ -1,0 +1,65 @@
+// A whole fight against the computer, from the developer start on the stage to
+// the end of the fight (knock-out or the 99 s timer), simulated headless as fast
+// as the machine allows. Target: at least 1,000 times faster than real time on
+// one core (under 0.1 s of processor time for 99 s of game time).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "content/Content.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/save/SaveFile.h"
+#include "game/managers/GameManager.h"
+#include "game/managers/GlobalVariablesManager.h"
+
+namespace {
+
+bool FightIsOver() {
+    auto s = game::GlobalVariablesManager::CurrentGameState;
+    return s == game::GameState::VS_AI_EndGame || s == game::GameState::Menu;
+}
+
+void BM_FightAgainstTheComputer(benchmark::State& state) {
+    engine::SetLogQuiet(true);
+    auto dir = std::filesystem::temp_directory_path() / "sauria-fight-bench";
+    std::filesystem::create_directories(dir);
+    engine::Application::SetPersistentDataPath(dir.string());
+    content::RegisterAll();
+    double gameSeconds = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Runtime::Reset();
+        engine::SaveFile::Reload();
+        game::GlobalVariablesManager::ResetForTests();
+        game::DevStartSettings::DebugGameState = game::GameState::VS_AI_InGame;
+        game::DevStartSettings::DebugDecor = game::Decor::Decor_Forest;
+        state.ResumeTiming();
+
+        engine::SceneManager::LoadScene("BaseScene");
+        // The intro, 99 s of fight, and some slack; a fight that never ends still stops.
+        const long maxFrames = 60L * 120;
+        long n = 0;
+        while (!FightIsOver() && n < maxFrames) {
+            engine::Runtime::Step();
+            ++n;
+        }
+        frames += n;
+        gameSeconds += engine::Time::GameTimeExact();
+    }
+    state.counters["game_seconds_per_fight"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["frames_per_fight"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["game_seconds_per_cpu_second"] =
+        benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    engine::Runtime::Reset();
+    engine::SetLogQuiet(false);
+}
+BENCHMARK(BM_FightAgainstTheComputer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
