@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "content/scenes/MenuScene.h"
 #include "content/scenes/StageScenes.h"
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/FighterTemplates.h"
@@ -34,6 +35,7 @@ void RegisterAll() {
     RegisterFighterTemplates();
     RegisterMatchTemplates();
     RegisterItemTemplates();
+    RegisterMenuScene();
 }
 
 }  // namespace content

@@ -4,8 +4,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
+#include "engine/localisation/Localization.h"
 #include "engine/tween/TweenAnimation.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -34,6 +37,11 @@ constexpr engine::Vector2 kConnectionStatePosition{0, -380};
 // Each bar shakes sideways when it is redrawn.
 constexpr engine::Vector3 kBarShake{12, 0, 0};
 constexpr float kBarShakeDuration = 0.3f;
+constexpr engine::Vector2 kButtonSize{420, 120};
+constexpr engine::Color kButtonColor{0.95f, 0.7f, 0.15f, 1};
+constexpr engine::Vector2 kPopupSize{900, 500};
+// The victory camera looks at the winner (or the loser's spot) from in front and above.
+constexpr engine::Vector3 kVictoryCameraOffset{0, 4, 9};
 
 GameObject* Child(GameObject& parent, const char* name, bool shown = true) {
     GameObject* go = parent.CreateChild(name);
@@ -61,6 +69,30 @@ engine::Image* Picture(GameObject& go, engine::Color color, std::string sprite =
     image->SetColor(color);
     image->SetSprite(std::move(sprite));
     return image;
+}
+
+// Captions in the language of the moment; the term itself where there is no table.
+std::string Words(const char* term) {
+    return engine::Localization::HasTerm(term) ? engine::Localization::GetTranslation(term) : std::string(term);
+}
+
+// A pressable button bound to one of the manager's handlers; scripts press it by name.
+GameObject* ButtonChild(GameObject& parent, const char* name, const char* captionTerm, engine::Vector2 position,
+                        game::MultiplayerManager& mm, void (game::MultiplayerManager::*handler)()) {
+    GameObject* go = UiChild(parent, name, true, position, kButtonSize);
+    Picture(*go, kButtonColor);
+    Ref<game::MultiplayerManager> manager(&mm);
+    go->AddComponent<engine::Button>()->AddListener([manager, handler] {
+        if (game::MultiplayerManager* m = manager.Get()) (m->*handler)();
+    });
+    if (captionTerm) Label(*go, (std::string(name) + "_Caption").c_str(), Words(captionTerm));
+    return go;
+}
+
+GameObject* Banner(GameObject& parent, const char* name, const char* term) {
+    GameObject* go = UiChild(parent, name, false, {0, 120}, {900, 200});
+    Label(*go, (std::string(name) + "_Text").c_str(), Words(term));
+    return go;
 }
 
 struct HealthBarParts {
@@ -97,6 +129,66 @@ GameObject* SpawnPoint(GameObject& root, const StageLayout& stage, const char* n
     return go;
 }
 
+// The end of a fight: result banners (their punch is made at the first frame), the
+// reward choice with its two buttons, the popups of the advert roads, the next-mission
+// panel and the forest series' unlock. TimesUp comes after the end screen, above it.
+void BuildEndOfFightScreens(game::MultiplayerManager& mm, GameObject& canvas) {
+    using M = game::MultiplayerManager;
+    mm.EndGame_Screen = UiChild(canvas, "EndGame_Screen", false, {}, {1920, 1080});
+    GameObject& screen = *mm.EndGame_Screen;
+    mm.EndGame_Victory = Banner(screen, "EndGame_Victory", "Fight_VICTORY");
+    mm.EndGame_Defeat = Banner(screen, "EndGame_Defeat", "Fight_DEFEAT");
+    mm.EndGame_Draw = Banner(screen, "EndGame_Draw", "Fight_DRAW");
+    for (GameObject* banner : {mm.EndGame_Victory.Get(), mm.EndGame_Defeat.Get(), mm.EndGame_Draw.Get()})
+        banner->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 300});
+
+    mm.EndGame_MenuRewards = UiChild(screen, "EndGame_MenuRewards", false, {0, -160}, {1000, 500});
+    Label(*mm.EndGame_MenuRewards, "EndGame_MenuRewards_Title", Words("Rewards_TITLE"), {0, 180});
+    mm.RewardUI = UiChild(*mm.EndGame_MenuRewards, "RewardUI", false, {}, {1000, 200});
+    mm.Button_Reward_NormalGold = ButtonChild(*mm.RewardUI, "Button_Reward_NormalGold", "Rewards_COLLECT", {-240, 0}, mm,
+                                              &M::OnClick_Button_RewardNormal);
+    mm.Reward_Gold_Text = Label(*mm.Button_Reward_NormalGold, "Reward_Gold_Text", "0", {0, -80});
+    mm.Button_Reward_MultipliedGold = ButtonChild(*mm.RewardUI, "Button_Reward_MultipliedGold", "Rewards_TRIPLE",
+                                                  {240, 0}, mm, &M::OnClick_Button_RewardMultiplied);
+    mm.Reward_MultipliedGold_Text = Label(*mm.Button_Reward_MultipliedGold, "Reward_MultipliedGold_Text", "0", {0, -80});
+
+    mm.EndGame_MenuNext = UiChild(screen, "EndGame_MenuNext", false, {0, -160}, {1000, 300});
+    ButtonChild(*mm.EndGame_MenuNext, "Button_EndGame_Next", "Rewards_NEXT_MISSION", {240, 0}, mm,
+                &M::OnClick_Button_EndGame_Next);
+    ButtonChild(*mm.EndGame_MenuNext, "Button_EndGame_MainMenu", "Rewards_MAIN_MENU", {-240, 0}, mm,
+                &M::OnClick_Button_EndGame_MainMenu);
+
+    mm.EndGame_UnlockSeries = UiChild(screen, "EndGame_UnlockSeries", false, {0, -100}, kPopupSize);
+    mm.EndGame_UnlockSeries->AddComponent<engine::CanvasGroup>();
+    Label(*mm.EndGame_UnlockSeries, "EndGame_UnlockSeries_Text", Words("GameMode_FOREST_SERIES_UNLOCKED"), {0, 180});
+    mm.EndGame_Unlock_Forest_Button = UiChild(*mm.EndGame_UnlockSeries, "EndGame_Unlock_Forest_Button", false, {},
+                                              {300, 300});
+    mm.EndGame_Unlock_Forest_CadreImage = UiChild(*mm.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_CadreImage",
+                                                  true, {}, {300, 300});
+    Picture(*mm.EndGame_Unlock_Forest_CadreImage, {0.4f, 0.4f, 0.4f, 1}, "Fond_Forest");
+    mm.EndGame_Unlock_Forest_Lock = UiChild(*mm.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_Lock", true, {},
+                                            {120, 120});
+    Picture(*mm.EndGame_Unlock_Forest_Lock, engine::Color::White(), "Lock");
+
+    mm.Popup_ErrorRewardVideoNoInternet = UiChild(screen, "Popup_ErrorRewardVideoNoInternet", false, {}, kPopupSize);
+    Picture(*mm.Popup_ErrorRewardVideoNoInternet, {0.1f, 0.1f, 0.1f, 0.95f});
+    Label(*mm.Popup_ErrorRewardVideoNoInternet, "Popup_ErrorRewardVideoNoInternet_Text", Words("Popup_NO_ADVERT"),
+          {0, 80});
+    ButtonChild(*mm.Popup_ErrorRewardVideoNoInternet, "Button_OK_RewardVideoErrorConnection", "Interface_OK", {0, -150},
+                mm, &M::OnClick_Button_OK_RewardVideoErrorConnection);
+
+    mm.Popup_ReceiveReward = UiChild(screen, "Popup_ReceiveReward", false, {}, kPopupSize);
+    Picture(*mm.Popup_ReceiveReward, {0.1f, 0.1f, 0.1f, 0.95f});
+    Label(*mm.Popup_ReceiveReward, "Popup_ReceiveReward_Text", Words("Rewards_RECEIVED"), {0, 80});
+    mm.Popup_ReceiveReward_AmountReward = Label(*mm.Popup_ReceiveReward, "Popup_ReceiveReward_AmountReward", "0");
+
+    // Held by the manager's references; no flow of this game shows them.
+    mm.Popup_RateTheGame = UiChild(canvas, "Popup_RateTheGame", false, {}, kPopupSize);
+    mm.Popup_Rematch = UiChild(canvas, "Popup_Rematch", false, {}, kPopupSize);
+
+    mm.TimesUp = Banner(canvas, "TimesUp", "Fight_TIMES_UP");
+}
+
 void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     auto* mm = root.AddComponent<game::MultiplayerManager>();
 
@@ -108,6 +200,10 @@ void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     mm->SpawnPositionPlayer1 = SpawnPoint(root, stage, "SpawnPositionPlayer1");
     mm->SpawnPositionPlayer2 = SpawnPoint(root, stage, "SpawnPositionPlayer2");
     mm->VictoryCameraOrigin = Child(root, "VictoryCameraOrigin", false);
+    GameObject* victoryCamera = Child(*mm->VictoryCameraOrigin, "VictoryCamera");
+    victoryCamera->transform().SetLocalPosition(kVictoryCameraOffset);
+    victoryCamera->transform().LookAt(mm->VictoryCameraOrigin->transform().position() + engine::Vector3{0, 1, 0});
+    victoryCamera->AddComponent<engine::Camera>();
 
     GameObject* canvas = UiChild(root, "CanvasMultiplayerMenu", true, {}, {1920, 1080});
     auto* canvasComponent = canvas->AddComponent<engine::Canvas>();
@@ -134,17 +230,11 @@ void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     mm->HealthBarFill_Player2_Damage = right.damage;
     mm->Player2_Name_Text = right.name;
     mm->TimerInGame_Text = Label(*mm->InGameUI, "TimerInGame_Text", "99", {0, 460});
-    mm->IntroInGame = UiChild(*mm->InGameUI, "IntroInGame", false);
-    mm->GetReady = UiChild(*mm->IntroInGame, "GetReady", false);
-    mm->Fight = UiChild(*mm->IntroInGame, "Fight", false);
-    mm->TimesUp = UiChild(*mm->InGameUI, "TimesUp", false);
+    mm->IntroInGame = UiChild(*mm->InGameUI, "IntroInGame", false, {}, {1920, 1080});
+    mm->GetReady = Banner(*mm->IntroInGame, "GetReady", "Fight_GET_READY");
+    mm->Fight = Banner(*mm->IntroInGame, "Fight", "Fight_FIGHT");
 
-    // End of fight: the result banners carry the punch made at the first frame.
-    mm->EndGame_Screen = UiChild(*canvas, "EndGame_Screen", false, {}, {1920, 1080});
-    mm->EndGame_MenuRewards = UiChild(*mm->EndGame_Screen, "EndGame_MenuRewards", false);
-    mm->EndGame_Victory = UiChild(*mm->EndGame_Screen, "EndGame_Victory", false);
-    mm->EndGame_Defeat = UiChild(*mm->EndGame_Screen, "EndGame_Defeat", false);
-    mm->EndGame_Draw = UiChild(*mm->EndGame_Screen, "EndGame_Draw", false);
+    BuildEndOfFightScreens(*mm, *canvas);
 
     // Loading and connection screens with their popups.
     mm->LoadingScreen = UiChild(*canvas, "LoadingScreen", false, {}, {1920, 1080});
@@ -158,6 +248,7 @@ void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     mm->Popup_PlayerFound_Player2 = UiChild(*canvas, "Popup_PlayerFound_Player2", false, {}, {900, 600});
     mm->TimerText_OpponentFound_Player2 = Label(*mm->Popup_PlayerFound_Player2, "TimerText_OpponentFound_Player2", "10");
     mm->Popup_OpponentLeftTheMatch = UiChild(*canvas, "Popup_OpponentLeftTheMatch", false, {}, {900, 400});
+    Label(*mm->Popup_OpponentLeftTheMatch, "Popup_OpponentLeftTheMatch_Text", Words("Lobby_OPPONENT_LEFT"));
 
     // The overlay is drawn above everything else of the match.
     mm->FadeNoir = UiChild(*canvas, "FadeNoir", false, {}, {1920, 1080});

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MatchProtocol.h"
+#include "game/managers/MultiplayerManagerHooks.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
 
@@ -44,6 +45,7 @@ void MultiplayerManager::Awake() {
         if (!view) view = gameObject().AddComponent<net::NetworkView>();
         view->SetViewID(match::kMatchManagerViewId);
         RegisterRemoteCalls();
+        BindOperations();
     }
     FadeNoirImage = ComponentOf<engine::Image>(FadeNoir);
     if (PanelScrollChallenges) PanelButtonsChallenges_OriginalPosition = PanelScrollChallenges->transform().position();
@@ -89,7 +91,7 @@ void MultiplayerManager::Start() {
     SubscribeSceneLoaded();
     // The fight-mode menu and the challenges are set up here.
 
-    if (isDebugModeGoFastFromMenu) PressMainMenuFightButton();
+    if (isDebugModeGoFastFromMenu) match_hooks::PressMainMenuFightButton();
 
     if (!engine::SceneManager::IsSceneLoaded(match::kMenuBackdropScene))
         engine::SceneManager::LoadScene(match::kMenuBackdropScene, engine::LoadSceneMode::Additive);
@@ -127,14 +129,26 @@ void MultiplayerManager::ResetMultiplayerParameters() {
     hasSentGameStart = false;
     hasLoadedDecor = false;
     hasGameStarted = false;
-    // The fight start then waits for freshly loaded items every time.
-    ResetCustomisationItemCounters();
+    // The fight start then waits for freshly loaded items every time; a dressing still
+    // under way for an earlier fight no longer counts.
+    match_hooks::ResetCountItemsFinishedLoadingItems();
+    // A hit from now on waits for the sides of the next fight.
+    hasBoundCombatSides = false;
     Player1Master_IsGuarding = false;
     Player2_IsGuarding = false;
     Player1Master_GuardHits = 0;
     Player2_GuardHits = 0;
     Player1Master_GuardIsBroken = false;
     Player2_GuardIsBroken = false;
+}
+
+// Operations run by name after a delay.
+void MultiplayerManager::BindOperations() {
+    BindOperation("RegenPlayer1Master_ToFullLife_InLobby", [this] { RegenPlayer1Master_ToFullLife_InLobby(); });
+    BindOperation("RegenPlayer2AI_ToFullLife_InLobby", [this] { RegenPlayer2AI_ToFullLife_InLobby(); });
+    BindOperation("DelayedActionsAfter_ClickOnRewardNormal", [this] { DelayedActionsAfter_ClickOnRewardNormal(); });
+    BindOperation("DelayedActionsAfter_ClickOnRewardMultiplied",
+                  [this] { DelayedActionsAfter_ClickOnRewardMultiplied(); });
 }
 
 void MultiplayerManager::InitializeDebugPlayerProperties() {

@@ -10,8 +10,13 @@
 //   MultiplayerManagerProtocol.cpp   remote-call registration and the client's notifications
 //   MultiplayerManagerOfflineRoad.cpp  fight against the computer up to "BaseScene"
 //   MultiplayerManagerStage.cpp      stage and decor loading, readiness handshake
+//   MultiplayerManagerFightStart.cpp dressing, placing, intro and the fight's start
+//   MultiplayerManagerCombat.cpp     the health and guard book of both fighters
+//   MultiplayerManagerHealthBars.cpp the health bars and the fight timer
+//   MultiplayerManagerEndOfFight.cpp the end of a fight, its result and its reward
+//   MultiplayerManagerReturn.cpp     every disconnection back to the menu; next mission
 //   MultiplayerManagerFades.cpp      the manager's own overlay fades (game clock)
-//   MultiplayerManagerHooks.cpp      calls into managers that other units own
+//   MultiplayerManagerHooks.h/.cpp   calls into managers that other units own
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -69,6 +74,9 @@ public:
     std::int32_t RewardExp_VS_AI = 100;
     std::int32_t RewardGold_VS_Player = 120;
     std::int32_t RewardGold_VS_AI = 100;
+    // The fight start waits no longer than this (game seconds) for each side's items;
+    // then it goes on without those that have not come.
+    float ItemsLoadingTimeLimit = 10;
 
     // ---- values the code sets ---------------------------------------------------------
     std::string GameVersion = "1.0";  // the application version from the first frame on
@@ -290,8 +298,114 @@ public:
     void RPC_Multiplayer_LoadDecor(const std::string& _DecorToLoad);
     void RPC_PlayerSceneIsLoaded(const net::NetworkMessageInfo& info);
     void RPC_GameStart();
-    // The fight start: dressing, placing, intro.
+
+    // ---- fight start (MultiplayerManagerFightStart.cpp) ---------------------------------
+    // Every device: dresses its fighters and waits for their items (ItemsLoadingTimeLimit
+    // at most per side), then the master places them. A directly started stage (isDebug)
+    // starts the fight at once.
     engine::Routine GameStart_Part1();
+    // Master only: sides drawn at random, the computer spawned where there is one, both
+    // fighters and the camera on the ground, the joiner told where to stand, the intro.
+    void TeleportPlayersAndAI_OnMasterOnly();
+    void RPC_Teleport_Player2_ToCorrectPosition_Multiplayer(engine::Vector3 Position, engine::Quaternion Rotation);
+    // Music, full health, intro; the master then sends RPC_StartFight.
+    engine::Routine GameStart_Part2();
+    // Full health, the sides bound to their fighters, both bars drawn full (master).
+    void InitializeCombatParameters();
+    void RPC_StartFight();
+    engine::Routine Delayed_HideFight_ShowUIGame();
+    // The fight camera behind the fighter and above it, facing as it faces.
+    void PlaceCameraBehind(const engine::Transform& fighter);
+
+    // ---- hits, guard and health (MultiplayerManagerCombat.cpp) --------------------------
+    static constexpr float DamagePerHit = 10;
+    static constexpr float GuardBrokenStunSeconds = 3.4f;
+    static constexpr float LobbyRefillDelaySeconds = 1;
+    // From the attacker's device: the hit fighter's owner and whether it is the computer.
+    void PlayerGetHit_SendRPCToMaster(net::NetworkPlayer* PlayerHit, bool PlayerHitIsAI);
+    // Books the hit; ignored while no fight runs or before the sides of this fight are bound.
+    void RPC_PlayerGetHit(net::NetworkPlayer* PlayerHit, bool PlayerHitIsAI);
+    void HitPlayer1Master();
+    void HitPlayer2();
+    engine::Routine ResetGuardBrokenAfterStunDuration(int PlayerIndex);
+    void RaiseSpecialAttackLevelOnBothPlayers();
+    void RegenPlayer1Master_ToFullLife_InLobby();
+    void RegenPlayer2AI_ToFullLife_InLobby();
+    void PlayerSetIsGuarding_SendRPCToMaster(net::NetworkPlayer* Player, bool isGuarding, bool isAI);
+    void RPC_PlayerSetIsGuarding(net::NetworkPlayer* Player, bool isGuarding, bool isAI);
+    void Player1Master_SetIsGuarding(bool isGuarding) { Player1Master_IsGuarding = isGuarding; }
+    void Player2_SetIsGuarding(bool isGuarding) { Player2_IsGuarding = isGuarding; }
+    // 1: player one, 2: player two, else 0.
+    float GetPlayerHealth(int PlayerInt) const;
+    // Developer hits on the own fighter, on the opposing fighter, as an attack reports them.
+    void Debug_HIT_PLAYER_1();
+    void Debug_HIT_PLAYER_2();
+    // The side rule: player two when the owner is not the master or it is the computer.
+    static bool IsPlayer2(const net::NetworkPlayer* owner, bool isAI);
+    // The sides of the running fight are bound (InitializeCombatParameters) and no reset since.
+    bool AreCombatSidesBound() const { return hasBoundCombatSides; }
+
+    // ---- health bars and fight timer (MultiplayerManagerHealthBars.cpp) ----------------
+    void EnableHeathBars(bool isEnabled);
+    // The left bar is always this device's own fighter.
+    void RPC_UpdateHealthBars(bool PlayerHitIsMaster, float NewHealth);
+    engine::Routine UpdateTimerInGame();
+    void EndGameByTimer();
+    // Two digits at least: 99 ... 10, 09 ... 01.
+    static std::string TimerText(std::int32_t seconds);
+    struct TimeOut {
+        bool loserIsMaster;  // also on a draw
+        bool isDraw;         // the healths differ by less than 0.1
+    };
+    static TimeOut DecideTimeOut(float player1MasterHealth, float player2Health);
+
+    // ---- end of fight and reward (MultiplayerManagerEndOfFight.cpp) ---------------------
+    void RPC_EndOfGame(bool PlayerWhoLostIsMaster, bool _isDraw, bool _hasGameEndedByTimer);
+    // Runs once per fight: a second call finds the end state.
+    engine::Routine Coroutine_EndOfGame(bool PlayerWhoLostIsMaster, bool _isDraw, bool _hasGameEndedByTimer);
+    // Starts it on the manager and keeps its handle, which a disconnection stops (the
+    // opponent leaving mid-fight starts it with false, false, false).
+    void StartEndOfGame(bool PlayerWhoLostIsMaster, bool _isDraw, bool _hasGameEndedByTimer);
+    void LocalPlayerWin();
+    void LocalPlayerLose();  // also a draw
+    struct Reward {
+        std::int32_t exp = 0;
+        std::int32_t gold = 0;  // before any tripling
+        bool operator==(const Reward&) const = default;
+    };
+    // The online pair or the computer pair; a quarter of each when not won.
+    Reward RewardFor(bool online, bool won) const;
+    void ShowReward();
+    void OnClick_Button_RewardNormal();
+    void DelayedActionsAfter_ClickOnRewardNormal();
+    void onInterstitialClosed_AfterClickingNormalReward();
+    void OnClick_Button_RewardMultiplied();
+    void DelayedActionsAfter_ClickOnRewardMultiplied();
+    void ShowPopupError_RewardVideo_NoInternetConnection();
+    void OnClick_Button_OK_RewardVideoErrorConnection();
+    // The rewarded advert's end; pays three times the gold when watched to the end.
+    void onRewardVideoCompleteMethod(bool completed);
+    engine::Routine ShowPopupReceiveRewardMultiplied();
+    // After the reward: the next-mission panel, the series unlock, or the way back.
+    void Event_AfterClickedOnReward();
+    void OnClick_Button_EndGame_Next();
+    void OnClick_Button_EndGame_MainMenu();
+    void ResetForFight();  // no rematch calls it
+    void EndGame_Player2Win();
+    // The reward of this fight has been paid (by either road); nothing pays it again.
+    bool IsRewardPaid() const { return rewardStep_ == RewardStep::Paid || rewardStep_ == RewardStep::Done; }
+
+    // ---- return to the menu (MultiplayerManagerReturn.cpp) ------------------------------
+    // Whatever the cause: the running timers and intro stop, and the way back starts.
+    void OnDisconnected(net::DisconnectCause cause) override;
+    void PlayerQuitFromPause();
+    // Every road back to the menu; a client that is no longer connected goes back at once.
+    void DisconnectPhoton();
+    engine::Routine Coroutine_GoBackToMenu();
+    void GoNextMission();
+    engine::Routine CheckIfShow_Popup_RateTheGame();
+    // More than two wins and never asked before.
+    static bool ShouldAskForReview(std::int32_t gamesWon, bool alreadyShown);
 
     // ---- the manager's overlay (MultiplayerManagerFades.cpp) ---------------------------
     void FadeToBlack(float FadeDuration);
@@ -300,21 +414,34 @@ public:
     engine::Routine FirstFadeToWhite();
 
 private:
+    // Where the reward of the ended fight stands: a choice is open, a rewarded advert is
+    // on its way, it has been paid, and the flow after it has run.
+    enum class RewardStep { None, Choosing, WaitingForAdvert, Paid, Done };
+    // One side of the health and guard book.
+    struct SideBook;
+    SideBook Book(int playerIndex);
+    void HitSide(const SideBook& side);
+
     void RegisterRemoteCalls();
+    void BindOperations();
     void LobbyStep();
     void SubscribeSceneLoaded();
     void UnsubscribeSceneLoaded();
     void SetConnectionState(const char* term);
     static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
+    // Dresses a fighter and waits until its side's three items are on, within the time limit.
+    engine::Routine DressAndWait(PlayerManager& fighter, bool isOtherPlayer);
+    void StartIntro();
+    // The fight interface on, the loading screens off.
+    void ShowFightInterface();
+    void ShowRewardChoice(bool multipliedShown);
 
-    // Calls into managers that other units own (MultiplayerManagerHooks.cpp).
-    void SaveEquippedItemsIntoPlayerProperties();
-    void ResetCustomisationItemCounters();
-    void PressMainMenuFightButton();
-    void EnableOwnFighterForFreeRoam();
-    void LookOwnFighterAt(engine::GameObject& target);
-    void BindLocalPlayerManager(engine::GameObject& fighter);
-
+    bool hasBoundCombatSides = false;  // cleared by ResetMultiplayerParameters
+    RewardStep rewardStep_ = RewardStep::None;
+    engine::RoutineHandle gameStartRoutine_;  // GameStart_Part1
+    engine::RoutineHandle introRoutine_;      // GameStart_Part2
+    engine::RoutineHandle endOfGameRoutine_;
+    engine::RoutineHandle goBackToMenuRoutine_;
     int sceneLoadedListener_ = 0;
     engine::RoutineHandle fadeRoutine_;
     engine::Tween fadeTween_;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
 
 namespace game {
@@ -46,7 +47,7 @@ void MultiplayerManager::InstantiatePlayer() {
         engine::LogError("Match: the own fighter could not be spawned");
         return;
     }
-    BindLocalPlayerManager(*fighter);
+    LocalPlayerManager = engine::Ref<PlayerManager>(fighter->GetComponent<PlayerManager>());
 }
 
 }  // namespace game

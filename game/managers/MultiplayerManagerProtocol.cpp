@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
 
 namespace game {
@@ -20,6 +22,22 @@ void MultiplayerManager::RegisterRemoteCalls() {
     match::Register(*this, m::RPC_PlayerSceneIsLoaded,
                     [this](const net::NetworkMessageInfo& info) { RPC_PlayerSceneIsLoaded(info); });
     match::Register(*this, m::RPC_GameStart, [this] { RPC_GameStart(); });
+    match::Register(*this, m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer,
+                    [this](const engine::Vector3& position, const engine::Quaternion& rotation) {
+                        RPC_Teleport_Player2_ToCorrectPosition_Multiplayer(position, rotation);
+                    });
+    // The fight start's and the hits' bar updates share one handler: the master's only.
+    match::Register(*this, m::RPC_UpdateHealthBars,
+                    [this](bool playerHitIsMaster, float newHealth) { RPC_UpdateHealthBars(playerHitIsMaster, newHealth); });
+    match::Register(*this, m::RPC_StartFight, [this] { RPC_StartFight(); });
+    match::Register(*this, m::RPC_PlayerGetHit,
+                    [this](net::NetworkPlayer* playerHit, bool isAI) { RPC_PlayerGetHit(playerHit, isAI); });
+    match::Register(*this, m::RPC_PlayerSetIsGuarding, [this](net::NetworkPlayer* player, bool isGuarding, bool isAI) {
+        RPC_PlayerSetIsGuarding(player, isGuarding, isAI);
+    });
+    match::Register(*this, m::RPC_EndOfGame, [this](bool loserIsMaster, bool draw, bool byTimer) {
+        RPC_EndOfGame(loserIsMaster, draw, byTimer);
+    });
 }
 
 // Offline mode reports the master server at once; online it comes after the connection,
@@ -43,7 +61,7 @@ void MultiplayerManager::OnJoinedLobby() { LobbyStep(); }
 void MultiplayerManager::LobbyStep() {
     Online_StartTime_SearchPlayers = std::chrono::system_clock::now();
     Client().SetNickName(GVM::PlayerName);
-    if (!GVM::isDebug) SaveEquippedItemsIntoPlayerProperties();
+    if (!GVM::isDebug) match_hooks::SaveCustomisationIntoPlayerProperties(Client());
     if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
         SetConnectionState("Interface_LOADING");
         Client().CreateRoom(match::kOfflineRoomName);
@@ -61,12 +79,13 @@ void MultiplayerManager::OnJoinedRoom() {
     if (GVM::isDebug) {
         // A developer start: the own fighter roams free, no scene and no readiness.
         InstantiatePlayer();
-        EnableOwnFighterForFreeRoam();
+        if (PlayerManager* own = LocalPlayerManager.Get()) match_hooks::EnableOwnFighterForFreeRoam(*own);
         if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
             engine::GameObject* opponent =
                 Client().Instantiate(match::kPlayerVariantAITemplate, match::kDebugOpponentSpawnPosition,
                                      engine::Quaternion::LookRotation(engine::Vector3::Back(), engine::Vector3::Up()));
-            if (opponent) LookOwnFighterAt(*opponent);
+            if (PlayerManager* own = LocalPlayerManager.Get(); own && opponent)
+                match_hooks::LookOwnFighterAt(*own, *opponent);
         }
         return;
     }

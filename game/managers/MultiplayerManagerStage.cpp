@@ -187,12 +187,7 @@ void MultiplayerManager::RPC_GameStart() {
     }
     hasGameStarted = true;
     engine::Log("Match: game start");
-    StartCoroutine(GameStart_Part1());
-}
-
-engine::Routine MultiplayerManager::GameStart_Part1() {
-    // The dressing, the placing and the intro of the fight start run here.
-    co_return;
+    gameStartRoutine_ = StartCoroutine(GameStart_Part1());
 }
 
 }  // namespace game

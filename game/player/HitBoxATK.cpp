@@ -5,6 +5,15 @@
 
 namespace game {
 
+std::string_view HitBoxATK::TargetTag(GameState state, bool attackerIsAI) {
+    switch (state) {
+        case GameState::LobbyMultiplayer:
+        case GameState::VS_AI_InGame: return attackerIsAI ? "Player" : "EnemyAI";
+        case GameState::MultiplayerInGame: return "OtherPlayer";
+        default: return {};
+    }
+}
+
 void HitBoxATK::Awake() {
     Collider = GetComponent<engine::Collider>();
     if (Collider) Collider->SetEnabled(false);
@@ -20,5 +29,14 @@ void HitBoxATK::SetIsEnabled(bool isEnabled) {
 }
 
 bool HitBoxATK::IsEnabled() const { return Collider && Collider->enabled(); }
+
+// The victim's character collider sits on its root, beside its PlayerCombat. The own
+// fighter, the ground and other volumes never carry the target tag.
+void HitBoxATK::OnTriggerEnter(engine::Collider& other) {
+    if (!PlayerCombat) return;  // not set up by a fighter: it hits nothing
+    std::string_view target = TargetTag(GlobalVariablesManager::CurrentGameState, isAI);
+    if (target.empty() || !other.CompareTag(target)) return;
+    if (auto* victim = other.gameObject().GetComponent<game::PlayerCombat>()) victim->PlayerGetHit();
+}
 
 }  // namespace game

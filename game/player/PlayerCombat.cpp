@@ -1,10 +1,15 @@
 #include "game/player/PlayerCombat.h"
 
+#include <optional>
+#include <string>
+
 #include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/input/TouchButton.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "game/managers/MatchProtocol.h"
 #include "game/player/CameraManager.h"
 #include "game/player/FighterHooks.h"
 #include "game/player/HitBoxATK.h"
@@ -50,6 +55,23 @@ engine::MaterialPtr OwnMaterial(const engine::Ref<engine::ParticleSystem>& fx) {
 bool PlayerCombat::IsMine() const {
     net::NetworkView* view = networkView();
     return view && view->IsMine();
+}
+
+net::NetworkView* PlayerCombat::ViewToSend(std::string_view call) const {
+    net::NetworkView* view = networkView();
+    if (!view)
+        engine::LogWarning("PlayerCombat on " + gameObject().name() + ": no network view; " + std::string(call) +
+                           " is not sent");
+    return view;
+}
+
+void PlayerCombat::Awake() { RegisterRemoteCalls(); }
+
+// Every copy runs these; what the sender may send is checked before a handler runs.
+void PlayerCombat::RegisterRemoteCalls() {
+    match::Register(*this, match::fighter::RPC_Attack_Bite, [this] { RPC_Attack_Bite(); });
+    match::Register(*this, match::fighter::RPC_Attack_Head, [this] { RPC_Attack_Head(); });
+    match::Register(*this, match::fighter::RPC_PlayerGetHit, [this] { RPC_PlayerGetHit(); });
 }
 
 // ---- set-up and reset ---------------------------------------------------------------------------
@@ -114,13 +136,26 @@ void PlayerCombat::ResetAll() {
 
 // ---- network --------------------------------------------------------------------------------
 
-void PlayerCombat::OnEvent(const net::NetworkEvent&) {}
+void PlayerCombat::OnEvent(const net::NetworkEvent& event) {
+    if (event.code != GVM::RaiseEvent_PlayerDeath && event.code != GVM::RaiseEvent_IncreaseSpecialAttack) return;
+    std::optional<match::ReceivedEvent> received = match::ReadEvent(event);  // logs what it drops
+    if (!received) return;
+    if (event.code == GVM::RaiseEvent_PlayerDeath)
+        OnReceiveRaiseEvent_OnPlayerDeath(received->loserIsMaster);
+    else
+        RaiseEvent_IncreaseSpecialAttackLevel();
+}
+
+// The special meter comes with the special attack.
+void PlayerCombat::RaiseEvent_IncreaseSpecialAttackLevel() {}
 
 // ---- buttons --------------------------------------------------------------------------------
 
-void PlayerCombat::OnClick_Button_Attack_Combo() {}
+// The projectile and the special attack come later; their presses go through
+// AttackInputGate with canAttack_Projectile and canAttack_SpecialAttack.
 void PlayerCombat::OnClick_Button_Attack_Projectile() {}
 void PlayerCombat::OnClick_Button_SpecialAttack() {}
+void PlayerCombat::RPC_Attack_Projectile() {}
 
 void PlayerCombat::OnClick_ButtonDown_Guard() {
     if (InputGate()) SetIsGuarding(true);
@@ -136,7 +171,7 @@ void PlayerCombat::OnClick_Button_Toggle_LockOn() {
     if (CameraManager) CameraManager->SetIsLockedOn(isLockedOn);
 }
 
-// This copy only; the combat unit sends the guard to all copies and the bookkeeping.
+// This copy only, until the guard sends it to all copies and to the bookkeeping.
 void PlayerCombat::SetIsGuarding(bool _isGuarding) {
     isGuarding = _isGuarding;
     if (PlayerMovement) PlayerMovement->canMove = !_isGuarding;
@@ -145,7 +180,7 @@ void PlayerCombat::SetIsGuarding(bool _isGuarding) {
 
 // ---- animation events -------------------------------------------------------------------------
 
-void PlayerCombat::AnimEvent_AttackFront_StartHit() {}
+// Launch of the projectile and strike of the special attack: they come with those attacks.
 void PlayerCombat::AnimEvent_Attack_Projectile_Fire_Start() {}
 void PlayerCombat::AnimEvent_SpecialAttack_Start() {}
 
@@ -167,19 +202,10 @@ void PlayerCombat::AnimEvent_EndOfStunGuardBroken() {
     SetIsGuarding(false);
 }
 
-void PlayerCombat::AnimEvent_AttackFront_End() {
-    if (PlayerMovement) PlayerMovement->canMove = true;
-}
-
 void PlayerCombat::AnimEvent_Attack_Projectile_End() {
     if (!PlayerMovement) return;
     PlayerMovement->canMove = true;
     PlayerMovement->EnableLookAnimator(true, nullptr);
-}
-
-void PlayerCombat::AnimEvent_GetHit_End() {
-    if (PlayerMovement) PlayerMovement->canMove = true;
-    isGettingHit = false;
 }
 
 }  // namespace game

@@ -1,10 +1,14 @@
 #pragma once
 // The combat component of one fighter: its attack, guard, hit and death state, its
 // attack, guard and lock-on buttons, its remote calls, and the match events that concern
-// it. This unit holds the shared state, the set-up and reset, the input switch and the
-// animation-event handlers that hand movement and input back; the combo, projectile,
-// special attack, guard and hit reactions fill in the operations marked below.
+// it. Every copy of a fighter carries one; the buttons act on the owner's copy only, the
+// attacks go to all copies, and each handler decides by ownership what applies to the
+// copy it runs on.
+//   PlayerCombat.cpp       state, set-up and reset, remote calls and match events, lock-on
+//   PlayerCombatCombo.cpp  the bite and head-butt combo, its cooldown and the hit frame
+//   PlayerCombatHit.cpp    the hit report, the hit reaction and death
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -19,6 +23,10 @@ class Animator;
 class ParticleSystem;
 class TouchButton;
 }  // namespace engine
+
+namespace net {
+class NetworkView;
+}
 
 namespace game {
 
@@ -99,6 +107,7 @@ public:
     engine::Ref<engine::GameObject> GuardFXBreak;
 
     // ---- set-up, reset, input ----------------------------------------------------------------
+    void Awake() override;  // the remote-call handlers
     void Initialize();
     // Back to the ready state; the meter, death, combo counter, lock-on, input and
     // invincibility stay as they are.
@@ -113,26 +122,48 @@ public:
     bool IsMine() const;
 
     // ---- network ---------------------------------------------------------------------------
-    // Match events 1 and 4 (combat).
+    // Match events 1 (death) and 4 (special meter); other codes are ignored.
     void OnEvent(const net::NetworkEvent& event) override;
     // Streams nothing.
     void OnSerializeView(net::NetworkStream&, bool) override {}
 
     // ---- buttons (bound by the fighter's template) ------------------------------------------
-    void OnClick_Button_Attack_Combo();       // combat
-    void OnClick_Button_Attack_Projectile();  // combat
-    void OnClick_Button_SpecialAttack();      // combat
+    // Bite and head-butt in turn; a pause of 1.5 s starts again with the bite.
+    void OnClick_Button_Attack_Combo();
+    void OnClick_Button_Attack_Projectile();  // projectile: not built yet
+    void OnClick_Button_SpecialAttack();      // special attack: not built yet
     void OnClick_ButtonDown_Guard();
     void OnClick_ButtonUp_Guard();
     void OnClick_Button_Toggle_LockOn();
 
-    // Raises or lowers the guard (combat: on all copies and in the bookkeeping).
+    // Raises or lowers the guard on this copy.
     void SetIsGuarding(bool _isGuarding);
 
+    // ---- remote-call handlers (every copy) -----------------------------------------------------
+    // The computer's attack task calls the bite and the projectile directly on its device.
+    void RPC_Attack_Bite();
+    void RPC_Attack_Head();
+    void RPC_Attack_Projectile();  // projectile: not built yet
+    // The hit reaction: combo freed, grunt, "GetHit", hit state for 0.75 s; on the device's
+    // own human fighter also the shake, the blood screen and the movement stop.
+    void RPC_PlayerGetHit();
+
+    // ---- hits and death --------------------------------------------------------------------
+    // A landed hit on this fighter, reported to the match bookkeeping; on the attacker's device.
+    void PlayerGetHit();
+    // The bookkeeping's damaging hit: the reaction to all copies. Online the device that
+    // owns this fighter leaves it to the other device, so that every copy reacts once.
+    void SendRPC_PlayerGetHit();
+    // Match event 1: at the end of a fight the loser plays its death (online the master's
+    // fighter when the flag is set; against the computer the human's).
+    void OnReceiveRaiseEvent_OnPlayerDeath(bool PlayerWhoLostIsMaster_AndIsNotAI);
+    // Match event 4: the special meter. Not built yet.
+    void RaiseEvent_IncreaseSpecialAttackLevel();
+
     // ---- animation events (Player_AnimationEventReceiver) -------------------------------------
-    void AnimEvent_AttackFront_StartHit();          // 1, combat
-    void AnimEvent_Attack_Projectile_Fire_Start();  // 2, combat
-    void AnimEvent_SpecialAttack_Start();           // 4, combat
+    void AnimEvent_AttackFront_StartHit();          // 1: hit frame of the bite and head-butt
+    void AnimEvent_Attack_Projectile_Fire_Start();  // 2: projectile, not built yet
+    void AnimEvent_SpecialAttack_Start();           // 4: special attack, not built yet
     void AnimEvent_SpecialAttack_End();             // 5
     void AnimEvent_CancelAnimations();              // 7
     void AnimEvent_EndOfStunGuardBroken();          // 8
@@ -141,9 +172,28 @@ public:
     void AnimEvent_GetHit_End();                    // 14
 
 private:
+    void RegisterRemoteCalls();
     void ResetAll();
     void ResetAnimatorTriggers();
+    // Guard buttons and lock-on: input on and this copy owned here.
     bool InputGate() const { return InputIsEnabled && IsMine(); }
+    // The attack buttons: InputGate, then the button's own flag, guard down, not being hit.
+    bool AttackInputGate(bool canAttack) const { return InputGate() && canAttack && !isGuarding && !isGettingHit; }
+    // The view that this fighter's remote calls go out on; null (logged) when it has none.
+    net::NetworkView* ViewToSend(std::string_view call) const;
+
+    // Combo (PlayerCombatCombo.cpp).
+    engine::Routine Cooldown_Attack_Combo();
+    engine::Routine TimerResetCombo();
+    // Combo button free again, reset timer stopped; the hit reaction calls it.
+    void ResetTo0_Cooldown_Attack_Combo();
+    engine::Routine AttackFront_AnimHitBox();
+    // Hit state (PlayerCombatHit.cpp).
+    engine::Routine Reset_IsGettingHit();
+
+    // One cooldown at a time: a press after the combo was freed early (hit, end of attack)
+    // restarts it instead of running a second countdown beside the first.
+    engine::RoutineHandle cooldownAttackCombo_;
 };
 
 }  // namespace game

@@ -140,7 +140,7 @@ TEST_F(FighterTasksTest, AttackActionBitesOnEveryTickItRuns) {
         auto* animator = model->AddComponent<Animator>();
         ASSERT_TRUE(animator->LoadController("animation/Dinosaur.json"));
         combat->CurrentAnimator = animator;
-        animator->speed = 0;  // keep the trigger where the test can see it
+        animator->SetEnabled(false);  // keep the trigger where the test can see it
         BehaviorTree* tree = TreeOn(*cpu, R"({"root": {"type": "Repeater", "count": 3, "child": {"type": "AttackAction"}}})");
         tree->EnableBehavior();
         for (int tick = 0; tick < 3; ++tick) {

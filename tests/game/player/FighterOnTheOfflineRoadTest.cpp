@@ -8,6 +8,7 @@
 #include "engine/core/ScriptedInput.h"
 #include "engine/input/TouchControls.h"
 #include "engine/localisation/Localization.h"
+#include "game/ai/PlayerAI.h"
 #include "game/managers/MultiplayerManager.h"
 
 using namespace engine;
@@ -60,6 +61,14 @@ TEST_F(OfflineRoadFighterTest, SpawnedFighterRunsTurnsDashesAndIsFilmed) {
     EXPECT_TRUE(mm->PlayerCamera->activeSelf());
     GameObject& camera = *mm->PlayerCamera;
     Runtime::Run(30);
+
+    // The computer fights back; this test is about the own fighter, so it stands still.
+    GameObject* cpu = GVM::OpponentPlayerInstance.Get();
+    ASSERT_NE(cpu, nullptr);
+    if (PlayerAI* ai = cpu->GetComponent<PlayerManager>()->PlayerAI.Get()) {
+        ai->DebugDisableBehavior = true;
+        ai->StopFighting();
+    }
 
     // The start of the fight, as the master raises it.
     ASSERT_TRUE(net::NetworkClient::Default().RaiseEvent(GVM::RaiseEvent_StartFight, {},

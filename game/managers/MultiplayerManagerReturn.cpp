@@ -1,0 +1,177 @@
+// Every road from a match back to the menu is a disconnection (offline mode reports one
+// too): the end screen's buttons, the pause menu's quit, an opponent leaving while the
+// match loads, the lobby's back button, a lost connection. The disconnection starts the
+// way back: loading screen, the menu scene and its desert backdrop, the fight items off,
+// then the next mission at once or the main menu with the store review check.
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/managers/GameStateLog.h"
+#include "game/managers/MatchProtocol.h"
+#include "game/managers/MultiplayerManager.h"
+#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/managers/PlayerDataManager.h"
+#include "net/NetworkClient.h"
+#include "services/Advertising.h"
+
+namespace game {
+
+namespace {
+
+using GVM = GlobalVariablesManager;
+
+// A review is asked for after this many wins.
+constexpr std::int32_t kWinsBeforeReview = 2;
+
+engine::Routine LoadAndWait(const char* scene, engine::LoadSceneMode mode) {
+    engine::AsyncOperationPtr load = engine::SceneManager::LoadSceneAsync(scene, mode);
+    while (load && !load->isDone()) co_await engine::NextFrame();
+}
+
+}  // namespace
+
+// ---- disconnection -------------------------------------------------------------------------
+
+void MultiplayerManager::OnDisconnected(net::DisconnectCause) {
+    if (instance.Get() != this) return;
+    Coroutine_TimerSearchingForPlayers.Stop();
+    Coroutine_TimerOpponentFound.Stop();
+    Coroutine_TimerOpponentFound_Player2.Stop();
+    Coroutine_UpdateTimerInGame.Stop();
+    Coroutine_DelayShowUIInGame.Stop();
+    // A start or an intro under way would go on into a fight that no longer exists.
+    gameStartRoutine_.Stop();
+    introRoutine_.Stop();
+    // Nor does a reward choice open on the way back.
+    endOfGameRoutine_.Stop();
+    hasBoundCombatSides = false;
+    if (goBackToMenuRoutine_.IsRunning()) {
+        engine::LogWarning("Match: disconnected again while going back to the menu");
+        return;
+    }
+    goBackToMenuRoutine_ = StartCoroutine(Coroutine_GoBackToMenu());
+}
+
+void MultiplayerManager::PlayerQuitFromPause() {
+    if (GVM::CurrentGameState == GameState::MultiplayerInGame) PlayerJustLeftOnlineGame = true;
+    DisconnectPhoton();
+}
+
+void MultiplayerManager::DisconnectPhoton() {
+    net::NetworkClient& client = Client();
+    if (client.IsConnected()) {
+        client.Disconnect();
+        return;
+    }
+    // No disconnection will be reported by a client that is not connected: go back now.
+    if (goBackToMenuRoutine_.IsRunning()) return;
+    engine::LogWarning("Match: the client is not connected; going back to the menu");
+    OnDisconnected(net::DisconnectCause::DisconnectByClientLogic);
+}
+
+// ---- the way back --------------------------------------------------------------------------
+
+engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
+    match_hooks::StopMusic_InGame();
+    SetShown(EndGame_Screen, false);
+    SetShown(InGameUI, false);
+    SetShown(Popup_PlayerFound_Player2, false);
+    match_hooks::ForceDisablePause();
+    match_hooks::ForceCloseOptionsMenu();
+    FadeToBlack(0.5f);
+    co_await Wait05sec;
+
+    match_hooks::UpdateButtonsMissions(*this);
+    match_hooks::ForceDisablePause();
+    SetShown(VictoryCameraOrigin, false);
+    SetShown(LoadingScreen, true);
+    SetShown(LoadingCircle, true);
+    SetShown(Button_Back_Lobby, false);
+    SetConnectionState("Interface_LOADING");
+    SetShown(ConnectionStateParent, true);
+    if (ConnectionStateParent) {
+        if (auto* rect = ConnectionStateParent->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition(OriginalConnectionStateParentAnchoredPosition);
+        ConnectionStateParent->transform().SetLocalScale(engine::Vector3::One());
+    }
+    if (PlayerJustLeftOnlineGame && services::Advertising::IsInterstitialReady())
+        services::Advertising::ShowInterstitial([] {});
+    FadeToWhite(0.5f);
+    co_await Wait05sec;
+
+    // The stage handshake ignores these loads, the desert backdrop included.
+    isGoingBackToMenu = true;
+    co_await LoadAndWait(match::kMenuScene, engine::LoadSceneMode::Single);
+    co_await LoadAndWait(match::kMenuBackdropScene, engine::LoadSceneMode::Additive);
+    isGoingBackToMenu = false;
+
+    match_hooks::ForceDisablePause();
+    co_await match_hooks::ClearItemsLoaded_OnPlayers_AfterGame();
+    SetShown(PlayerCamera, false);
+    SetShown(PlayerCameraLockOn, false);
+
+    if (isGoingToNextMission) {
+        // The loading screen stays up for the next fight.
+        GoNextMission();
+        co_return;
+    }
+    co_await Wait05sec;
+    FadeToBlack(0.5f);
+    co_await Wait05sec;
+    SetShown(LoadingScreen, false);
+    SetShown(ConnectionStateParent, false);
+    engine::Assets::ReleaseUnused();
+    co_await Wait01sec;
+    FadeToWhite(0.5f);
+
+    if (NumChallengesCompleted > 0) {
+        co_await Wait075sec;
+        // Its last OK runs the review check.
+        if (match_hooks::ShowPopup_ChallengeCompletedReward(*this)) co_return;
+        engine::LogWarning("Match: no challenge reward popup yet; on to the main menu");
+    } else {
+        co_await Wait05sec;
+    }
+    StartCoroutine(CheckIfShow_Popup_RateTheGame());
+}
+
+void MultiplayerManager::GoNextMission() {
+    GVM::CurrentMissionIndex += 1;
+    if (match_hooks::StartMultiplayerManager(*this)) return;
+    // Without the fight-mode menu, its next-mission road: the mission of the current series.
+    engine::LogWarning("Match: no fight-mode menu yet; mission " + std::to_string(GVM::CurrentMissionIndex) +
+                       " starts directly");
+    GVM::CurrentChallenge = Challenges::Challenge_None;
+    GVM::CurrentDecor = GVM::CurrentSeries == Series::Forest_Series ? Decor::Decor_Forest : Decor::Decor_Desert;
+    SetShown(LoadingScreen, true);
+    SetShown(LoadingCircle, true);
+    StartCoroutine(Play_VS_AI());
+}
+
+bool MultiplayerManager::ShouldAskForReview(std::int32_t gamesWon, bool alreadyShown) {
+    return gamesWon > kWinsBeforeReview && !alreadyShown;
+}
+
+engine::Routine MultiplayerManager::CheckIfShow_Popup_RateTheGame() {
+    PlayerDataManager* data = match_hooks::PlayerData();
+    if (data && ShouldAskForReview(data->Get_TotalNumberGamesWon(), data->Get_Popup_RateTheGameAlreadyShown())) {
+        if (match_hooks::HasInAppReview()) {
+            engine::Ref<PlayerDataManager> held(data);
+            co_await match_hooks::ShowPopup_InAppReview();
+            // Asked once per save file, whatever the store made of it.
+            if (held) held->SetToTrue_Popup_RateTheGameAlreadyShown();
+        } else {
+            engine::LogWarning("Match: no store review flow yet; the review is not asked");
+        }
+    }
+    if (CanvasComponent_MultiplayerMenu) CanvasComponent_MultiplayerMenu->SetEnabled(false);
+    if (!match_hooks::GoToMainMenu()) {
+        // The menu scene's own start would do this.
+        engine::LogWarning("Match: no main menu to show");
+        SetGameState(GameState::Menu);
+    }
+}
+
+}  // namespace game

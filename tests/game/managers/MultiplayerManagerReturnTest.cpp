@@ -1,0 +1,170 @@
+// The way back to the menu after every kind of disconnection, the next mission that
+// skips the menu, and the store review check at the end of the way back.
+#include "MultiplayerManagerTestSupport.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UI.h"
+#include "game/managers/MultiplayerManagerHooks.h"
+
+using namespace engine;
+using namespace game;
+using GVM = GlobalVariablesManager;
+
+namespace {
+
+enum class Leave { EndScreenMainMenu, PauseQuit, OnlinePauseQuit, ConnectionLostDuringIntro, AlreadyDisconnected };
+
+struct LeaveCase {
+    const char* what;
+    Leave how;
+    int interstitials;  // shown on the loading screen
+};
+
+class ReturnTest : public matchtest::FightWorld, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    static bool BackInTheMenu() { return GVM::CurrentGameState == GameState::Menu; }
+    // A mission fight won and its reward taken, up to the next-mission panel.
+    MultiplayerManager& WinMission(std::int32_t mission) {
+        GVM::CurrentMissionIndex = mission;
+        services::ServicesSettings::Edit().ads.fill = false;  // no interstitial after the reward
+        MultiplayerManager& mm = StartQuickFight();
+        for (int i = 0; i < 20; ++i) HitComputer(mm);
+        EXPECT_GE(StepUntil([&] { return mm.RewardUI->activeInHierarchy(); }, 240), 0);
+        EXPECT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
+        EXPECT_GE(StepUntil([&] { return mm.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
+        return mm;
+    }
+};
+
+TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
+    const LeaveCase& c = GetParam();
+    MultiplayerManager* mm = nullptr;
+    const int startEvents = CountEvents(GVM::RaiseEvent_StartFight);
+    switch (c.how) {
+        case Leave::EndScreenMainMenu:
+            mm = &WinMission(3);
+            ASSERT_TRUE(UI::PressButton("Button_EndGame_MainMenu"));
+            break;
+        case Leave::PauseQuit:
+        case Leave::OnlinePauseQuit:
+            mm = &StartQuickFight();
+            ASSERT_GE(StepUntil([] { return services::Advertising::IsInterstitialReady(); }, 120), 0);
+            if (c.how == Leave::OnlinePauseQuit) GVM::CurrentGameState = GameState::MultiplayerInGame;
+            mm->PlayerQuitFromPause();
+            EXPECT_EQ(mm->PlayerJustLeftOnlineGame, c.how == Leave::OnlinePauseQuit);
+            break;
+        case Leave::ConnectionLostDuringIntro:
+            mm = &CreateManager();
+            mm->StartCoroutine(mm->Play_VS_AI());
+            ASSERT_GE(StepUntil([&] { return mm->GetReady->activeInHierarchy(); }, 900), 0);
+            Client().Disconnect();
+            break;
+        case Leave::AlreadyDisconnected:
+            mm = &CreateManager();
+            GVM::CurrentGameState = GameState::VS_AI_EndGame;
+            mm->DisconnectPhoton();
+            break;
+    }
+    ASSERT_GE(StepUntil(BackInTheMenu, 900), 0) << c.what;
+    // The menu scene with its desert backdrop, and nothing of the match left on screen.
+    std::vector<std::string> scenes = LoadedSceneNames();
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Menu", "Decor_Desert"})) << c.what;
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_FALSE(Client().IsConnected());
+    EXPECT_FALSE(Client().OfflineMode());
+    EXPECT_EQ(PlayerManager::instance.Get(), nullptr) << "the fighters go with the room";
+    for (GameObject* go : {mm->EndGame_Screen.Get(), mm->InGameUI.Get(), mm->LoadingScreen.Get(),
+                           mm->ConnectionStateParent.Get(), mm->PlayerCamera.Get(), mm->PlayerCameraLockOn.Get()})
+        EXPECT_FALSE(go->activeSelf()) << c.what << ": " << go->name();
+    EXPECT_FALSE(mm->CanvasComponent_MultiplayerMenu->enabled());
+    EXPECT_FALSE(mm->isGoingBackToMenu);
+    EXPECT_EQ(services::Advertising::InterstitialsShown(), c.interstitials) << c.what;
+    if (c.how == Leave::ConnectionLostDuringIntro) {
+        RunSeconds(4);
+        EXPECT_EQ(Events(startEvents), 0) << "the intro stopped with the connection";
+        EXPECT_FALSE(mm->InGameUI->activeSelf());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ReturnTest,
+                         ::testing::Values(LeaveCase{"end screen main menu", Leave::EndScreenMainMenu, 0},
+                                           LeaveCase{"pause quit", Leave::PauseQuit, 0},
+                                           LeaveCase{"pause quit online", Leave::OnlinePauseQuit, 1},
+                                           LeaveCase{"connection lost during the intro",
+                                                     Leave::ConnectionLostDuringIntro, 0},
+                                           LeaveCase{"already disconnected", Leave::AlreadyDisconnected, 0}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
+
+class NextMissionTest : public ReturnTest {};
+
+TEST_F(NextMissionTest, NextGoesFromTheLoadingScreenStraightIntoTheNextMission) {
+    MultiplayerManager& mm = WinMission(3);
+    LogCapture log;
+    ASSERT_TRUE(UI::PressButton("Button_EndGame_Next"));
+    // The menu scenes load, and the loading screen stays up into the next fight.
+    ASSERT_GE(StepUntil([] { return SceneManager::IsSceneLoaded("Menu"); }, 600), 0);
+    bool loadingScreenStayed = true;
+    const int frames = StepUntil(
+        [&] {
+            if (!mm.LoadingScreen->activeSelf() && !mm.InGameUI->activeSelf()) loadingScreenStayed = false;
+            return mm.hasGameStarted;
+        },
+        900);
+    ASSERT_GE(frames, 0);
+    EXPECT_TRUE(loadingScreenStayed);
+    EXPECT_EQ(GVM::CurrentMissionIndex, 4);
+    EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_InGame);
+    EXPECT_FALSE(mm.isGoingToNextMission) << "the room join clears it";
+    EXPECT_FALSE(log.Contains("no main menu to show")) << "the main menu is skipped";
+    EXPECT_GE(StepUntil([&] { return mm.Coroutine_DelayShowUIInGame.IsRunning(); }, 900), 0);
+}
+
+TEST(ReviewRuleTest, AskedAfterMoreThanTwoWinsAndOnlyOnce) {
+    EXPECT_FALSE(MultiplayerManager::ShouldAskForReview(2, false));
+    EXPECT_TRUE(MultiplayerManager::ShouldAskForReview(3, false));
+    EXPECT_FALSE(MultiplayerManager::ShouldAskForReview(3, true));
+    EXPECT_FALSE(MultiplayerManager::ShouldAskForReview(0, false));
+}
+
+class ReviewTest : public ReturnTest {};
+
+TEST_F(ReviewTest, TheThirdWinAsksForTheReviewOnTheWayBack) {
+    MultiplayerManager& mm = CreateManager();
+    data->TotalNumberGamesWon = 3;
+    LogCapture log;
+    GVM::CurrentGameState = GameState::VS_AI_EndGame;
+    mm.DisconnectPhoton();
+    ASSERT_GE(StepUntil(BackInTheMenu, 900), 0);
+    // The store's flow belongs to the review manager; without it the prompt stays due.
+    if (match_hooks::HasInAppReview())
+        EXPECT_TRUE(data->Get_Popup_RateTheGameAlreadyShown());
+    else
+        EXPECT_TRUE(log.Contains("no store review flow yet"));
+    log.Clear();
+    data->TotalNumberGamesWon = 2;
+    data->Popup_RateTheGame_AlreadyShown = false;
+    mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
+    Runtime::Run(120);
+    EXPECT_FALSE(log.Contains("review"));
+    EXPECT_FALSE(data->Get_Popup_RateTheGameAlreadyShown());
+}
+
+TEST_F(ReviewTest, TheDesertBackdropLoadedOnTheWayBackStartsNoStage) {
+    MultiplayerManager& mm = StartQuickFight();
+    // Quitting mid-fight keeps the fight's state through the way back.
+    mm.DecorToLoad = "Decor_Desert";
+    mm.PlayerQuitFromPause();
+    ASSERT_GE(StepUntil([] { return SceneManager::IsSceneLoaded("Decor_Desert") && SceneManager::IsSceneLoaded("Menu"); },
+                        600),
+              0);
+    EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_InGame);
+    Runtime::Run(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    ASSERT_GE(StepUntil(BackInTheMenu, 600), 0);
+}
+
+}  // namespace
