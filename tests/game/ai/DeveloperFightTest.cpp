@@ -1,7 +1,6 @@
 // A whole fight against the computer from the developer start of "BaseScene", as the
 // runner plays it: sauria --headless --scene BaseScene --dev-start VS_AI_InGame
-// --decor Decor_Forest. Pieces that other units have not delivered yet are named in the
-// skip message; whatever can already run is checked up to there.
+// --decor Decor_Forest, with the reward chosen by a script.
 #include <string>
 #include <vector>
 
@@ -12,6 +11,8 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ScriptedInput.h"
+#include "engine/ui/UI.h"
 #include "game/ai/AIState.h"
 #include "game/ai/PlayerAI.h"
 #include "game/managers/MatchProtocol.h"
@@ -27,16 +28,6 @@ namespace {
 using game::GameState;
 using GVM = game::GlobalVariablesManager;
 
-template <class C>
-constexpr bool kCombatAttacks = requires(C& c) {
-    c.RPC_Attack_Bite();
-    c.RPC_Attack_Projectile();
-};
-template <class M>
-constexpr bool kMatchFightStart = requires(M& m) { m.RPC_StartFight(); };
-template <class M>
-constexpr bool kMatchEndOfGame = requires(M& m, bool b) { m.RPC_EndOfGame(b, b, b); };
-
 class DeveloperFightTest : public AIWorld {
 protected:
     void SetUp() override {
@@ -45,12 +36,6 @@ protected:
         game::GameStateLog::Install();
         game::DevStartSettings::DebugGameState = GameState::VS_AI_InGame;
         game::DevStartSettings::DebugDecor = game::Decor::Decor_Forest;
-        if (!kCombatAttacks<game::PlayerCombat>)
-            missing.push_back("PlayerCombat::RPC_Attack_Bite / RPC_Attack_Projectile (the combat unit)");
-        if (!kMatchFightStart<game::MultiplayerManager>)
-            missing.push_back("MultiplayerManager::RPC_StartFight and GameStart_Part1's direct-start branch");
-        if (!kMatchEndOfGame<game::MultiplayerManager>)
-            missing.push_back("MultiplayerManager::RPC_EndOfGame and the end screens (the match flow)");
     }
     void TearDown() override {
         game::DevStartSettings::Clear();
@@ -64,25 +49,19 @@ protected:
         }
         return pred();
     }
-    std::string Missing() const {
-        std::string out = "missing:";
-        for (const auto& m : missing) out += "\n  - " + m;
-        return out;
-    }
-
-    std::vector<std::string> missing;
 };
 
-TEST_F(DeveloperFightTest, FromTheDeveloperStartToTheEndScreen) {
+TEST_F(DeveloperFightTest, FromTheDeveloperStartToTheEndScreenAndTheSavedReward) {
     LogCapture log;
+    // The player takes the plain reward on the end screen, as a script would.
+    std::string error;
+    engine::UI::RegisterScriptActions();
+    ASSERT_TRUE(engine::ScriptedInput::LoadText(
+        "when EndGame_MenuRewards after 3.5 press Button_Reward_NormalGold\n", &error))
+        << error;
     SceneManager::LoadScene("BaseScene");
     Runtime::Step();
-    if (!game::GameManager::instance) {
-        missing.push_back("a GameManager in \"BaseScene\" (content/scenes/StageScenes.cpp: Instantiate the "
-                          "\"GameManager\" template in every stage scene)");
-        // The rest of the road can still be checked with one put there by hand.
-        Instantiate(game::GameManager::TemplateName);
-    }
+    ASSERT_TRUE(game::GameManager::instance) << "the stage boots with its GameManager";
 
     ASSERT_TRUE(RunUntil([] { return GVM::CurrentGameState == GameState::VS_AI_InGame; }, 1));
     EXPECT_TRUE(GVM::isDebug);
@@ -93,35 +72,33 @@ TEST_F(DeveloperFightTest, FromTheDeveloperStartToTheEndScreen) {
     ASSERT_TRUE(RunUntil([] { return GVM::LocalPlayerInstance && GVM::OpponentPlayerInstance; }, 3))
         << "both fighters are spawned in the offline room";
     auto* ai = GVM::OpponentPlayerInstance->GetComponent<game::PlayerAI>();
-    if (!ai)
-        missing.push_back("PlayerAI on \"PlayerVariantAI\" (content/templates/FighterTemplates.cpp: "
-                          "AddComputerController(root) should call content::AddComputerController)");
+    ASSERT_NE(ai, nullptr);
     ASSERT_TRUE(RunUntil([&] { return log.Contains("developer fight starts"); }, 1));
-
-    if (!missing.empty()) GTEST_SKIP() << "the fight itself cannot run yet; " << Missing();
-
-    ASSERT_TRUE(RunUntil([&] { return ai->BehaviorTree && ai->BehaviorTree->IsBehaviorEnabled(); }, 2))
+    ASSERT_TRUE(RunUntil([&] { return ai->BehaviorTree && ai->BehaviorTree->IsBehaviorEnabled(); }, 8))
         << "event 3 starts the computer's tree";
     game::MultiplayerManager* mm = game::MultiplayerManager::instance.Get();
     ASSERT_NE(mm, nullptr);
+
     // The computer knocks the idle human out, or the 99 s timer runs out.
-    ASSERT_TRUE(RunUntil([&] { return mm->EndGame_Screen && mm->EndGame_Screen->activeInHierarchy(); }, 120))
+    ASSERT_TRUE(RunUntil([&] { return GVM::CurrentGameState == GameState::VS_AI_EndGame; }, 110));
+    ASSERT_TRUE(RunUntil([&] { return mm->EndGame_Screen && mm->EndGame_Screen->activeInHierarchy(); }, 5))
         << "the end screen shows";
-    EXPECT_TRUE(log.Contains("-> VS_AI_EndGame"));
+    ASSERT_TRUE(RunUntil([] { return GVM::CurrentGameState == GameState::Menu; }, 15))
+        << "the scripted reward choice leads back to the menu";
+
+    // An idle human loses (or draws at best): a quarter of 100 gold and experience.
+    SaveFile::Reload();
+    EXPECT_EQ(SaveFile::Load<std::int32_t>("TotalNumberGamesPlayed", 0), 1);
+    EXPECT_EQ(SaveFile::Load<std::int32_t>("TotalNumberGamesWon", 0), 0);
+    EXPECT_EQ(SaveFile::Load<std::int32_t>("CurrentPlayerGold", 0), 25);
+    EXPECT_FLOAT_EQ(SaveFile::Load<float>("CurrentPlayerExp", 0), 25.0f);
 }
 
 // The computer's controller on the real fighter, chasing the human across the stage of the
-// developer start. The template gets the controller here when it does not carry it yet.
+// developer start.
 TEST_F(DeveloperFightTest, TheComputerWalksUpToTheHumanOnTheStage) {
-    const engine::Templates::Builder* base = engine::Templates::Get(game::match::kPlayerVariantAITemplate);
-    ASSERT_NE(base, nullptr);
-    engine::Templates::Register(game::match::kPlayerVariantAITemplate, [build = *base](GameObject& root) {
-        build(root);
-        if (!root.GetComponent<game::PlayerAI>()) content::AddComputerController(root);
-    });
     SceneManager::LoadScene("BaseScene");
     Runtime::Step();
-    if (!game::GameManager::instance) Instantiate(game::GameManager::TemplateName);
     ASSERT_TRUE(RunUntil([] { return GVM::OpponentPlayerInstance && GVM::LocalPlayerInstance; }, 3));
     GameObject* cpu = GVM::OpponentPlayerInstance.Get();
     GameObject* human = GVM::LocalPlayerInstance.Get();
@@ -147,7 +124,6 @@ TEST_F(DeveloperFightTest, TheComputerWalksUpToTheHumanOnTheStage) {
     EXPECT_EQ(Tick(*sight), bt::TreeStatus::Success);
     Destroy(sight);
 
-    if (!kMatchFightStart<game::MultiplayerManager>) ai->StartFighting();  // what event 3 does
     bool sawSeeking = false;
     ASSERT_TRUE(RunUntil(
         [&] {
