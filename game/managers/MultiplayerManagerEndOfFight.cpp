@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
+#include "game/managers/GameStateLog.h"
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
@@ -70,8 +71,8 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
     switch (GVM::CurrentGameState) {
         case GameState::VS_AI_EndGame:
         case GameState::MultiplayerEndOfGame: co_return;  // this fight has ended already
-        case GameState::MultiplayerInGame: GVM::CurrentGameState = GameState::MultiplayerEndOfGame; break;
-        case GameState::VS_AI_InGame: GVM::CurrentGameState = GameState::VS_AI_EndGame; break;
+        case GameState::MultiplayerInGame: SetGameState(GameState::MultiplayerEndOfGame); break;
+        case GameState::VS_AI_InGame: SetGameState(GameState::VS_AI_EndGame); break;
         default: break;
     }
     rewardStep_ = RewardStep::None;

@@ -3,6 +3,7 @@
 // menu to offline mode; the client's answers (lobby step, room join, "BaseScene") are
 // in MultiplayerManagerProtocol.cpp.
 #include "engine/core/Log.h"
+#include "game/managers/GameStateLog.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
 #include "game/player/PlayerManager.h"
@@ -20,7 +21,7 @@ engine::Routine MultiplayerManager::Play_VS_AI() {
     SetShown(ConnectionStateParent, true);
     SetShown(LoadingScreen, true);
     SetConnectionState("Interface_LOADING");
-    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
+    SetGameState(GameState::VS_AI_InGame);
     SetShown(LoadingCircle, true);
     co_await Wait05sec;
 

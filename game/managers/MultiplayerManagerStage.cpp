@@ -3,6 +3,7 @@
 // choice, and the readiness handshake that ends in RPC_GameStart.
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/managers/GameStateLog.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
 #include "net/NetworkClient.h"
@@ -41,7 +42,7 @@ void MultiplayerManager::RPC_StartLoadGame_Multiplayer() {
 }
 
 engine::Routine MultiplayerManager::Coroutine_StartLoadGame_Multiplayer() {
-    GVM::CurrentGameState = GameState::MultiplayerLoading;
+    SetGameState(GameState::MultiplayerLoading);
     SetShown(ConnectionStateParent, true);
     if (!IsMasterClient()) {
         SetShown(Popup_PlayerFound_Player2, false);
