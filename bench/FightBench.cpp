@@ -4,6 +4,7 @@
 // one core (under 0.1 s of processor time for 99 s of game time).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "content/Content.h"
@@ -18,6 +19,12 @@
 
 namespace {
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 bool FightIsOver() {
     auto s = game::GlobalVariablesManager::CurrentGameState;
     return s == game::GameState::VS_AI_EndGame || s == game::GameState::Menu;
@@ -29,7 +36,7 @@ void BM_FightAgainstTheComputer(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     engine::Application::SetPersistentDataPath(dir.string());
     content::RegisterAll();
-    double gameSeconds = 0;
+    double gameSeconds = 0, cpuSeconds = 0;
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -39,6 +46,7 @@ void BM_FightAgainstTheComputer(benchmark::State& state) {
         game::DevStartSettings::DebugGameState = game::GameState::VS_AI_InGame;
         game::DevStartSettings::DebugDecor = game::Decor::Decor_Forest;
         state.ResumeTiming();
+        const double cpuStart = ProcessCpuSeconds();
 
         engine::SceneManager::LoadScene("BaseScene");
         // The intro, 99 s of fight, and some slack; a fight that never ends still stops.
@@ -48,13 +56,14 @@ void BM_FightAgainstTheComputer(benchmark::State& state) {
             engine::Runtime::Step();
             ++n;
         }
+        cpuSeconds += ProcessCpuSeconds() - cpuStart;
         frames += n;
         gameSeconds += engine::Time::GameTimeExact();
     }
     state.counters["game_seconds_per_fight"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["frames_per_fight"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-    state.counters["game_seconds_per_cpu_second"] =
-        benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    // By processor time, as the target is stated (the rate counters divide by real time here).
+    state.counters["game_seconds_per_cpu_second"] = cpuSeconds > 0 ? gameSeconds / cpuSeconds : 0;
     engine::Runtime::Reset();
     engine::SetLogQuiet(false);
 }

@@ -20,9 +20,12 @@ std::vector<Animator*>& Registry() {
 void UpdateAll() {
     float dt = Time::DeltaTime();
     if (!(dt > 0)) return;
-    std::vector<Ref<Animator>> batch(Registry().begin(), Registry().end());
+    // A snapshot (an event may enable or destroy animators), kept to spare an allocation a frame.
+    static std::vector<Ref<Animator>> batch;
+    batch.assign(Registry().begin(), Registry().end());
     for (auto& a : batch)
         if (a && a->started() && a->isActiveAndEnabled()) a->Advance(dt);
+    batch.clear();
 }
 
 void EnsureSystem() {

@@ -35,8 +35,7 @@ int SequentialComposite::CheckAborts() {
             const auto& was = results_[static_cast<size_t>(pos)];
             if (auto now = c.Reevaluate(); now && was && *now != *was) return pos;
         }
-        if (auto* comp = dynamic_cast<SequentialComposite*>(&c); comp && comp->AbortsLowerPriority() &&
-                                                                 comp->ConditionsChanged())
+        if (auto* comp = c.AsSequentialComposite(); comp && comp->AbortsLowerPriority() && comp->ConditionsChanged())
             return pos;
     }
     return -1;

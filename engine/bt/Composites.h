@@ -28,6 +28,7 @@ public:
     void OnStart() override;
     TaskStatus OnUpdate() override;
 
+    SequentialComposite* AsSequentialComposite() override { return this; }
     bool AbortsLowerPriority() const { return abortType == AbortType::LowerPriority || abortType == AbortType::Both; }
     // Whether a condition of its last run would now answer otherwise.
     bool ConditionsChanged();

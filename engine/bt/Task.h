@@ -29,6 +29,7 @@ enum class TaskStatus { Success, Failure, Running };
 const char* ToString(TaskStatus status);
 
 class Tree;
+class SequentialComposite;
 
 class Task {
 public:
@@ -74,6 +75,8 @@ public:
     // The status OnUpdate gives now, without starting or ending the task, for a
     // conditional abort to compare; empty when the task cannot be asked so.
     virtual std::optional<TaskStatus> Reevaluate() { return std::nullopt; }
+    // This task as a Sequence-like composite, for the aborts that look into one.
+    virtual SequentialComposite* AsSequentialComposite() { return nullptr; }
     void Attach(Tree& tree, std::string typeName, std::string label);
 
 protected:

@@ -8,7 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 
 bool Component::isActiveAndEnabled() const {

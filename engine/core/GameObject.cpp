@@ -40,6 +40,7 @@ GameObject* GameObject::CreateChild(std::string name) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->transform_ = &transform_;
     components_.push_back(std::move(c));
     Runtime::OnComponentAttached(*raw);
 }

@@ -48,6 +48,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->frameHooks_ = detail::FrameHooksOf<T>();
         Attach(std::move(c));
         return raw;
     }

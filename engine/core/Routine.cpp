@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 void SetWaitForRoutine(Routine::Handle awaiting, std::weak_ptr<detail::RoutineState> routine) {
     detail::Wait& w = awaiting.promise().wait;
-    w = detail::Wait{};
+    w.Reset();
     w.kind = detail::Wait::Kind::Routine;
     w.routine = std::move(routine);
 }
@@ -71,7 +71,7 @@ using Kind = detail::Wait::Kind;
 // Sets what the suspended routine waits for; the other fields stay empty.
 detail::Wait& SetWait(Routine::Handle h, Kind kind) {
     detail::Wait& w = h.promise().wait;
-    w = detail::Wait{};
+    w.Reset();
     w.kind = kind;
     return w;
 }
@@ -137,12 +137,13 @@ bool WaitIsOver(RoutineState& r) {
     return true;
 }
 
-void Resume(const std::shared_ptr<RoutineState>& r) {
+// The state stays owned by s.routines, which only drops finished routines after the pass.
+void Resume(RoutineState* r) {
     auto& s = S();
     RoutineState* prev = s.currentRoutine;
-    s.currentRoutine = r.get();
+    s.currentRoutine = r;
     r->running = true;
-    r->handle.promise().wait = Wait{};
+    r->handle.promise().wait.Reset();
     r->handle.resume();
     r->running = false;
     s.currentRoutine = prev;
@@ -158,7 +159,7 @@ void ResumeRoutines() {
     auto& s = S();
     size_t n = s.routines.size();
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> r = s.routines[i];
+        RoutineState* r = s.routines[i].get();
         if (r->done || r->suspendedFrame == s.frameCount) continue;
         if (WaitIsOver(*r)) Resume(r);
     }

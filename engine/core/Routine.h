@@ -32,6 +32,14 @@ struct Wait {
     std::function<bool()> predicate;
     std::weak_ptr<RoutineState> routine;
     AsyncOperationPtr async;
+    // Back to waiting for nothing; cheap when only the kind was set.
+    void Reset() {
+        kind = Kind::None;
+        until = 0;
+        if (predicate) predicate = nullptr;
+        routine.reset();
+        if (async) async.reset();
+    }
 };
 
 }  // namespace detail

@@ -37,12 +37,26 @@ bool Runs(const Component* c) {
            !c->gameObject().pendingDestroy();
 }
 
-template <class Fn>
-void ForEachRunning(Fn fn) {
+// The hooks in the order of State::hookIndices.
+constexpr FrameHook kHookSlots[3] = {HookFixedUpdate, HookUpdate, HookLateUpdate};
+
+constexpr int SlotOf(FrameHook hook) { return hook == HookFixedUpdate ? 0 : hook == HookUpdate ? 1 : 2; }
+
+void IndexHooks(size_t position, std::uint8_t hooks) {
     auto& s = S();
-    size_t n = s.components.size();  // components added during the pass wait for the next frame
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = s.components[i];
+    for (int k = 0; k < 3; ++k)
+        if (hooks & kHookSlots[k]) s.hookIndices[k].push_back(position);
+}
+
+// Only the components whose type overrides the hook are visited.
+template <class Fn>
+void ForEachRunning(FrameHook hook, Fn fn) {
+    auto& s = S();
+    const auto& indices = s.hookIndices[SlotOf(hook)];
+    size_t n = indices.size();  // components added during the pass wait for the next frame
+    for (size_t i = 0; i < n && i < indices.size(); ++i) {
+        const size_t at = indices[i];
+        Component* c = at < s.components.size() ? s.components[at] : nullptr;
         if (Runs(c)) fn(*c);
     }
 }
@@ -89,7 +103,8 @@ void ProcessDestroyQueues() {
     if (!any) return;
     std::erase_if(s.objects, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
     std::erase(s.components, nullptr);
-    for (size_t i = 0; i < s.components.size(); ++i) Runtime::SetListIndex(*s.components[i], i);
+    for (auto& indices : s.hookIndices) indices.clear();
+    for (size_t i = 0; i < s.components.size(); ++i) Runtime::Reindex(*s.components[i], i);
 }
 
 void DestroyNow(Component& c) {
@@ -134,13 +149,13 @@ void Runtime::Step() {
 
     RunSystems(FramePhase::EarlyUpdate);
     RunStarts();
-    ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    ForEachRunning(HookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     RunSystems(FramePhase::Physics);
-    ForEachRunning([](Component& c) { c.Update(); });
+    ForEachRunning(HookUpdate, [](Component& c) { c.Update(); });
     detail::ResumeRoutines();
     detail::RunInvokes();
     RunSystems(FramePhase::AfterUpdate);
-    ForEachRunning([](Component& c) { c.LateUpdate(); });
+    ForEachRunning(HookLateUpdate, [](Component& c) { c.LateUpdate(); });
     RunSystems(FramePhase::AfterLateUpdate);
 
     // End of frame.
@@ -189,6 +204,7 @@ void Runtime::Reset() {
     s.invokes.clear();
     s.objects.clear();
     s.components.clear();
+    for (auto& indices : s.hookIndices) indices.clear();
     s.delayedDestroys.clear();
     pendingStart.clear();
     s.scenes.clear();
@@ -236,6 +252,7 @@ void Runtime::OnComponentAttached(Component& c) {
     auto& s = S();
     c.listIndex_ = s.components.size();
     s.components.push_back(&c);
+    IndexHooks(c.listIndex_, c.frameHooks_);
     GameObject& go = c.gameObject();
     if (go.constructing_ || !go.activeInHierarchy_) return;
     c.awoken_ = true;
@@ -361,6 +378,7 @@ void Runtime::MarkDestroyed(GameObject& go) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &go.transform_), sib.end());
         go.transform_.parent_ = nullptr;
+        go.transform_.MarkWorldStale();
     }
     go.transform_.children_.clear();
     go.MarkDead();
@@ -376,7 +394,10 @@ void Runtime::DetachComponent(Component& c) {
     if (it != list.end()) list.erase(it);  // frees the component
 }
 
-void Runtime::SetListIndex(Component& c, size_t index) { c.listIndex_ = index; }
+void Runtime::Reindex(Component& c, size_t index) {
+    c.listIndex_ = index;
+    IndexHooks(index, c.frameHooks_);
+}
 
 void Runtime::StopRoutinesOf(const Component& c) {
     auto& s = S();

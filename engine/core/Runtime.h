@@ -51,7 +51,8 @@ public:
     static void MoveTreeToScene(GameObject& root, int sceneHandle);
     static void MarkDestroyed(GameObject& object);
     static void DetachComponent(Component& c);
-    static void SetListIndex(Component& c, size_t index);
+    // Its place in the frame lists once they close up after destruction.
+    static void Reindex(Component& c, size_t index);
     static void RunStarts();
     // Destroys now (scene unloads, Reset): OnDisable, OnDestroy, children first.
     static void DestroyImmediately(const std::vector<GameObject*>& roots);

@@ -79,6 +79,9 @@ struct State {
     // Objects and components (creation order).
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> components;
+    // Per frame hook (FixedUpdate, Update, LateUpdate): positions in components of
+    // the components whose type overrides it, in order; rebuilt when the list closes up.
+    std::vector<size_t> hookIndices[3];
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     struct DelayedDestroy {

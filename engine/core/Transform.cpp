@@ -7,25 +7,40 @@
 
 namespace engine {
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::MarkSubtreeStale() {
+    worldStale_ = true;
+    ++worldStamp_;
+    for (Transform* c : children_) c->MarkWorldStale();
+}
 
-void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::RefreshWorld() const {
+    if (!parent_) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        const Transform& p = parent_->World();
+        worldPosition_ = p.worldPosition_ + p.worldRotation_ * Vector3::Scale(p.worldScale_, localPosition_);
+        worldRotation_ = (p.worldRotation_ * localRotation_).Normalized();
+        worldScale_ = Vector3::Scale(p.worldScale_, localScale_);
+    }
+    worldStale_ = false;
+}
 
-Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+void Transform::SetPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    MarkWorldStale();
 }
 
 void Transform::SetRotation(Quaternion q) {
     q = q.Normalized();
     localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
-}
-
-Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    MarkWorldStale();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+    const Transform& w = World();
+    return w.worldPosition_ + w.worldRotation_ * Vector3::Scale(w.worldScale_, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -69,6 +84,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = newParent;
+    MarkWorldStale();
     if (parent_) {
         parent_->children_.push_back(this);
         // A child lives in its parent's scene.

@@ -1,5 +1,9 @@
 #pragma once
-// Position, rotation and scale of a GameObject, relative to its parent.
+// Position, rotation and scale of a GameObject, relative to its parent. The world
+// values are cached: a change to a transform marks it and its descendants stale,
+// and the next read recomputes them from the parent's (the same arithmetic as
+// walking the chain, so the values do not depend on the cache).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -18,21 +22,33 @@ public:
     GameObject& gameObject() const { return owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        MarkWorldStale();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.Normalized();
+        MarkWorldStale();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        MarkWorldStale();
+    }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
+    Vector3 position() const { return World().worldPosition_; }
     void SetPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return World().worldRotation_; }
     void SetRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return World().worldScale_; }
+    // Changes whenever the world values may have changed since it was last read:
+    // what is derived from them can be kept while it stays the same.
+    std::uint64_t worldStamp() const { return worldStamp_; }
     void SetPositionAndRotation(Vector3 p, Quaternion q) {
         SetPosition(p);
         SetRotation(q);
@@ -70,12 +86,29 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    // This transform and its descendants read their world values anew. A stale
+    // transform has only stale descendants, so the walk stops at one.
+    void MarkWorldStale() {
+        if (!worldStale_) MarkSubtreeStale();
+    }
+    void MarkSubtreeStale();
+    const Transform& World() const {
+        if (worldStale_) RefreshWorld();
+        return *this;
+    }
+    void RefreshWorld() const;
+
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::One();
+    mutable bool worldStale_ = true;
+    std::uint64_t worldStamp_ = 0;
 };
 
 }  // namespace engine

@@ -108,11 +108,12 @@ TouchButton* TouchButton::Find(std::string_view name) { return Registry::Find(na
 std::vector<TouchButton*> TouchButton::All() { return Registry::All(); }
 
 void TouchButton::AdvanceCooldowns(float dt) {
-    for (TouchButton* b : Registry::All())
-        if (b->cooldownLeft_ > 0) {
-            b->cooldownLeft_ -= dt;
-            if (b->cooldownLeft_ < 1e-5f) b->cooldownLeft_ = 0;  // float steps must not leave a sliver
+    Registry::ForEach([dt](TouchButton& b) {
+        if (b.cooldownLeft_ > 0) {
+            b.cooldownLeft_ -= dt;
+            if (b.cooldownLeft_ < 1e-5f) b.cooldownLeft_ = 0;  // float steps must not leave a sliver
         }
+    });
 }
 
 void TouchButton::Awake() {

@@ -38,9 +38,12 @@ void EnsureSystem() {
     added = true;
     Runtime::AddSystem(FramePhase::Physics, "NavAgents", [] {
         const float dt = Time::DeltaTime();
-        auto list = Agents();  // an agent may enable or disable others while stepping
+        // A snapshot: an agent may enable or disable others while stepping.
+        static std::vector<Ref<NavAgent>> list;
+        list.assign(Agents().begin(), Agents().end());
         for (const Ref<NavAgent>& r : list)
             if (NavAgent* a = r.Get(); a && a->isActiveAndEnabled()) a->Step(dt);
+        list.clear();
         std::erase_if(Agents(), [](const Ref<NavAgent>& r) { return !r; });
     });
     Runtime::AddResetHook([] { Agents().clear(); });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,16 @@ struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 };
 
+// Built tile data of the last few scans by geometry and settings: a stage scanned
+// again (every fight on it) gets the same mesh without the voxel pass. Kept across
+// Runtime::Reset; an entry serves only the exact geometry and settings it was built from.
+struct BuiltMesh {
+    detail::NavGeometry geometry;
+    NavMeshSettings settings;
+    std::vector<unsigned char> data;
+};
+constexpr size_t MaxBuiltMeshes = 4;
+
 struct NavState {
     NavMeshSettings settings;
     detail::NavMeshPtr mesh;
@@ -35,6 +46,7 @@ struct NavState {
     float floorTolerance = 0;
     int version = 0;
     bool hooked = false;
+    std::deque<BuiltMesh> built;  // most recent first
     NavState() {
         filter.setIncludeFlags(0xffff);
         filter.setExcludeFlags(0);
@@ -126,7 +138,23 @@ bool NavMesh::Scan() {
     }
     auto& n = N();
     std::string error;
-    detail::NavMeshPtr mesh = detail::BuildNavMesh(geo, n.settings, error);
+    detail::NavMeshPtr mesh;
+    auto hit = std::find_if(n.built.begin(), n.built.end(), [&](const BuiltMesh& b) {
+        return detail::SameBuild(b.settings, n.settings) && b.geometry == geo;
+    });
+    if (hit != n.built.end()) {
+        mesh = detail::MakeNavMesh(hit->data, error);
+        if (hit != n.built.begin()) std::rotate(n.built.begin(), hit, hit + 1);
+    } else {
+        std::vector<unsigned char> data = detail::BuildNavMeshData(geo, n.settings, error);
+        if (!data.empty()) {
+            mesh = detail::MakeNavMesh(data, error);
+            if (mesh) {
+                n.built.push_front({geo, n.settings, std::move(data)});
+                if (n.built.size() > MaxBuiltMeshes) n.built.pop_back();
+            }
+        }
+    }
     if (!mesh) {
         LogError("NavMesh: scan of " + std::to_string(surfaces) + " surfaces built nothing: " + error);
         return false;

@@ -2,6 +2,7 @@
 // The one walkable-area mesh of the loaded stage, built (scanned) from the active
 // NavSurface components on Recast/Detour, and the queries on it. Cleared on
 // Runtime::Reset. A scan replaces the mesh; agents move onto the new one by themselves.
+// A scan of exactly the geometry and settings of a recent scan reuses that build.
 #include <vector>
 
 #include "engine/core/Math.h"

@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 
 #include <Recast.h>
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 
@@ -10,6 +11,19 @@
 namespace engine::detail {
 
 void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+
+bool operator==(const NavObstacleVolume& a, const NavObstacleVolume& b) {
+    return a.minY == b.minY && a.maxY == b.maxY && a.points == b.points;
+}
+
+bool operator==(const NavGeometry& a, const NavGeometry& b) {
+    return a.walkable == b.walkable && a.solid == b.solid && a.obstacles == b.obstacles;
+}
+
+bool SameBuild(const NavMeshSettings& a, const NavMeshSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
+           a.agentMaxSlope == b.agentMaxSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight;
+}
 
 namespace {
 
@@ -51,14 +65,14 @@ void AppendFloats(std::vector<float>& out, const std::vector<Vector3>& pts) {
 
 }  // namespace
 
-NavMeshPtr BuildNavMesh(const NavGeometry& geo, const NavMeshSettings& st, std::string& error) {
+std::vector<unsigned char> BuildNavMeshData(const NavGeometry& geo, const NavMeshSettings& st, std::string& error) {
     if (geo.walkable.empty()) {
         error = "no walkable surface";
-        return nullptr;
+        return {};
     }
     if (!(st.cellSize > 0) || !(st.cellHeight > 0) || !(st.agentHeight > 0) || !(st.agentRadius >= 0)) {
         error = "cell size, cell height and agent height must be positive";
-        return nullptr;
+        return {};
     }
     // One soup: walkable triangles first, then obstacle solids.
     std::vector<float> verts;
@@ -95,20 +109,20 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geo, const NavMeshSettings& st, std::
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long>(cfg.width) * cfg.height > 4000L * 4000L) {
         error = "stage too large for the cell size";
-        return nullptr;
+        return {};
     }
 
     rcContext ctx(false);
     std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         error = "out of memory for the height field";
-        return nullptr;
+        return {};
     }
     std::vector<unsigned char> areas(static_cast<size_t>(nt), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), ntWalk, areas.data());
     if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb)) {
         error = "rasterising failed";
-        return nullptr;
+        return {};
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -117,7 +131,7 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geo, const NavMeshSettings& st, std::
     std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
         error = "compacting the height field failed";
-        return nullptr;
+        return {};
     }
     solid.reset();
     // Obstacles are carved before the erosion so that the agent radius keeps clear of them too.
@@ -132,30 +146,30 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geo, const NavMeshSettings& st, std::
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
         !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         error = "building the regions failed";
-        return nullptr;
+        return {};
     }
     std::unique_ptr<rcContourSet, ContourFree> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
         error = "tracing the contours failed";
-        return nullptr;
+        return {};
     }
     std::unique_ptr<rcPolyMesh, PolyMeshFree> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
         error = "building the polygons failed";
-        return nullptr;
+        return {};
     }
     std::unique_ptr<rcPolyMeshDetail, DetailFree> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
         error = "building the detail mesh failed";
-        return nullptr;
+        return {};
     }
     if (pmesh->npolys == 0) {
         error = "nothing walkable is left once the agent radius is kept clear";
-        return nullptr;
+        return {};
     }
     if (pmesh->nverts >= 0xffff) {
         error = "too many vertices for one tile";
-        return nullptr;
+        return {};
     }
     for (int i = 0; i < pmesh->npolys; ++i)
         pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? WalkFlag : 0;
@@ -186,14 +200,30 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geo, const NavMeshSettings& st, std::
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         error = "creating the Detour data failed";
+        return {};
+    }
+    std::vector<unsigned char> out(data, data + dataSize);
+    dtFree(data);
+    return out;
+}
+
+NavMeshPtr MakeNavMesh(const std::vector<unsigned char>& bytes, std::string& error) {
+    if (bytes.empty()) {
+        error = "no mesh data";
         return nullptr;
     }
     NavMeshPtr mesh(dtAllocNavMesh());
     if (!mesh) {
-        dtFree(data);
         error = "out of memory for the mesh";
         return nullptr;
     }
+    const int dataSize = static_cast<int>(bytes.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    if (!data) {
+        error = "out of memory for the mesh";
+        return nullptr;
+    }
+    std::copy(bytes.begin(), bytes.end(), data);
     // The mesh owns the data from here (DT_TILE_FREE_DATA) unless init fails.
     if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);

@@ -27,7 +27,16 @@ struct NavGeometry {
     std::vector<NavObstacleVolume> obstacles;
 };
 
-// Null with error set when nothing walkable comes out or a step fails.
-NavMeshPtr BuildNavMesh(const NavGeometry& geometry, const NavMeshSettings& settings, std::string& error);
+bool operator==(const NavObstacleVolume& a, const NavObstacleVolume& b);
+bool operator==(const NavGeometry& a, const NavGeometry& b);
+// The settings that shape the built mesh (the query extents do not).
+bool SameBuild(const NavMeshSettings& a, const NavMeshSettings& b);
+
+// The Detour tile data of a geometry; empty with error set when nothing walkable
+// comes out or a step fails.
+std::vector<unsigned char> BuildNavMeshData(const NavGeometry& geometry, const NavMeshSettings& settings,
+                                            std::string& error);
+// A mesh on its own copy of tile data from BuildNavMeshData; null with error set on failure.
+NavMeshPtr MakeNavMesh(const std::vector<unsigned char>& data, std::string& error);
 
 }  // namespace engine::detail

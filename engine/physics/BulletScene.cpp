@@ -56,7 +56,12 @@ bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) { return p == 
 }  // namespace
 
 BulletScene::BulletScene() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // A stage has a few dozen colliders; Bullet's default pools (4096 of each) cost
+    // more to set up than a fight uses. It allocates beyond the pools when it must.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -136,15 +141,16 @@ void BulletScene::SetGravity(Vector3 g) {
 }
 
 void BulletScene::Sync() {
-    // Which colliders ride in a body: the solid ones on the body's own object.
-    std::unordered_map<const GameObject*, BodyEntry*> byObject;
-    for (auto& b : bodies_) byObject[&b->rb->gameObject()] = b.get();
+    // Which colliders ride in a body: the solid ones on the body's own object (the
+    // last body added there, should an object have two).
+    auto bodyOn = [this](const GameObject& go) -> BodyEntry* {
+        for (auto it = bodies_.rbegin(); it != bodies_.rend(); ++it)
+            if (&(*it)->rb->gameObject() == &go) return it->get();
+        return nullptr;
+    };
     for (auto& e : colliders_) {
         BodyEntry* want = nullptr;
-        if (!e->character && !e->collider->isTrigger) {
-            auto it = byObject.find(&e->collider->gameObject());
-            if (it != byObject.end()) want = it->second;
-        }
+        if (!bodies_.empty() && !e->character && !e->collider->isTrigger) want = bodyOn(e->collider->gameObject());
         if (want)
             DropLone(*e);
         else
@@ -152,9 +158,12 @@ void BulletScene::Sync() {
         e->parentBody = want;
     }
     for (auto& b : bodies_) {
-        std::vector<Collider*> kids;
-        std::vector<ColliderShape> shapes;
-        std::vector<Vector3> centers;
+        auto& kids = kidsScratch_;
+        auto& shapes = shapesScratch_;
+        auto& centers = centersScratch_;
+        kids.clear();
+        shapes.clear();
+        centers.clear();
         for (auto& e : colliders_)
             if (e->parentBody == b.get()) {
                 kids.push_back(e->collider);
@@ -165,9 +174,9 @@ void BulletScene::Sync() {
         float mass = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
         if (b->dirty || !b->body || kids != b->children || shapes != b->childShapes || centers != b->childCenters ||
             rb.isKinematic != b->builtKinematic || mass != b->builtMass) {
-            b->children = std::move(kids);
-            b->childShapes = std::move(shapes);
-            b->childCenters = std::move(centers);
+            b->children = kids;
+            b->childShapes = shapes;
+            b->childCenters = centers;
             RebuildBody(*b);
         } else {
             SyncBodyProperties(*b);
@@ -194,6 +203,9 @@ void BulletScene::SyncLone(ColliderEntry& e) {
     e.builtTrigger = trigger;
     e.posePosition = c.WorldCenter();
     e.poseRotation = shape.upright ? Quaternion::Identity() : c.transform().rotation();
+    e.poseKnown = true;
+    e.poseStamp = c.transform().worldStamp();
+    e.poseCenter = c.center;
     e.object->setWorldTransform(btTransform(ToBt(e.poseRotation), ToBt(e.posePosition)));
     world_->addCollisionObject(e.object.get(), SolidGroup, btBroadphaseProxy::AllFilter ^ SolidGroup);
 }
@@ -208,8 +220,13 @@ void BulletScene::DropLone(ColliderEntry& e) {
 void BulletScene::PlaceLone(ColliderEntry& e) {
     if (!e.object) return;
     const Collider& c = *e.collider;
+    const Transform& t = c.transform();
+    if (e.poseKnown && e.poseStamp == t.worldStamp() && e.poseCenter == c.center) return;
     Vector3 p = c.WorldCenter();
-    Quaternion q = e.builtShape.upright ? Quaternion::Identity() : c.transform().rotation();
+    Quaternion q = e.builtShape.upright ? Quaternion::Identity() : t.rotation();
+    e.poseKnown = true;
+    e.poseStamp = t.worldStamp();
+    e.poseCenter = c.center;
     if (SamePose(p, q, e.posePosition, e.poseRotation)) return;
     e.posePosition = p;
     e.poseRotation = q;
@@ -315,8 +332,8 @@ void BulletScene::PlaceBody(BodyEntry& b) {
     world_->updateSingleAabb(b.body.get());
 }
 
-void BulletScene::Simulate(float dt) {
-    Sync();
+void BulletScene::Simulate(float dt, bool sync) {
+    if (sync) Sync();
     for (auto& b : bodies_) {
         if (!b->body || b->builtKinematic) {
             b->velocityBeforeStep = {};

@@ -58,6 +58,11 @@ struct ColliderEntry {
     bool builtTrigger = false;
     Vector3 posePosition;
     Quaternion poseRotation;
+    // What the pose was computed from: while the transform's stamp and the centre
+    // stay the same, the pose does too.
+    bool poseKnown = false;
+    std::uint64_t poseStamp = 0;
+    Vector3 poseCenter;
     BodyEntry* parentBody = nullptr;
 };
 
@@ -112,7 +117,8 @@ public:
     void SyncPoses();
     void SetGravity(Vector3 g);
     // Forces, one Bullet step, then the bodies' poses and velocities written back.
-    void Simulate(float dt);
+    // Without sync, the caller has just synced and changed nothing since.
+    void Simulate(float dt, bool sync = true);
 
     btDiscreteDynamicsWorld& world() { return *world_; }
     const std::vector<std::unique_ptr<ColliderEntry>>& colliders() const { return colliders_; }
@@ -159,6 +165,10 @@ private:
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;
+    // Sync's per-body lists, kept to spare allocations.
+    std::vector<Collider*> kidsScratch_;
+    std::vector<ColliderShape> shapesScratch_;
+    std::vector<Vector3> centersScratch_;
     std::uint64_t nextOrder_ = 1;
     bool structureDirty_ = true;
     Vector3 gravity_{0, -9.81f, 0};

@@ -209,6 +209,7 @@ std::vector<Penetration> BulletScene::CharacterPenetrations(const CharacterContr
     e->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
     e->posePosition = at;
     e->poseRotation = Quaternion::Identity();
+    e->poseKnown = false;  // no longer where its transform puts it
     world_->updateSingleAabb(e->object.get());
 
     struct Deepest : btCollisionWorld::ContactResultCallback {

@@ -81,9 +81,13 @@ void PhysicsWorld::Step(float dt) {
         if (e->character)
             if (auto* cc = static_cast<CharacterController*>(e->collider); cc->useGravity)
                 falling.emplace_back(cc);
+    bool fell = false;
     for (auto& cc : falling)
-        if (cc && cc->inWorld()) cc->ApplyGravity(dt);
-    scene_->Simulate(dt);
+        if (cc && cc->inWorld()) {
+            cc->ApplyGravity(dt);
+            fell = true;
+        }
+    scene_->Simulate(dt, fell);
     tracker_->Collect(*scene_);
     ++stepCount_;
     tracker_->Deliver();

@@ -1,0 +1,130 @@
+// World values of transforms are cached; every change to a transform or to one of
+// its ancestors must show in the next read, exactly as walking the chain gives it,
+// and in its stamp (what the physics world uses to skip unmoved colliders).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
+// The world pose from the local values up the chain, without any cache.
+Pose Walk(const Transform& t) {
+    if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    const Pose p = Walk(*t.parent());
+    return {p.position + p.rotation * Vector3::Scale(p.scale, t.localPosition()),
+            (p.rotation * t.localRotation()).Normalized(), Vector3::Scale(p.scale, t.localScale())};
+}
+
+void ExpectMatchesWalk(const Transform& t, const std::string& step) {
+    const Pose want = Walk(t);
+    const std::string where = step + ": " + t.gameObject().name();
+    EXPECT_TRUE(t.position() == want.position) << where;
+    EXPECT_TRUE(t.rotation() == want.rotation) << where;
+    EXPECT_TRUE(t.lossyScale() == want.scale) << where;
+    const Vector3 local{0.3f, -1.2f, 2.5f};
+    const Vector3 point = want.position + want.rotation * Vector3::Scale(want.scale, local);
+    EXPECT_TRUE(t.TransformPoint(local) == point) << where;
+}
+
+class TransformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Runtime::Reset();
+        root = GameObject::Create("Root");
+        arm = root->CreateChild("Arm");
+        hand = arm->CreateChild("Hand");
+        other = GameObject::Create("Other");
+        root->transform().SetLocalPosition({1, 2, 3});
+        arm->transform().SetLocalPosition({0, 1, 0});
+        arm->transform().SetLocalRotation(Quaternion::Euler(0, 30, 0));
+        hand->transform().SetLocalPosition({0, 0, 2});
+        other->transform().SetLocalPosition({-4, 0, 1});
+        other->transform().SetLocalRotation(Quaternion::Euler(10, 0, 45));
+        other->transform().SetLocalScale({2, 2, 2});
+    }
+    void TearDown() override { Runtime::Reset(); }
+    void ExpectAllMatch(const std::string& step) {
+        for (GameObject* go : {root, arm, hand, other}) ExpectMatchesWalk(go->transform(), step);
+    }
+    GameObject* root = nullptr;
+    GameObject* arm = nullptr;
+    GameObject* hand = nullptr;
+    GameObject* other = nullptr;
+};
+
+// Each change is made with every cache warm (the previous check read them all).
+TEST_F(TransformTest, EveryChangeReachesTheDescendantsOnTheNextRead) {
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    Transform& r = root->transform();
+    Transform& a = arm->transform();
+    Transform& h = hand->transform();
+    const std::vector<Change> changes = {
+        {"root local position", [&] { r.SetLocalPosition({5, 0, -2}); }},
+        {"root local rotation", [&] { r.SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+        {"root local scale", [&] { r.SetLocalScale({1, 3, 0.5f}); }},
+        {"root euler angles", [&] { r.SetLocalEulerAngles({20, 40, 0}); }},
+        {"arm world position", [&] { a.SetPosition({2, 2, 2}); }},
+        {"arm world rotation", [&] { a.SetRotation(Quaternion::Euler(0, -45, 10)); }},
+        {"arm rotate", [&] { a.Rotate({0, 15, 0}); }},
+        {"arm translate", [&] { a.Translate({0, 0, 1}); }},
+        {"arm rotate around", [&] { a.RotateAround({0, 0, 0}, Vector3::Up(), 30); }},
+        {"arm look at", [&] { a.LookAt(Vector3{10, 0, 10}); }},
+        {"hand local position", [&] { h.SetLocalPosition({1, 1, 1}); }},
+        {"hand to other, world kept", [&] { h.SetParent(&other->transform(), true); }},
+        {"other moves", [&] { other->transform().SetLocalPosition({0, 5, 0}); }},
+        {"hand back under root, local kept", [&] { h.SetParent(&r, false); }},
+        {"arm to the scene root", [&] { a.SetParent(nullptr); }},
+        {"root moves without arm", [&] { r.SetLocalPosition({-1, -1, -1}); }},
+        {"root under other", [&] { r.SetParent(&other->transform(), true); }},
+        {"other rotates", [&] { other->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90)); }},
+    };
+    ExpectAllMatch("start");
+    for (const Change& c : changes) {
+        std::vector<Pose> before;
+        std::vector<std::uint64_t> stamps;
+        for (GameObject* go : {root, arm, hand, other}) {
+            const Transform& t = go->transform();
+            before.push_back({t.position(), t.rotation(), t.lossyScale()});
+            stamps.push_back(t.worldStamp());
+        }
+        c.apply();
+        ExpectAllMatch(c.name);
+        size_t i = 0;
+        for (GameObject* go : {root, arm, hand, other}) {
+            const Transform& t = go->transform();
+            const Pose& was = before[i];
+            const bool moved =
+                !(t.position() == was.position && t.rotation() == was.rotation && t.lossyScale() == was.scale);
+            if (moved) EXPECT_NE(t.worldStamp(), stamps[i]) << c.name << ": " << go->name() << " moved, same stamp";
+            ++i;
+        }
+    }
+}
+
+TEST_F(TransformTest, ReparentingKeepsTheWorldPoseWhenAsked) {
+    Transform& h = hand->transform();
+    const Vector3 before = h.position();
+    h.SetParent(&other->transform(), true);
+    EXPECT_NEAR(Vector3::Distance(h.position(), before), 0.0f, 1e-4f);
+    h.SetParent(&root->transform(), false);
+    EXPECT_TRUE(h.position() == root->transform().TransformPoint(h.localPosition()));
+}
+
+}  // namespace
