@@ -125,14 +125,9 @@ std::vector<Collider*> Resolve(const BulletScene& scene,
     return out;
 }
 
-}  // namespace
-
-bool BulletScene::Raycast(Vector3 from, Vector3 to, int layerMask, bool hitTriggers, RaycastHit* hit) {
-    Sync();
-    RayCallback cb(ToBt(from), ToBt(to), {layerMask, hitTriggers});
-    world_->rayTest(ToBt(from), ToBt(to), cb);
-    if (!cb.hasHit()) return false;
-    Collider* c = ColliderOf(cb.m_collisionObject, cb.childIndex);
+// The closest hit of a ray or sweep from `from` to `to`, as the caller reads it.
+template <class Callback>
+bool ReportHit(Collider* c, const Callback& cb, Vector3 from, Vector3 to, RaycastHit* hit) {
     if (!c) return false;
     if (hit) {
         hit->point = FromBt(cb.m_hitPointWorld);
@@ -141,6 +136,16 @@ bool BulletScene::Raycast(Vector3 from, Vector3 to, int layerMask, bool hitTrigg
         hit->collider = Ref<Collider>(c);
     }
     return true;
+}
+
+}  // namespace
+
+bool BulletScene::Raycast(Vector3 from, Vector3 to, int layerMask, bool hitTriggers, RaycastHit* hit) {
+    Sync();
+    RayCallback cb(ToBt(from), ToBt(to), {layerMask, hitTriggers});
+    world_->rayTest(ToBt(from), ToBt(to), cb);
+    if (!cb.hasHit()) return false;
+    return ReportHit(ColliderOf(cb.m_collisionObject, cb.childIndex), cb, from, to, hit);
 }
 
 bool BulletScene::SphereSweep(Vector3 from, Vector3 to, float radius, int layerMask, bool hitTriggers,
@@ -152,15 +157,7 @@ bool BulletScene::SphereSweep(Vector3 from, Vector3 to, float radius, int layerM
     SweepCallback cb(ToBt(from), ToBt(to), {layerMask, hitTriggers});
     world_->convexSweepTest(&sphere, start, end, cb, 0);
     if (!cb.hasHit()) return false;
-    Collider* c = ColliderOf(cb.m_hitCollisionObject, cb.childIndex);
-    if (!c) return false;
-    if (hit) {
-        hit->point = FromBt(cb.m_hitPointWorld);
-        hit->normal = FromBt(cb.m_hitNormalWorld).Normalized();
-        hit->distance = static_cast<float>(cb.m_closestHitFraction) * Vector3::Distance(from, to);
-        hit->collider = Ref<Collider>(c);
-    }
-    return true;
+    return ReportHit(ColliderOf(cb.m_hitCollisionObject, cb.childIndex), cb, from, to, hit);
 }
 
 std::vector<Collider*> BulletScene::OverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers) {
