@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include <unistd.h>
+
 #include "FighterTestSupport.h"
 #include "content/templates/FighterTemplates.h"
 #include "engine/audio/AudioSource.h"
@@ -334,7 +336,11 @@ protected:
     }
     void UseTunables(const std::string& text) {
         if (const char* env = std::getenv("SAURIA_CONTENT_DIR")) previous_ = env;
-        std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "fighter-tunables";
+        // One folder per test: CTest runs the tests of this file side by side.
+        std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
+                                    (std::string("fighter-tunables-") +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                                     std::to_string(getpid()));
         std::filesystem::create_directories(dir / "fighter");
         std::ofstream(dir / "fighter" / "Fighter.json") << text;
         setenv("SAURIA_CONTENT_DIR", dir.c_str(), 1);
