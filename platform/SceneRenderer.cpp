@@ -260,6 +260,10 @@ void SceneRenderer::Collect() {
         engine::Renderer* body = a->gameObject().GetComponentInChildren<engine::Renderer>();
         Color bodyColor = BodyColor(body ? body->sharedMaterial().get() : nullptr);
         engine::Transform& root = a->transform();
+        // A soft shadow under the feet keeps the fighter on the ground.
+        Vector3 feet = root.position() + Vector3{0, 0.03f, 0};
+        transparent_.push_back({engine::PrimitiveKind::Sphere,
+                                Mat4::TRS(feet, root.rotation(), {2.6f, 0.02f, 4.4f}), {0, 0, 0, 0.35f}, Color::Clear(), 0});
         for (const ArtPart& part : art_.parts) {
             engine::Transform* node = root.gameObject().name() == part.node ? &root : root.FindDeep(part.node);
             if (!node || !node->gameObject().activeInHierarchy()) continue;

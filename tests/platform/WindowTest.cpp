@@ -16,7 +16,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/animation/Animator.h"
 #include "engine/input/Joystick.h"
+#include "engine/render/Camera.h"
 #include "engine/input/TouchButton.h"
 #include "engine/render/Material.h"
 #include "engine/save/SaveFile.h"
@@ -28,6 +30,7 @@
 #include "engine/ui/UILayout.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "game/managers/MatchProtocol.h"
 #include "platform/Frontend.h"
 #include "platform/Screenshot.h"
 #include "tests/platform/XvfbServer.h"
@@ -320,6 +323,50 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheLoop) {
     std::string error;
     ASSERT_TRUE(window->Run({}, &error)) << error;
     EXPECT_TRUE(window->ClosedByPlayer());
+}
+
+}  // namespace
+
+namespace {
+
+// Seen from the side, each move of the dinosaur has a shape of its own.
+TEST_F(WindowTest, ABiteAHeadButtAGuardAHitAndADeathEachLookDifferent) {
+    SceneManager::RegisterScene("WindowTest_Pose", [] {
+        GameObject* cam = GameObject::Create("Side Camera");
+        cam->AddComponent<Camera>();
+        cam->transform().SetPosition({11, 2.2f, 0.5f});
+        cam->transform().LookAt(Vector3{0, 1.6f, 0.5f});
+    });
+    SceneManager::LoadScene("WindowTest_Pose");
+    GameObject* fighter = Instantiate(game::match::kPlayerTemplate);
+    ASSERT_TRUE(fighter);
+    auto* animator = fighter->GetComponentInChildren<Animator>();
+    ASSERT_TRUE(animator);
+    const Color sky = Camera::Main()->backgroundColor;
+
+    struct Pose {
+        const char* clip;
+        float at;
+        std::vector<bool> mask;  // pixels that are not sky
+    };
+    std::vector<Pose> poses = {{"Idle", 0.0f, {}},  {"Attack_Bite", 0.5f, {}}, {"Attack_Head", 0.5f, {}},
+                               {"Guard", 0.5f, {}}, {"GetHit", 0.5f, {}},      {"Death", 1.0f, {}}};
+    for (Pose& p : poses) {
+        animator->Play(p.clip, p.at);
+        platform::Picture pic = window->Capture();
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                int r, g, b;
+                pic.At(x, y, &r, &g, &b);
+                p.mask.push_back(std::abs(r - sky.r * 255) + std::abs(g - sky.g * 255) + std::abs(b - sky.b * 255) > 30);
+            }
+    }
+    for (size_t i = 0; i < poses.size(); ++i)
+        for (size_t j = i + 1; j < poses.size(); ++j) {
+            int differ = 0;
+            for (size_t k = 0; k < poses[i].mask.size(); ++k) differ += poses[i].mask[k] != poses[j].mask[k];
+            EXPECT_GT(differ, 800) << poses[i].clip << " and " << poses[j].clip << " look alike";
+        }
 }
 
 }  // namespace
