@@ -1,45 +1,11 @@
 #include "app/RunnerOptions.h"
 
-#include <CLI/CLI.hpp>
-#include <cmath>
 #include <cstdlib>
-#include <sstream>
+
+#include "app/CliChecks.h"
 
 namespace app {
 namespace {
-
-// A whole number from 0 to max, written in decimal digits only: no sign, no
-// exponent, and leading zeros are not read as octal.
-CLI::Validator Count(long long max) {
-    return CLI::Validator(
-        [max](std::string& text) -> std::string {
-            const std::string why = "takes a whole number from 0 to " + std::to_string(max) + ", not \"" + text + "\"";
-            if (text.empty() || text.size() > 19) return why;
-            for (char c : text)
-                if (c < '0' || c > '9') return why;
-            const size_t first = text.find_first_not_of('0');
-            text = first == std::string::npos ? "0" : text.substr(first);
-            if (text.size() > 18 || std::stoll(text) > max) return why;
-            return {};
-        },
-        "");
-}
-
-// A finite decimal number from 0 to max.
-CLI::Validator FiniteRange(double max) {
-    return CLI::Validator(
-        [max](std::string& text) -> std::string {
-            std::ostringstream limit;
-            limit << max;
-            const std::string why = "takes a number from 0 to " + limit.str() + ", not \"" + text + "\"";
-            char* end = nullptr;
-            const double v = std::strtod(text.c_str(), &end);
-            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 || v > max)
-                return why;
-            return {};
-        },
-        "");
-}
 
 template <class T>
 CLI::Validator Named(bool (*tryParse)(const std::string&, T*), std::string choices) {
@@ -50,13 +16,6 @@ CLI::Validator Named(bool (*tryParse)(const std::string&, T*), std::string choic
             return "takes " + choices + ", not \"" + text + "\"";
         },
         "");
-}
-
-// An existing file, not a folder; the description stays out of the help line.
-CLI::Validator ExistingFile() {
-    CLI::Validator v = CLI::ExistingFile;
-    v.description("");
-    return v;
 }
 
 const char* kFooter =
@@ -79,7 +38,7 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     cli.set_help_flag("-h,--help", "this text");
     cli.footer(kFooter);
     cli.add_flag("--headless", "run without a window (the only mode for now)");
-    cli.add_option("--frames", o.frames, "stop after N frames (at most " + std::to_string(kMaxFrames) + ", a week)")->type_name("N")->check(Count(kMaxFrames));
+    cli.add_option("--frames", o.frames, "stop after N frames (at most " + std::to_string(kMaxFrames) + ", a week)")->type_name("N")->check(Count(0, kMaxFrames));
     cli.add_option("--seconds", o.seconds, "stop after S seconds of game time (at most 604800, a week)")
         ->type_name("S")
         ->check(FiniteRange(kMaxSeconds));
@@ -87,7 +46,7 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     cli.add_option("--save-dir", o.saveDir, "where the save file and other per-user files go")->type_name("DIR");
     cli.add_option("--seed", o.seed, "seed of the random generator (default 0; at most 4294967295)")
         ->type_name("N")
-        ->check(Count(0xFFFFFFFFLL));
+        ->check(Count(0, 0xFFFFFFFFLL));
     cli.add_option("--scene", o.scene, "start in that scene instead of \"StartScreen\"")->type_name("NAME");
     cli.add_option("--dev-start", devStart,
                    "the developer start of a scene started directly:\n"

@@ -3,74 +3,48 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <string>
-#include <string_view>
 #include <thread>
 
+#include "app/CliChecks.h"
 #include "net/server/ThreadedRoomService.h"
 
 namespace {
 
-const char* kHelp =
-    "usage: sauria-server [options]\n"
-    "  --bind ADDRESS   address to listen on (default 127.0.0.1)\n"
-    "  --port N         UDP port (default 5055; 0 picks a free one)\n"
-    "  --region NAME    region name reported to clients (default \"local\")\n"
-    "  --threads N      network threads sharing the port (default 1; 1 to 16)\n"
-    "  --help           this text\n";
-
 std::atomic<bool> stopRequested{false};
 
 void OnSignal(int) { stopRequested.store(true); }
-
-bool ParseNumber(std::string_view text, unsigned max, unsigned& out) {
-    if (text.empty() || text.size() > 5) return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > max) return false;
-    out = value;
-    return true;
-}
-
-int Usage(const char* problem) {
-    std::fprintf(stderr, "error: %s\n%s", problem, kHelp);
-    return 2;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     net::server::ServiceSettings settings;
     unsigned threads = 1;
-    // Every option but --help takes one value.
-    for (int i = 1; i < argc; i += 2) {
-        std::string_view arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        } else if (arg == "--bind") {
-            if (!value || !*value) return Usage("--bind needs an address");
-            settings.bindAddress = value;
-        } else if (arg == "--port") {
-            unsigned port;
-            if (!value || !ParseNumber(value, 65535, port)) return Usage("--port needs a number from 0 to 65535");
-            settings.port = static_cast<std::uint16_t>(port);
-        } else if (arg == "--region") {
-            if (!value || !*value || std::string_view(value).size() > net::kMaxNameLength)
-                return Usage("--region needs a name");
-            settings.server.region = value;
-        } else if (arg == "--threads") {
-            if (!value || !ParseNumber(value, 16, threads) || threads == 0)
-                return Usage("--threads needs a number from 1 to 16");
-        } else {
-            std::fprintf(stderr, "error: unknown option '%s'\n%s", argv[i], kHelp);
-            return 2;
-        }
+    unsigned port = settings.port;
+    CLI::App cli("sauria-server: the room service for online fights.", "sauria-server");
+    cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    cli.set_help_flag("-h,--help", "this text");
+    cli.add_option("--bind", settings.bindAddress, "address to listen on (default 127.0.0.1)")
+        ->type_name("ADDRESS")
+        ->check(app::TextUpTo(255));
+    cli.add_option("--port", port, "UDP port (default 5055; 0 picks a free one)")
+        ->type_name("N")
+        ->check(app::Count(0, 65535));
+    cli.add_option("--region", settings.server.region, "region name reported to clients (default \"local\")")
+        ->type_name("NAME")
+        ->check(app::TextUpTo(net::kMaxNameLength));
+    cli.add_option("--threads", threads, "network threads sharing the port (default 1; 1 to 16)")
+        ->type_name("N")
+        ->check(app::Count(1, 16));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(cli.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "sauria-server: %s\nRun with --help for the list of options.\n", e.what());
+        return 2;
     }
+    settings.port = static_cast<std::uint16_t>(port);
 
     struct sigaction action {};
     action.sa_handler = OnSignal;
