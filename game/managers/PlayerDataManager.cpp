@@ -21,8 +21,11 @@ void PlayerDataManager::AddExp(float AmountToAdd) {
         CurrentPlayerExp -= CurrentMaxExpForNextLevel;
         CurrentPlayerLevel++;
     }
+    // One write: killed in between, the file would hold the new experience with the old level.
+    SaveFile::Batch batch;
     SaveFile::Save(Key_CurrentPlayerExp, CurrentPlayerExp);
     SaveFile::Save(Key_CurrentPlayerLevel, CurrentPlayerLevel);
+    batch.Commit();
     Update_EXP_And_Level_Text();
 }
 

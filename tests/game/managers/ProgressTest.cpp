@@ -7,9 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/save/SaveFile.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/managers/CurrencyManager.h"
+#include "game/managers/FightEndProgress.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MenuManager.h"
 #include "game/managers/PlayerDataManager.h"
@@ -95,6 +97,55 @@ TEST_F(ProgressTest, LevelCheckRaisesAtMostOneLevelPerGrant) {
     p->AddExp(6000);
     p->AddExp(0);
     EXPECT_FLOAT_EQ(p->CurrentPlayerExp, 1000);
+}
+
+long Writes() { return SaveStore::Instance().WriteCount(); }
+
+TEST_F(ProgressTest, ExperienceAndLevelReachTheDiskInOneWrite) {
+    SaveFile::Save(PlayerDataManager::Key_CurrentPlayerExp, 2400.0f);
+    auto* p = NewPlayerData();
+    const long before = Writes();
+    p->AddExp(2500);
+    EXPECT_EQ(Writes() - before, 1) << "a kill between two writes would keep the experience and lose the level";
+    SaveFile::Reload();
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_CurrentPlayerLevel, -1), 2);
+    EXPECT_FLOAT_EQ(SaveFile::Load<float>(PlayerDataManager::Key_CurrentPlayerExp, -1), 2400);
+}
+
+TEST_F(ProgressTest, TheEndOfAFightIsOneWrite) {
+    SaveFile::Save(PlayerDataManager::Key_CurrentPlayerExp, 2000.0f);
+    auto* p = NewPlayerData();
+    auto* c = NewCurrency();
+    long before = Writes();
+    EXPECT_TRUE(SaveFightEnd({.played = true, .won = true, .exp = 600, .gold = 120}));
+    EXPECT_EQ(Writes() - before, 1);
+    EXPECT_EQ(p->Get_TotalNumberGamesPlayed(), 1);
+    EXPECT_EQ(p->Get_TotalNumberGamesWon(), 1);
+    EXPECT_EQ(p->CurrentPlayerLevel, 2);
+    EXPECT_FLOAT_EQ(p->CurrentPlayerExp, 100);
+    EXPECT_EQ(c->GetCurrentPlayerGold(), 120);
+    SaveFile::Reload();
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_TotalNumberGamesPlayed, 0), 1);
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_TotalNumberGamesWon, 0), 1);
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_CurrentPlayerLevel, 0), 2);
+    EXPECT_FLOAT_EQ(SaveFile::Load<float>(PlayerDataManager::Key_CurrentPlayerExp, 0), 100);
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(CurrencyManager::Key_CurrentPlayerGold, 0), 120);
+
+    // A lost fight counts as played only; other savers join the same write inside a batch.
+    before = Writes();
+    {
+        SaveFile::Batch batch;
+        EXPECT_TRUE(SaveFightEnd({.played = true, .won = false, .exp = 50, .gold = 30}));
+        SaveFile::Save("Dictionary_Challenges_Play10Battles", std::map<std::int32_t, std::int32_t>{{0, 2}});
+    }
+    EXPECT_EQ(Writes() - before, 1);
+    EXPECT_EQ(p->Get_TotalNumberGamesPlayed(), 2);
+    EXPECT_EQ(p->Get_TotalNumberGamesWon(), 1);
+    EXPECT_EQ(c->GetCurrentPlayerGold(), 150);
+
+    // Without the managers nothing is changed and nothing breaks.
+    Runtime::Reset();
+    EXPECT_TRUE(SaveFightEnd({.played = true, .won = true, .exp = 50, .gold = 30}));
 }
 
 TEST_F(ProgressTest, ProgressSurvivesARestart) {
