@@ -1,5 +1,7 @@
 #include "game/managers/PlayerDataManager.h"
 
+#include <limits>
+
 #include "engine/save/SaveFile.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
@@ -8,6 +10,15 @@
 namespace game {
 
 using engine::SaveFile;
+
+namespace {
+
+// Counters stop at the top of their range instead of wrapping.
+void AddOne(std::int32_t& counter) {
+    if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
+}
+
+}  // namespace
 
 void PlayerDataManager::Awake() {
     ClaimInstance(instance, *this, DuplicateRemoval::WholeObject, true);
@@ -19,7 +30,7 @@ void PlayerDataManager::AddExp(float AmountToAdd) {
     // At most one level per grant; a surplus waits for the next grant.
     if (CurrentPlayerExp >= CurrentMaxExpForNextLevel) {
         CurrentPlayerExp -= CurrentMaxExpForNextLevel;
-        CurrentPlayerLevel++;
+        AddOne(CurrentPlayerLevel);
     }
     // One write: killed in between, the file would hold the new experience with the old level.
     SaveFile::Batch batch;
@@ -30,12 +41,12 @@ void PlayerDataManager::AddExp(float AmountToAdd) {
 }
 
 void PlayerDataManager::Add_TotalNumberGamesPlayed() {
-    TotalNumberGamesPlayed++;
+    AddOne(TotalNumberGamesPlayed);
     SaveFile::Save(Key_TotalNumberGamesPlayed, TotalNumberGamesPlayed);
 }
 
 void PlayerDataManager::Add_TotalNumberGamesWon() {
-    TotalNumberGamesWon++;
+    AddOne(TotalNumberGamesWon);
     SaveFile::Save(Key_TotalNumberGamesWon, TotalNumberGamesWon);
 }
 

@@ -112,6 +112,26 @@ TEST_F(ProgressTest, ExperienceAndLevelReachTheDiskInOneWrite) {
     EXPECT_FLOAT_EQ(SaveFile::Load<float>(PlayerDataManager::Key_CurrentPlayerExp, -1), 2400);
 }
 
+TEST_F(ProgressTest, CountersSaturateAndMemoryMatchesTheDisk) {
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    SaveFile::Save(PlayerDataManager::Key_CurrentPlayerLevel, top);
+    SaveFile::Save(PlayerDataManager::Key_CurrentPlayerExp, 2499.0f);
+    SaveFile::Save(PlayerDataManager::Key_TotalNumberGamesPlayed, top);
+    SaveFile::Save(PlayerDataManager::Key_TotalNumberGamesWon, top - 1);
+    auto* p = NewPlayerData();
+    p->AddExp(10);
+    p->Add_TotalNumberGamesPlayed();
+    p->Add_TotalNumberGamesWon();
+    p->Add_TotalNumberGamesWon();
+    EXPECT_EQ(p->CurrentPlayerLevel, top);
+    EXPECT_EQ(p->Get_TotalNumberGamesPlayed(), top);
+    EXPECT_EQ(p->Get_TotalNumberGamesWon(), top);
+    SaveFile::Reload();
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_CurrentPlayerLevel, 0), top);
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_TotalNumberGamesPlayed, 0), top);
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_TotalNumberGamesWon, 0), top);
+}
+
 TEST_F(ProgressTest, TheEndOfAFightIsOneWrite) {
     SaveFile::Save(PlayerDataManager::Key_CurrentPlayerExp, 2000.0f);
     auto* p = NewPlayerData();
