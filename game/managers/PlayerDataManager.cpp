@@ -1,7 +1,11 @@
 #include "game/managers/PlayerDataManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/save/SaveFile.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
@@ -26,7 +30,12 @@ void PlayerDataManager::Awake() {
 }
 
 void PlayerDataManager::AddExp(float AmountToAdd) {
-    CurrentPlayerExp += AmountToAdd;
+    const float sum = CurrentPlayerExp + AmountToAdd;
+    if (!std::isfinite(sum)) {
+        engine::LogError("Progress: an experience grant of " + std::to_string(AmountToAdd) + " ignored");
+        return;
+    }
+    CurrentPlayerExp = std::max(sum, 0.0f);
     // At most one level per grant; a surplus waits for the next grant.
     if (CurrentPlayerExp >= CurrentMaxExpForNextLevel) {
         CurrentPlayerExp -= CurrentMaxExpForNextLevel;
@@ -81,11 +90,12 @@ void PlayerDataManager::Update_EXP_And_Level_Text() {
 }
 
 void PlayerDataManager::LoadPlayerData() {
-    CurrentPlayerExp = SaveFile::Load<float>(Key_CurrentPlayerExp, 0.0f);
-    CurrentPlayerLevel = SaveFile::Load<std::int32_t>(Key_CurrentPlayerLevel, 1);
+    // Below its floor a stored value loads as the floor (a hand-edited or damaged file).
+    CurrentPlayerExp = std::max(SaveFile::Load<float>(Key_CurrentPlayerExp, 0.0f), 0.0f);
+    CurrentPlayerLevel = std::max(SaveFile::Load<std::int32_t>(Key_CurrentPlayerLevel, 1), std::int32_t{1});
     Update_EXP_And_Level_Text();
-    TotalNumberGamesPlayed = SaveFile::Load<std::int32_t>(Key_TotalNumberGamesPlayed, 0);
-    TotalNumberGamesWon = SaveFile::Load<std::int32_t>(Key_TotalNumberGamesWon, 0);
+    TotalNumberGamesPlayed = std::max(SaveFile::Load<std::int32_t>(Key_TotalNumberGamesPlayed, 0), std::int32_t{0});
+    TotalNumberGamesWon = std::max(SaveFile::Load<std::int32_t>(Key_TotalNumberGamesWon, 0), std::int32_t{0});
     GlobalVariablesManager::PlayerName =
         SanitizePlayerName(SaveFile::Load<std::string>(Key_PlayerName, std::string(DefaultPlayerName)));
     Popup_RateTheGame_AlreadyShown = SaveFile::Load<bool>(Key_Popup_RateTheGameAlreadyShown, false);

@@ -132,6 +132,23 @@ TEST_F(ProgressTest, CountersSaturateAndMemoryMatchesTheDisk) {
     EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_TotalNumberGamesWon, 0), top);
 }
 
+TEST_F(ProgressTest, ValuesBelowTheirFloorLoadAsTheFloor) {
+    SaveFile::Save(PlayerDataManager::Key_CurrentPlayerLevel, std::int32_t{-3});
+    SaveFile::Save(PlayerDataManager::Key_CurrentPlayerExp, -1e30f);
+    SaveFile::Save(PlayerDataManager::Key_TotalNumberGamesPlayed, std::int32_t{-5});
+    SaveFile::Save(PlayerDataManager::Key_TotalNumberGamesWon, std::numeric_limits<std::int32_t>::min());
+    SaveFile::Save(CurrencyManager::Key_CurrentPlayerGold, std::int32_t{-40});
+    auto* p = NewPlayerData();
+    EXPECT_EQ(p->CurrentPlayerLevel, 1);
+    EXPECT_EQ(p->CurrentPlayerExp, 0.0f);
+    EXPECT_EQ(p->Get_TotalNumberGamesPlayed(), 0);
+    EXPECT_EQ(p->Get_TotalNumberGamesWon(), 0);
+    EXPECT_EQ(NewCurrency()->GetCurrentPlayerGold(), -40) << "a negative balance is possible and kept";
+    p->AddExp(std::numeric_limits<float>::infinity());
+    p->AddExp(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(p->CurrentPlayerExp, 0.0f) << "a grant that is not a number changes nothing";
+}
+
 TEST_F(ProgressTest, TheEndOfAFightIsOneWrite) {
     SaveFile::Save(PlayerDataManager::Key_CurrentPlayerExp, 2000.0f);
     auto* p = NewPlayerData();
