@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -218,8 +220,28 @@ TEST_F(ProgressTest, PlayerNameIsCappedAndCleaned) {
         {"Rex\n\tthe\x01 King", "Rexthe King"},
         {std::string(40, 'a'), std::string(24, 'a')},
         {"T\xC3\xA9o", "T\xC3\xA9o"},  // UTF-8 kept whole
+        {"\xF0\x9F\xA6\x96 Rex", "\xF0\x9F\xA6\x96 Rex"},
+        // Broken UTF-8 is dropped byte by byte, never passed on.
+        {"R\xC3\x28x", "R(x"},                     // a lead byte without its continuation
+        {"R\xC0\xAFx", "Rx"},                      // overlong '/'
+        {"R\xE0\x80\xAFx", "Rx"},                  // overlong, three bytes
+        {"R\xED\xA0\x80x", "Rx"},                  // a surrogate
+        {"R\xF4\x90\x80\x80x", "Rx"},              // past U+10FFFF
+        {"R\xF8\x88\x80\x80\x80x", "Rx"},          // five-byte form
+        {"R\x80\xBFx", "Rx"},                      // stray continuation bytes
+        {"Rex\xE2\x82", "Rex"},                    // cut short at the end
+        {"R\xC2\x85x\xC2\x9Fy\xC2\xA0z", "Rxy\xC2\xA0z"},  // C1 controls out, no-break space kept
+        {"\xFF\xFE", "Player"},
     };
-    for (const Case& c : cases) EXPECT_EQ(PlayerDataManager::SanitizePlayerName(c.in), c.out) << c.in;
+    for (const Case& c : cases) {
+        const std::string cleaned = PlayerDataManager::SanitizePlayerName(c.in);
+        EXPECT_EQ(cleaned, c.out) << ::testing::PrintToString(c.in);
+        EXPECT_NO_THROW((void)nlohmann::json(cleaned).dump()) << "valid UTF-8: " << ::testing::PrintToString(c.in);
+    }
+    EXPECT_EQ(PlayerDataManager::SanitizePlayerName(std::string(30, '\xE9')), "Player");
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "\xE2\x82\xAC";
+    EXPECT_EQ(PlayerDataManager::SanitizePlayerName(many).size(), 24u * 3) << "capped in characters, not bytes";
     SaveFile::Save(PlayerDataManager::Key_PlayerName, std::string("\n\n"));
     NewPlayerData();
     EXPECT_EQ(GlobalVariablesManager::PlayerName, "Player");
