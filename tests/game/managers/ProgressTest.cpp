@@ -283,6 +283,18 @@ TEST_F(ProgressTest, DisplaysRefreshOnlyInMenuAndLobby) {
     EXPECT_EQ(menu->CurrentPlayerGold->text(), "123776");
 }
 
+TEST_F(ProgressTest, GoldShowsFiveDigitsAfterItsSign) {
+    auto* menu = NewMenu();
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "00000"},      {5, "00005"},           {123456, "123456"},          {-5, "-00005"},
+        {-320, "-00320"}, {-123456, "-123456"}, {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+    };
+    for (const auto& [gold, shown] : cases) {
+        menu->SetCurrentPlayerGold(gold);
+        EXPECT_EQ(menu->CurrentPlayerGold->text(), shown) << gold;
+    }
+}
+
 TEST_F(ProgressTest, DuplicatePlayerDataStillLoadsThenGoes) {
     auto* first = NewPlayerData();
     SaveFile::Save(PlayerDataManager::Key_TotalNumberGamesWon, std::int32_t{7});
