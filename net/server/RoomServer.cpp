@@ -3,12 +3,14 @@
 #include <type_traits>
 
 #include "engine/core/Log.h"
+#include "net/server/ClientText.h"
 #include "net/server/Matchmaker.h"
 
 namespace net::server {
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+// Every client-given text goes to the log escaped: a newline must not forge a line.
+std::string Quote(std::string_view s) { return ForLog(s); }
 
 std::string PeerText(const ClientSession& s) { return "peer " + std::to_string(s.peer); }
 
@@ -122,7 +124,7 @@ void RoomServer::Handle(ClientSession& s, const Hello& m) {
     s.welcomed = true;
     s.appId = m.appId;
     s.appVersion = m.appVersion;
-    s.nickname = m.nickname;
+    s.nickname = CleanText(m.nickname);
     ++playersWelcomed_;
     out_.Send(s.peer, Welcome{settings_.region});
     out_.Send(s.peer, MakeStats());
@@ -133,7 +135,7 @@ void RoomServer::Handle(ClientSession& s, const Ping& m) { out_.Send(s.peer, Pon
 
 void RoomServer::Handle(ClientSession& s, const SetNickname& m) {
     if (s.InRoom()) return InRoom(s, m);
-    s.nickname = m.nickname;
+    s.nickname = CleanText(m.nickname);
 }
 
 void RoomServer::Handle(ClientSession& s, const GetStats&) { out_.Send(s.peer, MakeStats()); }
@@ -235,6 +237,11 @@ void RoomServer::InRoom(ClientSession& s, const M& m) {
 }
 
 bool RoomServer::CreateAndEnter(ClientSession& s, MsgType request, std::string name, const RoomOptions& options) {
+    // Room names are listed to other players: no control characters, no broken UTF-8.
+    if (!IsCleanText(name)) {
+        Fail(s, request, ErrorCode::BadRequest, "room name with control characters or broken UTF-8");
+        return false;
+    }
     if (lobby_.RoomCount() >= settings_.maxRooms) {
         Fail(s, request, ErrorCode::ServerFull);
         return false;
@@ -300,7 +307,7 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
 
 void RoomServer::Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail) {
     std::string text(ErrorCodeName(code));
-    if (!detail.empty()) text += " (" + std::string(detail) + ")";
+    if (!detail.empty()) text += " (" + Quote(detail) + ")";
     engine::LogWarning("server: " + PeerText(s) + " " + std::string(MsgTypeName(request)) + " refused: " + text);
     out_.Send(s.peer, OperationFailed{request, code, std::string(detail)});
 }
