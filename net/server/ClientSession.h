@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/Protocol.h"
+#include "net/server/LogBudget.h"
 #include "net/server/Room.h"
 
 namespace net::server {
@@ -22,6 +23,7 @@ struct ClientSession {
     std::int32_t actor = 0;
     int badMessages = 0;
     bool streamRefusalLogged = false;
+    LogBudget log;  // the lines this connection causes
 
     bool InRoom() const { return room != 0; }
     PlayerInfo Info() const { return PlayerInfo{actor, nickname, properties}; }

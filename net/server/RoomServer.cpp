@@ -54,6 +54,7 @@ void RoomServer::OnDisconnect(PeerId peer, std::int64_t nowMs) {
     if (s.InRoom()) Depart(s, "disconnected from");
     lobby_.Leave(peer);
     if (s.welcomed) --playersWelcomed_;
+    FlushLogSummary(s, true);
     engine::Log("server: connection " + std::to_string(peer) + " closed");
     sessions_.erase(it);
 }
@@ -88,10 +89,11 @@ void RoomServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> by
 
 void RoomServer::Tick(std::int64_t nowMs) {
     now_ = nowMs;
+    for (auto& [peer, s] : sessions_) FlushLogSummary(s, false);
     if (settings_.helloTimeoutMs > 0) {
         for (auto& [peer, s] : sessions_) {
             if (s.welcomed || s.closing || nowMs - s.connectedAtMs < settings_.helloTimeoutMs) continue;
-            engine::LogWarning("server: " + PeerText(s) + " sent no Hello in time, dropped");
+            Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " sent no Hello in time, dropped");
             DropPeer(s, DisconnectReason::ProtocolError);
         }
     }
@@ -115,7 +117,7 @@ void RoomServer::Shutdown() {
 void RoomServer::Handle(ClientSession& s, const Hello& m) {
     if (s.welcomed) return Fail(s, MsgType::Hello, ErrorCode::BadRequest, "already welcomed");
     if (m.protocolVersion != kProtocolVersion) {
-        engine::LogWarning("server: " + PeerText(s) + " speaks protocol " + std::to_string(m.protocolVersion) +
+        Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " speaks protocol " + std::to_string(m.protocolVersion) +
                            ", not " + std::to_string(kProtocolVersion));
         return DropPeer(s, DisconnectReason::ProtocolMismatch);
     }
@@ -128,7 +130,7 @@ void RoomServer::Handle(ClientSession& s, const Hello& m) {
     ++playersWelcomed_;
     out_.Send(s.peer, Welcome{settings_.region});
     out_.Send(s.peer, MakeStats());
-    engine::Log("server: " + PeerText(s) + " hello " + Quote(m.nickname) + ", version " + Quote(m.appVersion));
+    Note(s, engine::LogLevel::Info, "server: " + PeerText(s) + " hello " + Quote(m.nickname) + ", version " + Quote(m.appVersion));
 }
 
 void RoomServer::Handle(ClientSession& s, const Ping& m) { out_.Send(s.peer, Pong{m.token, lastRtt_}); }
@@ -208,7 +210,7 @@ void RoomServer::Handle(ClientSession& s, const KickPlayer& m) {
     if (!target) return Fail(s, MsgType::KickPlayer, ErrorCode::PlayerNotFound);
     auto it = sessions_.find(target->peer);
     if (it == sessions_.end()) return Fail(s, MsgType::KickPlayer, ErrorCode::PlayerNotFound);
-    engine::Log("server: actor " + std::to_string(s.actor) + " removes actor " + std::to_string(m.actor) +
+    Note(s, engine::LogLevel::Info, "server: actor " + std::to_string(s.actor) + " removes actor " + std::to_string(m.actor) +
                 " from room " + Quote(room->Name()));
     DropPeer(it->second, DisconnectReason::Kicked);
 }
@@ -228,7 +230,7 @@ void RoomServer::InRoom(ClientSession& s, const M& m) {
         // Streams race with destroys and master switches: log the first, answer none.
         if (!s.streamRefusalLogged) {
             s.streamRefusalLogged = true;
-            engine::LogWarning("server: " + PeerText(s) + " may not stream view " + std::to_string(m.viewId) +
+            Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " may not stream view " + std::to_string(m.viewId) +
                                " (dropped; further refusals not logged)");
         }
     } else {
@@ -242,7 +244,7 @@ bool RoomServer::CreateAndEnter(ClientSession& s, MsgType request, std::string n
         Fail(s, request, ErrorCode::BadRequest, "room name with control characters or broken UTF-8");
         return false;
     }
-    if (lobby_.RoomCount() >= settings_.maxRooms) {
+    if (lobby_.RoomCount() >= settings_.limits.rooms.maxRooms) {
         Fail(s, request, ErrorCode::ServerFull);
         return false;
     }
@@ -252,7 +254,7 @@ bool RoomServer::CreateAndEnter(ClientSession& s, MsgType request, std::string n
         Fail(s, request, ErrorCode::RoomNameTaken, name);
         return false;
     }
-    engine::Log("server: room " + Quote(name) + " created by " + PeerText(s) + ", version " + Quote(s.appVersion) +
+    Note(s, engine::LogLevel::Info, "server: room " + Quote(name) + " created by " + PeerText(s) + ", version " + Quote(s.appVersion) +
                 ", max " + std::to_string(room->MaxPlayers()) + " players");
     Enter(s, *room, true);
     return true;
@@ -279,7 +281,7 @@ void RoomServer::Enter(ClientSession& s, Room& room, bool created) {
     out_.Send(s.peer, joined);
     for (const auto& o : room.Objects()) out_.Send(s.peer, o.spawn);
     relay_.ToRoom(room, Outbox::Pack(PlayerEntered{s.Info()}), Channel::Reliable, true, s.peer);
-    engine::Log("server: " + PeerText(s) + " joined room " + Quote(room.Name()) + " as actor " +
+    Note(s, engine::LogLevel::Info, "server: " + PeerText(s) + " joined room " + Quote(room.Name()) + " as actor " +
                 std::to_string(s.actor));
 }
 
@@ -295,10 +297,10 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
     relay_.ToRoom(*room, Outbox::Pack(PlayerLeft{actor}), Channel::Reliable, true);
     if (departure.masterChanged)
         relay_.ToRoom(*room, Outbox::Pack(MasterChanged{departure.newMaster}), Channel::Reliable, true);
-    engine::Log("server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
+    Note(s, engine::LogLevel::Info, "server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
                 (departure.masterChanged ? ", master is now actor " + std::to_string(departure.newMaster) : ""));
     if (room->IsEmpty() && room->Options().emptyRoomTtlMs == 0) {
-        engine::Log("server: room " + Quote(room->Name()) + " removed (empty)");
+        Note(s, engine::LogLevel::Info, "server: room " + Quote(room->Name()) + " removed (empty)");
         lobby_.RemoveRoom(room->Id());
     }
 }
@@ -308,12 +310,21 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
 void RoomServer::Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail) {
     std::string text(ErrorCodeName(code));
     if (!detail.empty()) text += " (" + Quote(detail) + ")";
-    engine::LogWarning("server: " + PeerText(s) + " " + std::string(MsgTypeName(request)) + " refused: " + text);
+    Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " " + std::string(MsgTypeName(request)) + " refused: " + text);
     out_.Send(s.peer, OperationFailed{request, code, std::string(detail)});
 }
 
+void RoomServer::Note(ClientSession& s, engine::LogLevel level, const std::string& line) {
+    if (s.log.Allow(now_, settings_.limits.log)) engine::LogAt(level, line);
+}
+
+void RoomServer::FlushLogSummary(ClientSession& s, bool force) {
+    if (int held = s.log.CloseWindow(now_, settings_.limits.log, force); held > 0)
+        engine::LogWarning("server: " + PeerText(s) + ": " + std::to_string(held) + " more lines about it not logged");
+}
+
 void RoomServer::BadMessage(ClientSession& s, std::string_view reason) {
-    engine::LogWarning("server: " + PeerText(s) + " sent a bad message, dropped: " + std::string(reason));
+    Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " sent a bad message, dropped: " + std::string(reason));
     if (++s.badMessages > settings_.maxBadMessages) DropPeer(s, DisconnectReason::ProtocolError);
 }
 
