@@ -14,6 +14,7 @@ struct ClientSession {
     bool welcomed = false;  // Hello accepted
     bool closing = false;   // being disconnected: everything it sends is ignored
     std::string address;
+    std::string host;  // the address without its port
     std::int64_t connectedAtMs = 0;
     std::string appId;
     std::string appVersion;

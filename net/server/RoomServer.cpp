@@ -14,9 +14,18 @@ std::string Quote(std::string_view s) { return ForLog(s); }
 
 std::string PeerText(const ClientSession& s) { return "peer " + std::to_string(s.peer); }
 
+// "10.0.0.1:50123" -> "10.0.0.1": the quotas are per IP address.
+std::string HostOf(std::string_view address) {
+    auto colon = address.rfind(':');
+    return std::string(colon == std::string_view::npos ? address : address.substr(0, colon));
+}
+
+bool Over(std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; }
+
 }  // namespace
 
-RoomServer::RoomServer(ServerSettings settings) : settings_(std::move(settings)), relay_(out_) {}
+RoomServer::RoomServer(ServerSettings settings)
+    : settings_(std::move(settings)), lobby_(settings_.limits.rooms), relay_(out_) {}
 
 const ClientSession* RoomServer::Session(PeerId peer) const {
     auto it = sessions_.find(peer);
@@ -40,6 +49,7 @@ void RoomServer::OnConnect(PeerId peer, std::string_view address, std::int64_t n
     ClientSession s;
     s.peer = peer;
     s.address = std::string(address);
+    s.host = HostOf(address);
     s.connectedAtMs = nowMs;
     sessions_[peer] = std::move(s);
     engine::Log("server: connection " + std::to_string(peer) + " opened" +
@@ -244,12 +254,20 @@ bool RoomServer::CreateAndEnter(ClientSession& s, MsgType request, std::string n
         Fail(s, request, ErrorCode::BadRequest, "room name with control characters or broken UTF-8");
         return false;
     }
-    if (lobby_.RoomCount() >= settings_.limits.rooms.maxRooms) {
+    const RoomLimits& limits = settings_.limits.rooms;
+    if (lobby_.RoomCount() >= limits.maxRooms) {
         Fail(s, request, ErrorCode::ServerFull);
         return false;
     }
+    // Empty rooms wait for their time to live: without a quota one client could hold
+    // every room the server may have.
+    if (Over(lobby_.RoomsCreatedBy(s.peer), limits.maxRoomsPerConnection) ||
+        Over(lobby_.RoomsCreatedFrom(s.host), limits.maxRoomsPerAddress)) {
+        Fail(s, request, ErrorCode::ServerFull, "too many rooms created from here");
+        return false;
+    }
     if (name.empty()) name = lobby_.UniqueRoomName();
-    Room* room = lobby_.CreateRoom(name, s.appId, s.appVersion, options, now_);
+    Room* room = lobby_.CreateRoom(name, s.appId, s.appVersion, options, now_, RoomCreator{s.peer, s.host});
     if (!room) {
         Fail(s, request, ErrorCode::RoomNameTaken, name);
         return false;
@@ -299,7 +317,8 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
         relay_.ToRoom(*room, Outbox::Pack(MasterChanged{departure.newMaster}), Channel::Reliable, true);
     Note(s, engine::LogLevel::Info, "server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
                 (departure.masterChanged ? ", master is now actor " + std::to_string(departure.newMaster) : ""));
-    if (room->IsEmpty() && room->Options().emptyRoomTtlMs == 0) {
+    // A closed room that nobody is in can never be joined again: it goes at once.
+    if (room->IsEmpty() && (room->Options().emptyRoomTtlMs == 0 || !room->IsOpen())) {
         Note(s, engine::LogLevel::Info, "server: room " + Quote(room->Name()) + " removed (empty)");
         lobby_.RemoveRoom(room->Id());
     }
