@@ -10,7 +10,10 @@
 #include "engine/ui/Text.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IFightModeMenu.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/Units.h"
+#include "game/managers/CustomisationManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
 
@@ -91,7 +94,7 @@ void MultiplayerManager::Start() {
     SubscribeSceneLoaded();
     // The fight-mode menu and the challenges are set up here.
 
-    if (isDebugModeGoFastFromMenu) match_hooks::PressMainMenuFightButton();
+    if (isDebugModeGoFastFromMenu) units::Get<IMainMenu>().OnClick_Button_FIGHT();
 
     if (!engine::SceneManager::IsSceneLoaded(match::kMenuBackdropScene))
         engine::SceneManager::LoadScene(match::kMenuBackdropScene, engine::LoadSceneMode::Additive);
@@ -131,7 +134,10 @@ void MultiplayerManager::ResetMultiplayerParameters() {
     hasGameStarted = false;
     // The fight start then waits for freshly loaded items every time; a dressing still
     // under way for an earlier fight no longer counts.
-    match_hooks::ResetCountItemsFinishedLoadingItems();
+    if (CustomisationManager* items = CustomisationManager::instance.Get()) {
+        items->ResetCountItemsFinishedLoadingItems_LocalPlayer();
+        items->ResetCountItemsFinishedLoadingItems_OtherPlayer();
+    }
     // A hit from now on waits for the sides of the next fight.
     hasBoundCombatSides = false;
     Player1Master_IsGuarding = false;
@@ -150,6 +156,8 @@ void MultiplayerManager::BindOperations() {
     BindOperation("DelayedActionsAfter_ClickOnRewardMultiplied",
                   [this] { DelayedActionsAfter_ClickOnRewardMultiplied(); });
 }
+
+void MultiplayerManager::StartMultiplayerManager() { units::Get<IFightModeMenu>().StartMultiplayerManager(*this); }
 
 void MultiplayerManager::InitializeDebugPlayerProperties() {
     if (isDebugPlayerNameAndAvatar) GVM::PlayerName = "Player ANDROID";

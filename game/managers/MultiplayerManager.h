@@ -16,7 +16,6 @@
 //   MultiplayerManagerEndOfFight.cpp the end of a fight, its result and its reward
 //   MultiplayerManagerReturn.cpp     every disconnection back to the menu; next mission
 //   MultiplayerManagerFades.cpp      the manager's own overlay fades (game clock)
-//   MultiplayerManagerHooks.h/.cpp   calls into managers that other units own
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -264,6 +263,8 @@ public:
     // counters. Health, combat references and routines stay.
     void ResetMultiplayerParameters();
     void InitializeDebugPlayerProperties();
+    // Opens the fight-mode menu (the next mission, when going to it).
+    void StartMultiplayerManager();
     // The client of the manager's view (the device's client).
     net::NetworkClient& Client() const;
     bool IsMasterClient() const;

@@ -5,7 +5,8 @@
 #include "engine/core/Log.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IGuard.h"
+#include "game/interfaces/Units.h"
 #include "game/player/PlayerCombat.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkPlayer.h"
@@ -102,10 +103,10 @@ void MultiplayerManager::HitSide(const SideBook& side) {
     }
     // A raised guard that is not broken takes the hit; the fourth in a row breaks it.
     if (side.isGuarding && !side.guardIsBroken) {
-        match_hooks::SendRPC_PlayerGuardHit(*combat, side.guardHits);
+        units::Get<IGuard>().SendRPC_PlayerGuardHit(*combat, side.guardHits);
         ++side.guardHits;
         if (side.guardHits < MaxGuardHits) return;
-        match_hooks::SendRPC_PlayerBreakGuard(*combat);
+        units::Get<IGuard>().SendRPC_PlayerBreakGuard(*combat);
         side.guardIsBroken = true;
         side.guardHits = 0;
         side.guardMend.Stop();
@@ -117,7 +118,7 @@ void MultiplayerManager::HitSide(const SideBook& side) {
     side.health -= DamagePerHit;
     const float health = side.health;
     RaiseSpecialAttackLevelOnBothPlayers();
-    if (PlayerCombat* still = side.combat.Get()) match_hooks::SendRPC_PlayerGetHit(*still);
+    if (PlayerCombat* still = side.combat.Get()) still->SendRPC_PlayerGetHit();
 
     const GameState state = GVM::CurrentGameState;
     if (state == GameState::VS_AI_InGame || state == GameState::LobbyMultiplayer) {
@@ -185,11 +186,11 @@ float MultiplayerManager::GetPlayerHealth(int PlayerInt) const {
 }
 
 void MultiplayerManager::Debug_HIT_PLAYER_1() {
-    if (PlayerCombat* own = GVM::LocalPlayerCombatInstance.Get()) match_hooks::PlayerGetHit(*own);
+    if (PlayerCombat* own = GVM::LocalPlayerCombatInstance.Get()) own->PlayerGetHit();
 }
 
 void MultiplayerManager::Debug_HIT_PLAYER_2() {
-    if (PlayerCombat* opponent = GVM::OpponentPlayerCombatInstance.Get()) match_hooks::PlayerGetHit(*opponent);
+    if (PlayerCombat* opponent = GVM::OpponentPlayerCombatInstance.Get()) opponent->PlayerGetHit();
 }
 
 }  // namespace game

@@ -13,7 +13,14 @@
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IChallenges.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/IMissions.h"
+#include "game/interfaces/IOptions.h"
+#include "game/interfaces/IPause.h"
+#include "game/interfaces/Units.h"
+#include "game/managers/CurrencyManager.h"
+#include "game/match/MatchAudio.h"
 #include "game/managers/PlayerDataManager.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
@@ -24,7 +31,6 @@ namespace game {
 namespace {
 
 using GVM = GlobalVariablesManager;
-using match_hooks::Sound;
 
 constexpr float kMusicBackAfterSeconds = 2.5f;
 constexpr float kRewardChoiceAfterSeconds = 3;
@@ -46,6 +52,13 @@ void PunchButton(const engine::Ref<engine::GameObject>& button, std::function<vo
     }
     engine::Tween punch = engine::DOPunchScale(button->transform(), engine::Vector3{0.2f, 0.2f, 0.2f}, 0.1f, 3, 3);
     if (then) punch.OnComplete(std::move(then));
+}
+
+void AddGold(std::int32_t amount) {
+    if (CurrencyManager* currency = CurrencyManager::instance.Get())
+        currency->AddGold(amount);
+    else
+        engine::LogError("Match: no currency manager; " + std::to_string(amount) + " gold not added");
 }
 
 void SetLabel(const engine::Ref<engine::Text>& label, const std::string& text) {
@@ -76,10 +89,12 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
         default: break;
     }
     rewardStep_ = RewardStep::None;
-    match_hooks::ForceDisablePause();
-    match_hooks::ForceCloseOptionsMenu();
-    match_hooks::DecreaseVolumeMusic_InGame();
-    match_hooks::IncreaseVolumeMusic_InGame(kMusicBackAfterSeconds);
+    units::Get<IPause>().ForceDisablePause();
+    units::Get<IOptions>().ForceCloseOptionsMenu();
+    if (AudioManager* audio = match::Audio()) {
+        audio->DecreaseVolumeMusic_InGame();
+        audio->IncreaseVolumeMusic_InGame(kMusicBackAfterSeconds);
+    }
 
     SetShown(InGameUI, false);
     hasGameEndedByTimer = _hasGameEndedByTimer;
@@ -106,11 +121,11 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
         LocalPlayerLose();
     else
         LocalPlayerWin();
-    if (PlayerDataManager* data = match_hooks::PlayerData()) data->Add_TotalNumberGamesPlayed();
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->Add_TotalNumberGamesPlayed();
 
     Coroutine_UpdateTimerInGame.Stop();
     ResetMultiplayerParameters();
-    match_hooks::Reset_HasReceivedFreeCoins();
+    units::Get<IMainMenu>().Reset_HasReceivedFreeCoins();
 
     co_await engine::WaitForSeconds(kRewardChoiceAfterSeconds);
     ShowReward();
@@ -123,15 +138,15 @@ void MultiplayerManager::LocalPlayerWin() {
     SetShown(EndGame_Victory, true);
     Tween_Victory.Rewind(true);
     Tween_Victory.Play();
-    match_hooks::PlaySound(Sound::Win);
+    match::PlaySound(&AudioManager::Win);
     SetShown(EndGame_Defeat, false);
     SetShown(EndGame_Draw, false);
 
     PlayerLocalWonLastFight = true;
-    match_hooks::IncreaseChallengeProgress(*this, GVM::CurrentChallenge, true);
-    if (PlayerDataManager* data = match_hooks::PlayerData()) data->Add_TotalNumberGamesWon();
-    if (GVM::CurrentMissionIndex != 0) match_hooks::SetMissionCompleted(*this, GVM::CurrentMissionIndex);
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) analytics->SendEvent_Victory();
+    units::Get<IChallenges>().IncreaseChallengeProgress(GVM::CurrentChallenge, true);
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->Add_TotalNumberGamesWon();
+    if (GVM::CurrentMissionIndex != 0) units::Get<IMissions>().SetMissionCompleted(GVM::CurrentMissionIndex);
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_Victory();
 }
 
 void MultiplayerManager::LocalPlayerLose() {
@@ -146,11 +161,11 @@ void MultiplayerManager::LocalPlayerLose() {
     engine::Tween& banner = isDraw ? Tween_Draw : Tween_Defeat;
     banner.Rewind(true);
     banner.Play();
-    match_hooks::PlaySound(Sound::Defeat);
+    match::PlaySound(&AudioManager::Defeat);
 
     PlayerLocalWonLastFight = false;
-    match_hooks::IncreaseChallengeProgress(*this, GVM::CurrentChallenge, false);
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) analytics->SendEvent_Defeat();
+    units::Get<IChallenges>().IncreaseChallengeProgress(GVM::CurrentChallenge, false);
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_Defeat();
 }
 
 // ---- the reward ----------------------------------------------------------------------------
@@ -188,14 +203,14 @@ void MultiplayerManager::OnClick_Button_RewardNormal() {
         return;
     }
     rewardStep_ = RewardStep::Paid;
-    match_hooks::PlaySound(Sound::Click_Confirm);
-    if (PlayerDataManager* data = match_hooks::PlayerData()) data->AddExp(static_cast<float>(RewardExp));
-    match_hooks::AddGold(RewardGold);
-    match_hooks::PlaySound(Sound::Coins1, 1, kCoinsSoundDelay);
+    match::PlaySound(&AudioManager::Click_Confirm);
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(RewardExp));
+    AddGold(RewardGold);
+    match::PlaySound(&AudioManager::Coins1, 1, kCoinsSoundDelay);
     PunchButton(Button_Reward_NormalGold, [self = engine::Ref<MultiplayerManager>(this)] {
         if (self) SetShown(self->RewardUI, false);
     });
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) analytics->SendEvent_ClickOn_NormalReward_Button();
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ClickOn_NormalReward_Button();
     Invoke("DelayedActionsAfter_ClickOnRewardNormal", kAfterRewardClickSeconds);
 }
 
@@ -218,9 +233,9 @@ void MultiplayerManager::OnClick_Button_RewardMultiplied() {
     }
     rewardStep_ = RewardStep::WaitingForAdvert;
     PunchButton(Button_Reward_MultipliedGold);
-    match_hooks::PlaySound(Sound::Click_Confirm);
+    match::PlaySound(&AudioManager::Click_Confirm);
     SetShown(RewardUI, false);
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) analytics->SendEvent_ClickOn_AdReward_Button();
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ClickOn_AdReward_Button();
     Invoke("DelayedActionsAfter_ClickOnRewardMultiplied", kAfterRewardClickSeconds);
 }
 
@@ -235,12 +250,12 @@ void MultiplayerManager::DelayedActionsAfter_ClickOnRewardMultiplied() {
 }
 
 void MultiplayerManager::ShowPopupError_RewardVideo_NoInternetConnection() {
-    match_hooks::PlaySound(Sound::PopupShow);
+    match::PlaySound(&AudioManager::PopupShow);
     SetShown(Popup_ErrorRewardVideoNoInternet, true);
 }
 
 void MultiplayerManager::OnClick_Button_OK_RewardVideoErrorConnection() {
-    match_hooks::PlaySound(Sound::Click_Confirm);
+    match::PlaySound(&AudioManager::Click_Confirm);
     SetShown(Popup_ErrorRewardVideoNoInternet, false);
     // Nothing has been paid: the choice is open again.
     if (rewardStep_ == RewardStep::WaitingForAdvert) ShowRewardChoice(true);
@@ -256,9 +271,9 @@ void MultiplayerManager::onRewardVideoCompleteMethod(bool completed) {
         return;
     }
     rewardStep_ = RewardStep::Paid;
-    if (PlayerDataManager* data = match_hooks::PlayerData()) data->AddExp(static_cast<float>(RewardExp));
-    match_hooks::AddGold(RewardGold * kAdvertGoldFactor);
-    match_hooks::PlaySound(Sound::Coins1);
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(RewardExp));
+    AddGold(RewardGold * kAdvertGoldFactor);
+    match::PlaySound(&AudioManager::Coins1);
     StartCoroutine(ShowPopupReceiveRewardMultiplied());
 }
 
@@ -288,14 +303,10 @@ void MultiplayerManager::Event_AfterClickedOnReward() {
         return;
     }
     if (GVM::CurrentMissionIndex == kLastMissionOfSeries) {
-        PlayerDataManager* data = match_hooks::PlayerData();
+        PlayerDataManager* data = PlayerDataManager::instance.Get();
         const bool forestOpen = data && data->Get_ForestSeriesIsUnlocked();
         if (!forestOpen && GVM::CurrentSeries == Series::Desert_Series) {
-            if (match_hooks::StartUnlockSeriesAnimation(*this)) return;
-            // Without the unlock animation, its outcome: the forest series' first mission next.
-            engine::LogWarning("Match: no series unlock animation yet; the forest series' first mission follows");
-            GVM::CurrentSeries = Series::Forest_Series;
-            GVM::CurrentMissionIndex = 0;
+            if (units::Get<IMissions>().StartUnlockSeriesAnimation()) return;
         } else if (GVM::CurrentSeries == Series::Forest_Series) {
             DisconnectPhoton();
             return;
@@ -309,13 +320,13 @@ void MultiplayerManager::Event_AfterClickedOnReward() {
 }
 
 void MultiplayerManager::OnClick_Button_EndGame_Next() {
-    match_hooks::PlaySound(Sound::Click_Select);
+    match::PlaySound(&AudioManager::Click_Select);
     isGoingToNextMission = true;
     DisconnectPhoton();
 }
 
 void MultiplayerManager::OnClick_Button_EndGame_MainMenu() {
-    match_hooks::PlaySound(Sound::Click_Select);
+    match::PlaySound(&AudioManager::Click_Select);
     DisconnectPhoton();
 }
 

@@ -16,7 +16,10 @@
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IPause.h"
+#include "game/interfaces/Units.h"
+#include "game/managers/CustomisationManager.h"
+#include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
@@ -27,7 +30,6 @@ namespace game {
 namespace {
 
 using GVM = GlobalVariablesManager;
-using match_hooks::Sound;
 
 // The ground under a spawn point is looked for this far straight down.
 constexpr float kPlacingRayLength = 5;
@@ -45,7 +47,11 @@ bool GroundUnder(const engine::Vector3& point, engine::RaycastHit* hit) {
 }
 
 bool ItemsAreOn(bool isOtherPlayer) {
-    return match_hooks::CountItemsFinishedLoadingItems(isOtherPlayer) >= kItemsPerFighter;
+    CustomisationManager* items = CustomisationManager::instance.Get();
+    const std::int32_t count = !items         ? 0
+                               : isOtherPlayer ? items->GetCountItemsFinishedLoadingItems_OtherPlayer()
+                                               : items->GetCountItemsFinishedLoadingItems_LocalPlayer();
+    return count >= kItemsPerFighter;
 }
 
 std::string Seconds(float seconds) {
@@ -67,7 +73,7 @@ engine::Routine MultiplayerManager::GameStart_Part1() {
     if (GVM::isDebug) {
         // A stage started directly: no dressing, no placing, no intro. The sides are
         // bound all the same, so that its hits count.
-        match_hooks::PlayMusic_InGame();
+        if (AudioManager* audio = match::Audio()) audio->PlayMusic_InGame();
         ShowFightInterface();
         InitializeCombatParameters();
         if (IsMasterClient())
@@ -101,7 +107,7 @@ engine::Routine MultiplayerManager::DressAndWait(PlayerManager& fighter, bool is
     engine::RoutineHandle dressing = fighter.StartCoroutine(fighter.Customisation_EquipItemsOnPlayers());
     while (dressing.IsRunning() && !timedOut()) co_await engine::NextFrame();
 
-    if (!match_hooks::HasCustomisation()) {
+    if (!CustomisationManager::instance) {
         engine::LogWarning(std::string("Match: no customisation manager; ") + side + " items are not waited for");
         if (!isOtherPlayer) co_await engine::NextFrame();
         co_return;
@@ -208,13 +214,13 @@ engine::Routine MultiplayerManager::GameStart_Part2() {
     // Managed memory has no collection to force here.
     net::NetworkView* view = networkView();
     if (isDebugModeGoFastFromMenu && IsMasterClient() && view) match::Send(*view, match::manager::RPC_StartFight);
-    match_hooks::StopMusic_Menu();
+    if (AudioManager* audio = match::Audio()) audio->StopMusic_Menu();
     if (!IsMasterClient() && !UseWaitingLobbyForOnline) {
         FadeToBlack(0.75f);
         co_await Wait075sec;
     }
 
-    match_hooks::PlayMusic_InGame();
+    if (AudioManager* audio = match::Audio()) audio->PlayMusic_InGame();
     InitializeCombatParameters();
     co_await Wait1sec;
 
@@ -224,7 +230,7 @@ engine::Routine MultiplayerManager::GameStart_Part2() {
 
     SetShown(IntroInGame, true);
     SetShown(GetReady, true);
-    match_hooks::PlaySound(Sound::GetReadyFight, kGetReadyPitch);
+    match::PlaySound(&AudioManager::GetReadyFight, kGetReadyPitch);
     co_await Wait2sec;
 
     if (IsMasterClient())
@@ -265,7 +271,7 @@ void MultiplayerManager::RPC_StartFight() {
     }
     if (state == GameState::MultiplayerLoading) GVM::CurrentGameState = state = GameState::MultiplayerInGame;
 
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) {
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) {
         if (state == GameState::VS_AI_InGame) {
             analytics->SendEvent_GameStarted();
         } else {
@@ -278,7 +284,7 @@ void MultiplayerManager::RPC_StartFight() {
 
     SetShown(GetReady, false);
     SetShown(Fight, true);
-    match_hooks::PlaySound(Sound::GetReadyFight, kFightPitch);
+    match::PlaySound(&AudioManager::GetReadyFight, kFightPitch);
 
     Coroutine_DelayShowUIInGame.Stop();
     Coroutine_DelayShowUIInGame = StartCoroutine(Delayed_HideFight_ShowUIGame());
@@ -294,7 +300,7 @@ engine::Routine MultiplayerManager::Delayed_HideFight_ShowUIGame() {
     Coroutine_UpdateTimerInGame = StartCoroutine(UpdateTimerInGame());
 
     co_await Wait1sec;
-    match_hooks::SetButtonPauseIsShowing(true);
+    units::Get<IPause>().SetButtonPauseIsShowing(true);
     services::Advertising::ShowBanner();
 }
 

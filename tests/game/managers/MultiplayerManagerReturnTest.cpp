@@ -3,7 +3,8 @@
 #include "MultiplayerManagerTestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IStoreReview.h"
+#include "game/interfaces/Units.h"
 
 using namespace engine;
 using namespace game;
@@ -139,11 +140,9 @@ TEST_F(ReviewTest, TheThirdWinAsksForTheReviewOnTheWayBack) {
     GVM::CurrentGameState = GameState::VS_AI_EndGame;
     mm.DisconnectPhoton();
     ASSERT_GE(StepUntil(BackInTheMenu, 900), 0);
-    // The store's flow belongs to the review manager; without it the prompt stays due.
-    if (match_hooks::HasInAppReview())
-        EXPECT_TRUE(data->Get_Popup_RateTheGameAlreadyShown());
-    else
-        EXPECT_TRUE(log.Contains("no store review flow yet"));
+    // Without the store's flow (its null) the prompt stays due.
+    EXPECT_TRUE(log.Contains("no store review flow yet"));
+    EXPECT_FALSE(data->Get_Popup_RateTheGameAlreadyShown());
     log.Clear();
     data->TotalNumberGamesWon = 2;
     data->Popup_RateTheGame_AlreadyShown = false;
@@ -151,6 +150,34 @@ TEST_F(ReviewTest, TheThirdWinAsksForTheReviewOnTheWayBack) {
     Runtime::Run(120);
     EXPECT_FALSE(log.Contains("review"));
     EXPECT_FALSE(data->Get_Popup_RateTheGameAlreadyShown());
+}
+
+// A review unit installed in place of the null is asked, once per save file.
+class FakeStoreReview final : public game::IStoreReview {
+public:
+    explicit FakeStoreReview(int* shown) : shown_(shown) {}
+    bool IsAvailable() override { return true; }
+    engine::Routine ShowPopup_InAppReview() override {
+        ++*shown_;
+        co_await engine::NextFrame();
+    }
+
+private:
+    int* shown_;
+};
+
+TEST_F(ReviewTest, AnInstalledReviewUnitIsAskedOnceAndTheAnswerIsKept) {
+    int shown = 0;
+    game::units::Install<game::IStoreReview>(std::make_unique<FakeStoreReview>(&shown));
+    MultiplayerManager& mm = CreateManager();
+    data->TotalNumberGamesWon = 3;
+    mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
+    Runtime::Run(5);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(data->Get_Popup_RateTheGameAlreadyShown());
+    mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
+    Runtime::Run(5);
+    EXPECT_EQ(shown, 1) << "asked once per save file";
 }
 
 TEST_F(ReviewTest, TheDesertBackdropLoadedOnTheWayBackStartsNoStage) {
