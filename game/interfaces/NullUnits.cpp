@@ -67,12 +67,12 @@ bool NullMainMenu::GoToMainMenu() {
 
 void NullFightModeMenu::StartMultiplayerManager(MultiplayerManager& match) {
     note_.Note();
-    if (!match.isGoingToNextMission) return;
+    if (!match.Round.isGoingToNextMission) return;
     // The menu's next-mission road: the mission of the current series, no challenge.
     GVM::CurrentChallenge = Challenges::Challenge_None;
     GVM::CurrentDecor = GVM::CurrentSeries == Series::Forest_Series ? Decor::Decor_Forest : Decor::Decor_Desert;
-    if (match.LoadingScreen) match.LoadingScreen->SetActive(true);
-    if (match.LoadingCircle) match.LoadingCircle->SetActive(true);
+    if (match.Screens.LoadingScreen) match.Screens.LoadingScreen->SetActive(true);
+    if (match.Screens.LoadingCircle) match.Screens.LoadingCircle->SetActive(true);
     match.StartCoroutine(match.Play_VS_AI());
 }
 

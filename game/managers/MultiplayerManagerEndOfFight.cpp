@@ -38,10 +38,6 @@ constexpr float kOpponentLeftPopupSeconds = 2;
 constexpr float kCoinsSoundDelay = 0.05f;
 constexpr float kAfterRewardClickSeconds = 0.4f;
 constexpr float kReceivedPopupSeconds = 2;
-// The rewarded advert triples the gold, not the experience.
-constexpr std::int32_t kAdvertGoldFactor = 3;
-// A fight that is not won pays a quarter (whole numbers, remainder dropped).
-constexpr std::int32_t kNotWonDivisor = 4;
 // The last mission of a series.
 constexpr std::int32_t kLastMissionOfSeries = 24;
 
@@ -88,7 +84,8 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
         case GameState::VS_AI_InGame: SetGameState(GameState::VS_AI_EndGame); break;
         default: break;
     }
-    rewardStep_ = RewardStep::None;
+    SetPhase(MatchPhase::Ended);
+    reward_.Clear();
     units::Get<IPause>().ForceDisablePause();
     units::Get<IOptions>().ForceCloseOptionsMenu();
     if (AudioManager* audio = match::Audio()) {
@@ -96,27 +93,27 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
         audio->IncreaseVolumeMusic_InGame(kMusicBackAfterSeconds);
     }
 
-    SetShown(InGameUI, false);
-    hasGameEndedByTimer = _hasGameEndedByTimer;
-    SetShown(TimesUp, hasGameEndedByTimer);
+    SetShown(Screens.InGameUI, false);
+    Round.hasGameEndedByTimer = _hasGameEndedByTimer;
+    SetShown(Screens.TimesUp, Round.hasGameEndedByTimer);
     if (PlayerManager* own = LocalPlayerManager.Get()) {
         own->SetCanvasPlayerIsShowing(false);
         own->SetInputIsEnabled(false);
     }
-    if (OnlineOpponentLeftTheGame) {
-        SetShown(Popup_OpponentLeftTheMatch, true);
+    if (Round.OnlineOpponentLeftTheGame) {
+        SetShown(Screens.Popup_OpponentLeftTheMatch, true);
         co_await engine::WaitForSeconds(kOpponentLeftPopupSeconds);
-        SetShown(Popup_OpponentLeftTheMatch, false);
+        SetShown(Screens.Popup_OpponentLeftTheMatch, false);
     }
 
     match::RaisePlayerDeath(Client(), PlayerWhoLostIsMaster);
-    SetShown(EndGame_Screen, true);
-    SetShown(EndGame_MenuRewards, true);
-    SetShown(VictoryCameraOrigin, true);
+    SetShown(Screens.EndGame_Screen, true);
+    SetShown(Screens.EndGame_MenuRewards, true);
+    SetShown(Screens.VictoryCameraOrigin, true);
 
-    isDraw = _isDraw;
+    Round.isDraw = _isDraw;
     // By now the remaining device of a left online fight holds the master role.
-    const bool lost = isDraw || IsMasterClient() == PlayerWhoLostIsMaster;
+    const bool lost = Round.isDraw || IsMasterClient() == PlayerWhoLostIsMaster;
     if (lost)
         LocalPlayerLose();
     else
@@ -132,15 +129,15 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
 }
 
 void MultiplayerManager::LocalPlayerWin() {
-    if (VictoryCameraOrigin)
+    if (Screens.VictoryCameraOrigin)
         if (PlayerManager* own = LocalPlayerManager.Get())
-            VictoryCameraOrigin->transform().SetPosition(own->transform().position());
-    SetShown(EndGame_Victory, true);
+            Screens.VictoryCameraOrigin->transform().SetPosition(own->transform().position());
+    SetShown(Screens.EndGame_Victory, true);
     Tween_Victory.Rewind(true);
     Tween_Victory.Play();
     match::PlaySound(&AudioManager::Win);
-    SetShown(EndGame_Defeat, false);
-    SetShown(EndGame_Draw, false);
+    SetShown(Screens.EndGame_Defeat, false);
+    SetShown(Screens.EndGame_Draw, false);
 
     PlayerLocalWonLastFight = true;
     units::Get<IChallenges>().IncreaseChallengeProgress(GVM::CurrentChallenge, true);
@@ -151,14 +148,14 @@ void MultiplayerManager::LocalPlayerWin() {
 
 void MultiplayerManager::LocalPlayerLose() {
     // Where the opposing fighter stood; without it the rig stays where it was.
-    if (VictoryCameraOrigin)
+    if (Screens.VictoryCameraOrigin)
         if (engine::GameObject* opponent = GVM::OpponentPlayerInstance.Get())
-            VictoryCameraOrigin->transform().SetPositionAndRotation(opponent->transform().position(),
+            Screens.VictoryCameraOrigin->transform().SetPositionAndRotation(opponent->transform().position(),
                                                                     opponent->transform().rotation());
-    SetShown(EndGame_Victory, false);
-    SetShown(EndGame_Defeat, !isDraw);
-    SetShown(EndGame_Draw, isDraw);
-    engine::Tween& banner = isDraw ? Tween_Draw : Tween_Defeat;
+    SetShown(Screens.EndGame_Victory, false);
+    SetShown(Screens.EndGame_Defeat, !Round.isDraw);
+    SetShown(Screens.EndGame_Draw, Round.isDraw);
+    engine::Tween& banner = Round.isDraw ? Tween_Draw : Tween_Defeat;
     banner.Rewind(true);
     banner.Play();
     match::PlaySound(&AudioManager::Defeat);
@@ -171,44 +168,36 @@ void MultiplayerManager::LocalPlayerLose() {
 // ---- the reward ----------------------------------------------------------------------------
 
 MultiplayerManager::Reward MultiplayerManager::RewardFor(bool online, bool won) const {
-    Reward reward = online ? Reward{RewardExp_VS_Player, RewardGold_VS_Player} : Reward{RewardExp_VS_AI, RewardGold_VS_AI};
-    if (!won) {
-        reward.exp /= kNotWonDivisor;
-        reward.gold /= kNotWonDivisor;
-    }
-    return reward;
+    return RewardFlow::For({RewardExp_VS_Player, RewardExp_VS_AI, RewardGold_VS_Player, RewardGold_VS_AI}, online, won);
 }
 
 void MultiplayerManager::ShowReward() {
-    const Reward reward = RewardFor(GVM::CurrentGameState == GameState::MultiplayerEndOfGame, PlayerLocalWonLastFight);
-    RewardExp = reward.exp;
-    RewardGold = reward.gold;
-    SetLabel(Reward_Gold_Text, std::to_string(RewardGold));
-    SetLabel(Reward_MultipliedGold_Text, std::to_string(RewardGold * kAdvertGoldFactor));
-    SetShown(TimesUp, false);
+    reward_.Open(RewardFor(GVM::CurrentGameState == GameState::MultiplayerEndOfGame, PlayerLocalWonLastFight));
+    SetLabel(Screens.Reward_Gold_Text, std::to_string(reward_.gold()));
+    SetLabel(Screens.Reward_MultipliedGold_Text, std::to_string(reward_.advertGold()));
+    SetShown(Screens.TimesUp, false);
     ShowRewardChoice(true);
 }
 
 void MultiplayerManager::ShowRewardChoice(bool multipliedShown) {
-    rewardStep_ = RewardStep::Choosing;
-    SetShown(Button_Reward_NormalGold, false);
-    SetShown(Button_Reward_MultipliedGold, multipliedShown);
-    SetShown(RewardUI, true);
-    SetShown(Button_Reward_NormalGold, true);
+    reward_.Reopen();
+    SetShown(Screens.Button_Reward_NormalGold, false);
+    SetShown(Screens.Button_Reward_MultipliedGold, multipliedShown);
+    SetShown(Screens.RewardUI, true);
+    SetShown(Screens.Button_Reward_NormalGold, true);
 }
 
 void MultiplayerManager::OnClick_Button_RewardNormal() {
-    if (rewardStep_ != RewardStep::Choosing) {
+    if (!reward_.ChooseNormal()) {
         engine::LogWarning("Match: the reward is not open for a choice; the press pays nothing");
         return;
     }
-    rewardStep_ = RewardStep::Paid;
     match::PlaySound(&AudioManager::Click_Confirm);
-    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(RewardExp));
-    AddGold(RewardGold);
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(reward_.exp()));
+    AddGold(reward_.gold());
     match::PlaySound(&AudioManager::Coins1, 1, kCoinsSoundDelay);
-    PunchButton(Button_Reward_NormalGold, [self = engine::Ref<MultiplayerManager>(this)] {
-        if (self) SetShown(self->RewardUI, false);
+    PunchButton(Screens.Button_Reward_NormalGold, [self = engine::Ref<MultiplayerManager>(this)] {
+        if (self) SetShown(self->Screens.RewardUI, false);
     });
     if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ClickOn_NormalReward_Button();
     Invoke("DelayedActionsAfter_ClickOnRewardNormal", kAfterRewardClickSeconds);
@@ -227,14 +216,13 @@ void MultiplayerManager::DelayedActionsAfter_ClickOnRewardNormal() {
 void MultiplayerManager::onInterstitialClosed_AfterClickingNormalReward() { Event_AfterClickedOnReward(); }
 
 void MultiplayerManager::OnClick_Button_RewardMultiplied() {
-    if (rewardStep_ != RewardStep::Choosing) {
+    if (!reward_.ChooseAdvert()) {
         engine::LogWarning("Match: the reward is not open for a choice; the press starts no advert");
         return;
     }
-    rewardStep_ = RewardStep::WaitingForAdvert;
-    PunchButton(Button_Reward_MultipliedGold);
+    PunchButton(Screens.Button_Reward_MultipliedGold);
     match::PlaySound(&AudioManager::Click_Confirm);
-    SetShown(RewardUI, false);
+    SetShown(Screens.RewardUI, false);
     if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ClickOn_AdReward_Button();
     Invoke("DelayedActionsAfter_ClickOnRewardMultiplied", kAfterRewardClickSeconds);
 }
@@ -251,18 +239,18 @@ void MultiplayerManager::DelayedActionsAfter_ClickOnRewardMultiplied() {
 
 void MultiplayerManager::ShowPopupError_RewardVideo_NoInternetConnection() {
     match::PlaySound(&AudioManager::PopupShow);
-    SetShown(Popup_ErrorRewardVideoNoInternet, true);
+    SetShown(Screens.Popup_ErrorRewardVideoNoInternet, true);
 }
 
 void MultiplayerManager::OnClick_Button_OK_RewardVideoErrorConnection() {
     match::PlaySound(&AudioManager::Click_Confirm);
-    SetShown(Popup_ErrorRewardVideoNoInternet, false);
+    SetShown(Screens.Popup_ErrorRewardVideoNoInternet, false);
     // Nothing has been paid: the choice is open again.
-    if (rewardStep_ == RewardStep::WaitingForAdvert) ShowRewardChoice(true);
+    if (reward_.IsWaitingForAdvert()) ShowRewardChoice(true);
 }
 
 void MultiplayerManager::onRewardVideoCompleteMethod(bool completed) {
-    if (rewardStep_ != RewardStep::WaitingForAdvert) {
+    if (!reward_.IsWaitingForAdvert()) {
         engine::LogWarning("Match: a rewarded advert ended with no reward waiting for it; nothing paid");
         return;
     }
@@ -270,19 +258,19 @@ void MultiplayerManager::onRewardVideoCompleteMethod(bool completed) {
         ShowRewardChoice(services::Advertising::IsRewardedReady());
         return;
     }
-    rewardStep_ = RewardStep::Paid;
-    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(RewardExp));
-    AddGold(RewardGold * kAdvertGoldFactor);
+    reward_.AdvertWatched();
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(reward_.exp()));
+    AddGold(reward_.advertGold());
     match::PlaySound(&AudioManager::Coins1);
     StartCoroutine(ShowPopupReceiveRewardMultiplied());
 }
 
 engine::Routine MultiplayerManager::ShowPopupReceiveRewardMultiplied() {
-    SetShown(EndGame_MenuRewards, false);
-    SetShown(Popup_ReceiveReward, true);
-    SetLabel(Popup_ReceiveReward_AmountReward, Reward_MultipliedGold_Text ? Reward_MultipliedGold_Text->text() : "");
+    SetShown(Screens.EndGame_MenuRewards, false);
+    SetShown(Screens.Popup_ReceiveReward, true);
+    SetLabel(Screens.Popup_ReceiveReward_AmountReward, Screens.Reward_MultipliedGold_Text ? Screens.Reward_MultipliedGold_Text->text() : "");
     co_await engine::WaitForSeconds(kReceivedPopupSeconds);
-    SetShown(Popup_ReceiveReward, false);
+    SetShown(Screens.Popup_ReceiveReward, false);
     co_await Wait05sec;
     Event_AfterClickedOnReward();
 }
@@ -290,11 +278,10 @@ engine::Routine MultiplayerManager::ShowPopupReceiveRewardMultiplied() {
 // ---- after the reward ----------------------------------------------------------------------
 
 void MultiplayerManager::Event_AfterClickedOnReward() {
-    if (rewardStep_ != RewardStep::Paid) {
+    if (!reward_.Finish()) {
         engine::LogWarning("Match: the flow after the reward has run already, or nothing was paid; ignored");
         return;
     }
-    rewardStep_ = RewardStep::Done;
     const GameState state = GVM::CurrentGameState;
     // Only a won mission against the computer goes on to another fight.
     if ((state == GameState::VS_AI_EndGame && !PlayerLocalWonLastFight) || GVM::CurrentMissionIndex == 0 ||
@@ -315,13 +302,13 @@ void MultiplayerManager::Event_AfterClickedOnReward() {
             GVM::CurrentMissionIndex = 0;  // the next mission is the forest's first
         }
     }
-    SetShown(EndGame_MenuNext, true);
-    SetShown(EndGame_MenuRewards, false);
+    SetShown(Screens.EndGame_MenuNext, true);
+    SetShown(Screens.EndGame_MenuRewards, false);
 }
 
 void MultiplayerManager::OnClick_Button_EndGame_Next() {
     match::PlaySound(&AudioManager::Click_Select);
-    isGoingToNextMission = true;
+    Round.isGoingToNextMission = true;
     DisconnectPhoton();
 }
 
@@ -331,8 +318,8 @@ void MultiplayerManager::OnClick_Button_EndGame_MainMenu() {
 }
 
 void MultiplayerManager::ResetForFight() {
-    SetShown(Popup_Rematch, false);
-    SetShown(VictoryCameraOrigin, false);
+    SetShown(Screens.Popup_Rematch, false);
+    SetShown(Screens.VictoryCameraOrigin, false);
     if (IsMasterClient()) match::Raise(Client(), match::RaiseEvent_PlayerReset);
 }
 

@@ -134,8 +134,8 @@ void MultiplayerManager::TeleportPlayersAndAI_OnMasterOnly() {
     const GameState state = GVM::CurrentGameState;
     // On 1 the master takes the second spot.
     const bool swapped = engine::Random::Range(0, 2) == 1;
-    engine::GameObject* ownSpot = (swapped ? SpawnPositionPlayer2 : SpawnPositionPlayer1).Get();
-    engine::GameObject* otherSpot = (swapped ? SpawnPositionPlayer1 : SpawnPositionPlayer2).Get();
+    engine::GameObject* ownSpot = (swapped ? Screens.SpawnPositionPlayer2 : Screens.SpawnPositionPlayer1).Get();
+    engine::GameObject* otherSpot = (swapped ? Screens.SpawnPositionPlayer1 : Screens.SpawnPositionPlayer2).Get();
     if (!ownSpot || !otherSpot) {
         engine::LogError("Match: the match manager has no spawn points; the fighters cannot be placed");
         return;
@@ -193,7 +193,7 @@ void MultiplayerManager::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer(engi
 }
 
 void MultiplayerManager::PlaceCameraBehind(const engine::Transform& fighter) {
-    engine::GameObject* camera = PlayerCamera.Get();
+    engine::GameObject* camera = Screens.PlayerCamera.Get();
     if (!camera) return;
     camera->transform().SetPositionAndRotation(
         fighter.position() - fighter.forward() * kCameraDistanceBehind + engine::Vector3::Up() * kCameraHeight,
@@ -228,8 +228,8 @@ engine::Routine MultiplayerManager::GameStart_Part2() {
     FadeToWhite(0.75f);
     co_await Wait1sec;
 
-    SetShown(IntroInGame, true);
-    SetShown(GetReady, true);
+    SetShown(Screens.IntroInGame, true);
+    SetShown(Screens.GetReady, true);
     match::PlaySound(&AudioManager::GetReadyFight, kGetReadyPitch);
     co_await Wait2sec;
 
@@ -240,25 +240,25 @@ engine::Routine MultiplayerManager::GameStart_Part2() {
 void MultiplayerManager::ShowFightInterface() {
     // The fight interface lives on the match canvas, which a directly started stage has
     // not switched on.
-    if (CanvasComponent_MultiplayerMenu) CanvasComponent_MultiplayerMenu->SetEnabled(true);
-    SetShown(InGameUI, true);
-    SetShown(LoadingScreen, false);
-    SetShown(ConnectionStateParent, false);
-    SetShown(LoadingCircle, false);
-    SetShown(Button_Back_Lobby, false);
+    if (Screens.CanvasComponent_MultiplayerMenu) Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);
+    SetShown(Screens.InGameUI, true);
+    SetShown(Screens.LoadingScreen, false);
+    SetShown(Screens.ConnectionStateParent, false);
+    SetShown(Screens.LoadingCircle, false);
+    SetShown(Screens.Button_Back_Lobby, false);
 }
 
 void MultiplayerManager::InitializeCombatParameters() {
-    Player1Master_Health = MaxHealth;
-    Player2_Health = MaxHealth;
+    Book.Player1Master.Health = MaxHealth;
+    Book.Player2.Health = MaxHealth;
     const bool master = IsMasterClient();
     Player1Master_Combat = master ? GVM::LocalPlayerCombatInstance : GVM::OpponentPlayerCombatInstance;
     Player2_Combat = master ? GVM::OpponentPlayerCombatInstance : GVM::LocalPlayerCombatInstance;
-    hasBoundCombatSides = true;
+    SetPhase(MatchPhase::Fighting);
     if (!master) return;
     if (net::NetworkView* view = networkView()) {
-        match::Send(*view, match::manager::RPC_UpdateHealthBars, true, Player1Master_Health);
-        match::Send(*view, match::manager::RPC_UpdateHealthBars, false, Player2_Health);
+        match::Send(*view, match::manager::RPC_UpdateHealthBars, true, Book.Player1Master.Health);
+        match::Send(*view, match::manager::RPC_UpdateHealthBars, false, Book.Player2.Health);
     }
 }
 
@@ -282,8 +282,8 @@ void MultiplayerManager::RPC_StartFight() {
         }
     }
 
-    SetShown(GetReady, false);
-    SetShown(Fight, true);
+    SetShown(Screens.GetReady, false);
+    SetShown(Screens.Fight, true);
     match::PlaySound(&AudioManager::GetReadyFight, kFightPitch);
 
     Coroutine_DelayShowUIInGame.Stop();
@@ -294,7 +294,7 @@ void MultiplayerManager::RPC_StartFight() {
 
 engine::Routine MultiplayerManager::Delayed_HideFight_ShowUIGame() {
     co_await Wait1sec;
-    SetShown(Fight, false);
+    SetShown(Screens.Fight, false);
     EnableHeathBars(true);
     Coroutine_UpdateTimerInGame.Stop();
     Coroutine_UpdateTimerInGame = StartCoroutine(UpdateTimerInGame());

@@ -47,7 +47,7 @@ void MultiplayerManager::OnConnectedToMaster() {
     if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
         SetConnectionState("Interface_LOADING");
     } else {
-        SetShown(LoadingCircle, true);
+        SetShown(Screens.LoadingCircle, true);
         SetConnectionState("Interface_CONNECTING");
     }
     // Offline there is no lobby: the lobby step runs at once.
@@ -78,8 +78,8 @@ void MultiplayerManager::LobbyStep() {
 }
 
 void MultiplayerManager::OnJoinedRoom() {
-    GVM::CurrentCamera = PlayerCamera;
-    GVM::CurrentCameraLockOn = PlayerCameraLockOn;
+    GVM::CurrentCamera = Screens.PlayerCamera;
+    GVM::CurrentCameraLockOn = Screens.PlayerCameraLockOn;
     ResetMultiplayerParameters();
 
     if (GVM::isDebug) {
@@ -102,7 +102,7 @@ void MultiplayerManager::OnJoinedRoom() {
     if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
         InstantiatePlayer();
         // The computer side is ready from here on.
-        Player2_ScenesAreReady = true;
+        Round.Player2_ScenesAreReady = true;
         engine::SceneManager::LoadScene(match::kBaseScene, engine::LoadSceneMode::Single);
         return;
     }

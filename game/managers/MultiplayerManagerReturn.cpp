@@ -56,7 +56,8 @@ void MultiplayerManager::OnDisconnected(net::DisconnectCause) {
     introRoutine_.Stop();
     // Nor does a reward choice open on the way back.
     endOfGameRoutine_.Stop();
-    hasBoundCombatSides = false;
+    // No hit is booked from here on.
+    if (!IsAtLeast(Phase(), MatchPhase::Leaving)) SetPhase(MatchPhase::Leaving);
     if (goBackToMenuRoutine_.IsRunning()) {
         engine::LogWarning("Match: disconnected again while going back to the menu");
         return;
@@ -65,7 +66,7 @@ void MultiplayerManager::OnDisconnected(net::DisconnectCause) {
 }
 
 void MultiplayerManager::PlayerQuitFromPause() {
-    if (GVM::CurrentGameState == GameState::MultiplayerInGame) PlayerJustLeftOnlineGame = true;
+    if (GVM::CurrentGameState == GameState::MultiplayerInGame) Round.PlayerJustLeftOnlineGame = true;
     DisconnectPhoton();
 }
 
@@ -85,9 +86,9 @@ void MultiplayerManager::DisconnectPhoton() {
 
 engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
     if (AudioManager* audio = match::Audio()) audio->StopMusic_InGame();
-    SetShown(EndGame_Screen, false);
-    SetShown(InGameUI, false);
-    SetShown(Popup_PlayerFound_Player2, false);
+    SetShown(Screens.EndGame_Screen, false);
+    SetShown(Screens.InGameUI, false);
+    SetShown(Screens.Popup_PlayerFound_Player2, false);
     units::Get<IPause>().ForceDisablePause();
     units::Get<IOptions>().ForceCloseOptionsMenu();
     FadeToBlack(0.5f);
@@ -95,37 +96,38 @@ engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
 
     units::Get<IMissions>().UpdateButtonsMissions();
     units::Get<IPause>().ForceDisablePause();
-    SetShown(VictoryCameraOrigin, false);
-    SetShown(LoadingScreen, true);
-    SetShown(LoadingCircle, true);
-    SetShown(Button_Back_Lobby, false);
+    SetShown(Screens.VictoryCameraOrigin, false);
+    SetShown(Screens.LoadingScreen, true);
+    SetShown(Screens.LoadingCircle, true);
+    SetShown(Screens.Button_Back_Lobby, false);
     SetConnectionState("Interface_LOADING");
-    SetShown(ConnectionStateParent, true);
-    if (ConnectionStateParent) {
-        if (auto* rect = ConnectionStateParent->GetComponent<engine::RectTransform>())
-            rect->SetAnchoredPosition(OriginalConnectionStateParentAnchoredPosition);
-        ConnectionStateParent->transform().SetLocalScale(engine::Vector3::One());
+    SetShown(Screens.ConnectionStateParent, true);
+    if (Screens.ConnectionStateParent) {
+        if (auto* rect = Screens.ConnectionStateParent->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition(Screens.OriginalConnectionStateParentAnchoredPosition);
+        Screens.ConnectionStateParent->transform().SetLocalScale(engine::Vector3::One());
     }
-    if (PlayerJustLeftOnlineGame && services::Advertising::IsInterstitialReady())
+    if (Round.PlayerJustLeftOnlineGame && services::Advertising::IsInterstitialReady())
         services::Advertising::ShowInterstitial([] {});
     FadeToWhite(0.5f);
     co_await Wait05sec;
 
     // The stage handshake ignores these loads, the desert backdrop included.
-    isGoingBackToMenu = true;
+    SetPhase(MatchPhase::LoadingMenu);
     co_await LoadAndWait(match::kMenuScene, engine::LoadSceneMode::Single);
     co_await LoadAndWait(match::kMenuBackdropScene, engine::LoadSceneMode::Additive);
-    isGoingBackToMenu = false;
+    // Back in the menu, no match is under way.
+    SetPhase(MatchPhase::Idle);
 
     units::Get<IPause>().ForceDisablePause();
     if (CustomisationManager* items = CustomisationManager::instance.Get())
         co_await items->ClearItemsLoaded_OnPlayers_AfterGame();
     else
         co_await EndAtOnce();  // the same frames with or without the items to clear
-    SetShown(PlayerCamera, false);
-    SetShown(PlayerCameraLockOn, false);
+    SetShown(Screens.PlayerCamera, false);
+    SetShown(Screens.PlayerCameraLockOn, false);
 
-    if (isGoingToNextMission) {
+    if (Round.isGoingToNextMission) {
         // The loading screen stays up for the next fight.
         GoNextMission();
         co_return;
@@ -133,13 +135,13 @@ engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
     co_await Wait05sec;
     FadeToBlack(0.5f);
     co_await Wait05sec;
-    SetShown(LoadingScreen, false);
-    SetShown(ConnectionStateParent, false);
+    SetShown(Screens.LoadingScreen, false);
+    SetShown(Screens.ConnectionStateParent, false);
     engine::Assets::ReleaseUnused();
     co_await Wait01sec;
     FadeToWhite(0.5f);
 
-    if (NumChallengesCompleted > 0) {
+    if (Progress.NumChallengesCompleted > 0) {
         co_await Wait075sec;
         // Its last OK runs the review check.
         if (units::Get<IChallenges>().ShowPopup_ChallengeCompletedReward()) co_return;
@@ -172,7 +174,7 @@ engine::Routine MultiplayerManager::CheckIfShow_Popup_RateTheGame() {
             engine::LogWarning("Match: no store review flow yet; the review is not asked");
         }
     }
-    if (CanvasComponent_MultiplayerMenu) CanvasComponent_MultiplayerMenu->SetEnabled(false);
+    if (Screens.CanvasComponent_MultiplayerMenu) Screens.CanvasComponent_MultiplayerMenu->SetEnabled(false);
     if (!units::Get<IMainMenu>().GoToMainMenu()) {
         // The menu scene's own start would do this.
         engine::LogWarning("Match: no main menu to show");

@@ -29,9 +29,9 @@ protected:
         services::ServicesSettings::Edit().ads.fill = false;  // no interstitial after the reward
         MultiplayerManager& mm = StartQuickFight();
         for (int i = 0; i < 20; ++i) HitComputer(mm);
-        EXPECT_GE(StepUntil([&] { return mm.RewardUI->activeInHierarchy(); }, 240), 0);
+        EXPECT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
         EXPECT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
-        EXPECT_GE(StepUntil([&] { return mm.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
+        EXPECT_GE(StepUntil([&] { return mm.Screens.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
         return mm;
     }
 };
@@ -51,12 +51,12 @@ TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
             ASSERT_GE(StepUntil([] { return services::Advertising::IsInterstitialReady(); }, 120), 0);
             if (c.how == Leave::OnlinePauseQuit) GVM::CurrentGameState = GameState::MultiplayerInGame;
             mm->PlayerQuitFromPause();
-            EXPECT_EQ(mm->PlayerJustLeftOnlineGame, c.how == Leave::OnlinePauseQuit);
+            EXPECT_EQ(mm->Round.PlayerJustLeftOnlineGame, c.how == Leave::OnlinePauseQuit);
             break;
         case Leave::ConnectionLostDuringIntro:
             mm = &CreateManager();
             mm->StartCoroutine(mm->Play_VS_AI());
-            ASSERT_GE(StepUntil([&] { return mm->GetReady->activeInHierarchy(); }, 900), 0);
+            ASSERT_GE(StepUntil([&] { return mm->Screens.GetReady->activeInHierarchy(); }, 900), 0);
             Client().Disconnect();
             break;
         case Leave::AlreadyDisconnected:
@@ -73,16 +73,16 @@ TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
     EXPECT_FALSE(Client().IsConnected());
     EXPECT_FALSE(Client().OfflineMode());
     EXPECT_EQ(PlayerManager::instance.Get(), nullptr) << "the fighters go with the room";
-    for (GameObject* go : {mm->EndGame_Screen.Get(), mm->InGameUI.Get(), mm->LoadingScreen.Get(),
-                           mm->ConnectionStateParent.Get(), mm->PlayerCamera.Get(), mm->PlayerCameraLockOn.Get()})
+    for (GameObject* go : {mm->Screens.EndGame_Screen.Get(), mm->Screens.InGameUI.Get(), mm->Screens.LoadingScreen.Get(),
+                           mm->Screens.ConnectionStateParent.Get(), mm->Screens.PlayerCamera.Get(), mm->Screens.PlayerCameraLockOn.Get()})
         EXPECT_FALSE(go->activeSelf()) << c.what << ": " << go->name();
-    EXPECT_FALSE(mm->CanvasComponent_MultiplayerMenu->enabled());
-    EXPECT_FALSE(mm->isGoingBackToMenu);
+    EXPECT_FALSE(mm->Screens.CanvasComponent_MultiplayerMenu->enabled());
+    EXPECT_FALSE(mm->isGoingBackToMenu());
     EXPECT_EQ(services::Advertising::InterstitialsShown(), c.interstitials) << c.what;
     if (c.how == Leave::ConnectionLostDuringIntro) {
         RunSeconds(4);
         EXPECT_EQ(Events(startEvents), 0) << "the intro stopped with the connection";
-        EXPECT_FALSE(mm->InGameUI->activeSelf());
+        EXPECT_FALSE(mm->Screens.InGameUI->activeSelf());
     }
 }
 
@@ -111,15 +111,15 @@ TEST_F(NextMissionTest, NextGoesFromTheLoadingScreenStraightIntoTheNextMission) 
     bool loadingScreenStayed = true;
     const int frames = StepUntil(
         [&] {
-            if (!mm.LoadingScreen->activeSelf() && !mm.InGameUI->activeSelf()) loadingScreenStayed = false;
-            return mm.hasGameStarted;
+            if (!mm.Screens.LoadingScreen->activeSelf() && !mm.Screens.InGameUI->activeSelf()) loadingScreenStayed = false;
+            return mm.hasGameStarted();
         },
         900);
     ASSERT_GE(frames, 0);
     EXPECT_TRUE(loadingScreenStayed);
     EXPECT_EQ(GVM::CurrentMissionIndex, 4);
     EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_InGame);
-    EXPECT_FALSE(mm.isGoingToNextMission) << "the room join clears it";
+    EXPECT_FALSE(mm.Round.isGoingToNextMission) << "the room join clears it";
     EXPECT_FALSE(log.Contains("no main menu to show")) << "the main menu is skipped";
     EXPECT_GE(StepUntil([&] { return mm.Coroutine_DelayShowUIInGame.IsRunning(); }, 900), 0);
 }
