@@ -25,7 +25,8 @@ bool Over(std::size_t count, std::size_t limit) { return limit != 0 && count >= 
 }  // namespace
 
 RoomServer::RoomServer(ServerSettings settings)
-    : settings_(std::move(settings)), lobby_(settings_.limits.rooms), relay_(out_) {}
+    : settings_(std::move(settings)), lobby_(settings_.limits.rooms), relay_(out_),
+      spawns_(settings_.limits.spawns) {}
 
 const ClientSession* RoomServer::Session(PeerId peer) const {
     auto it = sessions_.find(peer);
@@ -233,6 +234,11 @@ void RoomServer::InRoom(ClientSession& s, const M& m) {
         // A stream packet can trail a leave; not worth an answer.
         if (!kStream) Fail(s, M::kType, ErrorCode::NotInRoom);
         return;
+    }
+    if constexpr (std::is_same_v<M, Instantiate>) {
+        std::string why;
+        if (ErrorCode e = spawns_.Check(*room, s.actor, m, &why); e != ErrorCode::None)
+            return Fail(s, M::kType, e, m.templateName + ": " + why);
     }
     ErrorCode e = relay_.Handle(s, *room, m);
     if (e == ErrorCode::None) return;

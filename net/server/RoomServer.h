@@ -15,6 +15,7 @@
 #include "net/server/Lobby.h"
 #include "net/server/Outbox.h"
 #include "net/server/RoomRelay.h"
+#include "net/server/SpawnRules.h"
 
 namespace net::server {
 
@@ -88,6 +89,7 @@ private:
     Lobby lobby_;
     Outbox out_;
     RoomRelay relay_;
+    SpawnRules spawns_;
     std::unordered_map<PeerId, ClientSession> sessions_;
     std::int64_t now_ = 0;
     std::int64_t lastStatsMs_ = 0;
