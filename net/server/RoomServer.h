@@ -83,6 +83,8 @@ private:
     void FlushLogSummary(ClientSession& s, bool force);
     void BadMessage(ClientSession& s, std::string_view reason);
     void DropPeer(ClientSession& s, DisconnectReason reason);
+    // False (the message is dropped) past the connection's rate; cuts a flooder.
+    bool WithinRate(ClientSession& s, std::size_t bytes);
     Stats MakeStats() const;
 
     ServerSettings settings_;
@@ -91,6 +93,7 @@ private:
     RoomRelay relay_;
     SpawnRules spawns_;
     std::unordered_map<PeerId, ClientSession> sessions_;
+    std::unordered_map<std::string, std::size_t> connectionsFrom_;  // by host
     std::int64_t now_ = 0;
     std::int64_t lastStatsMs_ = 0;
     std::uint32_t lastRtt_ = 0;

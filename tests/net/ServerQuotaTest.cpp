@@ -41,6 +41,7 @@ TEST_F(ServerQuotaTest, RoomsAreLimitedPerConnectionAndPerAddress) {
     ServerSettings settings;
     settings.limits.rooms.maxRoomsPerConnection = 3;
     settings.limits.rooms.maxRoomsPerAddress = 5;
+    settings.limits.traffic.idleTimeoutMs = 0;  // waits out the rooms' time to live below
     test::ServerHarness h(settings);
     PeerId a = h.Connect("A", "10.0.0.1");
     for (int i = 0; i < 3; ++i) {
