@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/Log.h"
+#include "net/EnetTransport.h"
 
 namespace net::server {
 namespace {
@@ -81,7 +82,7 @@ std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::
     // Bounds what ENet reassembles for one peer. Packets between this and
     // kMaxMessageSize still arrive and are refused (and logged) by the decoder; larger
     // ones ENet never completes, which stalls only the sender's own channel.
-    host->maximumPacketSize = 4 * kMaxMessageSize;
+    host->maximumPacketSize = kMaxPacketSize;
     // Room for bursts (many players connecting or sending at once); the kernel caps it.
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
