@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!engine::Application::IsQuitRequested()) engine::Application::Quit();
+    // Scenes go before main returns, while the registries their components leave still exist.
+    engine::Runtime::Shutdown();
     std::printf("frames: %ld\n", frames);
     return 0;
 }
