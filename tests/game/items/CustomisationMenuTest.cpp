@@ -76,6 +76,19 @@ TEST_F(CustomisationMenuTest, OpeningShowsTheEquippedItemsAndTheCustomisationCam
     EXPECT_TRUE(Shown(menu->BottomMenuGrp));
 }
 
+TEST_F(CustomisationMenuTest, TheCustomiseButtonWaitsWhileAnotherScreenIsOpen) {
+    auto* m = NewMenu();
+    GVM::AMenuIsAlreadyOpen = true;  // the shop, say
+    const int clicks = Plays("Click_Select");
+    ASSERT_TRUE(Press("Button_Customize"));
+    EXPECT_FALSE(m->IsCustomisationMenuOpen());
+    EXPECT_EQ(Plays("Click_Select"), clicks) << "no sound either";
+    EXPECT_TRUE(Shown(menu->BottomMenuGrp));
+    GVM::AMenuIsAlreadyOpen = false;
+    Open();
+    EXPECT_TRUE(m->IsCustomisationMenuOpen());
+}
+
 TEST_F(CustomisationMenuTest, AnItemNotOwnedIsPreviewedWithBuyAndNothingMoves) {
     auto* m = NewMenu();
     Open();
