@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential clang libclang-rt-14-dev cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcli11-dev
   libbullet-dev libenet-dev librecast-dev
 )
 

@@ -35,8 +35,10 @@ void MenuManager::Start() {
 
 void MenuManager::SetCurrentPlayerGold(std::int32_t TotalGold) {
     if (!CurrentPlayerGold) return;
+    // Five digits after the sign: -5 shows as -00005 (printf's width would count the sign).
+    const long long value = TotalGold;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%05d", static_cast<int>(TotalGold));
+    std::snprintf(buf, sizeof buf, "%s%05lld", value < 0 ? "-" : "", value < 0 ? -value : value);
     CurrentPlayerGold->SetText(buf);
 }
 

@@ -33,7 +33,7 @@ public:
     // Started directly (state None): the menu state and the main menu.
     void Start() override;
 
-    // At least five digits, zero-padded: 320 shows as 00320.
+    // At least five digits, zero-padded: 320 shows as 00320, -5 as -00005.
     void SetCurrentPlayerGold(std::int32_t TotalGold);
     // At least two digits: 7 shows as 07.
     void SetCurrentPlayerLevel(std::int32_t LevelToSet);

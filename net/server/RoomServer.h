@@ -8,8 +8,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "net/Protocol.h"
 #include "net/server/ClientSession.h"
+#include "net/server/Limits.h"
 #include "net/server/Lobby.h"
 #include "net/server/Outbox.h"
 #include "net/server/RoomRelay.h"
@@ -20,8 +22,8 @@ struct ServerSettings {
     std::string region = "local";
     int maxBadMessages = 16;            // malformed messages before the peer is dropped
     std::int64_t statsIntervalMs = 5000;  // Stats to lobby members
-    std::size_t maxRooms = 20000;
     std::int64_t helloTimeoutMs = 10000;  // a connection that says nothing is dropped
+    Limits limits;
 };
 
 struct ServerCounts {
@@ -75,6 +77,9 @@ private:
     // Takes the session out of its room, telling the others; closes an empty room.
     void Depart(ClientSession& s, const char* why);
     void Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail = {});
+    // A log line caused by this connection, within its budget.
+    void Note(ClientSession& s, engine::LogLevel level, const std::string& line);
+    void FlushLogSummary(ClientSession& s, bool force);
     void BadMessage(ClientSession& s, std::string_view reason);
     void DropPeer(ClientSession& s, DisconnectReason reason);
     Stats MakeStats() const;

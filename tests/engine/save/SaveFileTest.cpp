@@ -201,10 +201,19 @@ TEST_F(SaveFileTest, ValuesThatCannotBeStoredAreRefusedAndTheOldValueStays) {
     EXPECT_EQ(SaveFile::Load("PlayerName", ""), "Rex");
 }
 
-class CorruptSaveFileTest : public SaveFileTest, public ::testing::WithParamInterface<std::string> {};
+// Some contents are megabytes long: a failure shows their start only.
+struct SaveText {
+    std::string text;
+    SaveText(std::string t) : text(std::move(t)) {}
+};
+void PrintTo(const SaveText& t, std::ostream* os) {
+    *os << ::testing::PrintToString(t.text.substr(0, 60)) << " (" << t.text.size() << " bytes)";
+}
+
+class CorruptSaveFileTest : public SaveFileTest, public ::testing::WithParamInterface<SaveText> {};
 
 TEST_P(CorruptSaveFileTest, IsMovedAsideWithOneLogLineAndDefaultsAreUsed) {
-    const std::string corrupt = GetParam();
+    const std::string corrupt = GetParam().text;
     StartWith(corrupt);
     engine::LogCapture log;
     EXPECT_EQ(SaveFile::Load("CurrentPlayerGold", 7), 7);
@@ -226,11 +235,26 @@ TEST_P(CorruptSaveFileTest, IsMovedAsideWithOneLogLineAndDefaultsAreUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, CorruptSaveFileTest,
-                         ::testing::Values(std::string(R"({"CurrentPlayerGold": 12,)"),  // cut short
+                         ::testing::Values<SaveText>(std::string(R"({"CurrentPlayerGold": 12,)"),  // cut short
                                            std::string("[1, 2, 3]"),                    // not an object
                                            std::string("\"text\""), std::string(""),
                                            std::string("{\"PlayerName\": \"\xc3\x28\"}"),  // bad UTF-8
-                                           std::string("\0\0\0\0", 4)));
+                                           std::string("\0\0\0\0", 4),
+                                           // Deep enough to overflow the writer's stack on the next save.
+                                           R"({"CurrentPlayerGold": 1, "x": )" + std::string(300000, '[') +
+                                               std::string(300000, ']') + "}",
+                                           R"({"x": )" + std::string(32, '[') + std::string(32, ']') + "}",
+                                           // Larger than any save file the game writes.
+                                           R"({"CurrentPlayerGold": 1, "x": ")" + std::string(5 << 20, 'a') +
+                                               "\"}"));
+
+TEST_F(SaveFileTest, NestingWithinTheBoundsAndBracketsInTextAreKept) {
+    StartWith(R"({"PlayerName": "[[[[{{{{\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "x": )" + std::string(31, '[') +
+              std::string(31, ']') + "}");
+    EXPECT_EQ(SaveFile::Load("PlayerName", ""), "[[[[{{{{\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[");
+    EXPECT_TRUE(SaveFile::Save("CurrentPlayerGold", 3));
+    EXPECT_TRUE(FilesStartingWith("save.json.corrupt-").empty());
+}
 
 TEST_F(SaveFileTest, TwoCorruptionsInOneSecondKeepBothFiles) {
     StartWith("{broken");
