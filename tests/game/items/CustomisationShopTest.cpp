@@ -256,6 +256,7 @@ TEST_F(CustomisationShopTest, AnAdvertUnlocksItsOwnColourAfterAnotherIsPressed) 
     ASSERT_TRUE(UI::PressButton("Button_Buy"));
     Runtime::Step();
     ASSERT_TRUE(services::Advertising::IsShowingAdvert());
+    ASSERT_TRUE(UI::PressButton("Button_Buy")) << "pressed again while it plays";
     ASSERT_TRUE(UI::PressButton("ButtonItem_Orange"));
     WatchAdvert();
     EXPECT_TRUE(m->IsPossessed(Item_Color::Red));
@@ -264,6 +265,7 @@ TEST_F(CustomisationShopTest, AnAdvertUnlocksItsOwnColourAfterAnotherIsPressed) 
     EXPECT_TRUE(Shown(Button("Orange", kColor)->LockIcon));
     EXPECT_TRUE(Shown(m->Button_Buy)) << "Orange, on show, is still to unlock";
     EXPECT_EQ(EventsNamed("AA_Buy_itemColor", "Red"), 1);
+    EXPECT_FALSE(Shown(m->Popup_ErrorRewardVideoNoInternet));
     EXPECT_TRUE(OnDisk(CustomisationManager::Key_Dictionary_ItemColors_IsPossessed, std::map<std::int32_t, bool>{})[1]);
 }
 
