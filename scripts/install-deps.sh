@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential clang libclang-rt-14-dev cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcli11-dev
   libbullet-dev libenet-dev librecast-dev
   # The window: SDL2 with OpenGL through libepoxy, text, sound, screenshots.
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
