@@ -22,6 +22,7 @@
 #include "engine/input/TouchButton.h"
 #include "engine/render/Material.h"
 #include "engine/save/SaveFile.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -204,8 +205,8 @@ TEST_F(WindowTest, AFightShowsBothFightersInTheirColoursTheHealthBarsAndTheTimer
 }
 
 TEST_F(WindowTest, TheMenuButtonsAreDrawnWhereTheInterfacePutsThem) {
-    SceneManager::LoadScene("StartScreen");
-    RunFrames(240);
+    SceneManager::LoadScene("Menu");
+    RunFrames(120);
     platform::Picture pic = window->Capture();
     int checked = 0;
     for (const UIElement& e : UILayout::DrawList(window->ScreenSize())) {
@@ -218,7 +219,7 @@ TEST_F(WindowTest, TheMenuButtonsAreDrawnWhereTheInterfacePutsThem) {
         EXPECT_GT(CountShades(pic, probe, image->color()), probe.width * probe.height * 0.8f) << e.object->name();
         ++checked;
     }
-    if (checked == 0) GTEST_SKIP() << "no menu button is on screen: the start screen leads to no menu yet";
+    if (checked == 0) GTEST_SKIP() << "no menu button is on screen yet";
 }
 
 // A small screen of buttons and touch controls of the game's kinds.
@@ -367,6 +368,64 @@ TEST_F(WindowTest, ABiteAHeadButtAGuardAHitAndADeathEachLookDifferent) {
             for (size_t k = 0; k < poses[i].mask.size(); ++k) differ += poses[i].mask[k] != poses[j].mask[k];
             EXPECT_GT(differ, 800) << poses[i].clip << " and " << poses[j].clip << " look alike";
         }
+}
+
+}  // namespace
+
+namespace {
+
+struct Ran {
+    int code = -1;
+    std::string out, err;
+};
+
+// The game binary with these flags (and this environment prefix); its exit code and output.
+Ran RunSauria(const std::filesystem::path& dir, const std::string& env, const std::string& flags) {
+    std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+    std::string cmd = env + " '" SAURIA_BINARY_DIR "/app/sauria' " + flags + " --save-dir '" + (dir / "save").string() +
+                      "' >'" + out + "' 2>'" + err + "'";
+    Ran r;
+    int status = std::system(cmd.c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+TEST_F(WindowTest, TheGameOpensItsWindowAndWritesTheLastFrameAsAPicture) {
+    window.reset();  // the game's own window, not the test's
+    std::string shot = (dir / "menu.png").string();
+    Ran r = RunSauria(dir, "", "--quiet --width 320 --height 180 --frames 30 --screenshot '" + shot + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("frames: 30"), std::string::npos) << r.out;
+    platform::Picture pic;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPng(shot, &pic, &error)) << error;
+    EXPECT_EQ(pic.width, 320);
+    EXPECT_EQ(pic.height, 180);
+}
+
+TEST_F(WindowTest, WithoutADisplayOrOpenGL33TheGameSaysSoInOneLineAndSuggestsHeadless) {
+    window.reset();
+    struct Case {
+        const char* env;
+        const char* says;
+    } cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "no display"},
+        {"env MESA_GL_VERSION_OVERRIDE=3.1", "OpenGL 3.3 is not available"},
+    };
+    for (const Case& c : cases) {
+        Ran r = RunSauria(dir, c.env, "--frames 10");
+        EXPECT_NE(r.code, 0) << c.env;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.env << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "save" / engine::SaveStore::FileName())) << "nothing was loaded or saved";
+    }
 }
 
 }  // namespace
