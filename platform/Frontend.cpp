@@ -197,6 +197,8 @@ bool Frontend::Run(const LoopOptions& o, std::string* error) {
         auto drawStart = Clock::now();
         m.stats.stepSeconds += Seconds(drawStart - stepStart);
         m.sound->Sync();
+        m.stats.soundsStarted = m.sound->started();
+        m.stats.soundsPlaying = m.sound->playing();
         m.Draw();
         SDL_GL_SwapWindow(m.window);
         auto drawEnd = Clock::now();

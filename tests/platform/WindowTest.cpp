@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -17,7 +18,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Joystick.h"
+#include "engine/input/TouchPad.h"
 #include "engine/render/Camera.h"
 #include "engine/input/TouchButton.h"
 #include "engine/render/Material.h"
@@ -26,7 +29,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UILayout.h"
 #include "game/managers/GameManager.h"
@@ -244,6 +249,10 @@ void BuildControlsScene() {
         popup->AddComponent<Canvas>()->SetSortingOrder(10);
         element(*popup, "Popup_Panel", {500, 200}, {600, 400})->AddComponent<Image>();
         element(*canvas, "Button_Attack_Combo", {700, -300}, {160, 160})->AddComponent<TouchButton>();
+        element(*canvas, "Button_Guard", {500, -300}, {160, 160})->AddComponent<TouchButton>();
+        element(*canvas, "Slider_Volume", {0, -100}, {800, 60})->AddComponent<Slider>();
+        element(*canvas, "InputField_Name", {0, -250}, {600, 100})->AddComponent<InputField>();
+        element(*canvas, "TouchPadCam", {0, -450}, {600, 150})->AddComponent<TouchPad>();
         element(*canvas, "JoystickMovement", {-700, -280}, {320, 320})->AddComponent<Joystick>();
     });
 }
@@ -314,6 +323,118 @@ TEST_F(WindowTest, TouchesAndKeysHoldTheTouchControls) {
     EXPECT_FALSE(combo->isPressed());
     EXPECT_FALSE(stick->isTouched()) << "let go of every key, the stick is released";
     EXPECT_EQ(presses, 2);
+}
+
+// SDL's virtual game controller stands in for a real pad: same events, same mapping.
+TEST_F(WindowTest, AGamepadMovesTheJoystickAndPressesTheTouchButtons) {
+    BuildControlsScene();
+    SceneManager::LoadScene("WindowTest_Controls");
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_TRUE(pad) << SDL_GetError();
+    RunFrames(2);  // the controller is announced and taken
+    TouchButton* combo = TouchButton::Find("Button_Attack_Combo");
+    TouchButton* guard = TouchButton::Find("Button_Guard");
+    Joystick* stick = Joystick::Find("JoystickMovement");
+    ASSERT_TRUE(combo && guard && stick);
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    RunFrames(2);
+    EXPECT_TRUE(combo->isPressed()) << "A is the combo button";
+    EXPECT_TRUE(guard->isPressed()) << "the left trigger guards";
+    EXPECT_GT(stick->Vertical(), 0.95f) << "the left stick pushed up";
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 1000);  // inside the dead zone
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+    RunFrames(2);
+    EXPECT_FALSE(combo->isPressed());
+    EXPECT_FALSE(guard->isPressed());
+    EXPECT_FALSE(stick->isTouched());
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+}
+
+// SDL's dummy audio device stands in for the speakers.
+TEST_F(WindowTest, SoundsPlayWhileTheirSourcesPlay) {
+    ASSERT_TRUE(window->SoundIsOn());
+    SceneManager::LoadScene("StartScreen");
+    auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();
+    music->clip = "MusicMenu";
+    music->loop = true;
+    music->Play();
+    RunFrames(2);
+    EXPECT_EQ(window->stats().soundsStarted, 1);
+    EXPECT_EQ(window->stats().soundsPlaying, 1);
+    music->PlayOneShot("Click_Select");
+    RunFrames(1);
+    EXPECT_EQ(window->stats().soundsStarted, 2);
+    EXPECT_EQ(window->stats().soundsPlaying, 2) << "the click over the music";
+    music->Stop();
+    RunFrames(1);
+    EXPECT_EQ(window->stats().soundsPlaying, 0) << "a stopped source is silent at once";
+}
+
+TEST_F(WindowTest, DragsMoveSlidersAndTouchpadsAndAClickedFieldTakesTyping) {
+    BuildControlsScene();
+    SceneManager::LoadScene("WindowTest_Controls");
+    RunFrames(2);
+    auto* slider = GameObject::Find("Slider_Volume")->GetComponent<Slider>();
+    auto* field = GameObject::Find("InputField_Name")->GetComponent<InputField>();
+    TouchPad* pad = TouchPad::Find("TouchPadCam");
+    std::string confirmed;
+    field->AddEndEditListener([&](const std::string& t) { confirmed = t; });
+
+    Rect track = RectOf("Slider_Volume");
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(track.x + track.width * 0.25f);
+    e.button.y = static_cast<int>(track.y + track.height / 2);
+    Push(e);
+    RunFrames(1);
+    EXPECT_NEAR(slider->value(), 0.25f, 0.01f);
+    e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(track.x + track.width * 0.75f);
+    e.motion.y = static_cast<int>(track.y + track.height / 2);
+    Push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    Push(e);
+    RunFrames(1);
+    EXPECT_NEAR(slider->value(), 0.75f, 0.01f) << "the slider follows the drag";
+
+    Rect area = RectOf("TouchPadCam");
+    Finger(area, true);
+    e = {};
+    e.type = SDL_FINGERMOTION;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = (area.x + area.width / 2 + 20) / kWidth;
+    e.tfinger.y = (area.y + area.height / 2) / kHeight;
+    Push(e);
+    RunFrames(1);
+    EXPECT_GT(pad->Horizontal(), 0) << "a drag to the right turns the camera";
+    Finger(area, false);
+    RunFrames(2);
+    EXPECT_EQ(pad->Horizontal(), 0) << "no drag, no turn";
+
+    Click(RectOf("InputField_Name"));
+    RunFrames(1);
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "Rexy");
+    Push(e);
+    Key(SDLK_BACKSPACE, true);
+    Key(SDLK_RETURN, true);
+    RunFrames(1);
+    EXPECT_EQ(field->text(), "Rex");
+    EXPECT_EQ(confirmed, "Rex") << "Return ends the edit";
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoop) {
