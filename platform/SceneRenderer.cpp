@@ -319,7 +319,8 @@ void SceneRenderer::DrawView(const engine::Camera& camera, int width, int height
 
     lit_.Use();
     glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-    Vector3 sun = hasSun_ ? sunDirection_ : Vector3{0.3f, -0.8f, 0.4f}.Normalized();
+    // Without a sun in the scene the light comes from over the camera's shoulder.
+    Vector3 sun = hasSun_ ? sunDirection_ : (ct.forward() * 0.6f + ct.right() * 0.3f + Vector3{0, -0.8f, 0}).Normalized();
     Color sunColor = hasSun_ ? sunColor_ : Color{0.9f, 0.9f, 0.85f, 1};
     glUniform3f(lit_.Uniform("uSunDir"), sun.x, sun.y, sun.z);
     glUniform3f(lit_.Uniform("uSunColor"), sunColor.r, sunColor.g, sunColor.b);
@@ -345,6 +346,9 @@ void SceneRenderer::DrawView(const engine::Camera& camera, int width, int height
         meshes_.Draw(item.primitive);
     };
     glDisable(GL_BLEND);
+    // Near things first: what they hide is then not shaded at all.
+    for (Item& item : opaque_) item.distance = Vector3::Distance(item.model.TransformPoint({}), eye);
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
     for (const Item& item : opaque_) drawItem(item);
 
     // See-through things back to front, without hiding one another.
