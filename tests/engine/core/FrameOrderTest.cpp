@@ -70,11 +70,13 @@ protected:
                                }),
             Runtime::AddSystem(FramePhase::Physics, "FrameOrderTest.Physics", [] { Rec("Physics"); }),
             Runtime::AddSystem(FramePhase::AfterUpdate, "FrameOrderTest.AfterUpdate", [] { Rec("AfterUpdate"); }),
-            Runtime::AddSystem(FramePhase::AfterLateUpdate, "FrameOrderTest.AfterLateUpdate", [] {
-                GameObject* delayed = watchedDelayedVictim.Get();
-                Rec(delayed && delayed->pendingDestroy() ? "AfterLateUpdate, delayed destroy already asked"
-                                                          : "AfterLateUpdate");
-            }),
+            Runtime::AddSystem(FramePhase::AfterLateUpdate, "FrameOrderTest.AfterLateUpdate",
+                               [] {
+                                   GameObject* delayed = watchedDelayedVictim.Get();
+                                   Rec(delayed && delayed->pendingDestroy()
+                                           ? "AfterLateUpdate, delayed destroy already asked"
+                                           : "AfterLateUpdate");
+                               }),
         };
     }
     void TearDown() override {
@@ -103,12 +105,12 @@ TEST_F(FrameOrderTest, OneFrameVisitsEveryPhaseInTheWrittenOrder) {
     ASSERT_TRUE(calls.empty());
 
     Runtime::Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "EarlyUpdate at tick 1",  // the clock has moved on first
-                         "Start", "FixedUpdate", "Physics", "Update", "Routine", "Invoke", "AfterUpdate",
-                         "LateUpdate", "AfterLateUpdate",
-                         // End of frame: the due delayed destroy joins the deferred one, then scenes.
-                         "Destroyed", "DelayedDestroyed", "SceneLoaded"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"EarlyUpdate at tick 1",  // the clock has moved on first
+                                        "Start", "FixedUpdate", "Physics", "Update", "Routine", "Invoke", "AfterUpdate",
+                                        "LateUpdate", "AfterLateUpdate",
+                                        // End of frame: the due delayed destroy joins the deferred one, then scenes.
+                                        "Destroyed", "DelayedDestroyed", "SceneLoaded"}));
 }
 
 // ---- delayed calls of a component that is gone ---------------------------------------------
@@ -161,9 +163,8 @@ TEST_F(InvokeTest, ACallThatDestroysItsOwnObjectEndsItsRepeatsAndLaterCalls) {
 }
 
 TEST_F(InvokeTest, ACallOfAComponentDestroyedWithItsSceneIsDropped) {
-    SceneManager::RegisterScene("InvokeTest_Scene", [] {
-        GameObject::Create("InScene")->AddComponent<Invoker>()->Invoke("Op", 0.5f);
-    });
+    SceneManager::RegisterScene("InvokeTest_Scene",
+                                [] { GameObject::Create("InScene")->AddComponent<Invoker>()->Invoke("Op", 0.5f); });
     SceneManager::LoadScene("InvokeTest_Scene");
     Runtime::Step();
     SceneManager::RegisterScene("InvokeTest_Empty", [] {});

@@ -73,8 +73,9 @@ TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
     EXPECT_FALSE(Client().IsConnected());
     EXPECT_FALSE(Client().OfflineMode());
     EXPECT_EQ(PlayerManager::instance.Get(), nullptr) << "the fighters go with the room";
-    for (GameObject* go : {mm->Screens.EndGame_Screen.Get(), mm->Screens.InGameUI.Get(), mm->Screens.LoadingScreen.Get(),
-                           mm->Screens.ConnectionStateParent.Get(), mm->Screens.PlayerCamera.Get(), mm->Screens.PlayerCameraLockOn.Get()})
+    for (GameObject* go : {mm->Screens.EndGame_Screen.Get(), mm->Screens.InGameUI.Get(),
+                           mm->Screens.LoadingScreen.Get(), mm->Screens.ConnectionStateParent.Get(),
+                           mm->Screens.PlayerCamera.Get(), mm->Screens.PlayerCameraLockOn.Get()})
         EXPECT_FALSE(go->activeSelf()) << c.what << ": " << go->name();
     EXPECT_FALSE(mm->Screens.CanvasComponent_MultiplayerMenu->enabled());
     EXPECT_FALSE(mm->isGoingBackToMenu());
@@ -111,7 +112,8 @@ TEST_F(NextMissionTest, NextGoesFromTheLoadingScreenStraightIntoTheNextMission) 
     bool loadingScreenStayed = true;
     const int frames = StepUntil(
         [&] {
-            if (!mm.Screens.LoadingScreen->activeSelf() && !mm.Screens.InGameUI->activeSelf()) loadingScreenStayed = false;
+            if (!mm.Screens.LoadingScreen->activeSelf() && !mm.Screens.InGameUI->activeSelf())
+                loadingScreenStayed = false;
             return mm.hasGameStarted();
         },
         900);
