@@ -1,6 +1,7 @@
 // The way back to the menu after every kind of disconnection, the next mission that
 // skips the menu, and the store review check at the end of the way back.
 #include "MultiplayerManagerTestSupport.h"
+#include "content/Units.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
 #include "game/interfaces/IStoreReview.h"
@@ -180,6 +181,7 @@ TEST_F(ReviewTest, AnInstalledReviewUnitIsAskedOnceAndTheAnswerIsKept) {
     mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
     Runtime::Run(5);
     EXPECT_EQ(shown, 1) << "asked once per save file";
+    content::InstallUnits();  // the fake points into this test
 }
 
 TEST_F(ReviewTest, TheDesertBackdropLoadedOnTheWayBackStartsNoStage) {
