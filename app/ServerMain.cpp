@@ -1,75 +1,112 @@
-// sauria-server: the room service for online fights.
+// sauria-server: the room service for online fights. Every bound that keeps one
+// client from starving the others is a flag here (net/server/Limits.h; README).
+#include <CLI/CLI.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "net/server/ThreadedRoomService.h"
 
 namespace {
 
-const char* kHelp =
-    "usage: sauria-server [options]\n"
-    "  --bind ADDRESS   address to listen on (default 127.0.0.1)\n"
-    "  --port N         UDP port (default 5055; 0 picks a free one)\n"
-    "  --region NAME    region name reported to clients (default \"local\")\n"
-    "  --threads N      network threads sharing the port (default 1; 1 to 16)\n"
-    "  --help           this text\n";
-
 std::atomic<bool> stopRequested{false};
 
 void OnSignal(int) { stopRequested.store(true); }
 
-bool ParseNumber(std::string_view text, unsigned max, unsigned& out) {
-    if (text.empty() || text.size() > 5) return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > max) return false;
-    out = value;
-    return true;
-}
-
-int Usage(const char* problem) {
-    std::fprintf(stderr, "error: %s\n%s", problem, kHelp);
-    return 2;
+// An option with its default shown in --help and its value range-checked.
+template <class T>
+CLI::Option* Bound(CLI::App& app, const std::string& name, T& value, const std::string& help, T min, T max) {
+    return app.add_option(name, value, help)->check(CLI::Range(min, max))->capture_default_str();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     net::server::ServiceSettings settings;
-    unsigned threads = 1;
-    // Every option but --help takes one value.
-    for (int i = 1; i < argc; i += 2) {
-        std::string_view arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        } else if (arg == "--bind") {
-            if (!value || !*value) return Usage("--bind needs an address");
-            settings.bindAddress = value;
-        } else if (arg == "--port") {
-            unsigned port;
-            if (!value || !ParseNumber(value, 65535, port)) return Usage("--port needs a number from 0 to 65535");
-            settings.port = static_cast<std::uint16_t>(port);
-        } else if (arg == "--region") {
-            if (!value || !*value || std::string_view(value).size() > net::kMaxNameLength)
-                return Usage("--region needs a name");
-            settings.server.region = value;
-        } else if (arg == "--threads") {
-            if (!value || !ParseNumber(value, 16, threads) || threads == 0)
-                return Usage("--threads needs a number from 1 to 16");
-        } else {
-            std::fprintf(stderr, "error: unknown option '%s'\n%s", argv[i], kHelp);
-            return 2;
-        }
+    auto& server = settings.server;
+    auto& limits = server.limits;
+    int threads = 1;
+
+    CLI::App app{"sauria-server: the room service for online fights.\n"
+                 "A bound of 0 switches its check off (load tests from one address).",
+                 "sauria-server"};
+    app.get_formatter()->column_width(44);
+    app.add_option("--bind", settings.bindAddress, "address to listen on")->capture_default_str();
+    Bound<std::uint16_t>(app, "--port", settings.port, "UDP port (0 picks a free one)", 0, 65535);
+    app.add_option("--region", server.region, "region name reported to clients")
+        ->capture_default_str()
+        ->check([](const std::string& v) {
+            return v.empty() || v.size() > net::kMaxNameLength ? std::string("needs a name of 1 to 128 bytes")
+                                                                : std::string();
+        });
+    Bound(app, "--threads", threads, "network threads sharing the port", 1, 16);
+    Bound<std::size_t>(app, "--max-peers", settings.maxPeers, "connection slots per network thread", 1, 4095);
+
+    auto* c = app.add_option_group("Connections");
+    Bound<std::size_t>(*c, "--max-connections-per-address", limits.connections.maxPerAddress,
+                       "connections (established and half-open) from one IP address", 0, 4095);
+    Bound<std::size_t>(*c, "--max-half-open", limits.connections.maxHalfOpen,
+                       "unfinished connection requests, all addresses", 1, 4095);
+    Bound<std::size_t>(*c, "--max-half-open-per-address", limits.connections.maxHalfOpenPerAddress,
+                       "unfinished connection requests from one IP address", 0, 4095);
+    Bound<std::int64_t>(*c, "--half-open-timeout-ms", limits.connections.halfOpenTimeoutMs,
+                        "an unfinished connection request gives its slot back after this", 100, 60000);
+    Bound<std::int64_t>(*c, "--hello-timeout-ms", server.helloTimeoutMs,
+                        "a connection that sends no Hello is dropped after this", 0, 600000);
+    Bound<std::int64_t>(*c, "--idle-timeout-ms", limits.traffic.idleTimeoutMs,
+                        "a connection in no room that sends nothing is dropped after this", 0, 3600000);
+    Bound<std::size_t>(*c, "--max-outgoing-bytes", limits.connections.maxOutgoingBytes,
+                       "bytes waiting to go to one connection before it is cut", 0, std::size_t{1} << 30);
+
+    auto* t = app.add_option_group("Traffic");
+    Bound<std::uint32_t>(*t, "--messages-per-second", limits.traffic.messagesPerSecond,
+                         "messages one connection may send per second (twice that in a burst)", 0, 1000000);
+    Bound<std::uint32_t>(*t, "--bytes-per-second", limits.traffic.bytesPerSecond,
+                         "bytes one connection may send per second (twice that in a burst)", 0, 1u << 30);
+    Bound<std::int64_t>(*t, "--flood-cut-ms", limits.traffic.floodCutMs,
+                        "a connection over its rate this long is cut", 0, 600000);
+    Bound(*t, "--max-bad-messages", server.maxBadMessages, "malformed messages before a connection is cut", 0,
+          1000000);
+
+    auto* r = app.add_option_group("Rooms");
+    Bound<std::size_t>(*r, "--max-rooms", limits.rooms.maxRooms, "rooms, empty ones included", 1, 1000000);
+    Bound<std::size_t>(*r, "--max-rooms-per-connection", limits.rooms.maxRoomsPerConnection,
+                       "existing rooms one connection created", 0, 1000000);
+    Bound<std::size_t>(*r, "--max-rooms-per-address", limits.rooms.maxRoomsPerAddress,
+                       "existing rooms the connections of one IP address created", 0, 1000000);
+    Bound<std::size_t>(*r, "--max-objects-per-room", limits.rooms.maxObjectsPerRoom,
+                       "network-spawned objects cached in one room", 1, 100000);
+    Bound<std::size_t>(*r, "--max-room-cache-bytes", limits.rooms.maxRoomCacheBytes,
+                       "encoded bytes of one room's cached objects", 1024, std::size_t{1} << 30);
+    Bound<std::size_t>(*r, "--max-objects-per-player", limits.rooms.maxObjectsPerPlayer,
+                       "cached objects one player spawned in its room", 1, 100000);
+    Bound<std::size_t>(*r, "--max-cache-bytes", limits.rooms.maxCacheBytes,
+                       "encoded bytes of all rooms' cached objects", 1024, std::size_t{1} << 40);
+
+    auto* s = app.add_option_group("Network spawns");
+    Bound<std::size_t>(*s, "--max-player-spawns", limits.spawns.maxPlayers,
+                       "live \"Player\" objects per player", 0, 1000);
+    Bound<std::size_t>(*s, "--max-ai-spawns", limits.spawns.maxAiPlayers,
+                       "live \"PlayerVariantAI\" objects per player", 0, 1000);
+    Bound<std::size_t>(*s, "--max-projectiles", limits.spawns.maxProjectiles,
+                       "live \"Projectile\" objects per player", 0, 100000);
+
+    auto* l = app.add_option_group("Log");
+    Bound(*l, "--log-lines-per-connection", limits.log.linesPerConnection,
+          "log lines one connection may cause per window (0 = no limit)", 0, 1000000);
+    Bound<std::int64_t>(*l, "--log-window-ms", limits.log.windowMs, "the window of that limit", 100, 3600000);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "sauria-server: %s\nRun with --help for the list of options.\n", e.what());
+        return 2;
     }
 
     struct sigaction action {};
@@ -78,7 +115,7 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    net::server::ThreadedRoomService service(settings, static_cast<int>(threads));
+    net::server::ThreadedRoomService service(settings, threads);
     if (!service.Start()) return 1;
     while (!stopRequested.load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     service.Stop();

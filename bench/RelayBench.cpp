@@ -260,6 +260,11 @@ void BM_Relay(benchmark::State& state) {
         server::ServiceSettings settings;
         settings.port = 0;
         settings.maxPeers = 4095;
+        // Every client comes from 127.0.0.1: lift the per-address quotas.
+        settings.server.limits.rooms.maxRoomsPerAddress = 0;
+        settings.server.limits.connections.maxPerAddress = 0;
+        settings.server.limits.connections.maxHalfOpenPerAddress = 0;
+        settings.server.limits.connections.maxHalfOpen = 4095;
         server::ThreadedRoomService service(settings, networkThreads);
         if (!service.Start()) return state.SkipWithError("server did not start");
 

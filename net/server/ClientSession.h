@@ -4,6 +4,8 @@
 #include <string>
 
 #include "net/Protocol.h"
+#include "net/server/LogBudget.h"
+#include "net/server/RateMeter.h"
 #include "net/server/Room.h"
 
 namespace net::server {
@@ -13,6 +15,7 @@ struct ClientSession {
     bool welcomed = false;  // Hello accepted
     bool closing = false;   // being disconnected: everything it sends is ignored
     std::string address;
+    std::string host;  // the address without its port
     std::int64_t connectedAtMs = 0;
     std::string appId;
     std::string appVersion;
@@ -22,6 +25,9 @@ struct ClientSession {
     std::int32_t actor = 0;
     int badMessages = 0;
     bool streamRefusalLogged = false;
+    LogBudget log;  // the lines this connection causes
+    RateMeter rate;
+    std::int64_t lastHeardMs = 0;
 
     bool InRoom() const { return room != 0; }
     PlayerInfo Info() const { return PlayerInfo{actor, nickname, properties}; }

@@ -2,15 +2,41 @@
 
 namespace net::server {
 
+namespace {
+
+void Decrement(auto& counts, const auto& key) {
+    auto it = counts.find(key);
+    if (it != counts.end() && --it->second == 0) counts.erase(it);
+}
+
+}  // namespace
+
+Lobby::Lobby(const RoomLimits& limits) : limits_(limits), cache_(limits.maxCacheBytes) {}
+
 Room* Lobby::CreateRoom(const std::string& name, const std::string& appId, const std::string& appVersion,
-                        const RoomOptions& options, std::int64_t nowMs) {
+                        const RoomOptions& options, std::int64_t nowMs, const RoomCreator& creator) {
     if (byName_.count(name)) return nullptr;
     RoomId id = nextId_++;
-    auto room = std::make_unique<Room>(id, name, appId, appVersion, options, nowMs);
+    auto room = std::make_unique<Room>(id, name, appId, appVersion, options, nowMs, limits_, &cache_);
     Room* raw = room.get();
     rooms_.emplace(id, std::move(room));
     byName_.emplace(name, id);
+    if (creator.peer != 0) {
+        creators_.emplace(id, creator);
+        ++byCreator_[creator.peer];
+        ++byAddress_[creator.address];
+    }
     return raw;
+}
+
+std::size_t Lobby::RoomsCreatedBy(PeerId peer) const {
+    auto it = byCreator_.find(peer);
+    return it == byCreator_.end() ? 0 : it->second;
+}
+
+std::size_t Lobby::RoomsCreatedFrom(const std::string& address) const {
+    auto it = byAddress_.find(address);
+    return it == byAddress_.end() ? 0 : it->second;
 }
 
 Room* Lobby::FindRoom(RoomId id) const {
@@ -28,6 +54,11 @@ void Lobby::RemoveRoom(RoomId id) {
     if (it == rooms_.end()) return;
     byName_.erase(it->second->Name());
     rooms_.erase(it);
+    if (auto c = creators_.find(id); c != creators_.end()) {
+        Decrement(byCreator_, c->second.peer);
+        Decrement(byAddress_, c->second.address);
+        creators_.erase(c);
+    }
 }
 
 std::vector<std::string> Lobby::RemoveExpiredRooms(std::int64_t nowMs) {

@@ -1,5 +1,6 @@
 #pragma once
-// The rooms of the server, found by id and by name, and who waits in the lobby.
+// The rooms of the server, found by id and by name, who created them (for the
+// per-connection and per-address quotas), and who waits in the lobby.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,15 +8,26 @@
 #include <unordered_set>
 #include <vector>
 
+#include "net/server/CacheBudget.h"
+#include "net/server/Limits.h"
 #include "net/server/Room.h"
 
 namespace net::server {
 
+// Who created a room; its quota is charged until the room is gone, even after the
+// connection closed.
+struct RoomCreator {
+    PeerId peer = 0;
+    std::string address;  // the IP address, without the port
+};
+
 class Lobby {
 public:
+    explicit Lobby(const RoomLimits& limits = {});
+
     // Empty when the name is taken.
     Room* CreateRoom(const std::string& name, const std::string& appId, const std::string& appVersion,
-                     const RoomOptions& options, std::int64_t nowMs);
+                     const RoomOptions& options, std::int64_t nowMs, const RoomCreator& creator = {});
     Room* FindRoom(RoomId id) const;
     Room* FindRoom(const std::string& name) const;
     void RemoveRoom(RoomId id);
@@ -24,6 +36,10 @@ public:
     // A name no room has ("Room 17").
     std::string UniqueRoomName();
     std::size_t RoomCount() const { return rooms_.size(); }
+    // Existing rooms this connection / the connections of this address created.
+    std::size_t RoomsCreatedBy(PeerId peer) const;
+    std::size_t RoomsCreatedFrom(const std::string& address) const;
+    const CacheBudget& Cache() const { return cache_; }
     const std::unordered_map<RoomId, std::unique_ptr<Room>>& Rooms() const { return rooms_; }
 
     // Lobby membership (connected, not in a room, asked to be listed).
@@ -33,7 +49,12 @@ public:
     const std::unordered_set<PeerId>& Members() const { return members_; }
 
 private:
+    RoomLimits limits_;
+    CacheBudget cache_;  // before the rooms: they refund it when they go
     std::unordered_map<RoomId, std::unique_ptr<Room>> rooms_;
+    std::unordered_map<RoomId, RoomCreator> creators_;
+    std::unordered_map<PeerId, std::size_t> byCreator_;
+    std::unordered_map<std::string, std::size_t> byAddress_;
     std::unordered_map<std::string, RoomId> byName_;
     std::unordered_set<PeerId> members_;
     RoomId nextId_ = 1;

@@ -3,24 +3,35 @@
 #include <algorithm>
 
 namespace net::server {
+namespace {
+
+std::size_t EncodedSize(const InstantiateRelay& relay) { return Encode(relay).size(); }
+
+}  // namespace
 
 bool CachedObject::HasView(std::int32_t viewId) const {
     return std::find(spawn.viewIds.begin(), spawn.viewIds.end(), viewId) != spawn.viewIds.end();
 }
 
 Room::Room(RoomId id, std::string name, std::string appId, std::string appVersion, RoomOptions options,
-           std::int64_t nowMs)
+           std::int64_t nowMs, const RoomLimits& limits, CacheBudget* budget)
     : id_(id),
       name_(std::move(name)),
       appId_(std::move(appId)),
       appVersion_(std::move(appVersion)),
       options_(options),
+      limits_(limits),
+      budget_(budget),
       createdAtMs_(nowMs),
       emptySinceMs_(nowMs) {
     if (options_.maxPlayers == 0 || options_.maxPlayers > kMaxPlayersInRoom)
         options_.maxPlayers = static_cast<std::uint8_t>(kMaxPlayersInRoom);
     options_.playerTtlMs = std::clamp(options_.playerTtlMs, 0, kMaxTtlMs);
     options_.emptyRoomTtlMs = std::clamp(options_.emptyRoomTtlMs, 0, kMaxTtlMs);
+}
+
+Room::~Room() {
+    if (budget_) budget_->Refund(cacheBytes_);
 }
 
 const RoomPlayer* Room::FindPlayer(std::int32_t actor) const {
@@ -68,7 +79,6 @@ ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, Instan
     if (request.templateName.empty() || !request.position.IsFinite() || !request.rotation.IsFinite())
         return ErrorCode::BadRequest;
     if (request.viewIds.empty() || request.viewIds.size() > kMaxViewsPerObject) return ErrorCode::BadRequest;
-    if (objects_.size() >= kMaxCachedObjects) return ErrorCode::BadRequest;
     for (std::size_t i = 0; i < request.viewIds.size(); ++i) {
         std::int32_t id = request.viewIds[i];
         if (ViewIdOwner(id) != actor) return ErrorCode::InvalidViewId;
@@ -76,6 +86,10 @@ ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, Instan
         for (std::size_t j = 0; j < i; ++j)
             if (request.viewIds[j] == id) return ErrorCode::InvalidViewId;
     }
+    // The cache is kept for later joiners, so it is what one client could grow: bound
+    // it per room and per player, and all rooms' together.
+    if (objects_.size() >= limits_.maxObjectsPerRoom || ObjectsSpawnedBy(actor) >= limits_.maxObjectsPerPlayer)
+        return ErrorCode::BadRequest;
     relayOut = InstantiateRelay{};
     relayOut.sender = actor;
     relayOut.ownerActor = request.isRoomObject ? 0 : actor;
@@ -85,7 +99,11 @@ ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, Instan
     relayOut.viewIds = request.viewIds;
     relayOut.group = request.group;
     relayOut.data = request.data;
-    objects_.push_back(CachedObject{relayOut});
+    const std::size_t bytes = EncodedSize(relayOut);
+    if (bytes == 0 || cacheBytes_ + bytes > limits_.maxRoomCacheBytes) return ErrorCode::BadRequest;
+    if (budget_ && !budget_->TryCharge(bytes)) return ErrorCode::ServerFull;
+    cacheBytes_ += bytes;
+    objects_.push_back(CachedObject{relayOut, bytes});
     return ErrorCode::None;
 }
 
@@ -94,6 +112,7 @@ ErrorCode Room::DestroyObject(std::int32_t actor, std::int32_t viewId) {
     if (it == objects_.end()) return ErrorCode::InvalidViewId;
     bool mayDestroy = it->OwnerActor() == 0 ? IsMaster(actor) : it->OwnerActor() == actor;
     if (!mayDestroy) return ErrorCode::NotOwner;
+    Uncharge(*it);
     objects_.erase(it);
     return ErrorCode::None;
 }
@@ -101,8 +120,24 @@ ErrorCode Room::DestroyObject(std::int32_t actor, std::int32_t viewId) {
 std::size_t Room::DestroyObjectsOf(std::int32_t owner) {
     if (owner == 0) return 0;  // room objects outlive any one player
     auto before = objects_.size();
-    std::erase_if(objects_, [&](const CachedObject& o) { return o.OwnerActor() == owner; });
+    std::erase_if(objects_, [&](const CachedObject& o) {
+        if (o.OwnerActor() != owner) return false;
+        Uncharge(o);
+        return true;
+    });
     return before - objects_.size();
+}
+
+std::size_t Room::ObjectsSpawnedBy(std::int32_t actor) const {
+    std::size_t n = 0;
+    for (const auto& o : objects_)
+        if (o.spawn.sender == actor) ++n;
+    return n;
+}
+
+void Room::Uncharge(const CachedObject& o) {
+    cacheBytes_ -= o.bytes;
+    if (budget_) budget_->Refund(o.bytes);
 }
 
 bool Room::MayStream(std::int32_t actor, std::int32_t viewId) const {

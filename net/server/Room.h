@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "net/Protocol.h"
+#include "net/server/CacheBudget.h"
+#include "net/server/Limits.h"
 #include "net/server/Outbox.h"
 
 namespace net::server {
@@ -22,14 +24,19 @@ struct RoomPlayer {
 // A spawned object as the room keeps it: the message later joiners receive.
 struct CachedObject {
     InstantiateRelay spawn;
+    std::size_t bytes = 0;  // its encoded size, charged to the room and the budget
     std::int32_t OwnerActor() const { return spawn.ownerActor; }  // 0 = the room's
     bool HasView(std::int32_t viewId) const;
 };
 
 class Room {
 public:
+    // The room's cache keeps within limits, and charges budget (when given) for it.
     Room(RoomId id, std::string name, std::string appId, std::string appVersion, RoomOptions options,
-         std::int64_t nowMs);
+         std::int64_t nowMs, const RoomLimits& limits = {}, CacheBudget* budget = nullptr);
+    ~Room();
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
 
     RoomId Id() const { return id_; }
     const std::string& Name() const { return name_; }
@@ -68,7 +75,9 @@ public:
     const std::vector<CachedObject>& Objects() const { return objects_; }
     const CachedObject* FindObject(std::int32_t viewId) const;  // by any of its views
     // Checks that actor may spawn this (ids in its range, unused; room objects by the
-    // master only) and caches it. Returns ErrorCode::None on success.
+    // master only) and that the cache has room for it (objects and bytes of the room and
+    // of actor, the budget of all rooms: ServerFull past that) and caches it. Returns
+    // ErrorCode::None on success.
     ErrorCode AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut);
     // Owner only; the master for room objects. Removes on success.
     ErrorCode DestroyObject(std::int32_t actor, std::int32_t viewId);
@@ -87,10 +96,15 @@ public:
     bool IsExpired(std::int64_t nowMs) const;
     std::int64_t CreatedAtMs() const { return createdAtMs_; }
 
-    static constexpr std::size_t kMaxCachedObjects = 256;
+    std::size_t CacheBytes() const { return cacheBytes_; }
+    // Cached objects actor spawned (its own and the room objects it made as master).
+    std::size_t ObjectsSpawnedBy(std::int32_t actor) const;
+
     static constexpr std::int32_t kMaxTtlMs = 5 * 60 * 1000;
 
 private:
+    void Uncharge(const CachedObject& o);
+
     RoomId id_;
     std::string name_;
     std::string appId_;
@@ -100,6 +114,9 @@ private:
     std::int32_t masterActor_ = 0;
     std::int32_t nextActor_ = 1;
     std::vector<CachedObject> objects_;
+    RoomLimits limits_;
+    CacheBudget* budget_ = nullptr;
+    std::size_t cacheBytes_ = 0;
     std::string sceneName_;
     std::int64_t createdAtMs_ = 0;
     std::int64_t emptySinceMs_ = 0;

@@ -1,5 +1,7 @@
 #include "net/server/RoomRelay.h"
 
+#include "net/server/ClientText.h"
+
 namespace net::server {
 namespace {
 
@@ -62,8 +64,9 @@ ErrorCode RoomRelay::Handle(ClientSession& s, Room& room, const SetPlayerPropert
 }
 
 ErrorCode RoomRelay::Handle(ClientSession& s, Room& room, const SetNickname& m) {
-    s.nickname = m.nickname;
-    ToRoom(room, Outbox::Pack(PlayerNicknameChanged{s.actor, m.nickname}), Channel::Reliable, true);
+    // Other players show it: broken UTF-8 and control characters become '?'.
+    s.nickname = CleanText(m.nickname);
+    ToRoom(room, Outbox::Pack(PlayerNicknameChanged{s.actor, s.nickname}), Channel::Reliable, true);
     return ErrorCode::None;
 }
 

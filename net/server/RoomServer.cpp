@@ -3,18 +3,30 @@
 #include <type_traits>
 
 #include "engine/core/Log.h"
+#include "net/server/ClientText.h"
 #include "net/server/Matchmaker.h"
 
 namespace net::server {
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+// Every client-given text goes to the log escaped: a newline must not forge a line.
+std::string Quote(std::string_view s) { return ForLog(s); }
 
 std::string PeerText(const ClientSession& s) { return "peer " + std::to_string(s.peer); }
 
+// "10.0.0.1:50123" -> "10.0.0.1": the quotas are per IP address.
+std::string HostOf(std::string_view address) {
+    auto colon = address.rfind(':');
+    return std::string(colon == std::string_view::npos ? address : address.substr(0, colon));
+}
+
+bool Over(std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; }
+
 }  // namespace
 
-RoomServer::RoomServer(ServerSettings settings) : settings_(std::move(settings)), relay_(out_) {}
+RoomServer::RoomServer(ServerSettings settings)
+    : settings_(std::move(settings)), lobby_(settings_.limits.rooms), relay_(out_),
+      spawns_(settings_.limits.spawns) {}
 
 const ClientSession* RoomServer::Session(PeerId peer) const {
     auto it = sessions_.find(peer);
@@ -38,10 +50,19 @@ void RoomServer::OnConnect(PeerId peer, std::string_view address, std::int64_t n
     ClientSession s;
     s.peer = peer;
     s.address = std::string(address);
+    s.host = HostOf(address);
     s.connectedAtMs = nowMs;
-    sessions_[peer] = std::move(s);
+    s.lastHeardMs = nowMs;
+    const std::size_t fromHere = ++connectionsFrom_[s.host];
+    ClientSession& added = sessions_[peer] = std::move(s);
     engine::Log("server: connection " + std::to_string(peer) + " opened" +
                 (address.empty() ? std::string() : " from " + std::string(address)));
+    // The transport limits each of its hosts; this holds for all of them together.
+    if (Over(fromHere - 1, settings_.limits.connections.maxPerAddress)) {
+        Note(added, engine::LogLevel::Warning,
+             "server: " + PeerText(added) + ": too many connections from " + added.host + ", dropped");
+        DropPeer(added, DisconnectReason::None);
+    }
 }
 
 void RoomServer::OnDisconnect(PeerId peer, std::int64_t nowMs) {
@@ -52,6 +73,9 @@ void RoomServer::OnDisconnect(PeerId peer, std::int64_t nowMs) {
     if (s.InRoom()) Depart(s, "disconnected from");
     lobby_.Leave(peer);
     if (s.welcomed) --playersWelcomed_;
+    if (auto c = connectionsFrom_.find(s.host); c != connectionsFrom_.end() && --c->second == 0)
+        connectionsFrom_.erase(c);
+    FlushLogSummary(s, true);
     engine::Log("server: connection " + std::to_string(peer) + " closed");
     sessions_.erase(it);
 }
@@ -64,6 +88,8 @@ void RoomServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> by
     if (it == sessions_.end()) return;
     ClientSession& s = it->second;
     if (s.closing) return;
+    s.lastHeardMs = nowMs;
+    if (!WithinRate(s, bytes.size())) return;
 
     if (bytes.size() > kMaxClientMessageSize)
         return BadMessage(s, "message too large (" + std::to_string(bytes.size()) + " bytes)");
@@ -86,11 +112,20 @@ void RoomServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> by
 
 void RoomServer::Tick(std::int64_t nowMs) {
     now_ = nowMs;
+    for (auto& [peer, s] : sessions_) FlushLogSummary(s, false);
     if (settings_.helloTimeoutMs > 0) {
         for (auto& [peer, s] : sessions_) {
             if (s.welcomed || s.closing || nowMs - s.connectedAtMs < settings_.helloTimeoutMs) continue;
-            engine::LogWarning("server: " + PeerText(s) + " sent no Hello in time, dropped");
+            Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " sent no Hello in time, dropped");
             DropPeer(s, DisconnectReason::ProtocolError);
+        }
+    }
+    // Slots are for players: a connection that waits in no room and says nothing goes.
+    if (const std::int64_t idle = settings_.limits.traffic.idleTimeoutMs; idle > 0) {
+        for (auto& [peer, s] : sessions_) {
+            if (!s.welcomed || s.closing || s.InRoom() || nowMs - s.lastHeardMs < idle) continue;
+            Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " idle outside a room, dropped");
+            DropPeer(s, DisconnectReason::None);
         }
     }
     for (const auto& name : lobby_.RemoveExpiredRooms(nowMs)) engine::Log("server: room " + Quote(name) + " removed (empty)");
@@ -113,7 +148,7 @@ void RoomServer::Shutdown() {
 void RoomServer::Handle(ClientSession& s, const Hello& m) {
     if (s.welcomed) return Fail(s, MsgType::Hello, ErrorCode::BadRequest, "already welcomed");
     if (m.protocolVersion != kProtocolVersion) {
-        engine::LogWarning("server: " + PeerText(s) + " speaks protocol " + std::to_string(m.protocolVersion) +
+        Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " speaks protocol " + std::to_string(m.protocolVersion) +
                            ", not " + std::to_string(kProtocolVersion));
         return DropPeer(s, DisconnectReason::ProtocolMismatch);
     }
@@ -122,18 +157,18 @@ void RoomServer::Handle(ClientSession& s, const Hello& m) {
     s.welcomed = true;
     s.appId = m.appId;
     s.appVersion = m.appVersion;
-    s.nickname = m.nickname;
+    s.nickname = CleanText(m.nickname);
     ++playersWelcomed_;
     out_.Send(s.peer, Welcome{settings_.region});
     out_.Send(s.peer, MakeStats());
-    engine::Log("server: " + PeerText(s) + " hello " + Quote(m.nickname) + ", version " + Quote(m.appVersion));
+    Note(s, engine::LogLevel::Info, "server: " + PeerText(s) + " hello " + Quote(m.nickname) + ", version " + Quote(m.appVersion));
 }
 
 void RoomServer::Handle(ClientSession& s, const Ping& m) { out_.Send(s.peer, Pong{m.token, lastRtt_}); }
 
 void RoomServer::Handle(ClientSession& s, const SetNickname& m) {
     if (s.InRoom()) return InRoom(s, m);
-    s.nickname = m.nickname;
+    s.nickname = CleanText(m.nickname);
 }
 
 void RoomServer::Handle(ClientSession& s, const GetStats&) { out_.Send(s.peer, MakeStats()); }
@@ -206,7 +241,7 @@ void RoomServer::Handle(ClientSession& s, const KickPlayer& m) {
     if (!target) return Fail(s, MsgType::KickPlayer, ErrorCode::PlayerNotFound);
     auto it = sessions_.find(target->peer);
     if (it == sessions_.end()) return Fail(s, MsgType::KickPlayer, ErrorCode::PlayerNotFound);
-    engine::Log("server: actor " + std::to_string(s.actor) + " removes actor " + std::to_string(m.actor) +
+    Note(s, engine::LogLevel::Info, "server: actor " + std::to_string(s.actor) + " removes actor " + std::to_string(m.actor) +
                 " from room " + Quote(room->Name()));
     DropPeer(it->second, DisconnectReason::Kicked);
 }
@@ -220,13 +255,18 @@ void RoomServer::InRoom(ClientSession& s, const M& m) {
         if (!kStream) Fail(s, M::kType, ErrorCode::NotInRoom);
         return;
     }
+    if constexpr (std::is_same_v<M, Instantiate>) {
+        std::string why;
+        if (ErrorCode e = spawns_.Check(*room, s.actor, m, &why); e != ErrorCode::None)
+            return Fail(s, M::kType, e, m.templateName + ": " + why);
+    }
     ErrorCode e = relay_.Handle(s, *room, m);
     if (e == ErrorCode::None) return;
     if constexpr (kStream) {
         // Streams race with destroys and master switches: log the first, answer none.
         if (!s.streamRefusalLogged) {
             s.streamRefusalLogged = true;
-            engine::LogWarning("server: " + PeerText(s) + " may not stream view " + std::to_string(m.viewId) +
+            Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " may not stream view " + std::to_string(m.viewId) +
                                " (dropped; further refusals not logged)");
         }
     } else {
@@ -235,17 +275,30 @@ void RoomServer::InRoom(ClientSession& s, const M& m) {
 }
 
 bool RoomServer::CreateAndEnter(ClientSession& s, MsgType request, std::string name, const RoomOptions& options) {
-    if (lobby_.RoomCount() >= settings_.maxRooms) {
+    // Room names are listed to other players: no control characters, no broken UTF-8.
+    if (!IsCleanText(name)) {
+        Fail(s, request, ErrorCode::BadRequest, "room name with control characters or broken UTF-8");
+        return false;
+    }
+    const RoomLimits& limits = settings_.limits.rooms;
+    if (lobby_.RoomCount() >= limits.maxRooms) {
         Fail(s, request, ErrorCode::ServerFull);
         return false;
     }
+    // Empty rooms wait for their time to live: without a quota one client could hold
+    // every room the server may have.
+    if (Over(lobby_.RoomsCreatedBy(s.peer), limits.maxRoomsPerConnection) ||
+        Over(lobby_.RoomsCreatedFrom(s.host), limits.maxRoomsPerAddress)) {
+        Fail(s, request, ErrorCode::ServerFull, "too many rooms created from here");
+        return false;
+    }
     if (name.empty()) name = lobby_.UniqueRoomName();
-    Room* room = lobby_.CreateRoom(name, s.appId, s.appVersion, options, now_);
+    Room* room = lobby_.CreateRoom(name, s.appId, s.appVersion, options, now_, RoomCreator{s.peer, s.host});
     if (!room) {
         Fail(s, request, ErrorCode::RoomNameTaken, name);
         return false;
     }
-    engine::Log("server: room " + Quote(name) + " created by " + PeerText(s) + ", version " + Quote(s.appVersion) +
+    Note(s, engine::LogLevel::Info, "server: room " + Quote(name) + " created by " + PeerText(s) + ", version " + Quote(s.appVersion) +
                 ", max " + std::to_string(room->MaxPlayers()) + " players");
     Enter(s, *room, true);
     return true;
@@ -272,7 +325,7 @@ void RoomServer::Enter(ClientSession& s, Room& room, bool created) {
     out_.Send(s.peer, joined);
     for (const auto& o : room.Objects()) out_.Send(s.peer, o.spawn);
     relay_.ToRoom(room, Outbox::Pack(PlayerEntered{s.Info()}), Channel::Reliable, true, s.peer);
-    engine::Log("server: " + PeerText(s) + " joined room " + Quote(room.Name()) + " as actor " +
+    Note(s, engine::LogLevel::Info, "server: " + PeerText(s) + " joined room " + Quote(room.Name()) + " as actor " +
                 std::to_string(s.actor));
 }
 
@@ -288,10 +341,11 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
     relay_.ToRoom(*room, Outbox::Pack(PlayerLeft{actor}), Channel::Reliable, true);
     if (departure.masterChanged)
         relay_.ToRoom(*room, Outbox::Pack(MasterChanged{departure.newMaster}), Channel::Reliable, true);
-    engine::Log("server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
+    Note(s, engine::LogLevel::Info, "server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
                 (departure.masterChanged ? ", master is now actor " + std::to_string(departure.newMaster) : ""));
-    if (room->IsEmpty() && room->Options().emptyRoomTtlMs == 0) {
-        engine::Log("server: room " + Quote(room->Name()) + " removed (empty)");
+    // A closed room that nobody is in can never be joined again: it goes at once.
+    if (room->IsEmpty() && (room->Options().emptyRoomTtlMs == 0 || !room->IsOpen())) {
+        Note(s, engine::LogLevel::Info, "server: room " + Quote(room->Name()) + " removed (empty)");
         lobby_.RemoveRoom(room->Id());
     }
 }
@@ -300,13 +354,38 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
 
 void RoomServer::Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail) {
     std::string text(ErrorCodeName(code));
-    if (!detail.empty()) text += " (" + std::string(detail) + ")";
-    engine::LogWarning("server: " + PeerText(s) + " " + std::string(MsgTypeName(request)) + " refused: " + text);
+    if (!detail.empty()) text += " (" + Quote(detail) + ")";
+    Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " " + std::string(MsgTypeName(request)) + " refused: " + text);
     out_.Send(s.peer, OperationFailed{request, code, std::string(detail)});
 }
 
+void RoomServer::Note(ClientSession& s, engine::LogLevel level, const std::string& line) {
+    if (s.log.Allow(now_, settings_.limits.log)) engine::LogAt(level, line);
+}
+
+void RoomServer::FlushLogSummary(ClientSession& s, bool force) {
+    if (int held = s.log.CloseWindow(now_, settings_.limits.log, force); held > 0)
+        engine::LogWarning("server: " + PeerText(s) + ": " + std::to_string(held) + " more lines about it not logged");
+}
+
+bool RoomServer::WithinRate(ClientSession& s, std::size_t bytes) {
+    const TrafficLimits& limits = settings_.limits.traffic;
+    const bool wasOver = s.rate.OverSinceMs() >= 0;
+    if (s.rate.Admit(bytes, now_, limits)) return true;
+    if (!wasOver)
+        Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " is over its rate of " +
+                                               std::to_string(limits.messagesPerSecond) + " messages / " +
+                                               std::to_string(limits.bytesPerSecond) + " bytes a second: dropping");
+    if (limits.floodCutMs > 0 && now_ - s.rate.OverSinceMs() >= limits.floodCutMs) {
+        Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " kept over its rate (" +
+                                               std::to_string(s.rate.Refused()) + " messages dropped), cut");
+        DropPeer(s, DisconnectReason::ProtocolError);
+    }
+    return false;
+}
+
 void RoomServer::BadMessage(ClientSession& s, std::string_view reason) {
-    engine::LogWarning("server: " + PeerText(s) + " sent a bad message, dropped: " + std::string(reason));
+    Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " sent a bad message, dropped: " + std::string(reason));
     if (++s.badMessages > settings_.maxBadMessages) DropPeer(s, DisconnectReason::ProtocolError);
 }
 

@@ -8,11 +8,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "net/Protocol.h"
 #include "net/server/ClientSession.h"
+#include "net/server/Limits.h"
 #include "net/server/Lobby.h"
 #include "net/server/Outbox.h"
 #include "net/server/RoomRelay.h"
+#include "net/server/SpawnRules.h"
 
 namespace net::server {
 
@@ -20,8 +23,8 @@ struct ServerSettings {
     std::string region = "local";
     int maxBadMessages = 16;            // malformed messages before the peer is dropped
     std::int64_t statsIntervalMs = 5000;  // Stats to lobby members
-    std::size_t maxRooms = 20000;
     std::int64_t helloTimeoutMs = 10000;  // a connection that says nothing is dropped
+    Limits limits;
 };
 
 struct ServerCounts {
@@ -75,15 +78,22 @@ private:
     // Takes the session out of its room, telling the others; closes an empty room.
     void Depart(ClientSession& s, const char* why);
     void Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail = {});
+    // A log line caused by this connection, within its budget.
+    void Note(ClientSession& s, engine::LogLevel level, const std::string& line);
+    void FlushLogSummary(ClientSession& s, bool force);
     void BadMessage(ClientSession& s, std::string_view reason);
     void DropPeer(ClientSession& s, DisconnectReason reason);
+    // False (the message is dropped) past the connection's rate; cuts a flooder.
+    bool WithinRate(ClientSession& s, std::size_t bytes);
     Stats MakeStats() const;
 
     ServerSettings settings_;
     Lobby lobby_;
     Outbox out_;
     RoomRelay relay_;
+    SpawnRules spawns_;
     std::unordered_map<PeerId, ClientSession> sessions_;
+    std::unordered_map<std::string, std::size_t> connectionsFrom_;  // by host
     std::int64_t now_ = 0;
     std::int64_t lastStatsMs_ = 0;
     std::uint32_t lastRtt_ = 0;

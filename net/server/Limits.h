@@ -1,0 +1,67 @@
+#pragma once
+// Every bound the room service keeps so that one client cannot starve the others.
+// Each is a sauria-server flag (app/ServerMain.cpp); the README lists them. A bound of
+// 0 switches that check off, for load tests that run thousands of clients from one
+// address.
+#include <cstddef>
+#include <cstdint>
+
+namespace net::server {
+
+struct ConnectionLimits {
+    // Established and half-open connections from one IP address (ENet counts them).
+    std::size_t maxPerAddress = 32;
+    // Connection requests not yet completed, from all addresses together: the rest of
+    // the peer slots stay for players who finish their handshake.
+    std::size_t maxHalfOpen = 256;
+    std::size_t maxHalfOpenPerAddress = 4;
+    // A half-open connection that has not completed by then gives its slot back.
+    std::int64_t halfOpenTimeoutMs = 3000;
+    // What may wait in one connection's outgoing queue (a slow reader) before it is cut.
+    std::size_t maxOutgoingBytes = 1024 * 1024;
+};
+
+struct RoomLimits {
+    std::size_t maxRooms = 20000;               // all rooms, empty ones included
+    std::size_t maxRoomsPerConnection = 4;      // rooms it created that still exist
+    std::size_t maxRoomsPerAddress = 32;        // the same, for every connection of an IP
+    std::size_t maxObjectsPerRoom = 256;        // network-spawned objects in a room's cache
+    std::size_t maxRoomCacheBytes = 128 * 1024; // encoded bytes of those objects
+    std::size_t maxObjectsPerPlayer = 64;       // cached objects one player spawned
+    std::size_t maxCacheBytes = 64 * 1024 * 1024;  // all rooms' caches together
+};
+
+struct SpawnLimits {
+    // Live objects of each spawnable template per player.
+    std::size_t maxPlayers = 1;      // "Player"
+    std::size_t maxAiPlayers = 1;    // "PlayerVariantAI"
+    std::size_t maxProjectiles = 32; // "Projectile"
+};
+
+struct TrafficLimits {
+    // Per connection, sustained; twice as much may come in a burst. A fight sends
+    // about 20 streams a second plus a few calls.
+    std::uint32_t messagesPerSecond = 200;
+    std::uint32_t bytesPerSecond = 128 * 1024;
+    // A connection that keeps over the rate this long is cut.
+    std::int64_t floodCutMs = 2000;
+    // A connection in no room that sends nothing (the client pings every 2 s).
+    std::int64_t idleTimeoutMs = 60000;
+};
+
+struct LogLimits {
+    // Warning lines about one connection per window; the rest are counted and
+    // summed up in one line when the window ends.
+    int linesPerConnection = 20;
+    std::int64_t windowMs = 10000;
+};
+
+struct Limits {
+    ConnectionLimits connections;
+    RoomLimits rooms;
+    SpawnLimits spawns;
+    TrafficLimits traffic;
+    LogLimits log;
+};
+
+}  // namespace net::server

@@ -1,0 +1,196 @@
+// Room and cache quotas: one client cannot hold every room, nor grow the server's
+// memory with cached objects.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "tests/net/ServerHarness.h"
+
+namespace {
+
+using namespace net;
+using namespace net::server;
+
+RoomOptions Lingering() {
+    RoomOptions o;
+    o.maxPlayers = 2;
+    o.emptyRoomTtlMs = Room::kMaxTtlMs;
+    return o;
+}
+
+Instantiate Spawn(std::int32_t actor, std::int32_t n, std::size_t dataBytes = 0, bool roomObject = false) {
+    Instantiate m;
+    m.templateName = "Projectile";
+    m.viewIds = {MakeViewId(actor, n)};
+    m.isRoomObject = roomObject;
+    for (std::size_t i = 0; i < dataBytes / 1000; ++i) m.data.push_back(Value(std::string(1000, 'x')));
+    return m;
+}
+
+ServerSettings ManyProjectiles() {
+    ServerSettings s;
+    s.limits.spawns.maxProjectiles = 100000;
+    return s;
+}
+
+class ServerQuotaTest : public ::testing::Test {
+protected:
+    engine::LogCapture log;
+};
+
+TEST_F(ServerQuotaTest, RoomsAreLimitedPerConnectionAndPerAddress) {
+    ServerSettings settings;
+    settings.limits.rooms.maxRoomsPerConnection = 3;
+    settings.limits.rooms.maxRoomsPerAddress = 5;
+    settings.limits.traffic.idleTimeoutMs = 0;  // waits out the rooms' time to live below
+    test::ServerHarness h(settings);
+    PeerId a = h.Connect("A", "10.0.0.1");
+    for (int i = 0; i < 3; ++i) {
+        h.Send(a, CreateRoom{"a" + std::to_string(i), Lingering()});
+        h.Send(a, LeaveRoom{});
+    }
+    h.Send(a, CreateRoom{"a3", Lingering()});
+    EXPECT_EQ(h.LastError(a), ErrorCode::ServerFull);
+    EXPECT_EQ(h.server.Rooms().RoomCount(), 3u);
+
+    // A second connection from the same address gets what is left of the address's share.
+    PeerId a2 = h.Connect("A2", "10.0.0.1");
+    for (int i = 0; i < 2; ++i) {
+        h.Send(a2, CreateRoom{"b" + std::to_string(i), Lingering()});
+        h.Send(a2, LeaveRoom{});
+    }
+    h.Send(a2, CreateRoom{"b2", Lingering()});
+    EXPECT_EQ(h.LastError(a2), ErrorCode::ServerFull);
+
+    // Other players are not locked out, and may still join the empty rooms.
+    PeerId b = h.Connect("B", "10.0.0.2");
+    h.Send(b, JoinRoom{"a0"});
+    EXPECT_EQ(h.All<RoomJoined>(b).size(), 1u);
+    h.Send(b, LeaveRoom{});
+    h.Send(b, CreateRoom{"mine", Lingering()});
+    EXPECT_EQ(h.All<RoomJoined>(b).size(), 2u);
+
+    // The quota stays charged after the connection closed, until its rooms are gone.
+    h.Disconnect(a);
+    PeerId a3 = h.Connect("A3", "10.0.0.1");
+    h.Send(a3, CreateRoom{"c", Lingering()});
+    EXPECT_EQ(h.LastError(a3), ErrorCode::ServerFull);
+    h.Tick(Room::kMaxTtlMs);
+    h.Send(a3, CreateRoom{"c", Lingering()});
+    EXPECT_EQ(h.All<RoomJoined>(a3).size(), 1u);
+}
+
+TEST_F(ServerQuotaTest, AnEmptyRoomNobodyCanJoinGoesAtOnce) {
+    test::ServerHarness h;
+    PeerId a = h.Connect("A");
+    h.Send(a, CreateRoom{"closed", Lingering()});
+    h.Send(a, SetRoomOpen{false});
+    h.Send(a, LeaveRoom{});
+    EXPECT_EQ(h.server.Rooms().FindRoom("closed"), nullptr);
+    EXPECT_EQ(h.server.Rooms().RoomsCreatedBy(a), 0u);
+
+    h.Send(a, CreateRoom{"open", Lingering()});
+    h.Disconnect(a);
+    EXPECT_NE(h.server.Rooms().FindRoom("open"), nullptr) << "an open one waits for its time to live";
+}
+
+TEST_F(ServerQuotaTest, CachedObjectsAreBoundedPerPlayerAndPerRoom) {
+    test::ServerHarness h(ManyProjectiles());
+    const auto& limits = h.server.Settings().limits.rooms;
+    PeerId a = h.Connect("A");
+    PeerId b = h.Connect("B");
+    h.Send(a, CreateRoom{"R", Lingering()});
+    h.Send(b, JoinRoom{"R"});
+    for (std::size_t n = 1; n <= limits.maxObjectsPerPlayer; ++n) h.Send(a, Spawn(1, static_cast<int>(n)));
+    EXPECT_EQ(h.LastError(a), ErrorCode::None);
+    h.Send(a, Spawn(1, 900));
+    EXPECT_EQ(h.LastError(a), ErrorCode::BadRequest) << "over the objects one player may keep";
+    h.Send(b, Spawn(2, 1));
+    EXPECT_EQ(h.LastError(b), ErrorCode::None) << "the other player has its own share";
+
+    // Bytes: big spawns fill the room's cache long before its object count.
+    std::size_t spawned = 0;
+    for (int n = 2; n < 100 && h.LastError(b) == ErrorCode::None; ++n, ++spawned) h.Send(b, Spawn(2, n, 4000));
+    EXPECT_EQ(h.LastError(b), ErrorCode::BadRequest);
+    EXPECT_LT(spawned, limits.maxObjectsPerPlayer);
+    const Room* room = h.server.Rooms().FindRoom("R");
+    EXPECT_LE(room->CacheBytes(), limits.maxRoomCacheBytes);
+    EXPECT_GT(room->CacheBytes(), limits.maxRoomCacheBytes - 5000);
+    EXPECT_EQ(h.server.Rooms().Cache().Used(), room->CacheBytes());
+
+    // What a leaver owned is freed with it.
+    h.Disconnect(b);
+    EXPECT_EQ(room->Objects().size(), limits.maxObjectsPerPlayer);
+    EXPECT_EQ(h.server.Rooms().Cache().Used(), room->CacheBytes());
+}
+
+TEST_F(ServerQuotaTest, AllRoomsCachesShareOneBudgetRefundedWhenRoomsGo) {
+    ServerSettings settings = ManyProjectiles();
+    settings.limits.rooms.maxCacheBytes = 8 * 1024;
+    test::ServerHarness h(settings);
+    PeerId a = h.Connect("A", "10.0.0.1");
+    PeerId b = h.Connect("B", "10.0.0.2");
+    h.Send(a, CreateRoom{"RA", Lingering()});
+    h.Send(b, CreateRoom{"RB", Lingering()});
+    for (int n = 1; n <= 4; ++n) h.Send(a, Spawn(1, n, 1000, true));  // room objects outlive their creator
+    EXPECT_EQ(h.LastError(a), ErrorCode::None);
+    int n = 1;
+    for (; n < 20 && h.LastError(b) == ErrorCode::None; ++n) h.Send(b, Spawn(1, n, 1000));
+    EXPECT_EQ(h.LastError(b), ErrorCode::ServerFull);
+    EXPECT_LE(h.server.Rooms().Cache().Used(), settings.limits.rooms.maxCacheBytes);
+
+    // The room objects stay for the empty room's time to live, then give their bytes back.
+    h.Disconnect(a);
+    h.Tick(Room::kMaxTtlMs);
+    EXPECT_EQ(h.server.Rooms().FindRoom("RA"), nullptr);
+    EXPECT_EQ(h.server.Rooms().Cache().Used(), h.server.Rooms().FindRoom("RB")->CacheBytes());
+    h.Send(b, Spawn(1, 50, 1000));
+    EXPECT_EQ(h.All<OperationFailed>(b).size(), 1u) << "room again once they went";
+}
+
+}  // namespace
+
+namespace {
+
+// Only the spawnable templates go through the room, each no more often than a match
+// allows; what is refused is answered and logged.
+TEST_F(ServerQuotaTest, OnlySpawnableTemplatesWithinTheirCountsGoThroughTheRoom) {
+    test::ServerHarness h;
+    PeerId a = h.Connect("A");
+    PeerId b = h.Connect("B");
+    h.Send(a, CreateRoom{"R", {}});
+    h.Send(b, JoinRoom{"R"});
+    auto spawn = [&](PeerId peer, std::int32_t actor, const std::string& name, int n, bool roomObject = false) {
+        Instantiate m;
+        m.templateName = name;
+        m.viewIds = {MakeViewId(actor, n)};
+        m.isRoomObject = roomObject;
+        const auto before = h.All<OperationFailed>(peer).size();
+        h.Send(peer, m);
+        return h.All<OperationFailed>(peer).size() == before ? ErrorCode::None : h.LastError(peer);
+    };
+    for (const char* name : {"Arena", "Token", "player", "Player ", "Projectile\n"}) {
+        EXPECT_EQ(spawn(a, 1, name, 1), ErrorCode::BadRequest) << name;
+    }
+    EXPECT_TRUE(h.All<InstantiateRelay>(b).empty());
+    EXPECT_TRUE(log.Contains("not a template that may be spawned over the network"));
+    EXPECT_TRUE(log.Contains("'Projectile\\x0A: not a template")) << "escaped in the log";
+
+    const auto& limits = h.server.Settings().limits.spawns;
+    EXPECT_EQ(spawn(a, 1, "Player", 1), ErrorCode::None);
+    EXPECT_EQ(spawn(a, 1, "Player", 2), ErrorCode::BadRequest) << "one fighter each";
+    EXPECT_EQ(spawn(b, 2, "Player", 1), ErrorCode::None);
+    EXPECT_EQ(spawn(a, 1, "PlayerVariantAI", 3, true), ErrorCode::None);
+    EXPECT_EQ(spawn(a, 1, "PlayerVariantAI", 4, true), ErrorCode::BadRequest);
+    int n = 10;
+    for (std::size_t i = 0; i < limits.maxProjectiles; ++i) EXPECT_EQ(spawn(a, 1, "Projectile", n++), ErrorCode::None);
+    EXPECT_EQ(spawn(a, 1, "Projectile", n++), ErrorCode::BadRequest);
+    EXPECT_TRUE(log.Contains("already " + std::to_string(limits.maxProjectiles) + " of that template alive"));
+    // Once one is gone another may come.
+    h.Send(a, Destroy{MakeViewId(1, 10)});
+    EXPECT_EQ(spawn(a, 1, "Projectile", n++), ErrorCode::None);
+    h.Send(a, Destroy{MakeViewId(1, 1)});
+    EXPECT_EQ(spawn(a, 1, "Player", 5), ErrorCode::None);
+    EXPECT_EQ(h.All<InstantiateRelay>(b).size(), 2 + limits.maxProjectiles + 2);
+}
+
+}  // namespace
