@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "error: %s\nrun sauria-server --help for the options\n", e.what());
+        std::fprintf(stderr, "sauria-server: %s\nRun with --help for the list of options.\n", e.what());
         return 2;
     }
 

@@ -19,8 +19,10 @@ endfunction()
 function(sauria_tests NAME DIR)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${DIR}/*.cpp")
+  # A test target that finds nothing to build is a mistake (a moved folder, a typo), not
+  # an empty suite: it would pass by running nothing.
   if(NOT SOURCES)
-    return()
+    message(FATAL_ERROR "sauria_tests(${NAME}): no test sources in tests/${DIR}")
   endif()
   add_executable(${NAME} ${SOURCES})
   target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

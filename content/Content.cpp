@@ -9,6 +9,7 @@
 #include "content/templates/ItemTemplates.h"
 #include "content/templates/BootTemplates.h"
 #include "content/templates/MatchTemplates.h"
+#include "content/Units.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/localisation/Localization.h"
@@ -22,6 +23,7 @@ std::string ContentDir() {
 
 void RegisterAll() {
     using engine::SceneManager;
+    InstallUnits();
     if (!engine::Localization::IsLoaded()) engine::Localization::LoadDefault(ContentDir());
     if (!SceneManager::HasScene("StartScreen")) {
         SceneManager::RegisterScene("StartScreen", [] {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/templates/CustomisationMenuTemplates.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -120,7 +121,9 @@ struct GrolkMaterials {
 };
 
 void BuildCustomisationManager(GameObject& root) {
-    ConfigureCustomisationManager(*root.AddComponent<game::CustomisationManager>());
+    auto* manager = root.AddComponent<game::CustomisationManager>();
+    ConfigureCustomisationManager(*manager);
+    BuildCustomisationMenu(root, *manager);
 }
 
 }  // namespace
@@ -158,6 +161,7 @@ void ConfigureCustomisationManager(game::CustomisationManager& manager) {
 void RegisterItemTemplates() {
     for (const ModelSpec& spec : HatModels()) RegisterModel(spec);
     for (const ModelSpec& spec : NecklaceModels()) RegisterModel(spec);
+    RegisterCustomisationMenuTemplates();
     Templates::Register("CustomisationManager", BuildCustomisationManager);
 }
 

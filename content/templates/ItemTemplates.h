@@ -1,7 +1,8 @@
 #pragma once
 // The customisation's content: the item models (one template and one asset per hat
 // and necklace value), the dinosaur's two shared body materials, and the template
-// "CustomisationManager" that carries the catalogue of content/items/Catalogue.json.
+// "CustomisationManager" that carries the catalogue of content/items/Catalogue.json and
+// the customisation menu (CustomisationMenuTemplates.h).
 #include <string>
 
 #include "engine/render/Material.h"
@@ -13,8 +14,8 @@ class CustomisationManager;
 
 namespace content {
 
-// Item model templates "ItemModel_<value>", their assets "Items/<value>", and
-// "CustomisationManager".
+// Item model templates "ItemModel_<value>", their assets "Items/<value>", "ButtonItem"
+// and "CustomisationManager".
 void RegisterItemTemplates();
 
 // "Grolk_LocalPlayer_Mat" (menu dinosaur and own fighter) or "Grolk_OtherPlayer_Mat"

@@ -134,125 +134,125 @@ GameObject* SpawnPoint(GameObject& root, const StageLayout& stage, const char* n
 // panel and the forest series' unlock. TimesUp comes after the end screen, above it.
 void BuildEndOfFightScreens(game::MultiplayerManager& mm, GameObject& canvas) {
     using M = game::MultiplayerManager;
-    mm.EndGame_Screen = UiChild(canvas, "EndGame_Screen", false, {}, {1920, 1080});
-    GameObject& screen = *mm.EndGame_Screen;
-    mm.EndGame_Victory = Banner(screen, "EndGame_Victory", "Fight_VICTORY");
-    mm.EndGame_Defeat = Banner(screen, "EndGame_Defeat", "Fight_DEFEAT");
-    mm.EndGame_Draw = Banner(screen, "EndGame_Draw", "Fight_DRAW");
-    for (GameObject* banner : {mm.EndGame_Victory.Get(), mm.EndGame_Defeat.Get(), mm.EndGame_Draw.Get()})
+    mm.Screens.EndGame_Screen = UiChild(canvas, "EndGame_Screen", false, {}, {1920, 1080});
+    GameObject& screen = *mm.Screens.EndGame_Screen;
+    mm.Screens.EndGame_Victory = Banner(screen, "EndGame_Victory", "Fight_VICTORY");
+    mm.Screens.EndGame_Defeat = Banner(screen, "EndGame_Defeat", "Fight_DEFEAT");
+    mm.Screens.EndGame_Draw = Banner(screen, "EndGame_Draw", "Fight_DRAW");
+    for (GameObject* banner : {mm.Screens.EndGame_Victory.Get(), mm.Screens.EndGame_Defeat.Get(), mm.Screens.EndGame_Draw.Get()})
         banner->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 300});
 
-    mm.EndGame_MenuRewards = UiChild(screen, "EndGame_MenuRewards", false, {0, -160}, {1000, 500});
-    Label(*mm.EndGame_MenuRewards, "EndGame_MenuRewards_Title", Words("Rewards_TITLE"), {0, 180});
-    mm.RewardUI = UiChild(*mm.EndGame_MenuRewards, "RewardUI", false, {}, {1000, 200});
-    mm.Button_Reward_NormalGold = ButtonChild(*mm.RewardUI, "Button_Reward_NormalGold", "Rewards_COLLECT", {-240, 0}, mm,
+    mm.Screens.EndGame_MenuRewards = UiChild(screen, "EndGame_MenuRewards", false, {0, -160}, {1000, 500});
+    Label(*mm.Screens.EndGame_MenuRewards, "EndGame_MenuRewards_Title", Words("Rewards_TITLE"), {0, 180});
+    mm.Screens.RewardUI = UiChild(*mm.Screens.EndGame_MenuRewards, "RewardUI", false, {}, {1000, 200});
+    mm.Screens.Button_Reward_NormalGold = ButtonChild(*mm.Screens.RewardUI, "Button_Reward_NormalGold", "Rewards_COLLECT", {-240, 0}, mm,
                                               &M::OnClick_Button_RewardNormal);
-    mm.Reward_Gold_Text = Label(*mm.Button_Reward_NormalGold, "Reward_Gold_Text", "0", {0, -80});
-    mm.Button_Reward_MultipliedGold = ButtonChild(*mm.RewardUI, "Button_Reward_MultipliedGold", "Rewards_TRIPLE",
+    mm.Screens.Reward_Gold_Text = Label(*mm.Screens.Button_Reward_NormalGold, "Reward_Gold_Text", "0", {0, -80});
+    mm.Screens.Button_Reward_MultipliedGold = ButtonChild(*mm.Screens.RewardUI, "Button_Reward_MultipliedGold", "Rewards_TRIPLE",
                                                   {240, 0}, mm, &M::OnClick_Button_RewardMultiplied);
-    mm.Reward_MultipliedGold_Text = Label(*mm.Button_Reward_MultipliedGold, "Reward_MultipliedGold_Text", "0", {0, -80});
+    mm.Screens.Reward_MultipliedGold_Text = Label(*mm.Screens.Button_Reward_MultipliedGold, "Reward_MultipliedGold_Text", "0", {0, -80});
 
-    mm.EndGame_MenuNext = UiChild(screen, "EndGame_MenuNext", false, {0, -160}, {1000, 300});
-    ButtonChild(*mm.EndGame_MenuNext, "Button_EndGame_Next", "Rewards_NEXT_MISSION", {240, 0}, mm,
+    mm.Screens.EndGame_MenuNext = UiChild(screen, "EndGame_MenuNext", false, {0, -160}, {1000, 300});
+    ButtonChild(*mm.Screens.EndGame_MenuNext, "Button_EndGame_Next", "Rewards_NEXT_MISSION", {240, 0}, mm,
                 &M::OnClick_Button_EndGame_Next);
-    ButtonChild(*mm.EndGame_MenuNext, "Button_EndGame_MainMenu", "Rewards_MAIN_MENU", {-240, 0}, mm,
+    ButtonChild(*mm.Screens.EndGame_MenuNext, "Button_EndGame_MainMenu", "Rewards_MAIN_MENU", {-240, 0}, mm,
                 &M::OnClick_Button_EndGame_MainMenu);
 
-    mm.EndGame_UnlockSeries = UiChild(screen, "EndGame_UnlockSeries", false, {0, -100}, kPopupSize);
-    mm.EndGame_UnlockSeries->AddComponent<engine::CanvasGroup>();
-    Label(*mm.EndGame_UnlockSeries, "EndGame_UnlockSeries_Text", Words("GameMode_FOREST_SERIES_UNLOCKED"), {0, 180});
-    mm.EndGame_Unlock_Forest_Button = UiChild(*mm.EndGame_UnlockSeries, "EndGame_Unlock_Forest_Button", false, {},
+    mm.Screens.EndGame_UnlockSeries = UiChild(screen, "EndGame_UnlockSeries", false, {0, -100}, kPopupSize);
+    mm.Screens.EndGame_UnlockSeries->AddComponent<engine::CanvasGroup>();
+    Label(*mm.Screens.EndGame_UnlockSeries, "EndGame_UnlockSeries_Text", Words("GameMode_FOREST_SERIES_UNLOCKED"), {0, 180});
+    mm.Screens.EndGame_Unlock_Forest_Button = UiChild(*mm.Screens.EndGame_UnlockSeries, "EndGame_Unlock_Forest_Button", false, {},
                                               {300, 300});
-    mm.EndGame_Unlock_Forest_CadreImage = UiChild(*mm.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_CadreImage",
+    mm.Screens.EndGame_Unlock_Forest_CadreImage = UiChild(*mm.Screens.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_CadreImage",
                                                   true, {}, {300, 300});
-    Picture(*mm.EndGame_Unlock_Forest_CadreImage, {0.4f, 0.4f, 0.4f, 1}, "Fond_Forest");
-    mm.EndGame_Unlock_Forest_Lock = UiChild(*mm.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_Lock", true, {},
+    Picture(*mm.Screens.EndGame_Unlock_Forest_CadreImage, {0.4f, 0.4f, 0.4f, 1}, "Fond_Forest");
+    mm.Screens.EndGame_Unlock_Forest_Lock = UiChild(*mm.Screens.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_Lock", true, {},
                                             {120, 120});
-    Picture(*mm.EndGame_Unlock_Forest_Lock, engine::Color::White(), "Lock");
+    Picture(*mm.Screens.EndGame_Unlock_Forest_Lock, engine::Color::White(), "Lock");
 
-    mm.Popup_ErrorRewardVideoNoInternet = UiChild(screen, "Popup_ErrorRewardVideoNoInternet", false, {}, kPopupSize);
-    Picture(*mm.Popup_ErrorRewardVideoNoInternet, {0.1f, 0.1f, 0.1f, 0.95f});
-    Label(*mm.Popup_ErrorRewardVideoNoInternet, "Popup_ErrorRewardVideoNoInternet_Text", Words("Popup_NO_ADVERT"),
+    mm.Screens.Popup_ErrorRewardVideoNoInternet = UiChild(screen, "Popup_ErrorRewardVideoNoInternet", false, {}, kPopupSize);
+    Picture(*mm.Screens.Popup_ErrorRewardVideoNoInternet, {0.1f, 0.1f, 0.1f, 0.95f});
+    Label(*mm.Screens.Popup_ErrorRewardVideoNoInternet, "Popup_ErrorRewardVideoNoInternet_Text", Words("Popup_NO_ADVERT"),
           {0, 80});
-    ButtonChild(*mm.Popup_ErrorRewardVideoNoInternet, "Button_OK_RewardVideoErrorConnection", "Interface_OK", {0, -150},
+    ButtonChild(*mm.Screens.Popup_ErrorRewardVideoNoInternet, "Button_OK_RewardVideoErrorConnection", "Interface_OK", {0, -150},
                 mm, &M::OnClick_Button_OK_RewardVideoErrorConnection);
 
-    mm.Popup_ReceiveReward = UiChild(screen, "Popup_ReceiveReward", false, {}, kPopupSize);
-    Picture(*mm.Popup_ReceiveReward, {0.1f, 0.1f, 0.1f, 0.95f});
-    Label(*mm.Popup_ReceiveReward, "Popup_ReceiveReward_Text", Words("Rewards_RECEIVED"), {0, 80});
-    mm.Popup_ReceiveReward_AmountReward = Label(*mm.Popup_ReceiveReward, "Popup_ReceiveReward_AmountReward", "0");
+    mm.Screens.Popup_ReceiveReward = UiChild(screen, "Popup_ReceiveReward", false, {}, kPopupSize);
+    Picture(*mm.Screens.Popup_ReceiveReward, {0.1f, 0.1f, 0.1f, 0.95f});
+    Label(*mm.Screens.Popup_ReceiveReward, "Popup_ReceiveReward_Text", Words("Rewards_RECEIVED"), {0, 80});
+    mm.Screens.Popup_ReceiveReward_AmountReward = Label(*mm.Screens.Popup_ReceiveReward, "Popup_ReceiveReward_AmountReward", "0");
 
     // Held by the manager's references; no flow of this game shows them.
-    mm.Popup_RateTheGame = UiChild(canvas, "Popup_RateTheGame", false, {}, kPopupSize);
-    mm.Popup_Rematch = UiChild(canvas, "Popup_Rematch", false, {}, kPopupSize);
+    mm.Screens.Popup_RateTheGame = UiChild(canvas, "Popup_RateTheGame", false, {}, kPopupSize);
+    mm.Screens.Popup_Rematch = UiChild(canvas, "Popup_Rematch", false, {}, kPopupSize);
 
-    mm.TimesUp = Banner(canvas, "TimesUp", "Fight_TIMES_UP");
+    mm.Screens.TimesUp = Banner(canvas, "TimesUp", "Fight_TIMES_UP");
 }
 
 void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     auto* mm = root.AddComponent<game::MultiplayerManager>();
 
     // Cameras and stage points. The fighters' set-up switches the fight camera on.
-    mm->PlayerCamera = Child(root, "PlayerCamera", false);
-    mm->PlayerCamera->AddComponent<engine::Camera>();
-    mm->PlayerCameraLockOn = Child(root, "PlayerCameraLockOn", false);
-    mm->PlayerCameraLockOn->AddComponent<engine::Camera>();
-    mm->SpawnPositionPlayer1 = SpawnPoint(root, stage, "SpawnPositionPlayer1");
-    mm->SpawnPositionPlayer2 = SpawnPoint(root, stage, "SpawnPositionPlayer2");
-    mm->VictoryCameraOrigin = Child(root, "VictoryCameraOrigin", false);
-    GameObject* victoryCamera = Child(*mm->VictoryCameraOrigin, "VictoryCamera");
+    mm->Screens.PlayerCamera = Child(root, "PlayerCamera", false);
+    mm->Screens.PlayerCamera->AddComponent<engine::Camera>();
+    mm->Screens.PlayerCameraLockOn = Child(root, "PlayerCameraLockOn", false);
+    mm->Screens.PlayerCameraLockOn->AddComponent<engine::Camera>();
+    mm->Screens.SpawnPositionPlayer1 = SpawnPoint(root, stage, "SpawnPositionPlayer1");
+    mm->Screens.SpawnPositionPlayer2 = SpawnPoint(root, stage, "SpawnPositionPlayer2");
+    mm->Screens.VictoryCameraOrigin = Child(root, "VictoryCameraOrigin", false);
+    GameObject* victoryCamera = Child(*mm->Screens.VictoryCameraOrigin, "VictoryCamera");
     victoryCamera->transform().SetLocalPosition(kVictoryCameraOffset);
-    victoryCamera->transform().LookAt(mm->VictoryCameraOrigin->transform().position() + engine::Vector3{0, 1, 0});
+    victoryCamera->transform().LookAt(mm->Screens.VictoryCameraOrigin->transform().position() + engine::Vector3{0, 1, 0});
     victoryCamera->AddComponent<engine::Camera>();
 
     GameObject* canvas = UiChild(root, "CanvasMultiplayerMenu", true, {}, {1920, 1080});
     auto* canvasComponent = canvas->AddComponent<engine::Canvas>();
     canvasComponent->SetEnabled(false);  // the fight-mode menu switches it on
-    mm->CanvasComponent_MultiplayerMenu = canvasComponent;
+    mm->Screens.CanvasComponent_MultiplayerMenu = canvasComponent;
 
     // Fight-mode selection (its screens are filled in by the menu's own set-up).
-    mm->CanvasFightModeSelection = UiChild(*canvas, "CanvasFightModeSelection", false, {}, {1920, 1080});
-    mm->MainMenu_ModeSelection = UiChild(*mm->CanvasFightModeSelection, "MainMenu_ModeSelection");
+    mm->Screens.CanvasFightModeSelection = UiChild(*canvas, "CanvasFightModeSelection", false, {}, {1920, 1080});
+    mm->Screens.MainMenu_ModeSelection = UiChild(*mm->Screens.CanvasFightModeSelection, "MainMenu_ModeSelection");
 
     // Fight interface.
-    mm->InGameUI = UiChild(*canvas, "InGameUI", false, {}, {1920, 1080});
-    mm->HealthBarsParentGrp = UiChild(*mm->InGameUI, "HealthBarsParentGrp", false, {}, {1920, 1080});
-    HealthBarParts left = HealthBar(*mm->HealthBarsParentGrp, "HealthBar_Player1", "HealthBarFill_Player1",
+    mm->Screens.InGameUI = UiChild(*canvas, "InGameUI", false, {}, {1920, 1080});
+    mm->Screens.HealthBarsParentGrp = UiChild(*mm->Screens.InGameUI, "HealthBarsParentGrp", false, {}, {1920, 1080});
+    HealthBarParts left = HealthBar(*mm->Screens.HealthBarsParentGrp, "HealthBar_Player1", "HealthBarFill_Player1",
                                     "HealthBarFill_Player1_Damage", "Player1_Name_Text", kLeftBar);
-    HealthBarParts right = HealthBar(*mm->HealthBarsParentGrp, "HealthBar_Player2", "HealthBarFill_Player2",
+    HealthBarParts right = HealthBar(*mm->Screens.HealthBarsParentGrp, "HealthBar_Player2", "HealthBarFill_Player2",
                                      "HealthBarFill_Player2_Damage", "Player2_Name_Text", kRightBar);
-    mm->HealthBar_Player1 = left.bar;
-    mm->HealthBarFill_Player1 = left.fill;
-    mm->HealthBarFill_Player1_Damage = left.damage;
-    mm->Player1_Name_Text = left.name;
-    mm->HealthBar_Player2 = right.bar;
-    mm->HealthBarFill_Player2 = right.fill;
-    mm->HealthBarFill_Player2_Damage = right.damage;
-    mm->Player2_Name_Text = right.name;
-    mm->TimerInGame_Text = Label(*mm->InGameUI, "TimerInGame_Text", "99", {0, 460});
-    mm->IntroInGame = UiChild(*mm->InGameUI, "IntroInGame", false, {}, {1920, 1080});
-    mm->GetReady = Banner(*mm->IntroInGame, "GetReady", "Fight_GET_READY");
-    mm->Fight = Banner(*mm->IntroInGame, "Fight", "Fight_FIGHT");
+    mm->Screens.HealthBar_Player1 = left.bar;
+    mm->Screens.HealthBarFill_Player1 = left.fill;
+    mm->Screens.HealthBarFill_Player1_Damage = left.damage;
+    mm->Screens.Player1_Name_Text = left.name;
+    mm->Screens.HealthBar_Player2 = right.bar;
+    mm->Screens.HealthBarFill_Player2 = right.fill;
+    mm->Screens.HealthBarFill_Player2_Damage = right.damage;
+    mm->Screens.Player2_Name_Text = right.name;
+    mm->Screens.TimerInGame_Text = Label(*mm->Screens.InGameUI, "TimerInGame_Text", "99", {0, 460});
+    mm->Screens.IntroInGame = UiChild(*mm->Screens.InGameUI, "IntroInGame", false, {}, {1920, 1080});
+    mm->Screens.GetReady = Banner(*mm->Screens.IntroInGame, "GetReady", "Fight_GET_READY");
+    mm->Screens.Fight = Banner(*mm->Screens.IntroInGame, "Fight", "Fight_FIGHT");
 
     BuildEndOfFightScreens(*mm, *canvas);
 
     // Loading and connection screens with their popups.
-    mm->LoadingScreen = UiChild(*canvas, "LoadingScreen", false, {}, {1920, 1080});
-    Picture(*mm->LoadingScreen, engine::Color::White(), "Fond_LoadingScreen");
-    mm->LoadingCircle = UiChild(*canvas, "LoadingCircle", false, {0, -300}, {96, 96});
-    mm->ConnectionStateParent = UiChild(*canvas, "ConnectionStateParent", false, kConnectionStatePosition, {900, 90});
-    mm->ConnectionStateText = Label(*mm->ConnectionStateParent, "ConnectionStateText", "");
-    mm->Button_Back_Lobby = UiChild(*canvas, "Button_Back_Lobby", false, {-860, 460}, {120, 120});
-    mm->Popup_OpponentFound = UiChild(*canvas, "Popup_OpponentFound", false, {}, {900, 600});
-    mm->TimerText_OpponentFound = Label(*mm->Popup_OpponentFound, "TimerText_OpponentFound", "10");
-    mm->Popup_PlayerFound_Player2 = UiChild(*canvas, "Popup_PlayerFound_Player2", false, {}, {900, 600});
-    mm->TimerText_OpponentFound_Player2 = Label(*mm->Popup_PlayerFound_Player2, "TimerText_OpponentFound_Player2", "10");
-    mm->Popup_OpponentLeftTheMatch = UiChild(*canvas, "Popup_OpponentLeftTheMatch", false, {}, {900, 400});
-    Label(*mm->Popup_OpponentLeftTheMatch, "Popup_OpponentLeftTheMatch_Text", Words("Lobby_OPPONENT_LEFT"));
+    mm->Screens.LoadingScreen = UiChild(*canvas, "LoadingScreen", false, {}, {1920, 1080});
+    Picture(*mm->Screens.LoadingScreen, engine::Color::White(), "Fond_LoadingScreen");
+    mm->Screens.LoadingCircle = UiChild(*canvas, "LoadingCircle", false, {0, -300}, {96, 96});
+    mm->Screens.ConnectionStateParent = UiChild(*canvas, "ConnectionStateParent", false, kConnectionStatePosition, {900, 90});
+    mm->Screens.ConnectionStateText = Label(*mm->Screens.ConnectionStateParent, "ConnectionStateText", "");
+    mm->Screens.Button_Back_Lobby = UiChild(*canvas, "Button_Back_Lobby", false, {-860, 460}, {120, 120});
+    mm->Screens.Popup_OpponentFound = UiChild(*canvas, "Popup_OpponentFound", false, {}, {900, 600});
+    mm->Screens.TimerText_OpponentFound = Label(*mm->Screens.Popup_OpponentFound, "TimerText_OpponentFound", "10");
+    mm->Screens.Popup_PlayerFound_Player2 = UiChild(*canvas, "Popup_PlayerFound_Player2", false, {}, {900, 600});
+    mm->Screens.TimerText_OpponentFound_Player2 = Label(*mm->Screens.Popup_PlayerFound_Player2, "TimerText_OpponentFound_Player2", "10");
+    mm->Screens.Popup_OpponentLeftTheMatch = UiChild(*canvas, "Popup_OpponentLeftTheMatch", false, {}, {900, 400});
+    Label(*mm->Screens.Popup_OpponentLeftTheMatch, "Popup_OpponentLeftTheMatch_Text", Words("Lobby_OPPONENT_LEFT"));
 
     // The overlay is drawn above everything else of the match.
-    mm->FadeNoir = UiChild(*canvas, "FadeNoir", false, {}, {1920, 1080});
-    Picture(*mm->FadeNoir, engine::Color::Black());
+    mm->Screens.FadeNoir = UiChild(*canvas, "FadeNoir", false, {}, {1920, 1080});
+    Picture(*mm->Screens.FadeNoir, engine::Color::Black());
 }
 
 // Until the fighter's own templates are registered: a network view to spawn with, and

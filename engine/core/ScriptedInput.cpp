@@ -1,6 +1,8 @@
 #include "engine/core/ScriptedInput.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,6 +19,7 @@ namespace {
 struct ActionInfo {
     int minArgs;
     ScriptedInput::Action fn;
+    std::vector<int> numberArgs;
 };
 
 struct Entry {
@@ -111,8 +114,16 @@ bool ParseFloat(const std::string& s, float* out) {
 
 }  // namespace
 
-void ScriptedInput::RegisterAction(std::string verb, int minArgs, Action action) {
-    Sc().actions[std::move(verb)] = {minArgs, std::move(action)};
+void ScriptedInput::RegisterAction(std::string verb, int minArgs, Action action, std::vector<int> numberArgs) {
+    Sc().actions[std::move(verb)] = {minArgs, std::move(action), std::move(numberArgs)};
+}
+
+bool ScriptedInput::ParseNumber(const std::string& text, float* out) {
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
 }
 
 bool ScriptedInput::HasAction(const std::string& verb) {
@@ -161,6 +172,11 @@ bool ScriptedInput::LoadText(const std::string& text, std::string* error) {
         e.args.assign(w.begin() + static_cast<long>(i) + 1, w.end());
         if (static_cast<int>(e.args.size()) < it->second.minArgs)
             return fail("\"" + e.verb + "\" needs " + std::to_string(it->second.minArgs) + " argument(s)");
+        for (int n : it->second.numberArgs) {
+            float unused;
+            if (n < static_cast<int>(e.args.size()) && !ParseNumber(e.args[static_cast<size_t>(n)], &unused))
+                return fail("\"" + e.verb + "\": \"" + e.args[static_cast<size_t>(n)] + "\" is not a number");
+        }
         parsed.push_back(std::move(e));
     }
     for (auto& e : parsed) Sc().entries.push_back(std::move(e));
@@ -169,6 +185,12 @@ bool ScriptedInput::LoadText(const std::string& text, std::string* error) {
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string* error) {
+    // A folder opens as a stream on Linux and reads as empty: refuse it by name.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (error) *error = path + " is a folder, not a script";
+        return false;
+    }
     std::ifstream f(path);
     if (!f) {
         if (error) *error = "cannot read " + path;
@@ -176,6 +198,10 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string* error) {
     }
     std::stringstream ss;
     ss << f.rdbuf();
+    if (f.bad()) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
     std::string inner;
     if (!LoadText(ss.str(), &inner)) {
         if (error) *error = path + ": " + inner;

@@ -17,8 +17,8 @@
 //   touchpad <Name> <x> <y>  drag a touchpad; 0 0 releases (touch controls)
 //   down <Name> / up <Name>  press / release a touch button (touch controls)
 //   tap <Name>               press and release a touch button (touch controls)
-// Lines are checked when loaded: an unknown action or a bad number is an error
-// with its line number.
+// Lines are checked when loaded: an unknown action, a missing argument or a bad
+// number (times and the numbers an action declares) is an error with its line number.
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,12 +31,16 @@ public:
     // Returns false (and logs) when the arguments do not fit.
     using Action = std::function<bool(const Args&)>;
 
-    static void RegisterAction(std::string verb, int minArgs, Action action);
+    // numberArgs: positions of the arguments that must be finite numbers, checked when a
+    // script is loaded (the action still reads them itself).
+    static void RegisterAction(std::string verb, int minArgs, Action action, std::vector<int> numberArgs = {});
     static bool HasAction(const std::string& verb);
 
     // Appends to the timeline. On error nothing is added and *error says why.
     static bool LoadText(const std::string& text, std::string* error);
     static bool LoadFile(const std::string& path, std::string* error);
+    // A finite number written whole (as the actions' number arguments are).
+    static bool ParseNumber(const std::string& text, float* out);
     // Code-side entries.
     static void At(float seconds, std::string verb, Args args = {});
     static void When(std::string objectName, float afterSeconds, std::string verb, Args args = {});

@@ -42,14 +42,9 @@ void Tick() {
 }
 
 bool ParseAxis(const std::string& text, float* out) {
-    char* end = nullptr;
-    float v = std::strtof(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) {
-        LogError("input: \"" + text + "\" is not a number");
-        return false;
-    }
-    *out = v;
-    return true;
+    if (ScriptedInput::ParseNumber(text, out)) return true;
+    LogError("input: \"" + text + "\" is not a number");
+    return false;
 }
 
 bool ParseXY(const Args& a, size_t first, Vector2* out) {
@@ -108,8 +103,8 @@ void TouchControls::RegisterScriptActions() {
     done = true;
     Runtime::AddSystem(FramePhase::EarlyUpdate, "touch controls", Tick);
     Runtime::AddResetHook([] { JoystickHolds().clear(); });
-    ScriptedInput::RegisterAction("joystick", 2, JoystickAction);
-    ScriptedInput::RegisterAction("touchpad", 3, TouchPadAction);
+    ScriptedInput::RegisterAction("joystick", 2, JoystickAction, {0, 1});
+    ScriptedInput::RegisterAction("touchpad", 3, TouchPadAction, {1, 2});
     ScriptedInput::RegisterAction("down", 1, [](const Args& a) {
         TouchButton* b = FindButton(a[0]);
         if (b) b->Press();

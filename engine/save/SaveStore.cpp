@@ -87,6 +87,11 @@ void SaveStore::ReadFromDisk() {
         return;
     }
 
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) {
+        MoveAside(path, std::to_string(size) + " bytes, more than a save file holds");
+        return;
+    }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
@@ -94,19 +99,60 @@ void SaveStore::ReadFromDisk() {
         LogError("Save file " + path + " could not be read (" + Errno() + "); using defaults");
         return;
     }
-    try {
-        json parsed = json::parse(text.str());
-        if (!parsed.is_object()) {
-            MoveAside(path, std::string("it holds a JSON ") + parsed.type_name() + ", not an object");
-            return;
+    std::string reason;
+    json parsed;
+    if (!Parse(text.str(), &parsed, &reason)) {
+        MoveAside(path, reason);
+        return;
+    }
+    document_ = std::move(parsed);
+}
+
+bool SaveStore::Parse(std::string_view text, json* out, std::string* reason) {
+    if (text.size() > kMaxFileBytes) {
+        *reason = std::to_string(text.size()) + " bytes, more than a save file holds";
+        return false;
+    }
+    // Nesting is counted before parsing, outside strings, so that no deep value is ever built.
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxDepth) {
+                *reason = "values nested deeper than " + std::to_string(kMaxDepth) + " levels";
+                return false;
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
         }
-        document_ = std::move(parsed);
+    }
+    try {
+        json parsed = json::parse(text);
+        if (!parsed.is_object()) {
+            *reason = std::string("it holds a JSON ") + parsed.type_name() + ", not an object";
+            return false;
+        }
+        *out = std::move(parsed);
+        return true;
     } catch (const json::exception& e) {
-        MoveAside(path, e.what());
+        *reason = e.what();
+        return false;
     }
 }
 
 void SaveStore::MoveAside(const std::string& path, const std::string& reason) {
+    if (WritesDisabled()) {
+        LogError("Save file " + path + " is corrupt (" + reason + "); using defaults and leaving it as it is");
+        return;
+    }
     std::string aside = path + ".corrupt-" + Timestamp();
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
@@ -146,6 +192,7 @@ bool SaveStore::DeleteFile() {
     document_ = json::object();
     dirty_ = false;
     reported_.clear();
+    if (WritesDisabled()) return true;  // forgotten in memory; the folder is another process's
     const fs::path dir(loadedDirectory_);
     std::error_code ec;
     fs::remove(dir / (FileName() + ".tmp"), ec);
@@ -179,6 +226,12 @@ bool SaveStore::FirstReport(std::string_view key) { return reported_.emplace(key
 
 bool SaveStore::WriteToDisk() {
     dirty_ = false;
+    if (WritesDisabled()) {
+        if (!reportedDisabled_) LogWarning("Save file not written: " + writesDisabled_);
+        reportedDisabled_ = true;
+        return true;
+    }
+    ++writes_;
     const fs::path dir(loadedDirectory_);
     const std::string finalPath = (dir / FileName()).string();
     const std::string tempPath = (dir / (FileName() + ".tmp")).string();

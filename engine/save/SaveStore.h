@@ -2,6 +2,7 @@
 // The save file's JSON document behind SaveFile: read lazily and cached per save
 // directory, rewritten whole on every change through a temporary file, fsync and
 // rename, so that save.json is always either the old or the new contents.
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,7 +13,16 @@ namespace engine {
 
 class SaveStore {
 public:
+    // A save file past these bounds is treated as corrupt: the game's own saves are
+    // a few kilobytes two levels deep, and the JSON writer recurses per level.
+    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+    static constexpr int kMaxDepth = 32;
+
     static SaveStore& Instance();
+
+    // Parses save.json's text into an object; false with the reason when it is not
+    // one, is deeper than kMaxDepth or longer than kMaxFileBytes.
+    static bool Parse(std::string_view text, nlohmann::json* out, std::string* reason);
 
     // Null when the key is absent.
     const nlohmann::json* Find(std::string_view key);
@@ -33,6 +43,16 @@ public:
     static std::string SaveDirectory();
     static std::string FileName() { return "save.json"; }
     std::string FilePath() const;
+    // Without writes (a save folder that another process holds): saves change the
+    // values in memory only, and the first one says so in the log.
+    void DisableWrites(std::string reason) {
+        writesDisabled_ = std::move(reason);
+        reportedDisabled_ = false;
+    }
+    bool WritesDisabled() const { return !writesDisabled_.empty(); }
+
+    // Files written since the process started (tests count the writes of one change).
+    long WriteCount() const { return writes_; }
 
 private:
     void EnsureLoaded();
@@ -47,6 +67,9 @@ private:
     int batchDepth_ = 0;
     bool dirty_ = false;
     std::set<std::string, std::less<>> reported_;
+    long writes_ = 0;
+    std::string writesDisabled_;
+    bool reportedDisabled_ = false;
 };
 
 }  // namespace engine

@@ -51,18 +51,6 @@ T* Reach(std::string_view objectName, const char* kind, Usable usable) {
     return nullptr;
 }
 
-bool ParseFloat(const std::string& s, float* out) {
-    try {
-        size_t used = 0;
-        float v = std::stof(s, &used);
-        if (used != s.size() || !std::isfinite(v)) return false;
-        *out = v;
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 bool UI::CanBeTouched(const GameObject& object) {
@@ -97,12 +85,12 @@ void UI::RegisterScriptActions() {
     ScriptedInput::RegisterAction("press", 1, [](const ScriptedInput::Args& a) { return PressButton(a[0]); });
     ScriptedInput::RegisterAction("slider", 2, [](const ScriptedInput::Args& a) {
         float v = 0;
-        if (!ParseFloat(a[1], &v)) {
+        if (!ScriptedInput::ParseNumber(a[1], &v)) {
             LogError("input: slider: \"" + a[1] + "\" is not a number");
             return false;
         }
         return SetSliderValue(a[0], v);
-    });
+    }, {1});
     ScriptedInput::RegisterAction("type", 1, [](const ScriptedInput::Args& a) {
         std::string text;
         for (size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];

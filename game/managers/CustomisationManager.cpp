@@ -1,5 +1,7 @@
 #include "game/managers/CustomisationManager.h"
 
+#include "engine/input/TouchPad.h"
+#include "engine/ui/Canvas.h"
 #include "game/managers/ManagerInstance.h"
 
 namespace game {
@@ -27,26 +29,20 @@ void CustomisationManager::Awake() { ClaimInstance(instance, *this, DuplicateRem
 // The start-up order matters: the ownership maps exist before the buttons and the
 // saved data, and the saved data before the first dressing.
 void CustomisationManager::Start() {
-    PrepareMenuCanvas();
+    // The menu is hidden, but its contents exist (buttons can be made and found).
+    if (engine::Canvas* canvas = CanvasComponent_CustomisationMenu.Get()) {
+        canvas->gameObject().SetActive(true);
+        canvas->SetEnabled(false);
+    }
+    if (engine::GameObject* touchpadCanvas = Canvas_TouchPad_ControlCam.Get()) touchpadCanvas->SetActive(false);
     FindByTag_AttachObjects_OnGrolk_InMenu();
-    FindCustomisationTouchPad();
+    // Hidden with its canvas now; looked up again when the camera routine starts.
+    if (!Touchpad_CamCustomisation) Touchpad_CamCustomisation = engine::TouchPad::Find(Name_TouchPad_Customisation);
     InitializeItemDictionaries();
     SpawnButtonsItem();
     LoadPlayerData();
-    ShowColorTabSilently();
+    OnClick_Button_Tab_Color();  // silent: the menu canvas is disabled
 }
-
-// Comes with the menu: canvas object active, canvas disabled, touchpad canvas hidden.
-void CustomisationManager::PrepareMenuCanvas() {}
-
-// Comes with the menu: the camera touchpad found by its name "TouchPad_Customisation".
-void CustomisationManager::FindCustomisationTouchPad() {}
-
-// Comes with the item buttons: one button per catalogue entry, in list order.
-void CustomisationManager::SpawnButtonsItem() {}
-
-// Comes with the menu: OnClick_Button_Tab_Color, silent while the canvas is disabled.
-void CustomisationManager::ShowColorTabSilently() {}
 
 void CustomisationManager::InitializeItemDictionaries() {
     Dictionary_ItemsColors_Count = InitializeOwnership(Dictionary_ItemColors_IsPossessed, Item_ColorCount);

@@ -8,11 +8,17 @@
 // opponent or the remote player's copy, drawn with Grolk_OtherPlayer_Mat).
 // Every dressing operation takes isOtherPlayer to choose the side.
 //
+// The manager's object also carries the customisation menu (its canvas, tabs, item
+// buttons and camera touchpad), so the menu lives as long as the manager.
+//
 // Files: CustomisationManager.cpp (life, catalogue, ownership),
 // CustomisationManagerPersistence.cpp (save file), CustomisationManagerDressing.cpp
-// (materials, item models, loading counters, player properties).
+// (materials, item models, loading counters, player properties),
+// CustomisationManagerMenu.cpp (the menu, its tabs, item buttons, preview and camera),
+// CustomisationManagerShop.cpp (buying with gold, unlocking colours by adverts).
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/assets/AssetHandle.h"
@@ -25,11 +31,20 @@
 #include "game/items/CustomisationItem.h"
 #include "game/managers/GlobalVariablesManager.h"
 
+namespace engine {
+class Canvas;
+class Text;
+class TouchPad;
+}  // namespace engine
+
 namespace net {
 class NetworkClient;
 }
 
 namespace game {
+
+class ButtonItem;
+class Button_Customisation_Tab;
 
 class CustomisationManager : public engine::Component {
 public:
@@ -82,9 +97,88 @@ public:
     engine::Ref<engine::GameObject> Attach_Item_Hat_InMenu;
     engine::Ref<engine::GameObject> Attach_Item_Necklace_InMenu;
 
+    // ---- the menu (template data unless said otherwise) ----------------------------------
+    engine::Ref<engine::Canvas> CanvasComponent_CustomisationMenu;  // enabled while the menu is open
+    engine::Ref<engine::GameObject> Canvas_TouchPad_ControlCam;     // active while the menu is open
+    engine::Ref<engine::TouchPad> Touchpad_CamCustomisation;        // found by name
+    // The camera rig the touchpad turns; found by name when the menu opens and it is unset.
+    engine::Ref<engine::GameObject> Parent_Camera_Customisation;
+    engine::RoutineHandle Coroutine_ControlTouchPad;
+    engine::Ref<engine::GameObject> Button_Buy;
+    engine::Ref<engine::GameObject> ButtonBuy_BuyText_Go;      // the Buy label for gold
+    engine::Ref<engine::GameObject> ButtonBuy_WatchAdText_Go;  // the Buy label for adverts
+    engine::Ref<engine::Text> WatchAdCount_Text;               // "watched / needed" of the selected colour
+    engine::Ref<engine::GameObject> Grp_Item_Colors_Buttons, Grp_Item_Hats_Buttons, Grp_Item_Necklaces_Buttons;
+    engine::Ref<engine::GameObject> Scroll_Grp_Item_Colors_Buttons, Scroll_Grp_Item_Hats_Buttons,
+        Scroll_Grp_Item_Necklaces_Buttons;
+    engine::Ref<Button_Customisation_Tab> Button_Tab_Color, Button_Tab_Hats, Button_Tab_Necklaces;
+    engine::Ref<engine::GameObject> Popup_ErrorRewardVideoNoInternet;  // no rewarded advert to show
+    std::string ButtonItemTemplate = "ButtonItem";                     // carries a ButtonItem
+    // The touchpad camera: where each opening starts and how far it may tilt (degrees).
+    float CameraStartYaw = -30;
+    float CameraPitchMin = -10;
+    float CameraPitchMax = 25;
+
+    static constexpr const char* Name_TouchPad_Customisation = "TouchPad_Customisation";
+    static constexpr const char* Name_Parent_Camera_Customisation = "Parent Camera CUSTOMISATION";
+
+    // ---- the menu's state -----------------------------------------------------------------
+    // Spawned item buttons, in catalogue order; made once at start-up.
+    std::vector<engine::Ref<ButtonItem>> List_ButtonItem_Colors;
+    std::vector<engine::Ref<ButtonItem>> List_ButtonItem_Hats;
+    std::vector<engine::Ref<ButtonItem>> List_ButtonItem_Necklaces;
+    Item_Type Current_Tab_ItemType = Item_Type::Item_Color;  // the tab on show; decides what Buy does
+    // Per kind: the highlighted button, the one pressed since the menu opened, the
+    // selected value and the equipped button.
+    engine::Ref<ButtonItem> LastButton_ItemColor_Selected, LastButton_ItemHat_Selected,
+        LastButton_ItemNecklace_Selected;
+    engine::Ref<ButtonItem> Current_ButtonItem_Color_Selected, Current_ButtonItem_Hat_Selected,
+        Current_ButtonItem_Necklace_Selected;
+    Item_Color Current_ItemColorType_Selected = Item_Color::None;
+    Item_Hat Current_ItemHatType_Selected = Item_Hat::None;
+    Item_Necklace Current_ItemNecklaceType_Selected = Item_Necklace::None;
+    engine::Ref<ButtonItem> Current_ButtonItem_Color_Equipped, Current_ButtonItem_Hat_Equipped,
+        Current_ButtonItem_Necklace_Equipped;
+
     // ---- life ---------------------------------------------------------------------------
     void Awake() override;
     void Start() override;
+
+    // ---- the menu -------------------------------------------------------------------------
+    // Opening (again, too) marks owned items, moves the highlight and checkmark to the
+    // equipped items and starts the camera; closing goes back to the main menu. Both
+    // dress the menu dinosaur in the equipped items, so previews come off.
+    void OpenCloseCustomisationMenu(bool isOpen);
+    bool IsCustomisationMenuOpen() const;
+    // Closes the menu, then saves ownership and the equipped items.
+    void OnClick_Button_Back();
+    void OnClick_Button_Tab_Color();
+    void OnClick_Button_Tab_Hats();
+    void OnClick_Button_Tab_Necklaces();
+    // An owned item is equipped at once (in memory); any item is previewed.
+    void OnClick_Button_SelectItem(ButtonItem& button);
+    void Update_Button_Buy_Interaction(bool isInteractable);
+    void InitializeCustomization();
+    void ResetTabsButtons();
+    // One frame per step until stopped: the touchpad turns the camera rig.
+    engine::Routine ControlTouchPadUpdate();
+    // One item button per catalogue entry, in list order, under its kind's group.
+    void SpawnButtonsItem();
+    void SpawnAndConfigure_ButtonItem(const CustomisationItem& item, engine::GameObject* parent,
+                                      std::vector<engine::Ref<ButtonItem>>& list);
+
+    // ---- buying and unlocking -------------------------------------------------------------
+    // Hats and necklaces for gold; colours by rewarded adverts.
+    void OnClick_Button_Buy();
+    // Bought mark, checkmark and gold; the purchase's save is the caller's.
+    void BuyTheItem(ButtonItem& button, std::int32_t Price);
+    // Shows a rewarded advert for the pressed colour, or the no-advert popup.
+    void ShowRewardADToUnlock();
+    // The advert's end, for the colour whose advert it was (whatever is pressed now, and
+    // whether or not the menu is still open).
+    void onRewardVideoCompleteMethod(bool completed, Item_Color colorOfTheAdvert);
+    void ShowPopupError_RewardVideo_NoInternetConnection();
+    void OnClick_Button_OK_RewardVideoErrorConnection();
 
     // ---- catalogue and ownership --------------------------------------------------------
     // Every enumeration value not owned, then None owned; the counts are the value counts.
@@ -166,11 +260,34 @@ private:
         engine::Ref<engine::GameObject> attachTo;  // the hat's or the necklace's point
     };
 
-    // Start-up steps that belong to the menu, its buttons and its tabs.
-    void PrepareMenuCanvas();          // menu canvas object active, canvas component disabled, touchpad canvas hidden
-    void FindCustomisationTouchPad();  // the touchpad named "TouchPad_Customisation"
-    void SpawnButtonsItem();           // one item button per catalogue entry, in list order
-    void ShowColorTabSilently();       // the colour tab's handler, silent while the menu canvas is disabled
+    // One kind's part of the menu state (CustomisationManagerMenu.cpp).
+    struct MenuKind {
+        std::vector<engine::Ref<ButtonItem>>* buttons;
+        engine::Ref<ButtonItem>* highlighted;
+        engine::Ref<ButtonItem>* pressed;
+        engine::Ref<ButtonItem>* equipped;
+        engine::Ref<Button_Customisation_Tab>* tab;
+        engine::Ref<engine::GameObject>* group;
+        engine::Ref<engine::GameObject>* scroll;
+    };
+    MenuKind Kind(Item_Type type);
+    // Item values of any kind as integers, so that one road serves the three kinds.
+    static int ValueOf(const ButtonItem& button);
+    int EquippedValue(Item_Type type) const;
+    void SetEquippedValue(Item_Type type, int value);
+    int SelectedValue(Item_Type type) const;
+    void SetSelectedValue(Item_Type type, int value);
+    bool IsPossessedValue(Item_Type type, int value) const;
+    void SetPossessedValue(Item_Type type, int value);
+    void ShowTab(Item_Type type, bool playSound);
+    void ShowAdvertProgress(Item_Color color, std::int32_t needed);
+    // The first button of that colour; null when the catalogue has none.
+    ButtonItem* ColorButton(Item_Color color) const;
+    // The purchase's ending: owned, equipped (moving the checkmark), saved with the gold.
+    void RecordPurchase(ButtonItem& button);
+    void BuyWithGold(ButtonItem* button);
+    void UnlockColor(Item_Color color);
+    std::int32_t* AdvertCounter(Item_Color color);
 
     // Load and save describe the same fields (CustomisationManagerPersistence.cpp).
     void PersistItemChoices(engine::SaveArchive& archive);

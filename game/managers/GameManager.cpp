@@ -4,50 +4,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
+#include "game/interfaces/IPause.h"
+#include "game/interfaces/Units.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/GameStateLog.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
 
-#if __has_include("game/managers/PauseManager.h")
-#include "game/managers/PauseManager.h"
-#define SAURIA_HAS_PAUSE_MANAGER 1
-#endif
-
 namespace game {
 
 namespace {
 
 using GVM = GlobalVariablesManager;
-
-// Calls into managers that are written elsewhere; each names the call it stands for and
-// logs while that call does not exist yet.
-
-// PauseManager::instance->SetButtonPauseIsShowing(true).
-void ShowPauseButton() {
-#ifdef SAURIA_HAS_PAUSE_MANAGER
-    []<class P = PauseManager>() {
-        if constexpr (requires { P::instance->SetButtonPauseIsShowing(true); }) {
-            if (P* pause = P::instance.Get()) pause->SetButtonPauseIsShowing(true);
-        } else {
-            engine::LogWarning("GameManager: the pause manager cannot show its button yet");
-        }
-    }();
-#else
-    engine::LogWarning("GameManager: no pause manager yet; no pause button");
-#endif
-}
-
-// MultiplayerManager::instance->StartMultiplayerManager(): the fight-mode selection.
-void StartFightModeSelection(MultiplayerManager& mm) {
-    []<class M = MultiplayerManager>(M& m) {
-        if constexpr (requires { m.StartMultiplayerManager(); })
-            m.StartMultiplayerManager();
-        else
-            engine::LogWarning("GameManager: the match manager has no fight-mode selection yet");
-    }(mm);
-}
 
 bool FightersAreIn() {
     return GVM::LocalPlayerInstance && GVM::OpponentPlayerInstance;
@@ -116,7 +85,7 @@ void GameManager::DelayedActions() {
         case GameState::None:
             GVM::isDebug = true;
             GVM::CurrentDecor = DebugDecor;
-            ShowPauseButton();
+            units::Get<IPause>().SetButtonPauseIsShowing(true);
             if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayMusic_InGame();
             if (mm) mm->UseOfflineMode();
             break;
@@ -141,7 +110,7 @@ void GameManager::DelayedActions() {
 
 void GameManager::DelayedCallMultiplayerStart() {
     if (MultiplayerManager* mm = MultiplayerManager::instance.Get())
-        StartFightModeSelection(*mm);
+        mm->StartMultiplayerManager();
     else
         engine::LogError("GameManager: no match manager for the fight-mode selection");
 }

@@ -10,7 +10,10 @@
 #include "engine/ui/Text.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IFightModeMenu.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/Units.h"
+#include "game/managers/CustomisationManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
 
@@ -47,9 +50,9 @@ void MultiplayerManager::Awake() {
         RegisterRemoteCalls();
         BindOperations();
     }
-    FadeNoirImage = ComponentOf<engine::Image>(FadeNoir);
-    if (PanelScrollChallenges) PanelButtonsChallenges_OriginalPosition = PanelScrollChallenges->transform().position();
-    if (auto rect = ComponentOf<engine::RectTransform>(PanelScrollMissions)) PanelScrollMissions_Rect = rect->rect();
+    Screens.FadeNoirImage = ComponentOf<engine::Image>(Screens.FadeNoir);
+    if (Screens.PanelScrollChallenges) Screens.PanelButtonsChallenges_OriginalPosition = Screens.PanelScrollChallenges->transform().position();
+    if (auto rect = ComponentOf<engine::RectTransform>(Screens.PanelScrollMissions)) Screens.PanelScrollMissions_Rect = rect->rect();
 }
 
 void MultiplayerManager::OnEnable() {
@@ -64,34 +67,34 @@ void MultiplayerManager::Start() {
     GameVersion = engine::Application::Version();
 
     // The left bar and the first label belong to the device's own fighter.
-    GVM::SpawnPositionPlayer1 = SpawnPositionPlayer1;
-    GVM::SpawnPositionPlayer2 = SpawnPositionPlayer2;
-    GVM::HealthBarFillAmount_LEFT = ComponentOf<engine::Image>(HealthBarFill_Player1);
-    GVM::HealthBarFillAmount_RIGHT = ComponentOf<engine::Image>(HealthBarFill_Player2);
-    GVM::HealthBarFillAmount_LEFT_Damage = ComponentOf<engine::Image>(HealthBarFill_Player1_Damage);
-    GVM::HealthBarFillAmount_RIGHT_Damage = ComponentOf<engine::Image>(HealthBarFill_Player2_Damage);
-    GVM::HealthBar_Player1 = HealthBar_Player1;
-    GVM::HealthBar_Player2 = HealthBar_Player2;
-    GVM::Player1_Name_Text = Player1_Name_Text;
-    GVM::Player2_Name_Text = Player2_Name_Text;
+    GVM::SpawnPositionPlayer1 = Screens.SpawnPositionPlayer1;
+    GVM::SpawnPositionPlayer2 = Screens.SpawnPositionPlayer2;
+    GVM::HealthBarFillAmount_LEFT = ComponentOf<engine::Image>(Screens.HealthBarFill_Player1);
+    GVM::HealthBarFillAmount_RIGHT = ComponentOf<engine::Image>(Screens.HealthBarFill_Player2);
+    GVM::HealthBarFillAmount_LEFT_Damage = ComponentOf<engine::Image>(Screens.HealthBarFill_Player1_Damage);
+    GVM::HealthBarFillAmount_RIGHT_Damage = ComponentOf<engine::Image>(Screens.HealthBarFill_Player2_Damage);
+    GVM::HealthBar_Player1 = Screens.HealthBar_Player1;
+    GVM::HealthBar_Player2 = Screens.HealthBar_Player2;
+    GVM::Player1_Name_Text = Screens.Player1_Name_Text;
+    GVM::Player2_Name_Text = Screens.Player2_Name_Text;
 
-    Tween_Victory = MakeResultPunch(EndGame_Victory);
-    Tween_Defeat = MakeResultPunch(EndGame_Defeat);
-    Tween_Draw = MakeResultPunch(EndGame_Draw);
+    Tween_Victory = MakeResultPunch(Screens.EndGame_Victory);
+    Tween_Defeat = MakeResultPunch(Screens.EndGame_Defeat);
+    Tween_Draw = MakeResultPunch(Screens.EndGame_Draw);
 
-    if (auto rect = ComponentOf<engine::RectTransform>(ConnectionStateParent))
-        OriginalConnectionStateParentAnchoredPosition = rect->anchoredPosition();
+    if (auto rect = ComponentOf<engine::RectTransform>(Screens.ConnectionStateParent))
+        Screens.OriginalConnectionStateParentAnchoredPosition = rect->anchoredPosition();
 
     // The missions of both series are set up here, desert then forest, each with
     // CurrentSeries naming it; the menu then opens on the desert series.
-    Shake_LEFT_HealthBar = ComponentOf<engine::TweenAnimation>(HealthBar_Player1);
-    Shake_RIGHT_HealthBar = ComponentOf<engine::TweenAnimation>(HealthBar_Player2);
+    Screens.Shake_LEFT_HealthBar = ComponentOf<engine::TweenAnimation>(Screens.HealthBar_Player1);
+    Screens.Shake_RIGHT_HealthBar = ComponentOf<engine::TweenAnimation>(Screens.HealthBar_Player2);
     GVM::CurrentSeries = Series::Desert_Series;
 
     SubscribeSceneLoaded();
     // The fight-mode menu and the challenges are set up here.
 
-    if (isDebugModeGoFastFromMenu) match_hooks::PressMainMenuFightButton();
+    if (isDebugModeGoFastFromMenu) units::Get<IMainMenu>().OnClick_Button_FIGHT();
 
     if (!engine::SceneManager::IsSceneLoaded(match::kMenuBackdropScene))
         engine::SceneManager::LoadScene(match::kMenuBackdropScene, engine::LoadSceneMode::Additive);
@@ -117,29 +120,28 @@ void MultiplayerManager::UnsubscribeSceneLoaded() {
     sceneLoadedListener_ = 0;
 }
 
+bool MultiplayerManager::SetPhase(MatchPhase next) {
+    if (next == phase_) return true;
+    if (!IsAllowedPhaseChange(phase_, next)) {
+        engine::LogError(std::string("Match phase: ") + ToString(phase_) + " cannot go back to " + ToString(next));
+        return false;
+    }
+    engine::Log(std::string("Match phase: ") + ToString(phase_) + " -> " + ToString(next));
+    phase_ = next;
+    return true;
+}
+
 void MultiplayerManager::ResetMultiplayerParameters() {
-    Player1_ScenesAreReady = false;
-    Player2_ScenesAreReady = false;
-    OnlineOpponentLeftTheGame = false;
-    isGoingToNextMission = false;
-    hasGameEndedByTimer = false;
-    isDraw = false;
-    PlayerJustLeftOnlineGame = false;
-    hasStartedMatchLoad = false;
-    hasSentGameStart = false;
-    hasLoadedDecor = false;
-    hasGameStarted = false;
+    // A hit from now on waits for the sides of the next fight.
+    SetPhase(MatchPhase::Idle);
+    Round = {};
     // The fight start then waits for freshly loaded items every time; a dressing still
     // under way for an earlier fight no longer counts.
-    match_hooks::ResetCountItemsFinishedLoadingItems();
-    // A hit from now on waits for the sides of the next fight.
-    hasBoundCombatSides = false;
-    Player1Master_IsGuarding = false;
-    Player2_IsGuarding = false;
-    Player1Master_GuardHits = 0;
-    Player2_GuardHits = 0;
-    Player1Master_GuardIsBroken = false;
-    Player2_GuardIsBroken = false;
+    if (CustomisationManager* items = CustomisationManager::instance.Get()) {
+        items->ResetCountItemsFinishedLoadingItems_LocalPlayer();
+        items->ResetCountItemsFinishedLoadingItems_OtherPlayer();
+    }
+    Book.ResetGuards();
 }
 
 // Operations run by name after a delay.
@@ -150,6 +152,8 @@ void MultiplayerManager::BindOperations() {
     BindOperation("DelayedActionsAfter_ClickOnRewardMultiplied",
                   [this] { DelayedActionsAfter_ClickOnRewardMultiplied(); });
 }
+
+void MultiplayerManager::StartMultiplayerManager() { units::Get<IFightModeMenu>().StartMultiplayerManager(*this); }
 
 void MultiplayerManager::InitializeDebugPlayerProperties() {
     if (isDebugPlayerNameAndAvatar) GVM::PlayerName = "Player ANDROID";
@@ -164,7 +168,7 @@ net::NetworkClient& MultiplayerManager::Client() const {
 bool MultiplayerManager::IsMasterClient() const { return Client().IsMasterClient(); }
 
 void MultiplayerManager::SetConnectionState(const char* term) {
-    if (ConnectionStateText) ConnectionStateText->SetText(engine::Localization::GetTranslation(term));
+    if (Screens.ConnectionStateText) Screens.ConnectionStateText->SetText(engine::Localization::GetTranslation(term));
 }
 
 void MultiplayerManager::SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {

@@ -2,43 +2,53 @@
 // The match manager: runs a match from the fight-mode menu to the return to the main
 // menu, against the computer (the client in offline mode) and online alike. Created
 // from its template (TemplateName) by the main menu or a scene's boot when there is no
-// instance; lives for the rest of the process. Its remote calls go through its network
-// view, which has the fixed id 100 on every device (wire formats: MatchProtocol.h).
+// instance; lives for the rest of the process. It owns the network view with the fixed
+// id 100 on every device, registers and routes the match's remote calls (wire formats:
+// MatchProtocol.h) and carries the operations that other units call by name.
+//
+// The match's state lives in owned pieces (game/match/):
+//   MatchPhase     where the match stands; changed only through SetPhase
+//   MatchRound     readiness, how the fight ended, why the device leaves (per fight)
+//   FightBook      the health and guard book of both sides
+//   RewardFlow     the reward of the ended fight, paid exactly once
+//   MatchScreens   every screen and object that the template sets
+//   MatchProgress  missions and challenges
+// Units still to come (pause, options, menus, missions, challenges, store review, the
+// fighter's guard) are called through game/interfaces/.
 //
 // Implementation, by concern:
-//   MultiplayerManager.cpp           creation, first frame, teardown, shared state
-//   MultiplayerManagerProtocol.cpp   remote-call registration and the client's notifications
+//   MultiplayerManager.cpp             creation, first frame, teardown, the phase
+//   MultiplayerManagerProtocol.cpp     remote-call registration and the client's notifications
 //   MultiplayerManagerOfflineRoad.cpp  fight against the computer up to "BaseScene"
-//   MultiplayerManagerStage.cpp      stage and decor loading, readiness handshake
-//   MultiplayerManagerFightStart.cpp dressing, placing, intro and the fight's start
-//   MultiplayerManagerCombat.cpp     the health and guard book of both fighters
-//   MultiplayerManagerHealthBars.cpp the health bars and the fight timer
-//   MultiplayerManagerEndOfFight.cpp the end of a fight, its result and its reward
-//   MultiplayerManagerReturn.cpp     every disconnection back to the menu; next mission
-//   MultiplayerManagerFades.cpp      the manager's own overlay fades (game clock)
-//   MultiplayerManagerHooks.h/.cpp   calls into managers that other units own
+//   MultiplayerManagerStage.cpp        stage and decor loading, readiness handshake
+//   MultiplayerManagerFightStart.cpp   dressing, placing, intro and the fight's start
+//   MultiplayerManagerCombat.cpp       hits and guard changes booked on the fight book
+//   MultiplayerManagerHealthBars.cpp   the health bars and the fight timer
+//   MultiplayerManagerEndOfFight.cpp   the end of a fight, its result and its reward screens
+//   MultiplayerManagerReturn.cpp       every disconnection back to the menu; next mission
+//   MultiplayerManagerFades.cpp        the manager's own overlay fades (game clock)
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/RectTransform.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "game/match/FightBook.h"
+#include "game/match/MatchPhase.h"
+#include "game/match/MatchProgress.h"
+#include "game/match/MatchRound.h"
+#include "game/match/MatchScreens.h"
+#include "game/match/RewardFlow.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkCallbacks.h"
 #include "net/Protocol.h"
 
 namespace engine {
-class Canvas;
-class Image;
-class Text;
-class TweenAnimation;
+class Transform;
 }  // namespace engine
 
 namespace net {
@@ -50,9 +60,6 @@ namespace game {
 
 class PlayerManager;
 class PlayerCombat;
-class Button_Mission;
-class ButtonChallenge;
-class CustomButtonBexel;
 
 class MultiplayerManager final : public net::NetworkBehaviourCallbacks, public net::NetworkEventListener {
 public:
@@ -89,22 +96,29 @@ public:
     engine::WaitForSeconds Wait1sec{1.0f};
     engine::WaitForSeconds Wait2sec{2.0f};
 
-    // ---- flow flags -------------------------------------------------------------------
-    bool isGoingBackToMenu = false;  // the return loads the menu scenes
-    bool isGoingToNextMission = false;
-    bool hasGameEndedByTimer = false;
-    bool isDraw = false;
-    bool PlayerJustLeftOnlineGame = false;  // quit a running online fight from the pause menu
-    bool OnlineOpponentLeftTheGame = false;
-    bool PlayerLocalWonLastFight = false;
-    bool hasAlreadyFirstFade = false;
-    bool Player1_ScenesAreReady = false;
-    bool Player2_ScenesAreReady = false;
-    // Once per match (cleared by ResetMultiplayerParameters): a repeated call changes nothing.
-    bool hasStartedMatchLoad = false;  // RPC_StartLoadGame_Multiplayer ran
-    bool hasSentGameStart = false;     // the master sent RPC_GameStart
-    bool hasLoadedDecor = false;       // the decor of this match is chosen and loading
-    bool hasGameStarted = false;       // RPC_GameStart ran here
+    // ---- the match, in owned pieces ------------------------------------------------------
+    // Where the match stands (game/match/MatchPhase.h); changed only through SetPhase.
+    MatchPhase Phase() const { return phase_; }
+    // Logs the change; a step back other than to Idle is refused (logged, false).
+    bool SetPhase(MatchPhase next);
+    // The once-per-match steps, as phase queries: a repeated call changes nothing.
+    bool hasStartedMatchLoad() const { return HasReached(phase_, MatchPhase::Loading); }  // RPC_StartLoadGame_Multiplayer ran
+    bool hasLoadedDecor() const { return HasReached(phase_, MatchPhase::DecorLoading); }   // the decor is chosen and loading
+    bool hasSentGameStart() const { return HasReached(phase_, MatchPhase::StartSent); }   // the master sent RPC_GameStart
+    bool hasGameStarted() const { return HasReached(phase_, MatchPhase::Starting); }      // RPC_GameStart ran here
+    // The sides of the running fight are bound (InitializeCombatParameters) and no reset since.
+    bool AreCombatSidesBound() const { return phase_ == MatchPhase::Fighting || phase_ == MatchPhase::Ended; }
+    bool isGoingBackToMenu() const { return phase_ == MatchPhase::LoadingMenu; }  // the return loads the menu scenes
+
+    MatchRound Round;        // readiness, how the fight ended, why the device leaves; cleared per fight
+    FightBook Book;          // the health and guard book of both sides
+    MatchScreens Screens;    // every screen and object the template sets
+    MatchProgress Progress;  // missions and challenges
+    // The reward of the ended fight: amounts and the player's choice.
+    const RewardFlow& FightReward() const { return reward_; }
+    bool IsRewardPaid() const { return reward_.IsPaid(); }
+    bool PlayerLocalWonLastFight = false;  // the result of the last fight; kept by the reset
+    bool hasAlreadyFirstFade = false;      // the menu backdrop's first fade-in, once per process
 
     // ---- match participants -----------------------------------------------------------
     engine::Ref<PlayerManager> LocalPlayerManager;  // the fighter this device spawned
@@ -113,24 +127,6 @@ public:
     engine::Ref<net::NetworkPlayer> CurrentOpponentPlayer;  // who entered the master's room
     std::chrono::system_clock::time_point Online_StartTime_SearchPlayers;
     std::chrono::system_clock::time_point Online_EndTime_GameStarted;
-
-    // ---- health and guard book --------------------------------------------------------
-    float Player1Master_Health = 200;
-    float Player2_Health = 200;
-    bool Player1Master_IsGuarding = false;
-    bool Player2_IsGuarding = false;
-    std::int32_t Player1Master_GuardHits = 0;
-    std::int32_t Player2_GuardHits = 0;
-    bool Player1Master_GuardIsBroken = false;
-    bool Player2_GuardIsBroken = false;
-    // Health bars: the pair drawn by the latest update, and the authored shakes.
-    engine::Ref<engine::Image> HealthBarFillAmount;
-    engine::Ref<engine::Image> HealthBarFillAmount_Damage;
-    engine::Ref<engine::TweenAnimation> Shake_LEFT_HealthBar;
-    engine::Ref<engine::TweenAnimation> Shake_RIGHT_HealthBar;
-    // End of fight.
-    std::int32_t RewardExp = 0;
-    std::int32_t RewardGold = 0;
     engine::Tween Tween_Victory;  // result banners' punches, made paused at the first frame
     engine::Tween Tween_Defeat;
     engine::Tween Tween_Draw;
@@ -144,126 +140,20 @@ public:
     engine::RoutineHandle Coroutine_ResetGuardBrokenAfterStunDuration_Player1;
     engine::RoutineHandle Coroutine_ResetGuardBrokenAfterStunDuration_Player2;
 
-    // ---- menu state -------------------------------------------------------------------
+    // ---- fight-mode menu --------------------------------------------------------------
     Menus CurrentMenu = Menus::MainMenu;
-    engine::Rect PanelScrollMissions_Rect;
-    engine::Vector3 PanelButtonsChallenges_OriginalPosition;
-    engine::Vector2 OriginalConnectionStateParentAnchoredPosition;
-    static constexpr const char* Key_Dictionary_Missions_Unlocked_Desert = "Dictionary_Missions_Unlocked_Desert";
-    static constexpr const char* Key_Dictionary_Missions_Completed_Desert = "Dictionary_Missions_Completed_Desert";
-    static constexpr const char* Key_Dictionary_Missions_Unlocked_Forest = "Dictionary_Missions_Unlocked_Forest";
-    static constexpr const char* Key_Dictionary_Missions_Completed_Forest = "Dictionary_Missions_Completed_Forest";
-    std::map<std::int32_t, bool> Dictionary_Missions_Unlocked_Desert;
-    std::map<std::int32_t, bool> Dictionary_Missions_Completed_Desert;
-    std::map<std::int32_t, bool> Dictionary_Missions_Unlocked_Forest;
-    std::map<std::int32_t, bool> Dictionary_Missions_Completed_Forest;
-    engine::Ref<Button_Mission> LastButtonMissionSelected_Desert;
-    engine::Ref<Button_Mission> LastButtonMissionSelected_Forest;
-    static constexpr const char* Key_Play10Battles = "Dictionary_Challenges_Play10Battles";
-    static constexpr const char* Key_Win10Battles = "Dictionary_Challenges_Win10Battles";
-    std::map<Challenges, std::int32_t> Dictionary_Challenges_Play10Battles;
-    std::map<Challenges, std::int32_t> Dictionary_Challenges_Win10Battles;
-    std::vector<engine::Ref<ButtonChallenge>> ButtonsChallengeList;
-    bool isChallengesDataAlreadyLoaded = false;
-    std::int32_t NumChallengesCompleted = 0;
-
-    // ---- template objects (set by the template, never by code) -------------------------
-    // Overlay, cameras, spawn points, loading and connection screens.
-    engine::Ref<engine::GameObject> FadeNoir;
-    engine::Ref<engine::Image> FadeNoirImage;  // looked up on FadeNoir when created
-    engine::Ref<engine::GameObject> PlayerCamera;
-    engine::Ref<engine::GameObject> PlayerCameraLockOn;
-    engine::Ref<engine::GameObject> SpawnPositionPlayer1;
-    engine::Ref<engine::GameObject> SpawnPositionPlayer2;
-    engine::Ref<engine::Canvas> CanvasComponent_MultiplayerMenu;
-    engine::Ref<engine::GameObject> LoadingScreen;
-    engine::Ref<engine::GameObject> LoadingCircle;
-    engine::Ref<engine::GameObject> ConnectionStateParent;
-    engine::Ref<engine::Text> ConnectionStateText;
-    engine::Ref<engine::GameObject> Button_Back_Lobby;
-    engine::Ref<engine::GameObject> Popup_OpponentFound;
-    engine::Ref<engine::Text> TimerText_OpponentFound;
-    engine::Ref<engine::GameObject> Popup_PlayerFound_Player2;
-    engine::Ref<engine::Text> TimerText_OpponentFound_Player2;
-    engine::Ref<engine::GameObject> Popup_OpponentLeftTheMatch;
-    // Fight interface.
-    engine::Ref<engine::GameObject> InGameUI;
-    engine::Ref<engine::GameObject> IntroInGame;
-    engine::Ref<engine::GameObject> GetReady;
-    engine::Ref<engine::GameObject> Fight;
-    engine::Ref<engine::GameObject> TimesUp;
-    engine::Ref<engine::GameObject> HealthBarsParentGrp;
-    engine::Ref<engine::GameObject> HealthBar_Player1;
-    engine::Ref<engine::GameObject> HealthBar_Player2;
-    engine::Ref<engine::GameObject> HealthBarFill_Player1;
-    engine::Ref<engine::GameObject> HealthBarFill_Player2;
-    engine::Ref<engine::GameObject> HealthBarFill_Player1_Damage;
-    engine::Ref<engine::GameObject> HealthBarFill_Player2_Damage;
-    engine::Ref<engine::Text> TimerInGame_Text;
-    engine::Ref<engine::Text> Player1_Name_Text;  // over the left bar: the device's own fighter
-    engine::Ref<engine::Text> Player2_Name_Text;
-    // Fight-mode menu and its popups.
-    engine::Ref<engine::GameObject> CanvasFightModeSelection;
-    engine::Ref<engine::GameObject> MainMenu_ModeSelection;
-    engine::Ref<engine::GameObject> ChallengesMenu_ModeSelection;
-    engine::Ref<engine::GameObject> PanelScrollChallenges;
-    engine::Ref<engine::GameObject> PanelScrollMissions;
-    engine::Ref<engine::GameObject> Button_Back_ModeSelection;
-    engine::Ref<engine::Image> Image_Fond_ModeSelection;
-    std::string Fond_LoadingScreen;  // sprite names
-    std::string Fond_Sky;
-    std::string Fond_Desert;
-    std::string Fond_Forest;
-    engine::Ref<engine::GameObject> Popup_ErrorLobby;
-    engine::Ref<engine::GameObject> Popup_OnlineMode_NotAvailable;
-    engine::Ref<engine::GameObject> Popup_OnlineMode_Error_NotLatestVersion;
-    // Missions.
-    std::vector<engine::Ref<Button_Mission>> Buttons_Missions_List_Desert;
-    std::vector<engine::Ref<Button_Mission>> Buttons_Missions_List_Forest;
-    engine::Ref<CustomButtonBexel> Play_Button_Mission;
-    engine::Ref<engine::GameObject> Missions_MainMenu;
-    engine::Ref<engine::GameObject> Missions_Menu_ChooseSeries;
-    engine::Ref<engine::GameObject> Series_ScrollMenu;
-    engine::Ref<engine::GameObject> Series_Scroll_Desert;
-    engine::Ref<engine::GameObject> Series_Scroll_Forest;
-    engine::Ref<engine::GameObject> Lock_Series_Forest;
-    engine::Ref<engine::Text> SeriesNameText;
-    engine::Ref<engine::GameObject> Button_Series_Forest;
-    engine::Ref<engine::Image> Image_Button_Series_Forest;
-    // Challenges.
-    engine::Ref<engine::GameObject> Popup_ChallengeCompletedReward;
-    // End of fight and return.
-    engine::Ref<engine::GameObject> VictoryCameraOrigin;
-    engine::Ref<engine::GameObject> EndGame_Screen;
-    engine::Ref<engine::GameObject> EndGame_MenuRewards;
-    engine::Ref<engine::GameObject> EndGame_Victory;
-    engine::Ref<engine::GameObject> EndGame_Defeat;
-    engine::Ref<engine::GameObject> EndGame_Draw;
-    engine::Ref<engine::GameObject> RewardUI;
-    engine::Ref<engine::GameObject> Button_Reward_NormalGold;
-    engine::Ref<engine::GameObject> Button_Reward_MultipliedGold;
-    engine::Ref<engine::Text> Reward_Gold_Text;
-    engine::Ref<engine::Text> Reward_MultipliedGold_Text;
-    engine::Ref<engine::GameObject> Popup_ErrorRewardVideoNoInternet;
-    engine::Ref<engine::GameObject> Popup_ReceiveReward;
-    engine::Ref<engine::Text> Popup_ReceiveReward_AmountReward;
-    engine::Ref<engine::GameObject> EndGame_MenuNext;
-    engine::Ref<engine::GameObject> EndGame_UnlockSeries;
-    engine::Ref<engine::GameObject> EndGame_Unlock_Forest_Button;
-    engine::Ref<engine::GameObject> EndGame_Unlock_Forest_Lock;
-    engine::Ref<engine::GameObject> EndGame_Unlock_Forest_CadreImage;
-    engine::Ref<engine::GameObject> Popup_RateTheGame;
-    engine::Ref<engine::GameObject> Popup_Rematch;
 
     // ---- lifetime (MultiplayerManager.cpp) --------------------------------------------
     void Awake() override;
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
-    // Before every fight: readiness, flow flags, the guard book, the item-loading
-    // counters. Health, combat references and routines stay.
+    // Before every fight: the phase back to Idle, the round, the guards of the book, the
+    // item-loading counters. Health, combat references and routines stay.
     void ResetMultiplayerParameters();
     void InitializeDebugPlayerProperties();
+    // Opens the fight-mode menu (the next mission, when going to it).
+    void StartMultiplayerManager();
     // The client of the manager's view (the device's client).
     net::NetworkClient& Client() const;
     bool IsMasterClient() const;
@@ -318,7 +208,7 @@ public:
     void PlaceCameraBehind(const engine::Transform& fighter);
 
     // ---- hits, guard and health (MultiplayerManagerCombat.cpp) --------------------------
-    static constexpr float DamagePerHit = 10;
+    static constexpr float DamagePerHit = FightBook::DamagePerHit;
     static constexpr float GuardBrokenStunSeconds = 3.4f;
     static constexpr float LobbyRefillDelaySeconds = 1;
     // From the attacker's device: the hit fighter's owner and whether it is the computer.
@@ -333,17 +223,15 @@ public:
     void RegenPlayer2AI_ToFullLife_InLobby();
     void PlayerSetIsGuarding_SendRPCToMaster(net::NetworkPlayer* Player, bool isGuarding, bool isAI);
     void RPC_PlayerSetIsGuarding(net::NetworkPlayer* Player, bool isGuarding, bool isAI);
-    void Player1Master_SetIsGuarding(bool isGuarding) { Player1Master_IsGuarding = isGuarding; }
-    void Player2_SetIsGuarding(bool isGuarding) { Player2_IsGuarding = isGuarding; }
+    void Player1Master_SetIsGuarding(bool isGuarding) { Book.Player1Master.IsGuarding = isGuarding; }
+    void Player2_SetIsGuarding(bool isGuarding) { Book.Player2.IsGuarding = isGuarding; }
     // 1: player one, 2: player two, else 0.
-    float GetPlayerHealth(int PlayerInt) const;
+    float GetPlayerHealth(int PlayerInt) const { return Book.Health(PlayerInt); }
     // Developer hits on the own fighter, on the opposing fighter, as an attack reports them.
     void Debug_HIT_PLAYER_1();
     void Debug_HIT_PLAYER_2();
     // The side rule: player two when the owner is not the master or it is the computer.
     static bool IsPlayer2(const net::NetworkPlayer* owner, bool isAI);
-    // The sides of the running fight are bound (InitializeCombatParameters) and no reset since.
-    bool AreCombatSidesBound() const { return hasBoundCombatSides; }
 
     // ---- health bars and fight timer (MultiplayerManagerHealthBars.cpp) ----------------
     void EnableHeathBars(bool isEnabled);
@@ -353,11 +241,10 @@ public:
     void EndGameByTimer();
     // Two digits at least: 99 ... 10, 09 ... 01.
     static std::string TimerText(std::int32_t seconds);
-    struct TimeOut {
-        bool loserIsMaster;  // also on a draw
-        bool isDraw;         // the healths differ by less than 0.1
-    };
-    static TimeOut DecideTimeOut(float player1MasterHealth, float player2Health);
+    using TimeOut = game::TimeOut;
+    static TimeOut DecideTimeOut(float player1MasterHealth, float player2Health) {
+        return FightBook::DecideTimeOut(player1MasterHealth, player2Health);
+    }
 
     // ---- end of fight and reward (MultiplayerManagerEndOfFight.cpp) ---------------------
     void RPC_EndOfGame(bool PlayerWhoLostIsMaster, bool _isDraw, bool _hasGameEndedByTimer);
@@ -368,11 +255,7 @@ public:
     void StartEndOfGame(bool PlayerWhoLostIsMaster, bool _isDraw, bool _hasGameEndedByTimer);
     void LocalPlayerWin();
     void LocalPlayerLose();  // also a draw
-    struct Reward {
-        std::int32_t exp = 0;
-        std::int32_t gold = 0;  // before any tripling
-        bool operator==(const Reward&) const = default;
-    };
+    using Reward = RewardFlow::Reward;
     // The online pair or the computer pair; a quarter of each when not won.
     Reward RewardFor(bool online, bool won) const;
     void ShowReward();
@@ -392,8 +275,6 @@ public:
     void OnClick_Button_EndGame_MainMenu();
     void ResetForFight();  // no rematch calls it
     void EndGame_Player2Win();
-    // The reward of this fight has been paid (by either road); nothing pays it again.
-    bool IsRewardPaid() const { return rewardStep_ == RewardStep::Paid || rewardStep_ == RewardStep::Done; }
 
     // ---- return to the menu (MultiplayerManagerReturn.cpp) ------------------------------
     // Whatever the cause: the running timers and intro stop, and the way back starts.
@@ -414,13 +295,8 @@ public:
     engine::Routine FirstFadeToWhite();
 
 private:
-    // Where the reward of the ended fight stands: a choice is open, a rewarded advert is
-    // on its way, it has been paid, and the flow after it has run.
-    enum class RewardStep { None, Choosing, WaitingForAdvert, Paid, Done };
-    // One side of the health and guard book.
-    struct SideBook;
-    SideBook Book(int playerIndex);
-    void HitSide(const SideBook& side);
+    // Books a hit on that side (1 or 2) and sends what it did.
+    void HitSide(int playerIndex);
 
     void RegisterRemoteCalls();
     void BindOperations();
@@ -436,8 +312,8 @@ private:
     void ShowFightInterface();
     void ShowRewardChoice(bool multipliedShown);
 
-    bool hasBoundCombatSides = false;  // cleared by ResetMultiplayerParameters
-    RewardStep rewardStep_ = RewardStep::None;
+    MatchPhase phase_ = MatchPhase::Idle;
+    RewardFlow reward_;
     engine::RoutineHandle gameStartRoutine_;  // GameStart_Part1
     engine::RoutineHandle introRoutine_;      // GameStart_Part2
     engine::RoutineHandle endOfGameRoutine_;

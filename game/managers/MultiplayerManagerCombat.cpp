@@ -5,7 +5,8 @@
 #include "engine/core/Log.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IGuard.h"
+#include "game/interfaces/Units.h"
 #include "game/player/PlayerCombat.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkPlayer.h"
@@ -24,39 +25,6 @@ bool HitsCount(GameState state) {
 }
 
 }  // namespace
-
-// The fields of one side, as the hit routine sees them.
-struct MultiplayerManager::SideBook {
-    int index;  // 1: player one (the master's fighter), 2: player two
-    float& health;
-    bool& isGuarding;
-    bool& guardIsBroken;
-    std::int32_t& guardHits;
-    engine::Ref<PlayerCombat>& combat;
-    engine::RoutineHandle& guardMend;
-    const char* lobbyRefill;  // run by name in the lobby
-    bool isMaster() const { return index == 1; }
-};
-
-MultiplayerManager::SideBook MultiplayerManager::Book(int playerIndex) {
-    if (playerIndex == 1)
-        return {1,
-                Player1Master_Health,
-                Player1Master_IsGuarding,
-                Player1Master_GuardIsBroken,
-                Player1Master_GuardHits,
-                Player1Master_Combat,
-                Coroutine_ResetGuardBrokenAfterStunDuration_Player1,
-                "RegenPlayer1Master_ToFullLife_InLobby"};
-    return {2,
-            Player2_Health,
-            Player2_IsGuarding,
-            Player2_GuardIsBroken,
-            Player2_GuardHits,
-            Player2_Combat,
-            Coroutine_ResetGuardBrokenAfterStunDuration_Player2,
-            "RegenPlayer2AI_ToFullLife_InLobby"};
-}
 
 bool MultiplayerManager::IsPlayer2(const net::NetworkPlayer* owner, bool isAI) {
     return isAI || !owner || !owner->IsMasterClient();
@@ -78,9 +46,9 @@ void MultiplayerManager::RPC_PlayerGetHit(net::NetworkPlayer* PlayerHit, bool Pl
     if (state == GameState::LobbyMultiplayer && !IsMasterClient()) return;
     // A hit from a fight that is over, or that came before this fight's sides were bound,
     // would land on a fighter that is gone or on the previous fight's book.
-    if (!HitsCount(state) || !hasBoundCombatSides) {
+    if (!HitsCount(state) || !AreCombatSidesBound()) {
         engine::Log("Match: a hit in " + std::string(ToString(state)) +
-                    (hasBoundCombatSides ? "" : " before the sides are bound") + " is not booked");
+                    (AreCombatSidesBound() ? "" : " before the sides are bound") + " is not booked");
         return;
     }
     if (IsPlayer2(PlayerHit, PlayerHitIsAI))
@@ -89,58 +57,60 @@ void MultiplayerManager::RPC_PlayerGetHit(net::NetworkPlayer* PlayerHit, bool Pl
         HitPlayer1Master();
 }
 
-void MultiplayerManager::HitPlayer1Master() { HitSide(Book(1)); }
+void MultiplayerManager::HitPlayer1Master() { HitSide(1); }
 
-void MultiplayerManager::HitPlayer2() { HitSide(Book(2)); }
+void MultiplayerManager::HitPlayer2() { HitSide(2); }
 
-void MultiplayerManager::HitSide(const SideBook& side) {
-    PlayerCombat* combat = side.combat.Get();
+void MultiplayerManager::HitSide(int playerIndex) {
+    const bool isMaster = playerIndex == 1;
+    engine::Ref<PlayerCombat>& side = isMaster ? Player1Master_Combat : Player2_Combat;
+    PlayerCombat* combat = side.Get();
     if (!combat) {
-        engine::LogWarning("Match: a hit on player " + std::to_string(side.index) +
+        engine::LogWarning("Match: a hit on player " + std::to_string(playerIndex) +
                            ", whose fighter is gone, is not booked");
         return;
     }
-    // A raised guard that is not broken takes the hit; the fourth in a row breaks it.
-    if (side.isGuarding && !side.guardIsBroken) {
-        match_hooks::SendRPC_PlayerGuardHit(*combat, side.guardHits);
-        ++side.guardHits;
-        if (side.guardHits < MaxGuardHits) return;
-        match_hooks::SendRPC_PlayerBreakGuard(*combat);
-        side.guardIsBroken = true;
-        side.guardHits = 0;
-        side.guardMend.Stop();
-        side.guardMend = StartCoroutine(ResetGuardBrokenAfterStunDuration(side.index));
-        return;
+    const HitOutcome outcome = Book.Hit(playerIndex, combat->GetIsInvincibleFrames(), MaxGuardHits);
+    switch (outcome.kind) {
+        case HitOutcome::Kind::Ignored: return;
+        case HitOutcome::Kind::Guarded: units::Get<IGuard>().SendRPC_PlayerGuardHit(*combat, outcome.guardHitsBefore); return;
+        case HitOutcome::Kind::Broke: {
+            units::Get<IGuard>().SendRPC_PlayerGuardHit(*combat, outcome.guardHitsBefore);
+            units::Get<IGuard>().SendRPC_PlayerBreakGuard(*combat);
+            // The broken guard mends after its stun.
+            engine::RoutineHandle& mend = isMaster ? Coroutine_ResetGuardBrokenAfterStunDuration_Player1
+                                                   : Coroutine_ResetGuardBrokenAfterStunDuration_Player2;
+            mend.Stop();
+            mend = StartCoroutine(ResetGuardBrokenAfterStunDuration(playerIndex));
+            return;
+        }
+        case HitOutcome::Kind::Damaged: break;
     }
-    if (combat->GetIsInvincibleFrames()) return;
 
-    side.health -= DamagePerHit;
-    const float health = side.health;
+    const float health = outcome.health;
     RaiseSpecialAttackLevelOnBothPlayers();
-    if (PlayerCombat* still = side.combat.Get()) match_hooks::SendRPC_PlayerGetHit(*still);
+    if (PlayerCombat* still = side.Get()) still->SendRPC_PlayerGetHit();
 
     const GameState state = GVM::CurrentGameState;
     if (state == GameState::VS_AI_InGame || state == GameState::LobbyMultiplayer) {
-        RPC_UpdateHealthBars(side.isMaster(), health);
+        RPC_UpdateHealthBars(isMaster, health);
     } else if (IsMasterClient()) {
         if (net::NetworkView* view = networkView())
-            match::Send(*view, match::manager::RPC_UpdateHealthBars_AfterHit, side.isMaster(), health);
+            match::Send(*view, match::manager::RPC_UpdateHealthBars_AfterHit, isMaster, health);
     }
 
     if (IsMasterClient() && health <= 0) {
         if (net::NetworkView* view = networkView())
-            match::Send(*view, match::manager::RPC_EndOfGame, side.isMaster(), false, false);
+            match::Send(*view, match::manager::RPC_EndOfGame, isMaster, false, false);
     } else if (state == GameState::LobbyMultiplayer) {
-        Invoke(side.lobbyRefill, LobbyRefillDelaySeconds);
+        Invoke(isMaster ? "RegenPlayer1Master_ToFullLife_InLobby" : "RegenPlayer2AI_ToFullLife_InLobby",
+               LobbyRefillDelaySeconds);
     }
 }
 
 engine::Routine MultiplayerManager::ResetGuardBrokenAfterStunDuration(int PlayerIndex) {
     co_await engine::WaitForSeconds(GuardBrokenStunSeconds);
-    if (PlayerIndex == 1)
-        Player1Master_GuardIsBroken = false;
-    else
-        Player2_GuardIsBroken = false;
+    Book.Side(PlayerIndex).GuardIsBroken = false;
 }
 
 void MultiplayerManager::RaiseSpecialAttackLevelOnBothPlayers() {
@@ -148,12 +118,12 @@ void MultiplayerManager::RaiseSpecialAttackLevelOnBothPlayers() {
 }
 
 void MultiplayerManager::RegenPlayer1Master_ToFullLife_InLobby() {
-    Player1Master_Health = MaxHealth;
+    Book.Player1Master.Health = MaxHealth;
     RPC_UpdateHealthBars(true, MaxHealth);
 }
 
 void MultiplayerManager::RegenPlayer2AI_ToFullLife_InLobby() {
-    Player2_Health = MaxHealth;
+    Book.Player2.Health = MaxHealth;
     RPC_UpdateHealthBars(false, MaxHealth);
 }
 
@@ -176,20 +146,14 @@ void MultiplayerManager::RPC_PlayerSetIsGuarding(net::NetworkPlayer* Player, boo
         Player1Master_SetIsGuarding(isGuarding);
 }
 
-// ---- queries and developer hits ------------------------------------------------------------
-
-float MultiplayerManager::GetPlayerHealth(int PlayerInt) const {
-    if (PlayerInt == 1) return Player1Master_Health;
-    if (PlayerInt == 2) return Player2_Health;
-    return 0;
-}
+// ---- developer hits ------------------------------------------------------------
 
 void MultiplayerManager::Debug_HIT_PLAYER_1() {
-    if (PlayerCombat* own = GVM::LocalPlayerCombatInstance.Get()) match_hooks::PlayerGetHit(*own);
+    if (PlayerCombat* own = GVM::LocalPlayerCombatInstance.Get()) own->PlayerGetHit();
 }
 
 void MultiplayerManager::Debug_HIT_PLAYER_2() {
-    if (PlayerCombat* opponent = GVM::OpponentPlayerCombatInstance.Get()) match_hooks::PlayerGetHit(*opponent);
+    if (PlayerCombat* opponent = GVM::OpponentPlayerCombatInstance.Get()) opponent->PlayerGetHit();
 }
 
 }  // namespace game

@@ -13,7 +13,14 @@
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IChallenges.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/IMissions.h"
+#include "game/interfaces/IOptions.h"
+#include "game/interfaces/IPause.h"
+#include "game/interfaces/Units.h"
+#include "game/managers/CurrencyManager.h"
+#include "game/match/MatchAudio.h"
 #include "game/managers/PlayerDataManager.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
@@ -24,7 +31,6 @@ namespace game {
 namespace {
 
 using GVM = GlobalVariablesManager;
-using match_hooks::Sound;
 
 constexpr float kMusicBackAfterSeconds = 2.5f;
 constexpr float kRewardChoiceAfterSeconds = 3;
@@ -32,10 +38,6 @@ constexpr float kOpponentLeftPopupSeconds = 2;
 constexpr float kCoinsSoundDelay = 0.05f;
 constexpr float kAfterRewardClickSeconds = 0.4f;
 constexpr float kReceivedPopupSeconds = 2;
-// The rewarded advert triples the gold, not the experience.
-constexpr std::int32_t kAdvertGoldFactor = 3;
-// A fight that is not won pays a quarter (whole numbers, remainder dropped).
-constexpr std::int32_t kNotWonDivisor = 4;
 // The last mission of a series.
 constexpr std::int32_t kLastMissionOfSeries = 24;
 
@@ -46,6 +48,13 @@ void PunchButton(const engine::Ref<engine::GameObject>& button, std::function<vo
     }
     engine::Tween punch = engine::DOPunchScale(button->transform(), engine::Vector3{0.2f, 0.2f, 0.2f}, 0.1f, 3, 3);
     if (then) punch.OnComplete(std::move(then));
+}
+
+void AddGold(std::int32_t amount) {
+    if (CurrencyManager* currency = CurrencyManager::instance.Get())
+        currency->AddGold(amount);
+    else
+        engine::LogError("Match: no currency manager; " + std::to_string(amount) + " gold not added");
 }
 
 void SetLabel(const engine::Ref<engine::Text>& label, const std::string& text) {
@@ -75,127 +84,122 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
         case GameState::VS_AI_InGame: SetGameState(GameState::VS_AI_EndGame); break;
         default: break;
     }
-    rewardStep_ = RewardStep::None;
-    match_hooks::ForceDisablePause();
-    match_hooks::ForceCloseOptionsMenu();
-    match_hooks::DecreaseVolumeMusic_InGame();
-    match_hooks::IncreaseVolumeMusic_InGame(kMusicBackAfterSeconds);
+    SetPhase(MatchPhase::Ended);
+    reward_.Clear();
+    units::Get<IPause>().ForceDisablePause();
+    units::Get<IOptions>().ForceCloseOptionsMenu();
+    if (AudioManager* audio = match::Audio()) {
+        audio->DecreaseVolumeMusic_InGame();
+        audio->IncreaseVolumeMusic_InGame(kMusicBackAfterSeconds);
+    }
 
-    SetShown(InGameUI, false);
-    hasGameEndedByTimer = _hasGameEndedByTimer;
-    SetShown(TimesUp, hasGameEndedByTimer);
+    SetShown(Screens.InGameUI, false);
+    Round.hasGameEndedByTimer = _hasGameEndedByTimer;
+    SetShown(Screens.TimesUp, Round.hasGameEndedByTimer);
     if (PlayerManager* own = LocalPlayerManager.Get()) {
         own->SetCanvasPlayerIsShowing(false);
         own->SetInputIsEnabled(false);
     }
-    if (OnlineOpponentLeftTheGame) {
-        SetShown(Popup_OpponentLeftTheMatch, true);
+    if (Round.OnlineOpponentLeftTheGame) {
+        SetShown(Screens.Popup_OpponentLeftTheMatch, true);
         co_await engine::WaitForSeconds(kOpponentLeftPopupSeconds);
-        SetShown(Popup_OpponentLeftTheMatch, false);
+        SetShown(Screens.Popup_OpponentLeftTheMatch, false);
     }
 
     match::RaisePlayerDeath(Client(), PlayerWhoLostIsMaster);
-    SetShown(EndGame_Screen, true);
-    SetShown(EndGame_MenuRewards, true);
-    SetShown(VictoryCameraOrigin, true);
+    SetShown(Screens.EndGame_Screen, true);
+    SetShown(Screens.EndGame_MenuRewards, true);
+    SetShown(Screens.VictoryCameraOrigin, true);
 
-    isDraw = _isDraw;
+    Round.isDraw = _isDraw;
     // By now the remaining device of a left online fight holds the master role.
-    const bool lost = isDraw || IsMasterClient() == PlayerWhoLostIsMaster;
+    const bool lost = Round.isDraw || IsMasterClient() == PlayerWhoLostIsMaster;
     if (lost)
         LocalPlayerLose();
     else
         LocalPlayerWin();
-    if (PlayerDataManager* data = match_hooks::PlayerData()) data->Add_TotalNumberGamesPlayed();
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->Add_TotalNumberGamesPlayed();
 
     Coroutine_UpdateTimerInGame.Stop();
     ResetMultiplayerParameters();
-    match_hooks::Reset_HasReceivedFreeCoins();
+    units::Get<IMainMenu>().Reset_HasReceivedFreeCoins();
 
     co_await engine::WaitForSeconds(kRewardChoiceAfterSeconds);
     ShowReward();
 }
 
 void MultiplayerManager::LocalPlayerWin() {
-    if (VictoryCameraOrigin)
+    if (Screens.VictoryCameraOrigin)
         if (PlayerManager* own = LocalPlayerManager.Get())
-            VictoryCameraOrigin->transform().SetPosition(own->transform().position());
-    SetShown(EndGame_Victory, true);
+            Screens.VictoryCameraOrigin->transform().SetPosition(own->transform().position());
+    SetShown(Screens.EndGame_Victory, true);
     Tween_Victory.Rewind(true);
     Tween_Victory.Play();
-    match_hooks::PlaySound(Sound::Win);
-    SetShown(EndGame_Defeat, false);
-    SetShown(EndGame_Draw, false);
+    match::PlaySound(&AudioManager::Win);
+    SetShown(Screens.EndGame_Defeat, false);
+    SetShown(Screens.EndGame_Draw, false);
 
     PlayerLocalWonLastFight = true;
-    match_hooks::IncreaseChallengeProgress(*this, GVM::CurrentChallenge, true);
-    if (PlayerDataManager* data = match_hooks::PlayerData()) data->Add_TotalNumberGamesWon();
-    if (GVM::CurrentMissionIndex != 0) match_hooks::SetMissionCompleted(*this, GVM::CurrentMissionIndex);
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) analytics->SendEvent_Victory();
+    units::Get<IChallenges>().IncreaseChallengeProgress(GVM::CurrentChallenge, true);
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->Add_TotalNumberGamesWon();
+    if (GVM::CurrentMissionIndex != 0) units::Get<IMissions>().SetMissionCompleted(GVM::CurrentMissionIndex);
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_Victory();
 }
 
 void MultiplayerManager::LocalPlayerLose() {
     // Where the opposing fighter stood; without it the rig stays where it was.
-    if (VictoryCameraOrigin)
+    if (Screens.VictoryCameraOrigin)
         if (engine::GameObject* opponent = GVM::OpponentPlayerInstance.Get())
-            VictoryCameraOrigin->transform().SetPositionAndRotation(opponent->transform().position(),
+            Screens.VictoryCameraOrigin->transform().SetPositionAndRotation(opponent->transform().position(),
                                                                     opponent->transform().rotation());
-    SetShown(EndGame_Victory, false);
-    SetShown(EndGame_Defeat, !isDraw);
-    SetShown(EndGame_Draw, isDraw);
-    engine::Tween& banner = isDraw ? Tween_Draw : Tween_Defeat;
+    SetShown(Screens.EndGame_Victory, false);
+    SetShown(Screens.EndGame_Defeat, !Round.isDraw);
+    SetShown(Screens.EndGame_Draw, Round.isDraw);
+    engine::Tween& banner = Round.isDraw ? Tween_Draw : Tween_Defeat;
     banner.Rewind(true);
     banner.Play();
-    match_hooks::PlaySound(Sound::Defeat);
+    match::PlaySound(&AudioManager::Defeat);
 
     PlayerLocalWonLastFight = false;
-    match_hooks::IncreaseChallengeProgress(*this, GVM::CurrentChallenge, false);
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) analytics->SendEvent_Defeat();
+    units::Get<IChallenges>().IncreaseChallengeProgress(GVM::CurrentChallenge, false);
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_Defeat();
 }
 
 // ---- the reward ----------------------------------------------------------------------------
 
 MultiplayerManager::Reward MultiplayerManager::RewardFor(bool online, bool won) const {
-    Reward reward = online ? Reward{RewardExp_VS_Player, RewardGold_VS_Player} : Reward{RewardExp_VS_AI, RewardGold_VS_AI};
-    if (!won) {
-        reward.exp /= kNotWonDivisor;
-        reward.gold /= kNotWonDivisor;
-    }
-    return reward;
+    return RewardFlow::For({RewardExp_VS_Player, RewardExp_VS_AI, RewardGold_VS_Player, RewardGold_VS_AI}, online, won);
 }
 
 void MultiplayerManager::ShowReward() {
-    const Reward reward = RewardFor(GVM::CurrentGameState == GameState::MultiplayerEndOfGame, PlayerLocalWonLastFight);
-    RewardExp = reward.exp;
-    RewardGold = reward.gold;
-    SetLabel(Reward_Gold_Text, std::to_string(RewardGold));
-    SetLabel(Reward_MultipliedGold_Text, std::to_string(RewardGold * kAdvertGoldFactor));
-    SetShown(TimesUp, false);
+    reward_.Open(RewardFor(GVM::CurrentGameState == GameState::MultiplayerEndOfGame, PlayerLocalWonLastFight));
+    SetLabel(Screens.Reward_Gold_Text, std::to_string(reward_.gold()));
+    SetLabel(Screens.Reward_MultipliedGold_Text, std::to_string(reward_.advertGold()));
+    SetShown(Screens.TimesUp, false);
     ShowRewardChoice(true);
 }
 
 void MultiplayerManager::ShowRewardChoice(bool multipliedShown) {
-    rewardStep_ = RewardStep::Choosing;
-    SetShown(Button_Reward_NormalGold, false);
-    SetShown(Button_Reward_MultipliedGold, multipliedShown);
-    SetShown(RewardUI, true);
-    SetShown(Button_Reward_NormalGold, true);
+    reward_.Reopen();
+    SetShown(Screens.Button_Reward_NormalGold, false);
+    SetShown(Screens.Button_Reward_MultipliedGold, multipliedShown);
+    SetShown(Screens.RewardUI, true);
+    SetShown(Screens.Button_Reward_NormalGold, true);
 }
 
 void MultiplayerManager::OnClick_Button_RewardNormal() {
-    if (rewardStep_ != RewardStep::Choosing) {
+    if (!reward_.ChooseNormal()) {
         engine::LogWarning("Match: the reward is not open for a choice; the press pays nothing");
         return;
     }
-    rewardStep_ = RewardStep::Paid;
-    match_hooks::PlaySound(Sound::Click_Confirm);
-    if (PlayerDataManager* data = match_hooks::PlayerData()) data->AddExp(static_cast<float>(RewardExp));
-    match_hooks::AddGold(RewardGold);
-    match_hooks::PlaySound(Sound::Coins1, 1, kCoinsSoundDelay);
-    PunchButton(Button_Reward_NormalGold, [self = engine::Ref<MultiplayerManager>(this)] {
-        if (self) SetShown(self->RewardUI, false);
+    match::PlaySound(&AudioManager::Click_Confirm);
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(reward_.exp()));
+    AddGold(reward_.gold());
+    match::PlaySound(&AudioManager::Coins1, 1, kCoinsSoundDelay);
+    PunchButton(Screens.Button_Reward_NormalGold, [self = engine::Ref<MultiplayerManager>(this)] {
+        if (self) SetShown(self->Screens.RewardUI, false);
     });
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) analytics->SendEvent_ClickOn_NormalReward_Button();
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ClickOn_NormalReward_Button();
     Invoke("DelayedActionsAfter_ClickOnRewardNormal", kAfterRewardClickSeconds);
 }
 
@@ -212,15 +216,14 @@ void MultiplayerManager::DelayedActionsAfter_ClickOnRewardNormal() {
 void MultiplayerManager::onInterstitialClosed_AfterClickingNormalReward() { Event_AfterClickedOnReward(); }
 
 void MultiplayerManager::OnClick_Button_RewardMultiplied() {
-    if (rewardStep_ != RewardStep::Choosing) {
+    if (!reward_.ChooseAdvert()) {
         engine::LogWarning("Match: the reward is not open for a choice; the press starts no advert");
         return;
     }
-    rewardStep_ = RewardStep::WaitingForAdvert;
-    PunchButton(Button_Reward_MultipliedGold);
-    match_hooks::PlaySound(Sound::Click_Confirm);
-    SetShown(RewardUI, false);
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) analytics->SendEvent_ClickOn_AdReward_Button();
+    PunchButton(Screens.Button_Reward_MultipliedGold);
+    match::PlaySound(&AudioManager::Click_Confirm);
+    SetShown(Screens.RewardUI, false);
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ClickOn_AdReward_Button();
     Invoke("DelayedActionsAfter_ClickOnRewardMultiplied", kAfterRewardClickSeconds);
 }
 
@@ -235,19 +238,19 @@ void MultiplayerManager::DelayedActionsAfter_ClickOnRewardMultiplied() {
 }
 
 void MultiplayerManager::ShowPopupError_RewardVideo_NoInternetConnection() {
-    match_hooks::PlaySound(Sound::PopupShow);
-    SetShown(Popup_ErrorRewardVideoNoInternet, true);
+    match::PlaySound(&AudioManager::PopupShow);
+    SetShown(Screens.Popup_ErrorRewardVideoNoInternet, true);
 }
 
 void MultiplayerManager::OnClick_Button_OK_RewardVideoErrorConnection() {
-    match_hooks::PlaySound(Sound::Click_Confirm);
-    SetShown(Popup_ErrorRewardVideoNoInternet, false);
+    match::PlaySound(&AudioManager::Click_Confirm);
+    SetShown(Screens.Popup_ErrorRewardVideoNoInternet, false);
     // Nothing has been paid: the choice is open again.
-    if (rewardStep_ == RewardStep::WaitingForAdvert) ShowRewardChoice(true);
+    if (reward_.IsWaitingForAdvert()) ShowRewardChoice(true);
 }
 
 void MultiplayerManager::onRewardVideoCompleteMethod(bool completed) {
-    if (rewardStep_ != RewardStep::WaitingForAdvert) {
+    if (!reward_.IsWaitingForAdvert()) {
         engine::LogWarning("Match: a rewarded advert ended with no reward waiting for it; nothing paid");
         return;
     }
@@ -255,19 +258,19 @@ void MultiplayerManager::onRewardVideoCompleteMethod(bool completed) {
         ShowRewardChoice(services::Advertising::IsRewardedReady());
         return;
     }
-    rewardStep_ = RewardStep::Paid;
-    if (PlayerDataManager* data = match_hooks::PlayerData()) data->AddExp(static_cast<float>(RewardExp));
-    match_hooks::AddGold(RewardGold * kAdvertGoldFactor);
-    match_hooks::PlaySound(Sound::Coins1);
+    reward_.AdvertWatched();
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(reward_.exp()));
+    AddGold(reward_.advertGold());
+    match::PlaySound(&AudioManager::Coins1);
     StartCoroutine(ShowPopupReceiveRewardMultiplied());
 }
 
 engine::Routine MultiplayerManager::ShowPopupReceiveRewardMultiplied() {
-    SetShown(EndGame_MenuRewards, false);
-    SetShown(Popup_ReceiveReward, true);
-    SetLabel(Popup_ReceiveReward_AmountReward, Reward_MultipliedGold_Text ? Reward_MultipliedGold_Text->text() : "");
+    SetShown(Screens.EndGame_MenuRewards, false);
+    SetShown(Screens.Popup_ReceiveReward, true);
+    SetLabel(Screens.Popup_ReceiveReward_AmountReward, Screens.Reward_MultipliedGold_Text ? Screens.Reward_MultipliedGold_Text->text() : "");
     co_await engine::WaitForSeconds(kReceivedPopupSeconds);
-    SetShown(Popup_ReceiveReward, false);
+    SetShown(Screens.Popup_ReceiveReward, false);
     co_await Wait05sec;
     Event_AfterClickedOnReward();
 }
@@ -275,11 +278,10 @@ engine::Routine MultiplayerManager::ShowPopupReceiveRewardMultiplied() {
 // ---- after the reward ----------------------------------------------------------------------
 
 void MultiplayerManager::Event_AfterClickedOnReward() {
-    if (rewardStep_ != RewardStep::Paid) {
+    if (!reward_.Finish()) {
         engine::LogWarning("Match: the flow after the reward has run already, or nothing was paid; ignored");
         return;
     }
-    rewardStep_ = RewardStep::Done;
     const GameState state = GVM::CurrentGameState;
     // Only a won mission against the computer goes on to another fight.
     if ((state == GameState::VS_AI_EndGame && !PlayerLocalWonLastFight) || GVM::CurrentMissionIndex == 0 ||
@@ -288,14 +290,10 @@ void MultiplayerManager::Event_AfterClickedOnReward() {
         return;
     }
     if (GVM::CurrentMissionIndex == kLastMissionOfSeries) {
-        PlayerDataManager* data = match_hooks::PlayerData();
+        PlayerDataManager* data = PlayerDataManager::instance.Get();
         const bool forestOpen = data && data->Get_ForestSeriesIsUnlocked();
         if (!forestOpen && GVM::CurrentSeries == Series::Desert_Series) {
-            if (match_hooks::StartUnlockSeriesAnimation(*this)) return;
-            // Without the unlock animation, its outcome: the forest series' first mission next.
-            engine::LogWarning("Match: no series unlock animation yet; the forest series' first mission follows");
-            GVM::CurrentSeries = Series::Forest_Series;
-            GVM::CurrentMissionIndex = 0;
+            if (units::Get<IMissions>().StartUnlockSeriesAnimation()) return;
         } else if (GVM::CurrentSeries == Series::Forest_Series) {
             DisconnectPhoton();
             return;
@@ -304,24 +302,24 @@ void MultiplayerManager::Event_AfterClickedOnReward() {
             GVM::CurrentMissionIndex = 0;  // the next mission is the forest's first
         }
     }
-    SetShown(EndGame_MenuNext, true);
-    SetShown(EndGame_MenuRewards, false);
+    SetShown(Screens.EndGame_MenuNext, true);
+    SetShown(Screens.EndGame_MenuRewards, false);
 }
 
 void MultiplayerManager::OnClick_Button_EndGame_Next() {
-    match_hooks::PlaySound(Sound::Click_Select);
-    isGoingToNextMission = true;
+    match::PlaySound(&AudioManager::Click_Select);
+    Round.isGoingToNextMission = true;
     DisconnectPhoton();
 }
 
 void MultiplayerManager::OnClick_Button_EndGame_MainMenu() {
-    match_hooks::PlaySound(Sound::Click_Select);
+    match::PlaySound(&AudioManager::Click_Select);
     DisconnectPhoton();
 }
 
 void MultiplayerManager::ResetForFight() {
-    SetShown(Popup_Rematch, false);
-    SetShown(VictoryCameraOrigin, false);
+    SetShown(Screens.Popup_Rematch, false);
+    SetShown(Screens.VictoryCameraOrigin, false);
     if (IsMasterClient()) match::Raise(Client(), match::RaiseEvent_PlayerReset);
 }
 

@@ -13,13 +13,13 @@ namespace game {
 void MultiplayerManager::FadeToBlack(float FadeDuration) {
     fadeRoutine_.Stop();
     fadeTween_.Kill();
-    engine::Image* image = FadeNoirImage.Get();
+    engine::Image* image = Screens.FadeNoirImage.Get();
     if (!image) {
         engine::LogWarning("Match: no fade overlay");
         return;
     }
     image->SetColor(engine::Color(0, 0, 0, 0));
-    SetShown(FadeNoir, true);
+    SetShown(Screens.FadeNoir, true);
     image->SetRaycastTarget(true);
     fadeTween_ = engine::DOFade(image, 1, FadeDuration);
 }
@@ -31,29 +31,29 @@ void MultiplayerManager::FadeToWhite(float FadeDuration) {
 
 engine::Routine MultiplayerManager::Coroutine_FadeToWhite(float FadeDuration) {
     fadeTween_.Kill();
-    engine::Image* image = FadeNoirImage.Get();
+    engine::Image* image = Screens.FadeNoirImage.Get();
     if (!image) co_return;
     image->SetColor(engine::Color(0, 0, 0, 1));
-    SetShown(FadeNoir, true);
+    SetShown(Screens.FadeNoir, true);
     co_await engine::WaitForSeconds(0);  // on to the next frame
-    if (!FadeNoirImage) co_return;
-    fadeTween_ = engine::DOFade(FadeNoirImage.Get(), 0, FadeDuration);
-    fadeTween_.OnComplete([this] { SetShown(FadeNoir, false); });
+    if (!Screens.FadeNoirImage) co_return;
+    fadeTween_ = engine::DOFade(Screens.FadeNoirImage.Get(), 0, FadeDuration);
+    fadeTween_.OnComplete([this] { SetShown(Screens.FadeNoir, false); });
 }
 
 engine::Routine MultiplayerManager::FirstFadeToWhite() {
     fadeRoutine_.Stop();
     fadeTween_.Kill();
-    engine::Image* image = FadeNoirImage.Get();
+    engine::Image* image = Screens.FadeNoirImage.Get();
     if (!image) co_return;
     image->SetColor(engine::Color(0.01f, 0.01f, 0.01f, 1));
-    SetShown(FadeNoir, true);
+    SetShown(Screens.FadeNoir, true);
     co_await engine::WaitForSeconds(0.2f);
-    if (!FadeNoirImage) co_return;
-    fadeTween_ = engine::DOFade(FadeNoirImage.Get(), 0, 1.2f);
+    if (!Screens.FadeNoirImage) co_return;
+    fadeTween_ = engine::DOFade(Screens.FadeNoirImage.Get(), 0, 1.2f);
     // Hidden before the tween ends, as the slow fade is nearly clear by then.
     co_await Wait1sec;
-    SetShown(FadeNoir, false);
+    SetShown(Screens.FadeNoir, false);
 }
 
 }  // namespace game

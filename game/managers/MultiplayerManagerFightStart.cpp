@@ -16,7 +16,10 @@
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IPause.h"
+#include "game/interfaces/Units.h"
+#include "game/managers/CustomisationManager.h"
+#include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
@@ -27,7 +30,6 @@ namespace game {
 namespace {
 
 using GVM = GlobalVariablesManager;
-using match_hooks::Sound;
 
 // The ground under a spawn point is looked for this far straight down.
 constexpr float kPlacingRayLength = 5;
@@ -45,7 +47,11 @@ bool GroundUnder(const engine::Vector3& point, engine::RaycastHit* hit) {
 }
 
 bool ItemsAreOn(bool isOtherPlayer) {
-    return match_hooks::CountItemsFinishedLoadingItems(isOtherPlayer) >= kItemsPerFighter;
+    CustomisationManager* items = CustomisationManager::instance.Get();
+    const std::int32_t count = !items         ? 0
+                               : isOtherPlayer ? items->GetCountItemsFinishedLoadingItems_OtherPlayer()
+                                               : items->GetCountItemsFinishedLoadingItems_LocalPlayer();
+    return count >= kItemsPerFighter;
 }
 
 std::string Seconds(float seconds) {
@@ -67,7 +73,7 @@ engine::Routine MultiplayerManager::GameStart_Part1() {
     if (GVM::isDebug) {
         // A stage started directly: no dressing, no placing, no intro. The sides are
         // bound all the same, so that its hits count.
-        match_hooks::PlayMusic_InGame();
+        if (AudioManager* audio = match::Audio()) audio->PlayMusic_InGame();
         ShowFightInterface();
         InitializeCombatParameters();
         if (IsMasterClient())
@@ -101,7 +107,7 @@ engine::Routine MultiplayerManager::DressAndWait(PlayerManager& fighter, bool is
     engine::RoutineHandle dressing = fighter.StartCoroutine(fighter.Customisation_EquipItemsOnPlayers());
     while (dressing.IsRunning() && !timedOut()) co_await engine::NextFrame();
 
-    if (!match_hooks::HasCustomisation()) {
+    if (!CustomisationManager::instance) {
         engine::LogWarning(std::string("Match: no customisation manager; ") + side + " items are not waited for");
         if (!isOtherPlayer) co_await engine::NextFrame();
         co_return;
@@ -128,8 +134,8 @@ void MultiplayerManager::TeleportPlayersAndAI_OnMasterOnly() {
     const GameState state = GVM::CurrentGameState;
     // On 1 the master takes the second spot.
     const bool swapped = engine::Random::Range(0, 2) == 1;
-    engine::GameObject* ownSpot = (swapped ? SpawnPositionPlayer2 : SpawnPositionPlayer1).Get();
-    engine::GameObject* otherSpot = (swapped ? SpawnPositionPlayer1 : SpawnPositionPlayer2).Get();
+    engine::GameObject* ownSpot = (swapped ? Screens.SpawnPositionPlayer2 : Screens.SpawnPositionPlayer1).Get();
+    engine::GameObject* otherSpot = (swapped ? Screens.SpawnPositionPlayer1 : Screens.SpawnPositionPlayer2).Get();
     if (!ownSpot || !otherSpot) {
         engine::LogError("Match: the match manager has no spawn points; the fighters cannot be placed");
         return;
@@ -187,7 +193,7 @@ void MultiplayerManager::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer(engi
 }
 
 void MultiplayerManager::PlaceCameraBehind(const engine::Transform& fighter) {
-    engine::GameObject* camera = PlayerCamera.Get();
+    engine::GameObject* camera = Screens.PlayerCamera.Get();
     if (!camera) return;
     camera->transform().SetPositionAndRotation(
         fighter.position() - fighter.forward() * kCameraDistanceBehind + engine::Vector3::Up() * kCameraHeight,
@@ -208,13 +214,13 @@ engine::Routine MultiplayerManager::GameStart_Part2() {
     // Managed memory has no collection to force here.
     net::NetworkView* view = networkView();
     if (isDebugModeGoFastFromMenu && IsMasterClient() && view) match::Send(*view, match::manager::RPC_StartFight);
-    match_hooks::StopMusic_Menu();
+    if (AudioManager* audio = match::Audio()) audio->StopMusic_Menu();
     if (!IsMasterClient() && !UseWaitingLobbyForOnline) {
         FadeToBlack(0.75f);
         co_await Wait075sec;
     }
 
-    match_hooks::PlayMusic_InGame();
+    if (AudioManager* audio = match::Audio()) audio->PlayMusic_InGame();
     InitializeCombatParameters();
     co_await Wait1sec;
 
@@ -222,9 +228,9 @@ engine::Routine MultiplayerManager::GameStart_Part2() {
     FadeToWhite(0.75f);
     co_await Wait1sec;
 
-    SetShown(IntroInGame, true);
-    SetShown(GetReady, true);
-    match_hooks::PlaySound(Sound::GetReadyFight, kGetReadyPitch);
+    SetShown(Screens.IntroInGame, true);
+    SetShown(Screens.GetReady, true);
+    match::PlaySound(&AudioManager::GetReadyFight, kGetReadyPitch);
     co_await Wait2sec;
 
     if (IsMasterClient())
@@ -234,25 +240,25 @@ engine::Routine MultiplayerManager::GameStart_Part2() {
 void MultiplayerManager::ShowFightInterface() {
     // The fight interface lives on the match canvas, which a directly started stage has
     // not switched on.
-    if (CanvasComponent_MultiplayerMenu) CanvasComponent_MultiplayerMenu->SetEnabled(true);
-    SetShown(InGameUI, true);
-    SetShown(LoadingScreen, false);
-    SetShown(ConnectionStateParent, false);
-    SetShown(LoadingCircle, false);
-    SetShown(Button_Back_Lobby, false);
+    if (Screens.CanvasComponent_MultiplayerMenu) Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);
+    SetShown(Screens.InGameUI, true);
+    SetShown(Screens.LoadingScreen, false);
+    SetShown(Screens.ConnectionStateParent, false);
+    SetShown(Screens.LoadingCircle, false);
+    SetShown(Screens.Button_Back_Lobby, false);
 }
 
 void MultiplayerManager::InitializeCombatParameters() {
-    Player1Master_Health = MaxHealth;
-    Player2_Health = MaxHealth;
+    Book.Player1Master.Health = MaxHealth;
+    Book.Player2.Health = MaxHealth;
     const bool master = IsMasterClient();
     Player1Master_Combat = master ? GVM::LocalPlayerCombatInstance : GVM::OpponentPlayerCombatInstance;
     Player2_Combat = master ? GVM::OpponentPlayerCombatInstance : GVM::LocalPlayerCombatInstance;
-    hasBoundCombatSides = true;
+    SetPhase(MatchPhase::Fighting);
     if (!master) return;
     if (net::NetworkView* view = networkView()) {
-        match::Send(*view, match::manager::RPC_UpdateHealthBars, true, Player1Master_Health);
-        match::Send(*view, match::manager::RPC_UpdateHealthBars, false, Player2_Health);
+        match::Send(*view, match::manager::RPC_UpdateHealthBars, true, Book.Player1Master.Health);
+        match::Send(*view, match::manager::RPC_UpdateHealthBars, false, Book.Player2.Health);
     }
 }
 
@@ -265,7 +271,7 @@ void MultiplayerManager::RPC_StartFight() {
     }
     if (state == GameState::MultiplayerLoading) GVM::CurrentGameState = state = GameState::MultiplayerInGame;
 
-    if (AnalyticsManager* analytics = match_hooks::Analytics()) {
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) {
         if (state == GameState::VS_AI_InGame) {
             analytics->SendEvent_GameStarted();
         } else {
@@ -276,9 +282,9 @@ void MultiplayerManager::RPC_StartFight() {
         }
     }
 
-    SetShown(GetReady, false);
-    SetShown(Fight, true);
-    match_hooks::PlaySound(Sound::GetReadyFight, kFightPitch);
+    SetShown(Screens.GetReady, false);
+    SetShown(Screens.Fight, true);
+    match::PlaySound(&AudioManager::GetReadyFight, kFightPitch);
 
     Coroutine_DelayShowUIInGame.Stop();
     Coroutine_DelayShowUIInGame = StartCoroutine(Delayed_HideFight_ShowUIGame());
@@ -288,13 +294,13 @@ void MultiplayerManager::RPC_StartFight() {
 
 engine::Routine MultiplayerManager::Delayed_HideFight_ShowUIGame() {
     co_await Wait1sec;
-    SetShown(Fight, false);
+    SetShown(Screens.Fight, false);
     EnableHeathBars(true);
     Coroutine_UpdateTimerInGame.Stop();
     Coroutine_UpdateTimerInGame = StartCoroutine(UpdateTimerInGame());
 
     co_await Wait1sec;
-    match_hooks::SetButtonPauseIsShowing(true);
+    units::Get<IPause>().SetButtonPauseIsShowing(true);
     services::Advertising::ShowBanner();
 }
 

@@ -1,7 +1,6 @@
 // The two health bars (the left one is always the device's own fighter) with their
 // delayed damage fill and shake, and the 99 s fight timer whose end the master turns
-// into a result by comparing the two healths.
-#include <cmath>
+// into a result by comparing the two healths of the fight book.
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -21,31 +20,29 @@ using GVM = GlobalVariablesManager;
 
 constexpr float kDamageFillDuration = 0.5f;
 constexpr float kDamageFillDelay = 0.1f;
-// Healths closer than this at the end of the time are a draw.
-constexpr float kDrawTolerance = 0.1f;
 
 }  // namespace
 
-void MultiplayerManager::EnableHeathBars(bool isEnabled) { SetShown(HealthBarsParentGrp, isEnabled); }
+void MultiplayerManager::EnableHeathBars(bool isEnabled) { SetShown(Screens.HealthBarsParentGrp, isEnabled); }
 
 void MultiplayerManager::RPC_UpdateHealthBars(bool PlayerHitIsMaster, float NewHealth) {
     // The health of the device's own fighter goes on the left, on the joiner too.
     const bool ownFighter = PlayerHitIsMaster == IsMasterClient();
-    HealthBarFillAmount = ownFighter ? GVM::HealthBarFillAmount_LEFT : GVM::HealthBarFillAmount_RIGHT;
-    HealthBarFillAmount_Damage = ownFighter ? GVM::HealthBarFillAmount_LEFT_Damage : GVM::HealthBarFillAmount_RIGHT_Damage;
+    Screens.HealthBarFillAmount = ownFighter ? GVM::HealthBarFillAmount_LEFT : GVM::HealthBarFillAmount_RIGHT;
+    Screens.HealthBarFillAmount_Damage = ownFighter ? GVM::HealthBarFillAmount_LEFT_Damage : GVM::HealthBarFillAmount_RIGHT_Damage;
 
-    engine::Image* fill = HealthBarFillAmount.Get();
+    engine::Image* fill = Screens.HealthBarFillAmount.Get();
     if (!fill) {
         engine::LogWarning("Match: no health bar to draw");
         return;
     }
     fill->SetFillAmount(ExtensionMethods::Remap(NewHealth, 0, MaxHealth, 0, 1));
     // A second update before this one ends starts its own tween; the later one wins.
-    if (engine::Image* damage = HealthBarFillAmount_Damage.Get())
+    if (engine::Image* damage = Screens.HealthBarFillAmount_Damage.Get())
         engine::DOFillAmount(damage, fill->fillAmount(), kDamageFillDuration)
             .SetDelay(kDamageFillDelay)
             .SetEase(engine::Ease::InCubic);
-    if (engine::TweenAnimation* shake = (ownFighter ? Shake_LEFT_HealthBar : Shake_RIGHT_HealthBar).Get())
+    if (engine::TweenAnimation* shake = (ownFighter ? Screens.Shake_LEFT_HealthBar : Screens.Shake_RIGHT_HealthBar).Get())
         shake->DORestart();
 }
 
@@ -65,22 +62,15 @@ engine::Routine MultiplayerManager::UpdateTimerInGame() {
             if (IsMasterClient()) EndGameByTimer();
             co_return;
         }
-        if (TimerInGame_Text) TimerInGame_Text->SetText(TimerText(t));
+        if (Screens.TimerInGame_Text) Screens.TimerInGame_Text->SetText(TimerText(t));
         co_await Wait1sec;
     }
 }
 
-MultiplayerManager::TimeOut MultiplayerManager::DecideTimeOut(float player1MasterHealth, float player2Health) {
-    TimeOut result;
-    result.isDraw = std::fabs(player1MasterHealth - player2Health) < kDrawTolerance;
-    result.loserIsMaster = result.isDraw || player1MasterHealth <= player2Health;
-    return result;
-}
-
 void MultiplayerManager::EndGameByTimer() {
-    const TimeOut result = DecideTimeOut(Player1Master_Health, Player2_Health);
-    isDraw = result.isDraw;
-    hasGameEndedByTimer = true;
+    const TimeOut result = Book.DecideTimeOut();
+    Round.isDraw = result.isDraw;
+    Round.hasGameEndedByTimer = true;
     if (!IsMasterClient()) return;
     if (net::NetworkView* view = networkView())
         match::Send(*view, match::manager::RPC_EndOfGame, result.loserIsMaster, result.isDraw, true);

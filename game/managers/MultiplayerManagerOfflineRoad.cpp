@@ -13,19 +13,19 @@ namespace game {
 
 engine::Routine MultiplayerManager::Play_VS_AI() {
     // A next mission keeps the loading screen up and skips both fades; the waits stay.
-    if (!isGoingToNextMission) FadeToBlack(0.5f);
+    if (!Round.isGoingToNextMission) FadeToBlack(0.5f);
     co_await Wait05sec;
 
-    SetShown(CanvasFightModeSelection, false);
-    SetShown(MainMenu_ModeSelection, false);
-    SetShown(ConnectionStateParent, true);
-    SetShown(LoadingScreen, true);
+    SetShown(Screens.CanvasFightModeSelection, false);
+    SetShown(Screens.MainMenu_ModeSelection, false);
+    SetShown(Screens.ConnectionStateParent, true);
+    SetShown(Screens.LoadingScreen, true);
     SetConnectionState("Interface_LOADING");
     SetGameState(GameState::VS_AI_InGame);
-    SetShown(LoadingCircle, true);
+    SetShown(Screens.LoadingCircle, true);
     co_await Wait05sec;
 
-    if (!isGoingToNextMission) FadeToWhite(0.5f);
+    if (!Round.isGoingToNextMission) FadeToWhite(0.5f);
     co_await Wait075sec;
 
     UseOfflineMode();

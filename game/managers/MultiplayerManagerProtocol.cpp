@@ -3,8 +3,9 @@
 #include "engine/core/Log.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/managers/CustomisationManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovement.h"
 #include "net/NetworkClient.h"
 
 namespace game {
@@ -46,7 +47,7 @@ void MultiplayerManager::OnConnectedToMaster() {
     if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
         SetConnectionState("Interface_LOADING");
     } else {
-        SetShown(LoadingCircle, true);
+        SetShown(Screens.LoadingCircle, true);
         SetConnectionState("Interface_CONNECTING");
     }
     // Offline there is no lobby: the lobby step runs at once.
@@ -61,7 +62,12 @@ void MultiplayerManager::OnJoinedLobby() { LobbyStep(); }
 void MultiplayerManager::LobbyStep() {
     Online_StartTime_SearchPlayers = std::chrono::system_clock::now();
     Client().SetNickName(GVM::PlayerName);
-    if (!GVM::isDebug) match_hooks::SaveCustomisationIntoPlayerProperties(Client());
+    if (!GVM::isDebug) {
+        if (CustomisationManager* items = CustomisationManager::instance.Get())
+            items->SaveCustomisationIntoPlayerProperties(Client());
+        else
+            engine::LogWarning("Match: no customisation manager; the room player carries no items");
+    }
     if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
         SetConnectionState("Interface_LOADING");
         Client().CreateRoom(match::kOfflineRoomName);
@@ -72,27 +78,31 @@ void MultiplayerManager::LobbyStep() {
 }
 
 void MultiplayerManager::OnJoinedRoom() {
-    GVM::CurrentCamera = PlayerCamera;
-    GVM::CurrentCameraLockOn = PlayerCameraLockOn;
+    GVM::CurrentCamera = Screens.PlayerCamera;
+    GVM::CurrentCameraLockOn = Screens.PlayerCameraLockOn;
     ResetMultiplayerParameters();
 
     if (GVM::isDebug) {
         // A developer start: the own fighter roams free, no scene and no readiness.
         InstantiatePlayer();
-        if (PlayerManager* own = LocalPlayerManager.Get()) match_hooks::EnableOwnFighterForFreeRoam(*own);
+        if (PlayerManager* own = LocalPlayerManager.Get()) {
+            own->SetInputIsEnabled(true);
+            own->SetCanvasPlayerIsShowing(true);
+        }
         if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
             engine::GameObject* opponent =
                 Client().Instantiate(match::kPlayerVariantAITemplate, match::kDebugOpponentSpawnPosition,
                                      engine::Quaternion::LookRotation(engine::Vector3::Back(), engine::Vector3::Up()));
             if (PlayerManager* own = LocalPlayerManager.Get(); own && opponent)
-                match_hooks::LookOwnFighterAt(*own, *opponent);
+                if (PlayerMovement* movement = own->PlayerMovement.Get())
+                    movement->EnableLookAnimator(true, &opponent->transform());
         }
         return;
     }
     if (GVM::CurrentGameState == GameState::VS_AI_InGame) {
         InstantiatePlayer();
         // The computer side is ready from here on.
-        Player2_ScenesAreReady = true;
+        Round.Player2_ScenesAreReady = true;
         engine::SceneManager::LoadScene(match::kBaseScene, engine::LoadSceneMode::Single);
         return;
     }

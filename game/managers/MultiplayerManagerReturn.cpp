@@ -11,7 +11,15 @@
 #include "game/managers/GameStateLog.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IChallenges.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/IMissions.h"
+#include "game/interfaces/IOptions.h"
+#include "game/interfaces/IPause.h"
+#include "game/interfaces/IStoreReview.h"
+#include "game/interfaces/Units.h"
+#include "game/managers/CustomisationManager.h"
+#include "game/match/MatchAudio.h"
 #include "game/managers/PlayerDataManager.h"
 #include "net/NetworkClient.h"
 #include "services/Advertising.h"
@@ -24,6 +32,8 @@ using GVM = GlobalVariablesManager;
 
 // A review is asked for after this many wins.
 constexpr std::int32_t kWinsBeforeReview = 2;
+
+engine::Routine EndAtOnce() { co_return; }
 
 engine::Routine LoadAndWait(const char* scene, engine::LoadSceneMode mode) {
     engine::AsyncOperationPtr load = engine::SceneManager::LoadSceneAsync(scene, mode);
@@ -46,7 +56,8 @@ void MultiplayerManager::OnDisconnected(net::DisconnectCause) {
     introRoutine_.Stop();
     // Nor does a reward choice open on the way back.
     endOfGameRoutine_.Stop();
-    hasBoundCombatSides = false;
+    // No hit is booked from here on.
+    if (!IsAtLeast(Phase(), MatchPhase::Leaving)) SetPhase(MatchPhase::Leaving);
     if (goBackToMenuRoutine_.IsRunning()) {
         engine::LogWarning("Match: disconnected again while going back to the menu");
         return;
@@ -55,7 +66,7 @@ void MultiplayerManager::OnDisconnected(net::DisconnectCause) {
 }
 
 void MultiplayerManager::PlayerQuitFromPause() {
-    if (GVM::CurrentGameState == GameState::MultiplayerInGame) PlayerJustLeftOnlineGame = true;
+    if (GVM::CurrentGameState == GameState::MultiplayerInGame) Round.PlayerJustLeftOnlineGame = true;
     DisconnectPhoton();
 }
 
@@ -74,45 +85,49 @@ void MultiplayerManager::DisconnectPhoton() {
 // ---- the way back --------------------------------------------------------------------------
 
 engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
-    match_hooks::StopMusic_InGame();
-    SetShown(EndGame_Screen, false);
-    SetShown(InGameUI, false);
-    SetShown(Popup_PlayerFound_Player2, false);
-    match_hooks::ForceDisablePause();
-    match_hooks::ForceCloseOptionsMenu();
+    if (AudioManager* audio = match::Audio()) audio->StopMusic_InGame();
+    SetShown(Screens.EndGame_Screen, false);
+    SetShown(Screens.InGameUI, false);
+    SetShown(Screens.Popup_PlayerFound_Player2, false);
+    units::Get<IPause>().ForceDisablePause();
+    units::Get<IOptions>().ForceCloseOptionsMenu();
     FadeToBlack(0.5f);
     co_await Wait05sec;
 
-    match_hooks::UpdateButtonsMissions(*this);
-    match_hooks::ForceDisablePause();
-    SetShown(VictoryCameraOrigin, false);
-    SetShown(LoadingScreen, true);
-    SetShown(LoadingCircle, true);
-    SetShown(Button_Back_Lobby, false);
+    units::Get<IMissions>().UpdateButtonsMissions();
+    units::Get<IPause>().ForceDisablePause();
+    SetShown(Screens.VictoryCameraOrigin, false);
+    SetShown(Screens.LoadingScreen, true);
+    SetShown(Screens.LoadingCircle, true);
+    SetShown(Screens.Button_Back_Lobby, false);
     SetConnectionState("Interface_LOADING");
-    SetShown(ConnectionStateParent, true);
-    if (ConnectionStateParent) {
-        if (auto* rect = ConnectionStateParent->GetComponent<engine::RectTransform>())
-            rect->SetAnchoredPosition(OriginalConnectionStateParentAnchoredPosition);
-        ConnectionStateParent->transform().SetLocalScale(engine::Vector3::One());
+    SetShown(Screens.ConnectionStateParent, true);
+    if (Screens.ConnectionStateParent) {
+        if (auto* rect = Screens.ConnectionStateParent->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition(Screens.OriginalConnectionStateParentAnchoredPosition);
+        Screens.ConnectionStateParent->transform().SetLocalScale(engine::Vector3::One());
     }
-    if (PlayerJustLeftOnlineGame && services::Advertising::IsInterstitialReady())
+    if (Round.PlayerJustLeftOnlineGame && services::Advertising::IsInterstitialReady())
         services::Advertising::ShowInterstitial([] {});
     FadeToWhite(0.5f);
     co_await Wait05sec;
 
     // The stage handshake ignores these loads, the desert backdrop included.
-    isGoingBackToMenu = true;
+    SetPhase(MatchPhase::LoadingMenu);
     co_await LoadAndWait(match::kMenuScene, engine::LoadSceneMode::Single);
     co_await LoadAndWait(match::kMenuBackdropScene, engine::LoadSceneMode::Additive);
-    isGoingBackToMenu = false;
+    // Back in the menu, no match is under way.
+    SetPhase(MatchPhase::Idle);
 
-    match_hooks::ForceDisablePause();
-    co_await match_hooks::ClearItemsLoaded_OnPlayers_AfterGame();
-    SetShown(PlayerCamera, false);
-    SetShown(PlayerCameraLockOn, false);
+    units::Get<IPause>().ForceDisablePause();
+    if (CustomisationManager* items = CustomisationManager::instance.Get())
+        co_await items->ClearItemsLoaded_OnPlayers_AfterGame();
+    else
+        co_await EndAtOnce();  // the same frames with or without the items to clear
+    SetShown(Screens.PlayerCamera, false);
+    SetShown(Screens.PlayerCameraLockOn, false);
 
-    if (isGoingToNextMission) {
+    if (Round.isGoingToNextMission) {
         // The loading screen stays up for the next fight.
         GoNextMission();
         co_return;
@@ -120,16 +135,16 @@ engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
     co_await Wait05sec;
     FadeToBlack(0.5f);
     co_await Wait05sec;
-    SetShown(LoadingScreen, false);
-    SetShown(ConnectionStateParent, false);
+    SetShown(Screens.LoadingScreen, false);
+    SetShown(Screens.ConnectionStateParent, false);
     engine::Assets::ReleaseUnused();
     co_await Wait01sec;
     FadeToWhite(0.5f);
 
-    if (NumChallengesCompleted > 0) {
+    if (Progress.NumChallengesCompleted > 0) {
         co_await Wait075sec;
         // Its last OK runs the review check.
-        if (match_hooks::ShowPopup_ChallengeCompletedReward(*this)) co_return;
+        if (units::Get<IChallenges>().ShowPopup_ChallengeCompletedReward()) co_return;
         engine::LogWarning("Match: no challenge reward popup yet; on to the main menu");
     } else {
         co_await Wait05sec;
@@ -139,15 +154,8 @@ engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
 
 void MultiplayerManager::GoNextMission() {
     GVM::CurrentMissionIndex += 1;
-    if (match_hooks::StartMultiplayerManager(*this)) return;
-    // Without the fight-mode menu, its next-mission road: the mission of the current series.
-    engine::LogWarning("Match: no fight-mode menu yet; mission " + std::to_string(GVM::CurrentMissionIndex) +
-                       " starts directly");
-    GVM::CurrentChallenge = Challenges::Challenge_None;
-    GVM::CurrentDecor = GVM::CurrentSeries == Series::Forest_Series ? Decor::Decor_Forest : Decor::Decor_Desert;
-    SetShown(LoadingScreen, true);
-    SetShown(LoadingCircle, true);
-    StartCoroutine(Play_VS_AI());
+    // The fight-mode menu starts it (isGoingToNextMission).
+    StartMultiplayerManager();
 }
 
 bool MultiplayerManager::ShouldAskForReview(std::int32_t gamesWon, bool alreadyShown) {
@@ -155,19 +163,19 @@ bool MultiplayerManager::ShouldAskForReview(std::int32_t gamesWon, bool alreadyS
 }
 
 engine::Routine MultiplayerManager::CheckIfShow_Popup_RateTheGame() {
-    PlayerDataManager* data = match_hooks::PlayerData();
+    PlayerDataManager* data = PlayerDataManager::instance.Get();
     if (data && ShouldAskForReview(data->Get_TotalNumberGamesWon(), data->Get_Popup_RateTheGameAlreadyShown())) {
-        if (match_hooks::HasInAppReview()) {
+        if (units::Get<IStoreReview>().IsAvailable()) {
             engine::Ref<PlayerDataManager> held(data);
-            co_await match_hooks::ShowPopup_InAppReview();
+            co_await units::Get<IStoreReview>().ShowPopup_InAppReview();
             // Asked once per save file, whatever the store made of it.
             if (held) held->SetToTrue_Popup_RateTheGameAlreadyShown();
         } else {
             engine::LogWarning("Match: no store review flow yet; the review is not asked");
         }
     }
-    if (CanvasComponent_MultiplayerMenu) CanvasComponent_MultiplayerMenu->SetEnabled(false);
-    if (!match_hooks::GoToMainMenu()) {
+    if (Screens.CanvasComponent_MultiplayerMenu) Screens.CanvasComponent_MultiplayerMenu->SetEnabled(false);
+    if (!units::Get<IMainMenu>().GoToMainMenu()) {
         // The menu scene's own start would do this.
         engine::LogWarning("Match: no main menu to show");
         SetGameState(GameState::Menu);

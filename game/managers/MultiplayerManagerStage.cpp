@@ -33,20 +33,20 @@ void MultiplayerManager::RPC_StartLoadGame_Multiplayer() {
         engine::LogWarning("Match: RPC_StartLoadGame_Multiplayer in " + StateName() + "; ignored");
         return;
     }
-    if (hasStartedMatchLoad) {
+    if (hasStartedMatchLoad()) {
         engine::LogWarning("Match: RPC_StartLoadGame_Multiplayer again in this match; ignored");
         return;
     }
-    hasStartedMatchLoad = true;
+    if (!SetPhase(MatchPhase::Loading)) return;
     StartCoroutine(Coroutine_StartLoadGame_Multiplayer());
 }
 
 engine::Routine MultiplayerManager::Coroutine_StartLoadGame_Multiplayer() {
     SetGameState(GameState::MultiplayerLoading);
-    SetShown(ConnectionStateParent, true);
+    SetShown(Screens.ConnectionStateParent, true);
     if (!IsMasterClient()) {
-        SetShown(Popup_PlayerFound_Player2, false);
-        SetShown(Button_Back_Lobby, false);
+        SetShown(Screens.Popup_PlayerFound_Player2, false);
+        SetShown(Screens.Button_Back_Lobby, false);
         Coroutine_TimerOpponentFound_Player2.Stop();
     }
 
@@ -57,7 +57,7 @@ engine::Routine MultiplayerManager::Coroutine_StartLoadGame_Multiplayer() {
             client.DestroyPlayerObjects(client.LocalPlayer().ActorNumber());
             FadeToBlack(0.1f);
             co_await Wait01sec;
-            SetShown(LoadingScreen, true);
+            SetShown(Screens.LoadingScreen, true);
             co_await engine::NextFrame();
             FadeToWhite(0.1f);
             co_await Wait01sec;
@@ -67,7 +67,7 @@ engine::Routine MultiplayerManager::Coroutine_StartLoadGame_Multiplayer() {
         }
     }
 
-    SetShown(LoadingCircle, true);
+    SetShown(Screens.LoadingCircle, true);
     SetConnectionState("Interface_MATCH_WILL_SOON_START");
     co_await engine::NextFrame();
 
@@ -84,11 +84,11 @@ void MultiplayerManager::onSceneLoaded(engine::Scene scene, engine::LoadSceneMod
     GameState state = GVM::CurrentGameState;
     if (scene.name == match::kBaseScene) {
         // The waiting lobby's additive "BaseScene" (LobbyMultiplayer) starts nothing.
-        if (!isGoingBackToMenu && IsStageState(state)) LoadAndConfigureDecor();
+        if (!isGoingBackToMenu() && IsStageState(state)) LoadAndConfigureDecor();
         return;
     }
     if (scene.name == DecorToLoad) {
-        if (isGoingBackToMenu || !IsStageState(state)) return;
+        if (isGoingBackToMenu() || !IsStageState(state)) return;
         engine::SceneManager::SetActiveScene(scene);
         if (net::NetworkView* view = networkView()) match::Send(*view, match::manager::RPC_PlayerSceneIsLoaded);
         return;
@@ -104,7 +104,8 @@ void MultiplayerManager::LoadAndConfigureDecor() {
     switch (GVM::CurrentGameState) {
         case GameState::VS_AI_InGame:
             DecorToLoad = ChooseDecor_VS_AI(GVM::CurrentChallenge, GVM::CurrentMissionIndex, GVM::CurrentDecor, DecorToLoad);
-            hasLoadedDecor = true;
+            // A stage loaded again for the same match finds its decor chosen already.
+            if (!hasLoadedDecor()) SetPhase(MatchPhase::DecorLoading);
             engine::SceneManager::LoadScene(DecorToLoad, engine::LoadSceneMode::Additive);
             break;
         case GameState::MultiplayerLoading:
@@ -142,15 +143,15 @@ std::string MultiplayerManager::ChooseDecor_VS_AI(Challenges challenge, std::int
 }
 
 void MultiplayerManager::RPC_Multiplayer_LoadDecor(const std::string& _DecorToLoad) {
-    if (GVM::CurrentGameState != GameState::MultiplayerLoading || isGoingBackToMenu) {
+    if (GVM::CurrentGameState != GameState::MultiplayerLoading || isGoingBackToMenu()) {
         engine::LogWarning("Match: RPC_Multiplayer_LoadDecor in " + StateName() + "; ignored");
         return;
     }
-    if (hasLoadedDecor) {
+    if (hasLoadedDecor()) {
         engine::LogWarning("Match: RPC_Multiplayer_LoadDecor again in this match; ignored");
         return;
     }
-    hasLoadedDecor = true;
+    if (!SetPhase(MatchPhase::DecorLoading)) return;
     DecorToLoad = _DecorToLoad;
     engine::SceneManager::LoadScene(DecorToLoad, engine::LoadSceneMode::Additive);
 }
@@ -160,20 +161,20 @@ void MultiplayerManager::RPC_Multiplayer_LoadDecor(const std::string& _DecorToLo
 void MultiplayerManager::RPC_PlayerSceneIsLoaded(const net::NetworkMessageInfo& info) {
     // Only the master counts, and only while a stage loads.
     if (!IsMasterClient()) return;
-    if (!IsStageState(GVM::CurrentGameState) || isGoingBackToMenu) {
+    if (!IsStageState(GVM::CurrentGameState) || isGoingBackToMenu()) {
         engine::LogWarning("Match: RPC_PlayerSceneIsLoaded in " + StateName() + "; ignored");
         return;
     }
     bool fromMaster = info.sender && info.sender->IsMasterClient();
-    bool& side = fromMaster ? Player1_ScenesAreReady : Player2_ScenesAreReady;
+    bool& side = fromMaster ? Round.Player1_ScenesAreReady : Round.Player2_ScenesAreReady;
     if (side) {
         engine::LogWarning(std::string("Match: repeated RPC_PlayerSceneIsLoaded from player ") + (fromMaster ? "one" : "two") +
                            "; ignored");
         return;
     }
     side = true;
-    if (!Player1_ScenesAreReady || !Player2_ScenesAreReady || hasSentGameStart) return;
-    hasSentGameStart = true;
+    if (!Round.Player1_ScenesAreReady || !Round.Player2_ScenesAreReady || hasSentGameStart()) return;
+    if (!SetPhase(MatchPhase::StartSent)) return;
     if (net::NetworkView* view = networkView()) match::Send(*view, match::manager::RPC_GameStart);
 }
 
@@ -182,11 +183,11 @@ void MultiplayerManager::RPC_GameStart() {
         engine::LogWarning("Match: RPC_GameStart in " + StateName() + "; ignored");
         return;
     }
-    if (hasGameStarted) {
+    if (hasGameStarted()) {
         engine::LogWarning("Match: RPC_GameStart again in this match; ignored");
         return;
     }
-    hasGameStarted = true;
+    if (!SetPhase(MatchPhase::Starting)) return;
     engine::Log("Match: game start");
     gameStartRoutine_ = StartCoroutine(GameStart_Part1());
 }

@@ -1,5 +1,11 @@
 #include "game/managers/PlayerDataManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/save/SaveFile.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
@@ -9,30 +15,75 @@ namespace game {
 
 using engine::SaveFile;
 
+namespace {
+
+// Bytes in the well-formed UTF-8 sequence at text[i], or 0: no overlong forms, no
+// surrogates, nothing past U+10FFFF, every continuation byte in its place.
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) return 1;
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + len > text.size()) return 0;
+    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+    for (size_t k = 2; k < len; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    return len;
+}
+
+// Counters stop at the top of their range instead of wrapping.
+void AddOne(std::int32_t& counter) {
+    if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
+}
+
+}  // namespace
+
 void PlayerDataManager::Awake() {
     ClaimInstance(instance, *this, DuplicateRemoval::WholeObject, true);
     LoadPlayerData();
 }
 
 void PlayerDataManager::AddExp(float AmountToAdd) {
-    CurrentPlayerExp += AmountToAdd;
+    const float sum = CurrentPlayerExp + AmountToAdd;
+    if (!std::isfinite(sum)) {
+        engine::LogError("Progress: an experience grant of " + std::to_string(AmountToAdd) + " ignored");
+        return;
+    }
+    CurrentPlayerExp = std::max(sum, 0.0f);
     // At most one level per grant; a surplus waits for the next grant.
     if (CurrentPlayerExp >= CurrentMaxExpForNextLevel) {
         CurrentPlayerExp -= CurrentMaxExpForNextLevel;
-        CurrentPlayerLevel++;
+        AddOne(CurrentPlayerLevel);
     }
+    // One write: killed in between, the file would hold the new experience with the old level.
+    SaveFile::Batch batch;
     SaveFile::Save(Key_CurrentPlayerExp, CurrentPlayerExp);
     SaveFile::Save(Key_CurrentPlayerLevel, CurrentPlayerLevel);
+    batch.Commit();
     Update_EXP_And_Level_Text();
 }
 
 void PlayerDataManager::Add_TotalNumberGamesPlayed() {
-    TotalNumberGamesPlayed++;
+    AddOne(TotalNumberGamesPlayed);
     SaveFile::Save(Key_TotalNumberGamesPlayed, TotalNumberGamesPlayed);
 }
 
 void PlayerDataManager::Add_TotalNumberGamesWon() {
-    TotalNumberGamesWon++;
+    AddOne(TotalNumberGamesWon);
     SaveFile::Save(Key_TotalNumberGamesWon, TotalNumberGamesWon);
 }
 
@@ -67,11 +118,12 @@ void PlayerDataManager::Update_EXP_And_Level_Text() {
 }
 
 void PlayerDataManager::LoadPlayerData() {
-    CurrentPlayerExp = SaveFile::Load<float>(Key_CurrentPlayerExp, 0.0f);
-    CurrentPlayerLevel = SaveFile::Load<std::int32_t>(Key_CurrentPlayerLevel, 1);
+    // Below its floor a stored value loads as the floor (a hand-edited or damaged file).
+    CurrentPlayerExp = std::max(SaveFile::Load<float>(Key_CurrentPlayerExp, 0.0f), 0.0f);
+    CurrentPlayerLevel = std::max(SaveFile::Load<std::int32_t>(Key_CurrentPlayerLevel, 1), std::int32_t{1});
     Update_EXP_And_Level_Text();
-    TotalNumberGamesPlayed = SaveFile::Load<std::int32_t>(Key_TotalNumberGamesPlayed, 0);
-    TotalNumberGamesWon = SaveFile::Load<std::int32_t>(Key_TotalNumberGamesWon, 0);
+    TotalNumberGamesPlayed = std::max(SaveFile::Load<std::int32_t>(Key_TotalNumberGamesPlayed, 0), std::int32_t{0});
+    TotalNumberGamesWon = std::max(SaveFile::Load<std::int32_t>(Key_TotalNumberGamesWon, 0), std::int32_t{0});
     GlobalVariablesManager::PlayerName =
         SanitizePlayerName(SaveFile::Load<std::string>(Key_PlayerName, std::string(DefaultPlayerName)));
     Popup_RateTheGame_AlreadyShown = SaveFile::Load<bool>(Key_Popup_RateTheGameAlreadyShown, false);
@@ -84,13 +136,14 @@ std::string PlayerDataManager::SanitizePlayerName(const std::string& name) {
     std::string out;
     size_t characters = 0;
     for (size_t i = 0; i < name.size() && characters < MaxPlayerNameLength;) {
-        auto c = static_cast<unsigned char>(name[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > name.size()) {  // broken UTF-8: drop the byte
+        const size_t len = Utf8SequenceLength(name, i);
+        if (len == 0) {  // broken UTF-8: drop the byte
             ++i;
             continue;
         }
-        bool control = len == 1 && (c < 0x20 || c == 0x7F);
+        const bool control = len == 1 ? (static_cast<unsigned char>(name[i]) < 0x20 || name[i] == 0x7F)
+                                      : (len == 2 && static_cast<unsigned char>(name[i]) == 0xC2 &&
+                                         static_cast<unsigned char>(name[i + 1]) < 0xA0);  // U+0080 to U+009F
         if (!control) {
             out.append(name, i, len);
             ++characters;

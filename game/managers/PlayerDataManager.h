@@ -53,8 +53,9 @@ public:
     void Update_EXP_And_Level_Text();
     void LoadPlayerData();
 
-    // Control characters out, at most MaxPlayerNameLength characters (UTF-8 aware),
-    // and "Player" for an empty or blank name.
+    // Valid UTF-8 only (broken bytes dropped), control characters out, at most
+    // MaxPlayerNameLength characters, and "Player" for an empty or blank name. For the
+    // save file's name and for nicknames from the network alike.
     static std::string SanitizePlayerName(const std::string& name);
 };
 

@@ -1,12 +1,10 @@
 #include "game/player/FighterHooks.h"
 
 #include "engine/core/Runtime.h"
-#include "game/managers/CustomisationManager.h"
-
-#if __has_include("game/ai/PlayerAI.h")
 #include "game/ai/PlayerAI.h"
-#define SAURIA_HAS_PLAYER_AI 1
-#endif
+#include "game/interfaces/IOptions.h"
+#include "game/interfaces/Units.h"
+#include "game/managers/CustomisationManager.h"
 
 namespace game::fighter_hooks {
 
@@ -24,39 +22,14 @@ ItemStepListener& Listener() {
 
 }  // namespace
 
-engine::Ref<PlayerAI> FindPlayerAI([[maybe_unused]] engine::GameObject& root) {
-#ifdef SAURIA_HAS_PLAYER_AI
-    return engine::Ref<PlayerAI>(root.GetComponent<PlayerAI>());
-#else
-    return {};
-#endif
-}
+engine::Ref<PlayerAI> FindPlayerAI(engine::GameObject& root) { return engine::Ref<PlayerAI>(root.GetComponent<PlayerAI>()); }
 
-void PlayerAI_Initialize([[maybe_unused]] PlayerAI& ai) {
-#ifdef SAURIA_HAS_PLAYER_AI
-    ai.Initialize();
-#endif
-}
+void PlayerAI_Initialize(PlayerAI& ai) { ai.Initialize(); }
+void PlayerAI_StartFighting(PlayerAI& ai) { ai.StartFighting(); }
+void PlayerAI_StopFighting(PlayerAI& ai) { ai.StopFighting(); }
+void PlayerAI_JumpBackwards_End(PlayerAI& ai) { ai.JumpBackwards_End(); }
 
-void PlayerAI_StartFighting([[maybe_unused]] PlayerAI& ai) {
-#ifdef SAURIA_HAS_PLAYER_AI
-    ai.StartFighting();
-#endif
-}
-
-void PlayerAI_StopFighting([[maybe_unused]] PlayerAI& ai) {
-#ifdef SAURIA_HAS_PLAYER_AI
-    ai.StopFighting();
-#endif
-}
-
-void PlayerAI_JumpBackwards_End([[maybe_unused]] PlayerAI& ai) {
-#ifdef SAURIA_HAS_PLAYER_AI
-    ai.JumpBackwards_End();
-#endif
-}
-
-float Options_CameraSensitivityMultiplier() { return 1.0f; }
+float Options_CameraSensitivityMultiplier() { return units::Get<IOptions>().GetOptions_CameraSensitivityMultiplier(); }
 
 engine::Routine RunItemStep(ItemStep step) {
     if (const ItemStepListener& listener = Listener()) listener(step);

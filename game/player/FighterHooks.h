@@ -1,8 +1,7 @@
 #pragma once
 // The fighter's calls into units that others own: the computer's controller
-// (PlayerAI), the options (camera sensitivity) and the customisation's item loading.
-// Each hook names the call it stands for; where that unit is not in the tree yet the
-// hook does the safe nothing described beside it.
+// (PlayerAI), the options (camera sensitivity, through IOptions) and the
+// customisation's item loading, whose steps tests can listen to.
 #include <functional>
 #include <string>
 
@@ -17,7 +16,7 @@ class PlayerAI;
 namespace fighter_hooks {
 
 // ---- PlayerAI (the computer opponent's controller) ---------------------------------------
-// The root's PlayerAI; empty while that unit does not exist.
+// The root's PlayerAI; empty on a fighter that is not the computer.
 engine::Ref<PlayerAI> FindPlayerAI(engine::GameObject& root);
 void PlayerAI_Initialize(PlayerAI& ai);
 void PlayerAI_StartFighting(PlayerAI& ai);
@@ -25,7 +24,7 @@ void PlayerAI_StopFighting(PlayerAI& ai);
 void PlayerAI_JumpBackwards_End(PlayerAI& ai);
 
 // ---- OptionsManager ------------------------------------------------------------------
-// OptionsManager::instance->GetOptions_CameraSensitivityMultiplier(); 1 without options.
+// The options' camera sensitivity (IOptions; 1 while there is no options menu).
 float Options_CameraSensitivityMultiplier();
 
 // ---- CustomisationManager ------------------------------------------------------------
@@ -39,8 +38,8 @@ struct ItemStep {
     Item_Necklace necklace = Item_Necklace::None;
     engine::Ref<engine::GameObject> attachTo;  // the hat's or the necklace's attach point
 };
-// CustomisationManager::instance->LoadItemPlayers(...) or RemoveCurrentItemPlayers(...):
-// until that unit exists the step ends at once.
+// CustomisationManager::instance->LoadItemPlayers(...) or RemoveCurrentItemPlayers(...);
+// without a customisation manager (tests of the fighter alone) the step ends at once.
 engine::Routine RunItemStep(ItemStep step);
 // The numbers of colour and necklace values of the item catalogue.
 int ColorCount();

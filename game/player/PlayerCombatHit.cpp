@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/ai/PlayerAI.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
@@ -14,11 +15,6 @@
 #include "net/NetworkPlayer.h"
 #include "net/NetworkView.h"
 
-#if __has_include("game/ai/PlayerAI.h")
-#include "game/ai/PlayerAI.h"
-#define SAURIA_HAS_PLAYER_AI 1
-#endif
-
 namespace game {
 
 namespace {
@@ -28,10 +24,8 @@ using GVM = GlobalVariablesManager;
 // Camera shake of the device's own fighter when it takes a hit.
 constexpr float kGetHitShake = 0.3f;
 
-void TellComputerItIsHit([[maybe_unused]] const engine::Ref<PlayerAI>& ai) {
-#ifdef SAURIA_HAS_PLAYER_AI
+void TellComputerItIsHit(const engine::Ref<PlayerAI>& ai) {
     if (PlayerAI* controller = ai.Get()) controller->SendEventIsGettingHit_AI();
-#endif
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void PlayerManager::OnNetworkInstantiate(const net::NetworkMessageInfo& info) {
     Initialize();
     if (info.sender) {
         info.sender->SetTagObject(&gameObject());
-        if (GVM::CurrentGameState != GameState::VS_AI_InGame) gameObject().SetName(info.sender->NickName());
+        if (GVM::CurrentGameState != GameState::VS_AI_InGame) gameObject().SetName(PlayerDataManager::SanitizePlayerName(info.sender->NickName()));
     }
 }
 
@@ -111,7 +111,7 @@ void PlayerManager::ConfigurePlayerLocal() {
     if (PlayerAudio) PlayerAudio->StartAmbientAudioPlayer();
     net::NetworkView* view = networkView();
     net::NetworkClient* client = view ? view->Client() : nullptr;
-    SetLabel(GVM::Player1_Name_Text, client ? client->NickName() : GVM::PlayerName);
+    SetLabel(GVM::Player1_Name_Text, client ? PlayerDataManager::SanitizePlayerName(client->NickName()) : GVM::PlayerName);
 }
 
 void PlayerManager::ConfigureAI() {
@@ -133,7 +133,8 @@ void PlayerManager::ConfigureOtherPlayer() {
     if (PlayerAudio) PlayerAudio->SetSoundsTo3D();
     net::NetworkView* view = networkView();
     net::NetworkPlayer* owner = view ? view->Owner() : nullptr;
-    SetLabel(GVM::Player2_Name_Text, owner ? owner->NickName() : std::string());
+    // A nickname from the network is cleaned as the saved name is.
+    SetLabel(GVM::Player2_Name_Text, owner ? PlayerDataManager::SanitizePlayerName(owner->NickName()) : std::string());
     for (engine::Renderer* body : {Grolk_MeshRenderer_LOD1.Get(), Grolk_MeshRenderer_LOD2.Get()})
         if (body && Grolk_Material_OtherPlayer) body->SetSharedMaterial(Grolk_Material_OtherPlayer);
 }

@@ -52,7 +52,7 @@ protected:
 TEST_F(StageScenesTest, GroundUnderBothSpawnPointsOnEveryDecor) {
     for (const char* decor : game::match::kDecorScenes) {
         game::MultiplayerManager& mm = LoadStage(decor);
-        for (GameObject* spawn : {mm.SpawnPositionPlayer1.Get(), mm.SpawnPositionPlayer2.Get()}) {
+        for (GameObject* spawn : {mm.Screens.SpawnPositionPlayer1.Get(), mm.Screens.SpawnPositionPlayer2.Get()}) {
             ASSERT_NE(spawn, nullptr);
             RaycastHit hit;
             ASSERT_TRUE(Physics::Raycast(spawn->transform().position(), Vector3::Down(), kPlacingRayLength,
@@ -69,8 +69,8 @@ TEST_F(StageScenesTest, GroundUnderBothSpawnPointsOnEveryDecor) {
 
 TEST_F(StageScenesTest, SpawnPointsFaceEachOther) {
     game::MultiplayerManager& mm = LoadStage("Decor_Desert");
-    Transform& one = mm.SpawnPositionPlayer1->transform();
-    Transform& two = mm.SpawnPositionPlayer2->transform();
+    Transform& one = mm.Screens.SpawnPositionPlayer1->transform();
+    Transform& two = mm.Screens.SpawnPositionPlayer2->transform();
     Vector3 oneToTwo = (two.position() - one.position()).Normalized();
     EXPECT_GT(Vector3::Dot(one.forward(), oneToTwo), 0.99f);
     EXPECT_LT(Vector3::Dot(two.forward(), oneToTwo), -0.99f);
@@ -80,8 +80,8 @@ TEST_F(StageScenesTest, PathFindingReachesAcrossTheStageOnEveryDecor) {
     for (const char* decor : game::match::kDecorScenes) {
         game::MultiplayerManager& mm = LoadStage(decor);
         ASSERT_TRUE(NavMesh::Scan()) << decor;
-        Vector3 a = mm.SpawnPositionPlayer1->transform().position();
-        Vector3 b = mm.SpawnPositionPlayer2->transform().position();
+        Vector3 a = mm.Screens.SpawnPositionPlayer1->transform().position();
+        Vector3 b = mm.Screens.SpawnPositionPlayer2->transform().position();
         Vector3 onMesh;
         ASSERT_TRUE(NavMesh::SamplePosition(a, 2.0f, &onMesh)) << decor;
         EXPECT_NEAR(onMesh.x, a.x, 0.5f);
@@ -129,6 +129,19 @@ TEST(StageLayoutTest, MalformedLayoutsAreRefusedWithAReason) {
         {"unknown kind", R"({"boxes": [{"name": "A", "kind": "lava", "position": [0,0,0], "size": [1,1,1]}]})",
          "kind must be"},
         {"no name", R"({"boxes": [{"kind": "ground", "position": [0,0,0], "size": [1,1,1]}]})", "no name"},
+        // A field of the wrong kind is refused as a missing one is, never thrown.
+        {"number kind", R"({"boxes": [{"name": "A", "kind": 3, "position": [0,0,0], "size": [1,1,1]}]})",
+         "kind must be"},
+        {"null kind", R"({"boxes": [{"name": "A", "kind": null, "position": [0,0,0], "size": [1,1,1]}]})",
+         "kind must be"},
+        {"list kind", R"({"boxes": [{"name": "A", "kind": ["ground"], "position": [0,0,0], "size": [1,1,1]}]})",
+         "kind must be"},
+        {"no kind", R"({"boxes": [{"name": "A", "position": [0,0,0], "size": [1,1,1]}]})", "kind must be"},
+        {"number name", R"({"boxes": [{"name": 7, "kind": "ground", "position": [0,0,0], "size": [1,1,1]}]})",
+         "no name"},
+        {"object position", R"({"spawnPoints": [{"name": "S", "position": {"x": 0}}]})", "bad position"},
+        {"text yaw", R"({"spawnPoints": [{"name": "S", "position": [0,0,0], "yaw": "north"}]})", "bad yaw"},
+        {"light a list", R"({"light": [1]})", "light is not an object"},
         {"short position", R"({"boxes": [{"name": "A", "kind": "ground", "position": [0,0], "size": [1,1,1]}]})",
          "bad position"},
         {"text size", R"({"boxes": [{"name": "A", "kind": "ground", "position": [0,0,0], "size": "big"}]})",

@@ -9,24 +9,6 @@ namespace game {
 
 using engine::bt::TaskStatus;
 
-namespace {
-
-// The combat component's attacks as its remote-call handlers run them on this device.
-template <class C = PlayerCombat>
-bool Attack(C& combat, bool projectile) {
-    if constexpr (requires { combat.RPC_Attack_Bite(); combat.RPC_Attack_Projectile(); }) {
-        if (projectile)
-            combat.RPC_Attack_Projectile();
-        else
-            combat.RPC_Attack_Bite();
-        return true;
-    } else {
-        return false;
-    }
-}
-
-}  // namespace
-
 void AttackAction::Fields(engine::bt::TaskFields& f) { f.Field("isProjectile", isProjectile); }
 
 void AttackAction::OnAwake() {
@@ -37,11 +19,11 @@ void AttackAction::OnAwake() {
 TaskStatus AttackAction::OnUpdate() {
     game::PlayerCombat* combat = PlayerCombat.Get();
     if (!combat) return TaskStatus::Failure;
-    if (!Attack(*combat, isProjectile)) {
-        if (!warned_) engine::LogWarning("AttackAction: the fighter has no attacks yet");
-        warned_ = true;
-        return TaskStatus::Failure;
-    }
+    // The combat component's attacks as its remote-call handlers run them on this device.
+    if (isProjectile)
+        combat->RPC_Attack_Projectile();
+    else
+        combat->RPC_Attack_Bite();
     return TaskStatus::Success;
 }
 

@@ -17,9 +17,6 @@ public:
     void Fields(engine::bt::TaskFields& f) override;
     void OnAwake() override;
     engine::bt::TaskStatus OnUpdate() override;
-
-private:
-    bool warned_ = false;
 };
 
 }  // namespace game

@@ -36,6 +36,27 @@ TEST_F(ScriptedTouchTest, VerbsAreKnownBeforeAnyControlExists) {
     EXPECT_FALSE(ScriptedInput::LoadText("at 0 touchpad Cam 1", &error));
 }
 
+// A number that cannot be read fails the load with its line, not the run later.
+TEST_F(ScriptedTouchTest, BadNumbersAreRefusedWhenLoaded) {
+    const struct {
+        const char* line;
+        const char* word;
+    } cases[] = {
+        {"at 1 joystick abc def", "abc"}, {"at 1 joystick 0.5 nan", "nan"},  {"at 1 joystick inf 0", "inf"},
+        {"at 1 joystick 1e99 0", "1e99"}, {"at 1 joystick 0.5x 0", "0.5x"},  {"at 1 touchpad Cam 1 y", "y"},
+        {"when Fighter after 2 touchpad Cam - 1", "-"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ScriptedInput::LoadText(std::string("at 0 log first\n") + c.line + "\n", &error)) << c.line;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string("\"") + c.word + "\""), std::string::npos) << error;
+        EXPECT_EQ(ScriptedInput::Pending(), 0) << "nothing of a refused script is kept: " << c.line;
+    }
+    // A name after the axes is not a number.
+    Load("at 1 joystick -0.5 1e-3 JoystickMovement\nat 1 touchpad Cam 0 0\n");
+}
+
 TEST_F(ScriptedTouchTest, JoystickHoldsUntilChangedAndReachesSticksShownLater) {
     auto* own = GameObject::Create("JoystickMovement")->AddComponent<Joystick>();
     GameObject* canvas = GameObject::Create("CanvasPlayer2");
@@ -109,19 +130,17 @@ TEST_F(ScriptedTouchTest, ScriptedPressesObeyTheButton) {
     EXPECT_EQ(taps, 1);
 }
 
-TEST_F(ScriptedTouchTest, MissingControlsAndBadNumbersFailLoudly) {
+TEST_F(ScriptedTouchTest, MissingControlsFailLoudly) {
     GameObject::Create("Button_Guard")->SetActive(false);
     Load("at 0 down Button_Guard\n"
          "at 0 touchpad Nowhere 1 1\n"
-         "at 0 joystick x 1\n"
          "at 0 joystick 1 1 Nowhere\n");
     LogCapture log;
     Runtime::Step();
     EXPECT_TRUE(log.Contains("no active touch button \"Button_Guard\""));
     EXPECT_TRUE(log.Contains("no active touchpad \"Nowhere\""));
-    EXPECT_TRUE(log.Contains("\"x\" is not a number"));
     EXPECT_TRUE(log.Contains("no active joystick \"Nowhere\""));
-    EXPECT_EQ(log.Count("failed"), 4);
+    EXPECT_EQ(log.Count("failed"), 3);
 }
 
 }  // namespace

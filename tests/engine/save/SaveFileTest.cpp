@@ -15,6 +15,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/save/SaveArchive.h"
+#include "engine/save/SaveDirLock.h"
+#include "engine/save/SaveStore.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ protected:
         SaveFile::Reload();
     }
     void TearDown() override {
+        engine::SaveStore::Instance().DisableWrites("");
         engine::Application::SetPersistentDataPath(previousDir_);
         SaveFile::Reload();
         fs::remove_all(dir_);
@@ -201,10 +204,19 @@ TEST_F(SaveFileTest, ValuesThatCannotBeStoredAreRefusedAndTheOldValueStays) {
     EXPECT_EQ(SaveFile::Load("PlayerName", ""), "Rex");
 }
 
-class CorruptSaveFileTest : public SaveFileTest, public ::testing::WithParamInterface<std::string> {};
+// Some contents are megabytes long: a failure shows their start only.
+struct SaveText {
+    std::string text;
+    SaveText(std::string t) : text(std::move(t)) {}
+};
+void PrintTo(const SaveText& t, std::ostream* os) {
+    *os << ::testing::PrintToString(t.text.substr(0, 60)) << " (" << t.text.size() << " bytes)";
+}
+
+class CorruptSaveFileTest : public SaveFileTest, public ::testing::WithParamInterface<SaveText> {};
 
 TEST_P(CorruptSaveFileTest, IsMovedAsideWithOneLogLineAndDefaultsAreUsed) {
-    const std::string corrupt = GetParam();
+    const std::string corrupt = GetParam().text;
     StartWith(corrupt);
     engine::LogCapture log;
     EXPECT_EQ(SaveFile::Load("CurrentPlayerGold", 7), 7);
@@ -226,11 +238,26 @@ TEST_P(CorruptSaveFileTest, IsMovedAsideWithOneLogLineAndDefaultsAreUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, CorruptSaveFileTest,
-                         ::testing::Values(std::string(R"({"CurrentPlayerGold": 12,)"),  // cut short
+                         ::testing::Values<SaveText>(std::string(R"({"CurrentPlayerGold": 12,)"),  // cut short
                                            std::string("[1, 2, 3]"),                    // not an object
                                            std::string("\"text\""), std::string(""),
                                            std::string("{\"PlayerName\": \"\xc3\x28\"}"),  // bad UTF-8
-                                           std::string("\0\0\0\0", 4)));
+                                           std::string("\0\0\0\0", 4),
+                                           // Deep enough to overflow the writer's stack on the next save.
+                                           R"({"CurrentPlayerGold": 1, "x": )" + std::string(300000, '[') +
+                                               std::string(300000, ']') + "}",
+                                           R"({"x": )" + std::string(32, '[') + std::string(32, ']') + "}",
+                                           // Larger than any save file the game writes.
+                                           R"({"CurrentPlayerGold": 1, "x": ")" + std::string(5 << 20, 'a') +
+                                               "\"}"));
+
+TEST_F(SaveFileTest, NestingWithinTheBoundsAndBracketsInTextAreKept) {
+    StartWith(R"({"PlayerName": "[[[[{{{{\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "x": )" + std::string(31, '[') +
+              std::string(31, ']') + "}");
+    EXPECT_EQ(SaveFile::Load("PlayerName", ""), "[[[[{{{{\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[");
+    EXPECT_TRUE(SaveFile::Save("CurrentPlayerGold", 3));
+    EXPECT_TRUE(FilesStartingWith("save.json.corrupt-").empty());
+}
 
 TEST_F(SaveFileTest, TwoCorruptionsInOneSecondKeepBothFiles) {
     StartWith("{broken");
@@ -372,6 +399,41 @@ TEST(EnumValuesTest, NamedConstantsAreValid) {
     EXPECT_FALSE(engine::EnumValues<Sparse>::IsValid(128));
     EXPECT_TRUE(engine::EnumValues<Language>::IsValid(French));
     EXPECT_FALSE(engine::EnumValues<Language>::IsValid(3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveFileTest, OneProcessAtATimeHoldsASaveFolder) {
+    engine::SaveDirLock first, second;
+    std::string why;
+    ASSERT_TRUE(first.Acquire(dir_.string(), &why)) << why;
+    EXPECT_FALSE(second.Acquire(dir_.string(), &why)) << "a second holder is refused";
+    EXPECT_NE(why.find("in use"), std::string::npos) << why;
+    first.Release();
+    EXPECT_TRUE(second.Acquire(dir_.string(), &why)) << why;
+    engine::SaveDirLock moved = std::move(second);
+    EXPECT_TRUE(moved.Held());
+    EXPECT_FALSE(first.Acquire(dir_.string(), &why)) << "a moved lock is still held";
+    EXPECT_FALSE(first.Acquire((dir_ / "no" / "such").string(), &why));
+    EXPECT_NE(why.find("cannot open"), std::string::npos) << why;
+}
+
+TEST_F(SaveFileTest, WithWritesDisabledSavesStayInMemoryAndTheFolderIsLeftAlone) {
+    StartWith(R"({"CurrentPlayerGold": 7})");
+    auto& store = engine::SaveStore::Instance();
+    store.DisableWrites("test");
+    engine::LogCapture log;
+    EXPECT_TRUE(SaveFile::Save("CurrentPlayerGold", 9));
+    EXPECT_TRUE(SaveFile::Save("CurrentPlayerGold", 10));
+    EXPECT_EQ(SaveFile::Load("CurrentPlayerGold", 0), 10);
+    EXPECT_EQ(log.Count("not written"), 1) << "said once";
+    EXPECT_TRUE(SaveFile::DeleteFile());
+    EXPECT_EQ(OnDisk()["CurrentPlayerGold"], 7) << "the file is untouched";
+    StartWith("{broken");
+    SaveFile::Load("a", 0);
+    EXPECT_TRUE(FilesStartingWith("save.json.corrupt-").empty()) << "nor moved aside";
 }
 
 }  // namespace

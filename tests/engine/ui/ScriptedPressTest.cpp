@@ -76,18 +76,19 @@ TEST_F(ScriptedPressTest, SliderAndTypeVerbs) {
     std::string ended;
     field->onEndEdit().AddListener([&](const std::string& s) { ended = s; });
 
-    LogCapture log;
     std::string error;
+    EXPECT_FALSE(ScriptedInput::LoadText("at 0 slider Slider_Volume 0.5\nat 0 slider Slider_Volume loud\n", &error))
+        << "a bad number is refused when the script loads";
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"loud\" is not a number"), std::string::npos) << error;
     ASSERT_TRUE(ScriptedInput::LoadText("at 0 slider Slider_Volume 0.25\n"
-                                        "at 0 type InputField_PlayerName Big Rex the Mighty\n"
-                                        "at 0 slider Slider_Volume loud\n",
+                                        "at 0 type InputField_PlayerName Big Rex the Mighty\n",
                                         &error))
         << error;
     Runtime::Step();
     EXPECT_FLOAT_EQ(slider->value(), 0.25f);
     EXPECT_EQ(ended, "Big Rex the ");
     EXPECT_EQ(field->text(), "Big Rex the ");
-    EXPECT_TRUE(log.Contains("\"loud\" is not a number"));
 }
 
 }  // namespace

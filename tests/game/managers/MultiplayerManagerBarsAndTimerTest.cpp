@@ -53,8 +53,8 @@ TEST_F(BarsTest, TheLeftBarIsTheOwnFighterOnTheMasterAndOnTheJoiner) {
         Image& other = c.left ? Right() : Left();
         EXPECT_FLOAT_EQ(drawn.fillAmount(), 0.75f) << (c.onMaster ? "master" : "joiner") << ", " << c.playerHitIsMaster;
         EXPECT_FLOAT_EQ(other.fillAmount(), 1.0f);
-        EXPECT_EQ(mm.HealthBarFillAmount.Get(), &drawn);
-        EXPECT_TRUE((c.left ? mm.Shake_LEFT_HealthBar : mm.Shake_RIGHT_HealthBar)->IsPlaying());
+        EXPECT_EQ(mm.Screens.HealthBarFillAmount.Get(), &drawn);
+        EXPECT_TRUE((c.left ? mm.Screens.Shake_LEFT_HealthBar : mm.Screens.Shake_RIGHT_HealthBar)->IsPlaying());
         Runtime::Run(60);
     }
 }
@@ -90,14 +90,14 @@ TEST_F(BarsTest, OnlyTheMasterDrawsTheBarsAndEndsTheFight) {
     EXPECT_TRUE(log.Contains("dropped RPC_UpdateHealthBars"));
     Arrive(mm, "RPC_EndOfGame", {true, false, false}, &joiner);
     EXPECT_EQ(GVM::CurrentGameState, GameState::MultiplayerInGame);
-    EXPECT_FALSE(mm.EndGame_Screen->activeSelf());
+    EXPECT_FALSE(mm.Screens.EndGame_Screen->activeSelf());
     EXPECT_TRUE(log.Contains("dropped RPC_EndOfGame"));
 
     Arrive(mm, "RPC_UpdateHealthBars", {false, 20.0f}, &Client().LocalPlayer());
     EXPECT_FLOAT_EQ(Right().fillAmount(), 0.1f);
     Arrive(mm, "RPC_EndOfGame", {false, false, false}, &Client().LocalPlayer());
     EXPECT_EQ(GVM::CurrentGameState, GameState::MultiplayerEndOfGame);
-    EXPECT_TRUE(mm.EndGame_Screen->activeSelf());
+    EXPECT_TRUE(mm.Screens.EndGame_Screen->activeSelf());
 }
 
 TEST_F(BarsTest, TheTimerShowsNinetyNineDownToOneAndNeverZero) {
@@ -108,7 +108,7 @@ TEST_F(BarsTest, TheTimerShowsNinetyNineDownToOneAndNeverZero) {
     RoutineHandle timer = mm.StartCoroutine(mm.UpdateTimerInGame());
     std::vector<std::string> shown;
     for (int frame = 0; frame < 101 * 60 && timer.IsRunning(); ++frame) {
-        if (shown.empty() || shown.back() != mm.TimerInGame_Text->text()) shown.push_back(mm.TimerInGame_Text->text());
+        if (shown.empty() || shown.back() != mm.Screens.TimerInGame_Text->text()) shown.push_back(mm.Screens.TimerInGame_Text->text());
         Runtime::Step();
     }
     EXPECT_FALSE(timer.IsRunning());
@@ -160,25 +160,25 @@ TEST_P(TimeOutTest, TheMasterEndsTheFightOneSecondAfterTheLastSecond) {
     mm.MaxGameTimer = 3;
     for (int i = 0; i < c.hitsOnOwn; ++i) HitOwnFighter(mm);
     for (int i = 0; i < c.hitsOnComputer; ++i) HitComputer(mm);
-    ASSERT_GE(StepUntil([&] { return mm.TimerInGame_Text->text() == "01"; }, 300), 0);
+    ASSERT_GE(StepUntil([&] { return mm.Screens.TimerInGame_Text->text() == "01"; }, 300), 0);
     const double lastSecond = Time::GameTimeExact();
     ASSERT_GE(StepUntil([] { return GVM::CurrentGameState == GameState::VS_AI_EndGame; }, 120), 0);
     EXPECT_NEAR(Time::GameTimeExact() - lastSecond, 1.0, 1.5 / 60);
-    EXPECT_EQ(mm.TimerInGame_Text->text(), "01");
+    EXPECT_EQ(mm.Screens.TimerInGame_Text->text(), "01");
 
-    EXPECT_TRUE(mm.TimesUp->activeInHierarchy());
+    EXPECT_TRUE(mm.Screens.TimesUp->activeInHierarchy());
     EXPECT_EQ(mm.PlayerLocalWonLastFight, c.won);
-    EXPECT_EQ(mm.EndGame_Victory->activeSelf(), c.won);
-    EXPECT_EQ(mm.EndGame_Draw->activeSelf(), c.draw);
-    EXPECT_EQ(mm.EndGame_Defeat->activeSelf(), !c.won && !c.draw);
+    EXPECT_EQ(mm.Screens.EndGame_Victory->activeSelf(), c.won);
+    EXPECT_EQ(mm.Screens.EndGame_Draw->activeSelf(), c.draw);
+    EXPECT_EQ(mm.Screens.EndGame_Defeat->activeSelf(), !c.won && !c.draw);
     EXPECT_EQ(AudioRecorder::Count(c.won ? "Win" : "Defeat"), 1) << "a draw sounds as a defeat";
     EXPECT_EQ(data->Get_TotalNumberGamesPlayed(), 1);
     EXPECT_EQ(data->Get_TotalNumberGamesWon(), c.won ? 1 : 0);
 
     // The reward choice hides the time-out banner.
-    ASSERT_GE(StepUntil([&] { return mm.RewardUI->activeInHierarchy(); }, 200), 0);
-    EXPECT_FALSE(mm.TimesUp->activeSelf());
-    EXPECT_EQ(mm.Reward_Gold_Text->text(), c.won ? "100" : "25");
+    ASSERT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 200), 0);
+    EXPECT_FALSE(mm.Screens.TimesUp->activeSelf());
+    EXPECT_EQ(mm.Screens.Reward_Gold_Text->text(), c.won ? "100" : "25");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeOutTest,
@@ -197,9 +197,9 @@ class TimerEndTest : public matchtest::FightWorld {};
 TEST_F(TimerEndTest, ATimerOfZeroEndsTheFightAsItStarts) {
     MultiplayerManager& mm = StartQuickFight();
     mm.MaxGameTimer = 0;
-    ASSERT_GE(StepUntil([&] { return mm.HealthBarsParentGrp->activeSelf(); }, 120), 0);
+    ASSERT_GE(StepUntil([&] { return mm.Screens.HealthBarsParentGrp->activeSelf(); }, 120), 0);
     EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_EndGame);
-    EXPECT_TRUE(mm.EndGame_Draw->activeSelf());
+    EXPECT_TRUE(mm.Screens.EndGame_Draw->activeSelf());
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST_F(FightStartTest, QuickFightPlacesBothFightersAndPlaysTheIntro) {
     ASSERT_NE(own, nullptr);
     GameObject* cpu = GVM::OpponentPlayerInstance.Get();
     EXPECT_EQ(cpu->tag(), "EnemyAI");
-    const Transform& spot1 = mm.SpawnPositionPlayer1->transform();
-    const Transform& spot2 = mm.SpawnPositionPlayer2->transform();
+    const Transform& spot1 = mm.Screens.SpawnPositionPlayer1->transform();
+    const Transform& spot2 = mm.Screens.SpawnPositionPlayer2->transform();
     const bool ownOnFirst = SameSpot(own->transform().position(), spot1.position());
     const Transform& ownSpot = ownOnFirst ? spot1 : spot2;
     const Transform& otherSpot = ownOnFirst ? spot2 : spot1;
@@ -71,28 +71,28 @@ TEST_F(FightStartTest, QuickFightPlacesBothFightersAndPlaysTheIntro) {
     EXPECT_TRUE(mm.AreCombatSidesBound());
     EXPECT_EQ(mm.Player1Master_Combat.Get(), own->PlayerCombat.Get());
     EXPECT_EQ(mm.Player2_Combat.Get(), cpu->GetComponent<PlayerCombat>());
-    EXPECT_FLOAT_EQ(mm.Player1Master_Health, 200);
-    EXPECT_FLOAT_EQ(mm.Player2_Health, 200);
+    EXPECT_FLOAT_EQ(mm.Book.Player1Master.Health, 200);
+    EXPECT_FLOAT_EQ(mm.Book.Player2.Health, 200);
     EXPECT_FLOAT_EQ(GVM::HealthBarFillAmount_LEFT->fillAmount(), 1);
     EXPECT_FLOAT_EQ(GVM::HealthBarFillAmount_RIGHT->fillAmount(), 1);
 
     // 1 s: the fight interface; 2 s: get ready (call at 0.95); 4 s: fight (call at 1) and
     // event 3; 5 s: bars and timer; 6 s: the banner advert.
-    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.InGameUI->activeInHierarchy(); }), 1, 2 * kFrame);
-    EXPECT_FALSE(mm.LoadingScreen->activeSelf());
-    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.GetReady->activeInHierarchy(); }), 2, 2 * kFrame);
+    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.Screens.InGameUI->activeInHierarchy(); }), 1, 2 * kFrame);
+    EXPECT_FALSE(mm.Screens.LoadingScreen->activeSelf());
+    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.Screens.GetReady->activeInHierarchy(); }), 2, 2 * kFrame);
     ASSERT_NE(AudioRecorder::Last(), nullptr);
     EXPECT_EQ(AudioRecorder::Last()->clip, "GetReadyFight");
     EXPECT_FLOAT_EQ(AudioRecorder::Last()->pitch, 0.95f);
     EXPECT_EQ(Events(startEvents), 0);
-    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.Fight->activeInHierarchy(); }), 4, 2 * kFrame);
-    EXPECT_FALSE(mm.GetReady->activeSelf());
+    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.Screens.Fight->activeInHierarchy(); }), 4, 2 * kFrame);
+    EXPECT_FALSE(mm.Screens.GetReady->activeSelf());
     EXPECT_FLOAT_EQ(AudioRecorder::Last()->pitch, 1.0f);
     EXPECT_EQ(Events(startEvents), 1);
     EXPECT_TRUE(own->CanvasPlayer->activeSelf()) << "event 3 hands the fighter its controls";
-    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.HealthBarsParentGrp->activeInHierarchy(); }), 5, 2 * kFrame);
-    EXPECT_FALSE(mm.Fight->activeSelf());
-    EXPECT_EQ(mm.TimerInGame_Text->text(), "99");
+    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.Screens.HealthBarsParentGrp->activeInHierarchy(); }), 5, 2 * kFrame);
+    EXPECT_FALSE(mm.Screens.Fight->activeSelf());
+    EXPECT_EQ(mm.Screens.TimerInGame_Text->text(), "99");
     // The banner is asked for at 6 s and shows once it has loaded.
     const double banner = SecondsUntil(placed, [] { return services::Advertising::IsBannerShown(); });
     EXPECT_GE(banner, 6 - kFrame);
@@ -106,8 +106,8 @@ TEST_F(FightStartTest, SidesAreDrawnAtRandomAndTheComputerTakesTheOtherSpot) {
     // The waiting lobby uses the same placing, without an intro: one new computer per call.
     GVM::CurrentGameState = GameState::LobbyMultiplayer;
     Random::InitState(2024);
-    const Vector3 spot1 = mm.SpawnPositionPlayer1->transform().position();
-    const Vector3 spot2 = mm.SpawnPositionPlayer2->transform().position();
+    const Vector3 spot1 = mm.Screens.SpawnPositionPlayer1->transform().position();
+    const Vector3 spot2 = mm.Screens.SpawnPositionPlayer2->transform().position();
     int onFirst = 0;
     constexpr int kDraws = 24;
     for (int i = 0; i < kDraws; ++i) {
@@ -119,10 +119,10 @@ TEST_F(FightStartTest, SidesAreDrawnAtRandomAndTheComputerTakesTheOtherSpot) {
         const bool first = SameSpot(own.position(), spot1);
         EXPECT_TRUE(first || SameSpot(own.position(), spot2));
         EXPECT_TRUE(SameSpot(cpu->transform().position(), first ? spot2 : spot1)) << "draw " << i;
-        ExpectFacing(own, (first ? mm.SpawnPositionPlayer1 : mm.SpawnPositionPlayer2)->transform());
-        ExpectFacing(cpu->transform(), (first ? mm.SpawnPositionPlayer2 : mm.SpawnPositionPlayer1)->transform());
+        ExpectFacing(own, (first ? mm.Screens.SpawnPositionPlayer1 : mm.Screens.SpawnPositionPlayer2)->transform());
+        ExpectFacing(cpu->transform(), (first ? mm.Screens.SpawnPositionPlayer2 : mm.Screens.SpawnPositionPlayer1)->transform());
         // The camera 20 behind and 9 above the own fighter, turned as it is (it follows later).
-        const Transform& camera = mm.PlayerCamera->transform();
+        const Transform& camera = mm.Screens.PlayerCamera->transform();
         const Vector3 expected = own.position() - own.forward() * 20 + Vector3::Up() * 9;
         EXPECT_LT((camera.position() - expected).Magnitude(), 0.01f);
         ExpectFacing(camera, own);
@@ -140,7 +140,7 @@ TEST_F(FightStartTest, AnItemModelThatFailsToLoadStillCountsAsDressed) {
     MultiplayerManager& mm = CreateManager();
     LogCapture log;
     mm.StartCoroutine(mm.Play_VS_AI());
-    ASSERT_GE(StepUntil([&] { return mm.hasGameStarted; }, 900), 0);
+    ASSERT_GE(StepUntil([&] { return mm.hasGameStarted(); }, 900), 0);
     const int frames = StepUntil([] { return static_cast<bool>(GVM::OpponentPlayerInstance); }, 900);
     ASSERT_GE(frames, 0);
     EXPECT_LT(frames, 30) << "the start waited for a hat that will never come";
@@ -154,7 +154,7 @@ TEST_F(FightStartTest, ADressingThatNeverEndsMeetsTheTimeLimit) {
     MultiplayerManager& mm = CreateManager();
     mm.ItemsLoadingTimeLimit = 1.5f;
     mm.StartCoroutine(mm.Play_VS_AI());
-    ASSERT_GE(StepUntil([&] { return mm.hasGameStarted; }, 900), 0);
+    ASSERT_GE(StepUntil([&] { return mm.hasGameStarted(); }, 900), 0);
     // From here on no model finishes loading.
     Assets::SetLoadFrames(1 << 20);
     LogCapture log;
@@ -200,8 +200,8 @@ TEST_F(FightStartTest, ADirectlyStartedStageFightsAtOnceWithItsSidesBound) {
 
     match::Send(*mm.networkView(), match::manager::RPC_GameStart);
     // No dressing, no placing, no intro: the fight banner and event 3 at once.
-    EXPECT_TRUE(mm.Fight->activeSelf());
-    EXPECT_TRUE(mm.InGameUI->activeInHierarchy());
+    EXPECT_TRUE(mm.Screens.Fight->activeSelf());
+    EXPECT_TRUE(mm.Screens.InGameUI->activeInHierarchy());
     EXPECT_EQ(Events(startEvents), 1);
     EXPECT_TRUE(mm.AreCombatSidesBound());
     EXPECT_EQ(mm.Player2_Combat.Get(), Computer());
@@ -210,7 +210,7 @@ TEST_F(FightStartTest, ADirectlyStartedStageFightsAtOnceWithItsSidesBound) {
     // Its hits count.
     RunSeconds(1.5f);
     HitComputer(mm);
-    EXPECT_FLOAT_EQ(mm.Player2_Health, 190);
+    EXPECT_FLOAT_EQ(mm.Book.Player2.Health, 190);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ TEST_F(OfflineRoadTest, QuickFightReachesTheStageAndStartsOnce) {
     int frames = StepUntil([&] { return GVM::CurrentGameState == GameState::VS_AI_InGame; });
     ASSERT_GE(frames, 0);
     EXPECT_FALSE(Client().OfflineMode()) << "offline mode comes last";
-    EXPECT_TRUE(mm.LoadingScreen->activeSelf());
-    EXPECT_EQ(mm.ConnectionStateText->text(), Localization::GetTranslation("Interface_LOADING"));
+    EXPECT_TRUE(mm.Screens.LoadingScreen->activeSelf());
+    EXPECT_EQ(mm.Screens.ConnectionStateText->text(), Localization::GetTranslation("Interface_LOADING"));
 
     ASSERT_GE(StepUntil([&] { return Client().OfflineMode(); }), 0);
     // 0.5 + 0.5 + 0.75 s of game time from the press to offline mode.
@@ -43,8 +43,8 @@ TEST_F(OfflineRoadTest, QuickFightReachesTheStageAndStartsOnce) {
     ASSERT_TRUE(Client().InRoom());
     EXPECT_EQ(Client().CurrentRoom()->Name(), match::kOfflineRoomName);
     EXPECT_TRUE(Client().IsMasterClient());
-    EXPECT_EQ(GVM::CurrentCamera, mm.PlayerCamera);
-    EXPECT_EQ(GVM::CurrentCameraLockOn, mm.PlayerCameraLockOn);
+    EXPECT_EQ(GVM::CurrentCamera, mm.Screens.PlayerCamera);
+    EXPECT_EQ(GVM::CurrentCameraLockOn, mm.Screens.PlayerCameraLockOn);
 
     // The own fighter comes through the client, owned by this device.
     const net::NetworkObjects::Entry* fighter = OnlySpawn(Client());
@@ -53,10 +53,10 @@ TEST_F(OfflineRoadTest, QuickFightReachesTheStageAndStartsOnce) {
     EXPECT_EQ(fighter->spawn.ownerActor, Client().LocalPlayer().ActorNumber());
     ASSERT_NE(fighter->object.Get(), nullptr);
     EXPECT_EQ(mm.LocalPlayerManager.Get(), fighter->object->GetComponent<PlayerManager>());
-    EXPECT_TRUE(mm.Player2_ScenesAreReady);
+    EXPECT_TRUE(mm.Round.Player2_ScenesAreReady);
 
     // "BaseScene" replaces the menu scenes, then a decor goes over it and becomes active.
-    ASSERT_GE(StepUntil([&] { return mm.hasGameStarted; }, 10), 0);
+    ASSERT_GE(StepUntil([&] { return mm.hasGameStarted(); }, 10), 0);
     auto scenes = LoadedSceneNames();
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0], match::kBaseScene);
@@ -70,8 +70,8 @@ TEST_F(OfflineRoadTest, QuickFightReachesTheStageAndStartsOnce) {
     EXPECT_FLOAT_EQ(at.y, 0.02f);
     EXPECT_EQ(MultiplayerManager::instance.Get(), &mm);
 
-    EXPECT_TRUE(mm.Player1_ScenesAreReady);
-    EXPECT_TRUE(mm.hasSentGameStart);
+    EXPECT_TRUE(mm.Round.Player1_ScenesAreReady);
+    EXPECT_TRUE(mm.hasSentGameStart());
     Runtime::Run(120);
     EXPECT_EQ(log.Count("Match: game start"), 1);
     EXPECT_EQ(log.Count("ignored"), 0);
@@ -82,30 +82,30 @@ TEST_F(OfflineRoadTest, NextMissionSkipsTheFadesAndClearsTheFlag) {
     MultiplayerManager& mm = CreateManager();
     GVM::CurrentMissionIndex = 5;
     GVM::CurrentDecor = Decor::Decor_Forest;
-    mm.isGoingToNextMission = true;
+    mm.Round.isGoingToNextMission = true;
 
     mm.StartCoroutine(mm.Play_VS_AI());
     bool overlayShown = false;
     ASSERT_GE(StepUntil([&] {
-                  overlayShown = overlayShown || mm.FadeNoir->activeSelf();
-                  return mm.hasGameStarted;
+                  overlayShown = overlayShown || mm.Screens.FadeNoir->activeSelf();
+                  return mm.hasGameStarted();
               }),
               0);
     EXPECT_FALSE(overlayShown);
-    EXPECT_FALSE(mm.isGoingToNextMission) << "the room join clears it";
+    EXPECT_FALSE(mm.Round.isGoingToNextMission) << "the room join clears it";
     EXPECT_TRUE(mm.DecorToLoad == "Decor_Forest" || mm.DecorToLoad == "Decor_Forest_Sunset") << mm.DecorToLoad;
 }
 
 TEST_F(OfflineRoadTest, QuickFightFadesOutAndBackIn) {
     MultiplayerManager& mm = CreateManager();
     mm.StartCoroutine(mm.Play_VS_AI());
-    Image* overlay = mm.FadeNoirImage.Get();
+    Image* overlay = mm.Screens.FadeNoirImage.Get();
     ASSERT_NE(overlay, nullptr);
     Runtime::Run(29);  // just before 0.5 s
-    EXPECT_TRUE(mm.FadeNoir->activeSelf());
+    EXPECT_TRUE(mm.Screens.FadeNoir->activeSelf());
     EXPECT_GT(overlay->color().a, 0.8f);
     ASSERT_GE(StepUntil([&] { return Client().OfflineMode(); }), 0);
-    EXPECT_FALSE(mm.FadeNoir->activeSelf()) << "faded back in and hidden before offline mode";
+    EXPECT_FALSE(mm.Screens.FadeNoir->activeSelf()) << "faded back in and hidden before offline mode";
 }
 
 TEST_F(OfflineRoadTest, DeveloperStartRoamsFreeWithoutStage) {
@@ -128,7 +128,7 @@ TEST_F(OfflineRoadTest, DeveloperStartRoamsFreeWithoutStage) {
 
     Runtime::Run(30);
     EXPECT_FALSE(SceneManager::IsSceneLoaded(match::kBaseScene));
-    EXPECT_FALSE(mm.Player2_ScenesAreReady);
+    EXPECT_FALSE(mm.Round.Player2_ScenesAreReady);
     EXPECT_EQ(log.Count("Match: game start"), 0);
     EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_InGame);
 }

@@ -3,7 +3,8 @@
 #include "MultiplayerManagerTestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
-#include "game/managers/MultiplayerManagerHooks.h"
+#include "game/interfaces/IStoreReview.h"
+#include "game/interfaces/Units.h"
 
 using namespace engine;
 using namespace game;
@@ -28,9 +29,9 @@ protected:
         services::ServicesSettings::Edit().ads.fill = false;  // no interstitial after the reward
         MultiplayerManager& mm = StartQuickFight();
         for (int i = 0; i < 20; ++i) HitComputer(mm);
-        EXPECT_GE(StepUntil([&] { return mm.RewardUI->activeInHierarchy(); }, 240), 0);
+        EXPECT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
         EXPECT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
-        EXPECT_GE(StepUntil([&] { return mm.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
+        EXPECT_GE(StepUntil([&] { return mm.Screens.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
         return mm;
     }
 };
@@ -50,12 +51,12 @@ TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
             ASSERT_GE(StepUntil([] { return services::Advertising::IsInterstitialReady(); }, 120), 0);
             if (c.how == Leave::OnlinePauseQuit) GVM::CurrentGameState = GameState::MultiplayerInGame;
             mm->PlayerQuitFromPause();
-            EXPECT_EQ(mm->PlayerJustLeftOnlineGame, c.how == Leave::OnlinePauseQuit);
+            EXPECT_EQ(mm->Round.PlayerJustLeftOnlineGame, c.how == Leave::OnlinePauseQuit);
             break;
         case Leave::ConnectionLostDuringIntro:
             mm = &CreateManager();
             mm->StartCoroutine(mm->Play_VS_AI());
-            ASSERT_GE(StepUntil([&] { return mm->GetReady->activeInHierarchy(); }, 900), 0);
+            ASSERT_GE(StepUntil([&] { return mm->Screens.GetReady->activeInHierarchy(); }, 900), 0);
             Client().Disconnect();
             break;
         case Leave::AlreadyDisconnected:
@@ -72,16 +73,16 @@ TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
     EXPECT_FALSE(Client().IsConnected());
     EXPECT_FALSE(Client().OfflineMode());
     EXPECT_EQ(PlayerManager::instance.Get(), nullptr) << "the fighters go with the room";
-    for (GameObject* go : {mm->EndGame_Screen.Get(), mm->InGameUI.Get(), mm->LoadingScreen.Get(),
-                           mm->ConnectionStateParent.Get(), mm->PlayerCamera.Get(), mm->PlayerCameraLockOn.Get()})
+    for (GameObject* go : {mm->Screens.EndGame_Screen.Get(), mm->Screens.InGameUI.Get(), mm->Screens.LoadingScreen.Get(),
+                           mm->Screens.ConnectionStateParent.Get(), mm->Screens.PlayerCamera.Get(), mm->Screens.PlayerCameraLockOn.Get()})
         EXPECT_FALSE(go->activeSelf()) << c.what << ": " << go->name();
-    EXPECT_FALSE(mm->CanvasComponent_MultiplayerMenu->enabled());
-    EXPECT_FALSE(mm->isGoingBackToMenu);
+    EXPECT_FALSE(mm->Screens.CanvasComponent_MultiplayerMenu->enabled());
+    EXPECT_FALSE(mm->isGoingBackToMenu());
     EXPECT_EQ(services::Advertising::InterstitialsShown(), c.interstitials) << c.what;
     if (c.how == Leave::ConnectionLostDuringIntro) {
         RunSeconds(4);
         EXPECT_EQ(Events(startEvents), 0) << "the intro stopped with the connection";
-        EXPECT_FALSE(mm->InGameUI->activeSelf());
+        EXPECT_FALSE(mm->Screens.InGameUI->activeSelf());
     }
 }
 
@@ -110,15 +111,15 @@ TEST_F(NextMissionTest, NextGoesFromTheLoadingScreenStraightIntoTheNextMission) 
     bool loadingScreenStayed = true;
     const int frames = StepUntil(
         [&] {
-            if (!mm.LoadingScreen->activeSelf() && !mm.InGameUI->activeSelf()) loadingScreenStayed = false;
-            return mm.hasGameStarted;
+            if (!mm.Screens.LoadingScreen->activeSelf() && !mm.Screens.InGameUI->activeSelf()) loadingScreenStayed = false;
+            return mm.hasGameStarted();
         },
         900);
     ASSERT_GE(frames, 0);
     EXPECT_TRUE(loadingScreenStayed);
     EXPECT_EQ(GVM::CurrentMissionIndex, 4);
     EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_InGame);
-    EXPECT_FALSE(mm.isGoingToNextMission) << "the room join clears it";
+    EXPECT_FALSE(mm.Round.isGoingToNextMission) << "the room join clears it";
     EXPECT_FALSE(log.Contains("no main menu to show")) << "the main menu is skipped";
     EXPECT_GE(StepUntil([&] { return mm.Coroutine_DelayShowUIInGame.IsRunning(); }, 900), 0);
 }
@@ -139,11 +140,9 @@ TEST_F(ReviewTest, TheThirdWinAsksForTheReviewOnTheWayBack) {
     GVM::CurrentGameState = GameState::VS_AI_EndGame;
     mm.DisconnectPhoton();
     ASSERT_GE(StepUntil(BackInTheMenu, 900), 0);
-    // The store's flow belongs to the review manager; without it the prompt stays due.
-    if (match_hooks::HasInAppReview())
-        EXPECT_TRUE(data->Get_Popup_RateTheGameAlreadyShown());
-    else
-        EXPECT_TRUE(log.Contains("no store review flow yet"));
+    // Without the store's flow (its null) the prompt stays due.
+    EXPECT_TRUE(log.Contains("no store review flow yet"));
+    EXPECT_FALSE(data->Get_Popup_RateTheGameAlreadyShown());
     log.Clear();
     data->TotalNumberGamesWon = 2;
     data->Popup_RateTheGame_AlreadyShown = false;
@@ -151,6 +150,34 @@ TEST_F(ReviewTest, TheThirdWinAsksForTheReviewOnTheWayBack) {
     Runtime::Run(120);
     EXPECT_FALSE(log.Contains("review"));
     EXPECT_FALSE(data->Get_Popup_RateTheGameAlreadyShown());
+}
+
+// A review unit installed in place of the null is asked, once per save file.
+class FakeStoreReview final : public game::IStoreReview {
+public:
+    explicit FakeStoreReview(int* shown) : shown_(shown) {}
+    bool IsAvailable() override { return true; }
+    engine::Routine ShowPopup_InAppReview() override {
+        ++*shown_;
+        co_await engine::NextFrame();
+    }
+
+private:
+    int* shown_;
+};
+
+TEST_F(ReviewTest, AnInstalledReviewUnitIsAskedOnceAndTheAnswerIsKept) {
+    int shown = 0;
+    game::units::Install<game::IStoreReview>(std::make_unique<FakeStoreReview>(&shown));
+    MultiplayerManager& mm = CreateManager();
+    data->TotalNumberGamesWon = 3;
+    mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
+    Runtime::Run(5);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(data->Get_Popup_RateTheGameAlreadyShown());
+    mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
+    Runtime::Run(5);
+    EXPECT_EQ(shown, 1) << "asked once per save file";
 }
 
 TEST_F(ReviewTest, TheDesertBackdropLoadedOnTheWayBackStartsNoStage) {

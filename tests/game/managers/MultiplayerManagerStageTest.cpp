@@ -84,12 +84,12 @@ TEST_F(StageTest, GameStartActsOncePerMatchAndOnlyFromTheMaster) {
     EnterRoomIn(GameState::MultiplayerLoading);
     LogCapture log;
     Arrive("RPC_GameStart", joiner);
-    EXPECT_FALSE(mm->hasGameStarted);
+    EXPECT_FALSE(mm->hasGameStarted());
     EXPECT_TRUE(log.Contains("dropped RPC_GameStart"));
 
     Arrive("RPC_GameStart", Master());
     Arrive("RPC_GameStart", Master());
-    EXPECT_TRUE(mm->hasGameStarted);
+    EXPECT_TRUE(mm->hasGameStarted());
     EXPECT_EQ(log.Count("Match: game start"), 1);
     EXPECT_TRUE(log.Contains("RPC_GameStart again in this match"));
 
@@ -173,7 +173,7 @@ TEST_F(StageTest, StageLoadedStartsTheDecorOnlyWhenAMatchLoads) {
     for (const Case& c : cases) {
         GVM::CurrentGameState = c.state;
         mm->ResetMultiplayerParameters();
-        mm->isGoingBackToMenu = c.goingBackToMenu;
+        if (c.goingBackToMenu) mm->SetPhase(MatchPhase::LoadingMenu);
         LogCapture log;
         SceneManager::LoadScene(match::kBaseScene, LoadSceneMode::Single);
         Runtime::Run(1);
@@ -183,11 +183,11 @@ TEST_F(StageTest, StageLoadedStartsTheDecorOnlyWhenAMatchLoads) {
         if (c.decorLoads) {
             EXPECT_EQ(scenes[1], mm->DecorToLoad) << c.what;
             EXPECT_EQ(SceneManager::GetActiveScene().name, mm->DecorToLoad) << c.what;
-            EXPECT_TRUE(mm->Player1_ScenesAreReady) << c.what << ": the device reported its stage";
+            EXPECT_TRUE(mm->Round.Player1_ScenesAreReady) << c.what << ": the device reported its stage";
         } else {
-            EXPECT_FALSE(mm->Player1_ScenesAreReady) << c.what;
+            EXPECT_FALSE(mm->Round.Player1_ScenesAreReady) << c.what;
         }
-        mm->isGoingBackToMenu = false;
+        mm->SetPhase(MatchPhase::Idle);
     }
 }
 
@@ -202,15 +202,15 @@ TEST_F(StageTest, OnlineLoadStartReplacesTheLobbyFighterAndLoadsTheMastersDecor)
     GVM::CurrentGameState = GameState::MultiplayerLoading;
     Arrive("RPC_StartLoadGame_Multiplayer", Master());
     Arrive("RPC_StartLoadGame_Multiplayer", Master());  // a repeat starts no second load
-    ASSERT_GE(StepUntil([&] { return mm->Player1_ScenesAreReady; }), 0);
+    ASSERT_GE(StepUntil([&] { return mm->Round.Player1_ScenesAreReady; }), 0);
 
     auto entries = Client().Objects().Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_NE(entries.front()->spawn.viewIds.front(), lobbyFighter) << "spawned anew after the removal";
     EXPECT_EQ(entries.front()->spawn.templateName, match::kPlayerTemplate);
     EXPECT_EQ(LoadedSceneNames(), (std::vector<std::string>{match::kBaseScene, mm->DecorToLoad}));
-    EXPECT_EQ(mm->ConnectionStateText->text(), Localization::GetTranslation("Interface_MATCH_WILL_SOON_START"));
-    EXPECT_FALSE(mm->hasSentGameStart) << "the joiner has not reported yet";
+    EXPECT_EQ(mm->Screens.ConnectionStateText->text(), Localization::GetTranslation("Interface_MATCH_WILL_SOON_START"));
+    EXPECT_FALSE(mm->hasSentGameStart()) << "the joiner has not reported yet";
 
     LogCapture log;
     Arrive("RPC_PlayerSceneIsLoaded", joiner);
@@ -221,19 +221,19 @@ TEST_F(StageTest, MenuBackdropRunsTheFirstFadeOnceAfterAnotherDecor) {
     GVM::CurrentGameState = GameState::Menu;
     // The backdrop's first load at start-up is the initial decor: no first fade.
     EXPECT_FALSE(mm->hasAlreadyFirstFade);
-    EXPECT_FALSE(mm->FadeNoir->activeSelf());
+    EXPECT_FALSE(mm->Screens.FadeNoir->activeSelf());
 
     mm->DecorToLoad = "Decor_Forest";  // the last fight's decor
     SceneManager::LoadScene("StartScreen", LoadSceneMode::Single);
     SceneManager::LoadScene("Decor_Desert", LoadSceneMode::Additive);
     EXPECT_TRUE(mm->hasAlreadyFirstFade);
-    EXPECT_TRUE(mm->FadeNoir->activeSelf());
+    EXPECT_TRUE(mm->Screens.FadeNoir->activeSelf());
     Runtime::Run(90);
-    EXPECT_FALSE(mm->FadeNoir->activeSelf());
+    EXPECT_FALSE(mm->Screens.FadeNoir->activeSelf());
 
     SceneManager::LoadScene("StartScreen", LoadSceneMode::Single);
     SceneManager::LoadScene("Decor_Desert", LoadSceneMode::Additive);
-    EXPECT_FALSE(mm->FadeNoir->activeSelf()) << "once per process";
+    EXPECT_FALSE(mm->Screens.FadeNoir->activeSelf()) << "once per process";
 }
 
 // ---- decor choice ------------------------------------------------------------------------

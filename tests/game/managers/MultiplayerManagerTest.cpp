@@ -51,25 +51,25 @@ TEST_F(MultiplayerManagerTest, FirstFramePublishesItsObjectsAndLoadsTheBackdrop)
     Application::SetVersion(version);
 
     EXPECT_EQ(mm.GameVersion, "2.7.1");
-    EXPECT_EQ(GVM::SpawnPositionPlayer1, mm.SpawnPositionPlayer1);
-    EXPECT_EQ(GVM::SpawnPositionPlayer2, mm.SpawnPositionPlayer2);
+    EXPECT_EQ(GVM::SpawnPositionPlayer1, mm.Screens.SpawnPositionPlayer1);
+    EXPECT_EQ(GVM::SpawnPositionPlayer2, mm.Screens.SpawnPositionPlayer2);
     ASSERT_TRUE(GVM::SpawnPositionPlayer1 && GVM::SpawnPositionPlayer2);
     EXPECT_NE(GVM::SpawnPositionPlayer1->transform().position(), GVM::SpawnPositionPlayer2->transform().position());
     // The left pair and the first label are the device's own fighter's.
-    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT.Get(), mm.HealthBarFill_Player1->GetComponent<Image>());
-    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT.Get(), mm.HealthBarFill_Player2->GetComponent<Image>());
-    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT_Damage.Get(), mm.HealthBarFill_Player1_Damage->GetComponent<Image>());
-    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT_Damage.Get(), mm.HealthBarFill_Player2_Damage->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT.Get(), mm.Screens.HealthBarFill_Player1->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT.Get(), mm.Screens.HealthBarFill_Player2->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT_Damage.Get(), mm.Screens.HealthBarFill_Player1_Damage->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT_Damage.Get(), mm.Screens.HealthBarFill_Player2_Damage->GetComponent<Image>());
     EXPECT_TRUE(GVM::HealthBarFillAmount_LEFT && GVM::HealthBarFillAmount_RIGHT_Damage);
-    EXPECT_EQ(GVM::HealthBar_Player1, mm.HealthBar_Player1);
-    EXPECT_EQ(GVM::HealthBar_Player2, mm.HealthBar_Player2);
-    EXPECT_EQ(GVM::Player1_Name_Text, mm.Player1_Name_Text);
-    EXPECT_EQ(GVM::Player2_Name_Text, mm.Player2_Name_Text);
+    EXPECT_EQ(GVM::HealthBar_Player1, mm.Screens.HealthBar_Player1);
+    EXPECT_EQ(GVM::HealthBar_Player2, mm.Screens.HealthBar_Player2);
+    EXPECT_EQ(GVM::Player1_Name_Text, mm.Screens.Player1_Name_Text);
+    EXPECT_EQ(GVM::Player2_Name_Text, mm.Screens.Player2_Name_Text);
     EXPECT_TRUE(GVM::Player1_Name_Text && GVM::Player2_Name_Text);
     EXPECT_EQ(GVM::CurrentSeries, Series::Desert_Series);
 
-    EXPECT_TRUE(mm.FadeNoirImage);
-    EXPECT_TRUE(mm.Shake_LEFT_HealthBar && mm.Shake_RIGHT_HealthBar);
+    EXPECT_TRUE(mm.Screens.FadeNoirImage);
+    EXPECT_TRUE(mm.Screens.Shake_LEFT_HealthBar && mm.Screens.Shake_RIGHT_HealthBar);
     // The result punches wait, paused, for the end of a fight.
     for (const Tween* t : {&mm.Tween_Victory, &mm.Tween_Defeat, &mm.Tween_Draw}) {
         EXPECT_TRUE(t->IsActive());
@@ -116,30 +116,32 @@ TEST_F(MultiplayerManagerTest, DisabledManagerHearsNothing) {
 
 TEST_F(MultiplayerManagerTest, ResetClearsTheMatchButKeepsHealth) {
     MultiplayerManager& mm = CreateManager();
-    for (bool* flag : {&mm.Player1_ScenesAreReady, &mm.Player2_ScenesAreReady, &mm.OnlineOpponentLeftTheGame,
-                       &mm.isGoingToNextMission, &mm.hasGameEndedByTimer, &mm.isDraw, &mm.PlayerJustLeftOnlineGame,
-                       &mm.hasStartedMatchLoad, &mm.hasSentGameStart, &mm.hasLoadedDecor, &mm.hasGameStarted,
-                       &mm.Player1Master_IsGuarding, &mm.Player2_IsGuarding, &mm.Player1Master_GuardIsBroken,
-                       &mm.Player2_GuardIsBroken})
+    for (bool* flag : {&mm.Round.Player1_ScenesAreReady, &mm.Round.Player2_ScenesAreReady,
+                       &mm.Round.OnlineOpponentLeftTheGame, &mm.Round.isGoingToNextMission,
+                       &mm.Round.hasGameEndedByTimer, &mm.Round.isDraw, &mm.Round.PlayerJustLeftOnlineGame,
+                       &mm.Book.Player1Master.IsGuarding, &mm.Book.Player2.IsGuarding,
+                       &mm.Book.Player1Master.GuardIsBroken, &mm.Book.Player2.GuardIsBroken})
         *flag = true;
-    mm.Player1Master_GuardHits = 3;
-    mm.Player2_GuardHits = 2;
-    mm.Player1Master_Health = 40;
-    mm.Player2_Health = 70;
+    ASSERT_TRUE(mm.SetPhase(MatchPhase::Ended));
+    mm.Book.Player1Master.GuardHits = 3;
+    mm.Book.Player2.GuardHits = 2;
+    mm.Book.Player1Master.Health = 40;
+    mm.Book.Player2.Health = 70;
     mm.PlayerLocalWonLastFight = true;
 
     mm.ResetMultiplayerParameters();
 
-    for (bool flag : {mm.Player1_ScenesAreReady, mm.Player2_ScenesAreReady, mm.OnlineOpponentLeftTheGame,
-                      mm.isGoingToNextMission, mm.hasGameEndedByTimer, mm.isDraw, mm.PlayerJustLeftOnlineGame,
-                      mm.hasStartedMatchLoad, mm.hasSentGameStart, mm.hasLoadedDecor, mm.hasGameStarted,
-                      mm.Player1Master_IsGuarding, mm.Player2_IsGuarding, mm.Player1Master_GuardIsBroken,
-                      mm.Player2_GuardIsBroken})
+    EXPECT_EQ(mm.Phase(), MatchPhase::Idle);
+    EXPECT_EQ(mm.Round, MatchRound{});
+    for (bool flag : {mm.hasStartedMatchLoad(), mm.hasSentGameStart(), mm.hasLoadedDecor(), mm.hasGameStarted(),
+                      mm.AreCombatSidesBound()})
         EXPECT_FALSE(flag);
-    EXPECT_EQ(mm.Player1Master_GuardHits, 0);
-    EXPECT_EQ(mm.Player2_GuardHits, 0);
-    EXPECT_FLOAT_EQ(mm.Player1Master_Health, 40);
-    EXPECT_FLOAT_EQ(mm.Player2_Health, 70);
+    FighterBook player1;
+    player1.Health = 40;
+    FighterBook player2;
+    player2.Health = 70;
+    EXPECT_EQ(mm.Book.Player1Master, player1) << "guards down and whole, health kept";
+    EXPECT_EQ(mm.Book.Player2, player2);
     EXPECT_TRUE(mm.PlayerLocalWonLastFight) << "the next matchmaking reads it";
 }
 

@@ -50,16 +50,16 @@ TEST_F(OfflineRoadFighterTest, SpawnedFighterRunsTurnsDashesAndIsFilmed) {
     MultiplayerManager* mm = MultiplayerManager::instance.Get();
     ASSERT_NE(mm, nullptr);
     mm->StartCoroutine(mm->Play_VS_AI());
-    ASSERT_TRUE(StepUntil([&] { return mm->hasGameStarted; }));
+    ASSERT_TRUE(StepUntil([&] { return mm->hasGameStarted(); }));
 
     PlayerManager* fighter = PlayerManager::instance.Get();
     ASSERT_NE(fighter, nullptr);
     EXPECT_EQ(mm->LocalPlayerManager.Get(), fighter);
     EXPECT_EQ(fighter->GetRole(), FighterRole::OwnFighter);
     EXPECT_EQ(fighter->gameObject().tag(), "Player");
-    ASSERT_NE(mm->PlayerCamera.Get(), nullptr);
-    EXPECT_TRUE(mm->PlayerCamera->activeSelf());
-    GameObject& camera = *mm->PlayerCamera;
+    ASSERT_NE(mm->Screens.PlayerCamera.Get(), nullptr);
+    EXPECT_TRUE(mm->Screens.PlayerCamera->activeSelf());
+    GameObject& camera = *mm->Screens.PlayerCamera;
     Runtime::Run(30);
 
     // The computer fights back; this test is about the own fighter, so it stands still.

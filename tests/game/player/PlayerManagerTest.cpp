@@ -114,6 +114,16 @@ TEST_P(RemoteCopyTest, IsTheOpponentInTheOtherPlayersColours) {
 
 INSTANTIATE_TEST_SUITE_P(BothTemplates, RemoteCopyTest, ::testing::Values("Player", "PlayerVariantAI"));
 
+// A peer's nickname is shown cleaned: valid UTF-8, no control characters.
+TEST_F(RoleTest, ARemoteNicknameIsCleanedBeforeItIsShown) {
+    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    SpawnOwn();
+    PlayerManager* copy = MakeRemoteCopy("Player", "Tri\xC0\xAFke\n");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GVM::Player2_Name_Text->text(), "Trike");
+    EXPECT_EQ(copy->gameObject().name(), "Trike");
+}
+
 TEST_F(RoleTest, SecondInitializeChangesNothing) {
     GVM::CurrentGameState = GameState::VS_AI_InGame;
     PlayerManager* own = SpawnOwn();

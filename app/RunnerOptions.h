@@ -1,0 +1,43 @@
+#pragma once
+// The game runner's command line: typed, range-checked options with generated help.
+#include <optional>
+#include <string>
+
+#include "game/managers/GameManager.h"
+#include "game/managers/GlobalVariablesManager.h"
+
+namespace app {
+
+// A run lasts at most a week of game time, in frames or in seconds.
+inline constexpr long kMaxFrames = 7L * 24 * 3600 * 60;
+inline constexpr double kMaxSeconds = 7.0 * 24 * 3600;
+
+struct RunnerOptions {
+    long frames = -1;     // -1: no frame limit
+    double seconds = -1;  // -1: no game-time limit
+    bool realtime = false;
+    std::string saveDir;  // empty: DefaultSaveDir()
+    std::uint32_t seed = 0;
+    std::string scene = "StartScreen";
+    std::string input;
+    bool quiet = false;
+    bool noSave = false;  // leave the save folder unwritten (and unlocked)
+    std::optional<game::GameState> devStart;
+    std::optional<game::Decor> decor;
+};
+
+// What parsing came to: options to run with, or an exit code and the text to print
+// (help on stdout with code 0, an error on stderr with code 2).
+struct RunnerParse {
+    std::optional<RunnerOptions> options;
+    int exitCode = 0;
+    std::string out;
+    std::string err;
+};
+
+RunnerParse ParseRunnerOptions(int argc, const char* const* argv);
+
+// $XDG_DATA_HOME/sauria, else ~/.local/share/sauria, else ./sauria-data.
+std::string DefaultSaveDir();
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/RunnerOptions.h"
+
+namespace {
+
+app::RunnerParse Parse(std::initializer_list<const char*> args) {
+    std::vector<const char*> argv{"sauria"};
+    argv.insert(argv.end(), args);
+    return app::ParseRunnerOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
+    auto p = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--realtime", "--save-dir", "/tmp/s",
+                    "--seed", "4294967295", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame", "--decor",
+                    "Decor_Forest", "--quiet", "--no-save"});
+    ASSERT_TRUE(p.options) << p.err;
+    const auto& o = *p.options;
+    EXPECT_EQ(o.frames, 600);
+    EXPECT_DOUBLE_EQ(o.seconds, 2.5);
+    EXPECT_TRUE(o.realtime);
+    EXPECT_EQ(o.saveDir, "/tmp/s");
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.scene, "BaseScene");
+    EXPECT_EQ(o.devStart, game::GameState::VS_AI_InGame);
+    EXPECT_EQ(o.decor, game::Decor::Decor_Forest);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.noSave);
+
+    auto d = Parse({});
+    ASSERT_TRUE(d.options);
+    EXPECT_EQ(d.options->frames, -1);
+    EXPECT_EQ(d.options->seconds, -1);
+    EXPECT_EQ(d.options->scene, "StartScreen");
+    EXPECT_FALSE(d.options->devStart);
+    EXPECT_FALSE(d.options->noSave);
+    EXPECT_EQ(Parse({"--frames", "007"}).options->frames, 7) << "decimal, not octal";
+    EXPECT_EQ(Parse({"--frames", "1", "--frames", "2"}).options->frames, 2) << "the last one holds";
+}
+
+TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
+    auto p = Parse({"--help"});
+    EXPECT_FALSE(p.options);
+    EXPECT_EQ(p.exitCode, 0);
+    for (const char* flag : {"--headless", "--frames", "--seconds", "--realtime", "--save-dir", "--seed", "--scene",
+                             "--dev-start", "--decor", "--input", "--quiet", "--no-save", "--help"})
+        EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
+}
+
+// Numbers that are not finite, not whole where a count is asked, or out of range
+// are refused with the flag's name, instead of being cast.
+TEST(RunnerOptions, BadValuesAreRefused) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--frames", "1e30"},        {"--frames", "nan"},     {"--frames", "9223372036854775807"},
+        {"--frames", "-1"},          {"--frames", "2.5"},     {"--frames", "0x10"},
+        {"--frames", "99999999999"}, {"--seed", "1e10"},      {"--seed", "4294967296"},
+        {"--seed", "-1"},            {"--seconds", "nan"},    {"--seconds", "inf"},
+        {"--seconds", "-inf"},       {"--seconds", "1e9"},    {"--seconds", "-0.5"},
+        {"--seconds", "2s"},         {"--seconds", ""},       {"--frames"},
+        {"--dev-start", "Fight"},    {"--decor", "Moon"},     {"--input", "/"},
+        {"--input", "/no/such/file"}, {"--no-such-flag"},     {"stray"},
+    };
+    for (const auto& args : cases) {
+        std::vector<const char*> argv{"sauria"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto p = app::ParseRunnerOptions(static_cast<int>(argv.size()), argv.data());
+        std::string shown;
+        for (auto* a : args) shown += std::string(a) + " ";
+        EXPECT_FALSE(p.options) << shown;
+        EXPECT_EQ(p.exitCode, 2) << shown;
+        EXPECT_EQ(p.err.rfind("sauria: ", 0), 0u) << shown << p.err;
+    }
+    auto p = Parse({"--frames", "1e30"});
+    EXPECT_NE(p.err.find("--frames"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("whole number"), std::string::npos) << p.err;
+}
+
+TEST(RunnerOptions, BoundsAreInclusive) {
+    auto p = Parse({"--frames", std::to_string(app::kMaxFrames).c_str(), "--seconds", "604800", "--seed", "0"});
+    ASSERT_TRUE(p.options) << p.err;
+    EXPECT_EQ(p.options->frames, app::kMaxFrames);
+    EXPECT_EQ(p.options->seconds, app::kMaxSeconds);
+    EXPECT_EQ(Parse({"--frames", "0"}).options->frames, 0);
+}
+
+}  // namespace
