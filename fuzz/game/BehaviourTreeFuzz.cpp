@@ -8,13 +8,13 @@
 #include "engine/core/Runtime.h"
 
 namespace {
-engine::bt::BehaviorTree* tree = nullptr;
+engine::BehaviorTree* tree = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzgame::QuietLog();
     content::RegisterAll();
-    tree = engine::GameObject::Create("Raptor")->AddComponent<engine::bt::BehaviorTree>();
+    tree = engine::GameObject::Create("Raptor")->AddComponent<engine::BehaviorTree>();
     return 0;
 }
 
