@@ -137,6 +137,9 @@ void MainMenu() {
     menu->ShopMenu = Panel(*canvas, "ShopMenu", "Button_Back_Shop", "Menu_SHOP", *menu);
     menu->OptionsMenu = Panel(*canvas, "OptionsMenu", "Button_Back_Options", "Menu_OPTIONS", *menu);
 
+    // Hidden until the menu manager shows it (from the start screen, or at the end of
+    // the way back from a fight).
+    mainMenu->SetActive(false);
     menu->ParentCameraMenu = CameraRig("Parent Camera MENU", "Main Camera", {0, 1.5f, 6});
     GameObject* customisationRig =
         CameraRig(game::CustomisationManager::Name_Parent_Camera_Customisation, "Camera CUSTOMISATION", {0, 1.2f, 4});

@@ -56,6 +56,7 @@ void BuildStartScreen() {
     start->Progressbar = bar->AddComponent<engine::Image>();
     start->Progressbar->SetFillAmount(0);
     start->LoadingScreen = loading;
+    loading->SetActive(false);
 
     GameObject* languages = UiChild(*canvas, "LanguageSelectionScreen", {}, kScreen);
     languages->AddComponent<engine::Image>()->SetColor({0.1f, 0.1f, 0.1f, 0.95f});
@@ -76,6 +77,7 @@ void BuildStartScreen() {
         Caption(*go, "Button_Language_" + language + "_Caption", engine::Localization::GetTranslation(term));
     }
     start->LanguageSelectionScreen = languages;
+    languages->SetActive(false);  // the start manager shows it when it is needed
 }
 
 }  // namespace

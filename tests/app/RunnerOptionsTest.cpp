@@ -38,6 +38,9 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(d.options->scene, "StartScreen");
     EXPECT_FALSE(d.options->devStart);
     EXPECT_FALSE(d.options->noSave);
+    EXPECT_FALSE(d.options->seed) << "without --seed the run draws one from the clock";
+    EXPECT_EQ(d.options->language, "");
+    EXPECT_EQ(Parse({"--language", "French"}).options->language, "French");
     EXPECT_EQ(Parse({"--frames", "007"}).options->frames, 7) << "decimal, not octal";
     EXPECT_EQ(Parse({"--frames", "1", "--frames", "2"}).options->frames, 2) << "the last one holds";
 }
@@ -47,7 +50,7 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     EXPECT_FALSE(p.options);
     EXPECT_EQ(p.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--seconds", "--realtime", "--save-dir", "--seed", "--scene",
-                             "--dev-start", "--decor", "--input", "--quiet", "--no-save", "--help"})
+                             "--dev-start", "--decor", "--input", "--quiet", "--no-save", "--language", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 
@@ -85,6 +88,16 @@ TEST(RunnerOptions, BoundsAreInclusive) {
     EXPECT_EQ(p.options->frames, app::kMaxFrames);
     EXPECT_EQ(p.options->seconds, app::kMaxSeconds);
     EXPECT_EQ(Parse({"--frames", "0"}).options->frames, 0);
+}
+
+// The device language of a desktop run comes from the locale; a language the game
+// lacks keeps a name of its own so that the start screen asks for one.
+TEST(RunnerOptions, TheDeviceLanguageComesFromTheLocale) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr_FR.UTF-8", "French"}, {"pt_BR", "Portuguese"}, {"ko_KR.UTF-8", "Korean"}, {"en_GB.UTF-8@euro", "English"},
+        {"C", "English"},          {"POSIX", "English"},    {"C.UTF-8", "English"},    {"de_DE.UTF-8", "German"},
+        {"xx_YY", "xx"}};
+    for (const auto& [locale, language] : cases) EXPECT_EQ(app::DeviceLanguageFromLocale(locale), language) << locale;
 }
 
 }  // namespace
