@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/localisation/Localization.h"
+#include "engine/nav/NavMesh.h"
 
 namespace content {
 
@@ -22,9 +23,15 @@ std::string ContentDir() {
     return SAURIA_DEFAULT_CONTENT_DIR;
 }
 
+std::string BakedNavMeshDir() {
+    if (const char* env = std::getenv("SAURIA_BAKED_NAVMESH_DIR")) return env;
+    return SAURIA_BAKED_NAVMESH_DIR;
+}
+
 void RegisterAll() {
     using engine::SceneManager;
     InstallUnits();
+    engine::NavMesh::SetBakedFolder(BakedNavMeshDir());
     if (!engine::Localization::IsLoaded()) engine::Localization::LoadDefault(ContentDir());
     RegisterAppShellTemplates();
     RegisterBootTemplates();

@@ -64,6 +64,11 @@ struct ColliderEntry {
     std::uint64_t poseStamp = 0;
     Vector3 poseCenter;
     BodyEntry* parentBody = nullptr;
+    // The broadphase box last worked out for the lone object, and the pose it was
+    // worked out at: a stage collider keeps its box for the whole fight.
+    bool aabbKnown = false;
+    btTransform aabbPose;
+    btVector3 aabbMin, aabbMax;
 };
 
 struct BodyEntry {
@@ -161,7 +166,7 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;  // a StageWorld
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;

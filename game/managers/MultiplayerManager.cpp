@@ -8,10 +8,10 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/managers/ManagerInstance.h"
-#include "game/managers/MatchProtocol.h"
 #include "game/managers/MenuManager.h"
 #include "game/managers/CustomisationManager.h"
+#include "game/managers/ManagerInstance.h"
+#include "game/managers/MatchProtocol.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
 
@@ -49,8 +49,10 @@ void MultiplayerManager::Awake() {
         BindOperations();
     }
     Screens.FadeNoirImage = ComponentOf<engine::Image>(Screens.FadeNoir);
-    if (Screens.PanelScrollChallenges) Screens.PanelButtonsChallenges_OriginalPosition = Screens.PanelScrollChallenges->transform().position();
-    if (auto rect = ComponentOf<engine::RectTransform>(Screens.PanelScrollMissions)) Screens.PanelScrollMissions_Rect = rect->rect();
+    if (Screens.PanelScrollChallenges)
+        Screens.PanelButtonsChallenges_OriginalPosition = Screens.PanelScrollChallenges->transform().position();
+    if (auto rect = ComponentOf<engine::RectTransform>(Screens.PanelScrollMissions))
+        Screens.PanelScrollMissions_Rect = rect->rect();
 }
 
 void MultiplayerManager::OnEnable() {

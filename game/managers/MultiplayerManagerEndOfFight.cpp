@@ -9,18 +9,18 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/managers/GameStateLog.h"
-#include "game/managers/AnalyticsManager.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
+#include "engine/save/SaveFile.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
 #include "game/interfaces/Units.h"
-#include "engine/save/SaveFile.h"
+#include "game/managers/AnalyticsManager.h"
 #include "game/managers/FightEndProgress.h"
+#include "game/managers/GameStateLog.h"
+#include "game/managers/MatchProtocol.h"
 #include "game/managers/MenuManager.h"
-#include "game/match/MatchAudio.h"
+#include "game/managers/MultiplayerManager.h"
 #include "game/managers/PlayerDataManager.h"
+#include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
 #include "services/Advertising.h"
@@ -155,7 +155,7 @@ void MultiplayerManager::LocalPlayerLose() {
     if (Screens.VictoryCameraOrigin)
         if (engine::GameObject* opponent = GVM::OpponentPlayerInstance.Get())
             Screens.VictoryCameraOrigin->transform().SetPositionAndRotation(opponent->transform().position(),
-                                                                    opponent->transform().rotation());
+                                                                            opponent->transform().rotation());
     SetShown(Screens.EndGame_Victory, false);
     SetShown(Screens.EndGame_Defeat, !Round.isDraw);
     SetShown(Screens.EndGame_Draw, Round.isDraw);
@@ -202,7 +202,8 @@ void MultiplayerManager::OnClick_Button_RewardNormal() {
     PunchButton(Screens.Button_Reward_NormalGold, [self = engine::Ref<MultiplayerManager>(this)] {
         if (self) SetShown(self->Screens.RewardUI, false);
     });
-    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ClickOn_NormalReward_Button();
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get())
+        analytics->SendEvent_ClickOn_NormalReward_Button();
     Invoke("DelayedActionsAfter_ClickOnRewardNormal", kAfterRewardClickSeconds);
 }
 
@@ -270,7 +271,8 @@ void MultiplayerManager::onRewardVideoCompleteMethod(bool completed) {
 engine::Routine MultiplayerManager::ShowPopupReceiveRewardMultiplied() {
     SetShown(Screens.EndGame_MenuRewards, false);
     SetShown(Screens.Popup_ReceiveReward, true);
-    SetLabel(Screens.Popup_ReceiveReward_AmountReward, Screens.Reward_MultipliedGold_Text ? Screens.Reward_MultipliedGold_Text->text() : "");
+    SetLabel(Screens.Popup_ReceiveReward_AmountReward,
+             Screens.Reward_MultipliedGold_Text ? Screens.Reward_MultipliedGold_Text->text() : "");
     co_await engine::WaitForSeconds(kReceivedPopupSeconds);
     SetShown(Screens.Popup_ReceiveReward, false);
     co_await Wait05sec;

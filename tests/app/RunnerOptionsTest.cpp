@@ -30,6 +30,15 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(o.decor, game::Decor::Decor_Forest);
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.noSave);
+    EXPECT_TRUE(o.headless);
+
+    auto w = Parse({"--width", "640", "--height", "360", "--fullscreen", "--screenshot", "shot.png"});
+    ASSERT_TRUE(w.options) << w.err;
+    EXPECT_FALSE(w.options->headless) << "a window unless --headless";
+    EXPECT_EQ(w.options->width, 640);
+    EXPECT_EQ(w.options->height, 360);
+    EXPECT_TRUE(w.options->fullscreen);
+    EXPECT_EQ(w.options->screenshot, "shot.png");
 
     auto d = Parse({});
     ASSERT_TRUE(d.options);
@@ -41,6 +50,9 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_FALSE(d.options->seed) << "without --seed the run draws one from the clock";
     EXPECT_EQ(d.options->language, "");
     EXPECT_EQ(Parse({"--language", "French"}).options->language, "French");
+    EXPECT_EQ(d.options->width, 1280);
+    EXPECT_EQ(d.options->height, 720);
+    EXPECT_FALSE(d.options->fullscreen);
     EXPECT_EQ(Parse({"--frames", "007"}).options->frames, 7) << "decimal, not octal";
     EXPECT_EQ(Parse({"--frames", "1", "--frames", "2"}).options->frames, 2) << "the last one holds";
 }
@@ -49,8 +61,9 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     auto p = Parse({"--help"});
     EXPECT_FALSE(p.options);
     EXPECT_EQ(p.exitCode, 0);
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--realtime", "--save-dir", "--seed", "--scene",
-                             "--dev-start", "--decor", "--input", "--quiet", "--no-save", "--language", "--help"})
+    for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
+                             "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
+                             "--input", "--quiet", "--no-save", "--language", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 
@@ -66,6 +79,8 @@ TEST(RunnerOptions, BadValuesAreRefused) {
         {"--seconds", "2s"},         {"--seconds", ""},       {"--frames"},
         {"--dev-start", "Fight"},    {"--decor", "Moon"},     {"--input", "/"},
         {"--input", "/no/such/file"}, {"--no-such-flag"},     {"stray"},
+        {"--width", "100"},          {"--width", "20000"},    {"--height", "0"},
+        {"--height", "720.5"},       {"--headless", "--screenshot", "shot.png"},
     };
     for (const auto& args : cases) {
         std::vector<const char*> argv{"sauria"};
