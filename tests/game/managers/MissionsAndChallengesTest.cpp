@@ -273,6 +273,22 @@ TEST_F(ChallengesTest, TheTenthPlayedAndWonPaysTwiceAndShowsTwoPopupsHalfASecond
     EXPECT_EQ(mm.Progress.NumChallengesCompleted, 0);
 }
 
+// The developer panel's count, outside the end of a fight: both counters and the
+// goal's gold still reach the disk together.
+TEST_F(ChallengesTest, ACountOnItsOwnIsOneWriteOfBothCountersAndTheGold) {
+    Counts(9, 9);
+    MultiplayerManager& mm = CreateManager();
+    const long before = Writes();
+    mm.IncreaseChallengeProgress(Challenges::Challenge_DesertSunset, true);
+    EXPECT_EQ(Writes() - before, 1);
+    EXPECT_EQ(OnDisk<std::int32_t>(CurrencyManager::Key_CurrentPlayerGold, 0), 1200);
+    EXPECT_EQ((OnDisk<challenges::Counters>(MatchProgress::Key_Play10Battles, {})[Challenges::Challenge_DesertSunset]), 10);
+    EXPECT_EQ((OnDisk<challenges::Counters>(MatchProgress::Key_Win10Battles, {})[Challenges::Challenge_DesertSunset]), 10);
+    const long none = Writes();
+    mm.IncreaseChallengeProgress(Challenges::Challenge_None, true);
+    EXPECT_EQ(Writes(), none) << "a fight that is no challenge saves nothing";
+}
+
 TEST_F(ChallengesTest, OnlyOneOfTheTwoKeysStartsBothAtZero) {
     challenges::Counters p;
     challenges::FillZero(p);
