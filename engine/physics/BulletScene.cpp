@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BroadphaseUpkeep.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -62,8 +63,9 @@ bool SameBits(const btTransform& a, const btTransform& b) {
 }
 
 // Bullet works out every object's broadphase box again at every step, a dozen static
-// boxes of the stage included. This one hands the broadphase the very box it would get
-// (same calls, same order, same values) but works it out only when the object moved.
+// boxes of the stage included. This one leaves the broadphase exactly as Bullet would
+// (same boxes, in the same order) but works a box out only when its object moved, and
+// hands it over only when it changed.
 class StageWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -94,7 +96,9 @@ public:
                 e->aabbMin = mn;
                 e->aabbMax = mx;
             }
-            m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), e->aabbMin, e->aabbMax, m_dispatcher1);
+            if (!RelistUnchanged(*static_cast<btDbvtBroadphase*>(m_broadphasePairCache), o->getBroadphaseHandle(), e->aabbMin,
+                        e->aabbMax))
+                m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), e->aabbMin, e->aabbMax, m_dispatcher1);
         }
     }
 };
