@@ -1,15 +1,24 @@
 #include "engine/physics/BroadphaseUpkeep.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace engine::detail {
+
+namespace {
+
+bool SameBits(const btVector3& x, const btVector3& y) {
+    return std::bit_cast<std::uint32_t>(x.x()) == std::bit_cast<std::uint32_t>(y.x()) &&
+           std::bit_cast<std::uint32_t>(x.y()) == std::bit_cast<std::uint32_t>(y.y()) &&
+           std::bit_cast<std::uint32_t>(x.z()) == std::bit_cast<std::uint32_t>(y.z());
+}
+
+}  // namespace
 
 bool RelistUnchanged(btDbvtBroadphase& bp, btBroadphaseProxy* handle, const btVector3& mn, const btVector3& mx) {
     auto* p = static_cast<btDbvtProxy*>(handle);
     if (p->stage == btDbvtBroadphase::STAGECOUNT || !p->leaf) return false;  // in the fixed set
-    if (std::memcmp(&p->m_aabbMin[0], &mn[0], 3 * sizeof(btScalar)) != 0 ||
-        std::memcmp(&p->m_aabbMax[0], &mx[0], 3 * sizeof(btScalar)) != 0 ||
-        !p->leaf->volume.Contain(btDbvtVolume::FromMM(mn, mx)))
+    if (!SameBits(p->m_aabbMin, mn) || !SameBits(p->m_aabbMax, mx) || !p->leaf->volume.Contain(btDbvtVolume::FromMM(mn, mx)))
         return false;
     ++bp.m_updates_call;
     if (p->links[0])

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -56,10 +57,14 @@ public:
 bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) { return p == p2 && q == q2; }
 
 // Bit for bit: a box worked out at exactly this pose is exactly the box Bullet would work out.
+bool SameBits(const btVector3& x, const btVector3& y) {
+    return std::bit_cast<std::uint32_t>(x.x()) == std::bit_cast<std::uint32_t>(y.x()) &&
+           std::bit_cast<std::uint32_t>(x.y()) == std::bit_cast<std::uint32_t>(y.y()) &&
+           std::bit_cast<std::uint32_t>(x.z()) == std::bit_cast<std::uint32_t>(y.z());
+}
 bool SameBits(const btTransform& a, const btTransform& b) {
-    auto same = [](const btVector3& x, const btVector3& y) { return std::memcmp(&x[0], &y[0], 3 * sizeof(btScalar)) == 0; };
-    return same(a.getOrigin(), b.getOrigin()) && same(a.getBasis()[0], b.getBasis()[0]) &&
-           same(a.getBasis()[1], b.getBasis()[1]) && same(a.getBasis()[2], b.getBasis()[2]);
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
 }
 
 // Bullet works out every object's broadphase box again at every step, a dozen static
@@ -408,9 +413,9 @@ void BulletScene::Simulate(float dt, bool sync) {
         info.m_stepCount = 0;
         info.m_debugDraw = world_->getDebugDrawer();
         world_->performDiscreteCollisionDetection();
-    } else {
-        world_->stepSimulation(dt, 0);
+        return;  // nothing moved since the sync
     }
+    world_->stepSimulation(dt, 0);
     for (auto& b : bodies_) {
         if (!b->body || b->builtKinematic) continue;
         Rigidbody& rb = *b->rb;

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletScene.h"
+#include "engine/physics/CastMemo.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -18,6 +19,18 @@ const btCollisionObject* ClientOf(const btBroadphaseProxy* proxy) {
 
 bool PassesGroups(const btBroadphaseProxy* proxy, int group, int mask) {
     return (proxy->m_collisionFilterGroup & mask) != 0 && (group & proxy->m_collisionFilterMask) != 0;
+}
+
+// The cast a sweep callback runs, for CastMemo to stand in for Bullet's test.
+struct CastInputs {
+    CastMemo* memo = nullptr;
+    const btConvexShape* shape = nullptr;
+    btTransform from, to;
+};
+
+// The object still needs Bullet's test unless the memo did it into cb.
+bool TestedByMemo(const CastInputs* cast, const btCollisionObject* o, btCollisionWorld::ConvexResultCallback& cb) {
+    return cast && cast->memo && cast->memo->Query(cast->shape, cast->from, cast->to, o, cb);
 }
 
 // What a layer-masked query may see.
@@ -58,11 +71,12 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     QueryFilter filter;
     int childIndex = -1;
     const ShapeBounds* swept = nullptr;
+    const CastInputs* cast = nullptr;
     SweepCallback(const btVector3& from, const btVector3& to, QueryFilter f)
         : ClosestConvexResultCallback(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ClosestConvexResultCallback::needsCollision(proxy) && filter.Accept(ClientOf(proxy)) &&
-               !ClearOf(swept, ClientOf(proxy));
+               !ClearOf(swept, ClientOf(proxy)) && !TestedByMemo(cast, ClientOf(proxy), *const_cast<SweepCallback*>(this));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction <= 0) return m_closestHitFraction;  // overlapping at the start
@@ -100,11 +114,13 @@ struct CharacterSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 normal{0, 1, 0};
     int childIndex = -1;
     const ShapeBounds* swept = nullptr;
+    const CastInputs* cast = nullptr;
     CharacterSweepCallback(const btVector3& from, const btVector3& to, const GameObject& s)
         : ClosestConvexResultCallback(from, to), self(s), direction((to - from).normalized()) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PassesGroups(proxy, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter) &&
-               BlocksCharacter(ClientOf(proxy), self) && !ClearOf(swept, ClientOf(proxy));
+               BlocksCharacter(ClientOf(proxy), self) && !ClearOf(swept, ClientOf(proxy)) &&
+               !TestedByMemo(cast, ClientOf(proxy), *const_cast<CharacterSweepCallback*>(this));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -163,6 +179,8 @@ bool BulletScene::SphereSweep(Vector3 from, Vector3 to, float radius, int layerM
     SweepCallback cb(ToBt(from), ToBt(to), {layerMask, hitTriggers});
     ShapeBounds swept;
     if (SweptBoundsOf(&sphere, start, end.getOrigin(), &swept)) cb.swept = &swept;
+    const CastInputs cast{&castMemo_, &sphere, start, end};
+    cb.cast = &cast;
     world_->convexSweepTest(&sphere, start, end, cb, 0);
     if (!cb.hasHit()) return false;
     return ReportHit(ColliderOf(cb.m_hitCollisionObject, cb.childIndex), cb, from, to, hit);
@@ -199,6 +217,8 @@ bool BulletScene::SweepCharacter(const CharacterController& cc, Vector3 from, Ve
     CharacterSweepCallback cb(ToBt(from), ToBt(to), cc.gameObject());
     ShapeBounds swept;
     if (SweptBoundsOf(capsule, start, end.getOrigin(), &swept)) cb.swept = &swept;
+    const CastInputs cast{&castMemo_, capsule, start, end};
+    cb.cast = &cast;
     world_->convexSweepTest(capsule, start, end, cb, 0);
     if (!cb.hasHit()) return false;
     if (hit) {
