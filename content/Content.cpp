@@ -6,6 +6,7 @@
 #include "content/scenes/StageScenes.h"
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/FighterTemplates.h"
+#include "content/templates/FxTemplates.h"
 #include "content/templates/ItemTemplates.h"
 #include "content/templates/BootTemplates.h"
 #include "content/templates/MatchTemplates.h"
@@ -35,6 +36,7 @@ void RegisterAll() {
     RegisterBootTemplates();
     RegisterStageScenes();
     RegisterFighterTemplates();
+    RegisterFxTemplates();
     RegisterMatchTemplates();
     RegisterItemTemplates();
     RegisterMenuScene();

@@ -4,13 +4,10 @@
 
 #include "game/interfaces/IChallenges.h"
 #include "game/interfaces/IFightModeMenu.h"
-#include "game/interfaces/IGuard.h"
 #include "game/interfaces/IMainMenu.h"
 #include "game/interfaces/IMissions.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
-#include "game/interfaces/IProjectile.h"
-#include "game/interfaces/ISpecialAttack.h"
 #include "game/interfaces/IStoreReview.h"
 #include "game/interfaces/Units.h"
 
@@ -26,9 +23,6 @@ void InstallUnits() {
     Install<game::IFightModeMenu>(std::make_unique<game::NullFightModeMenu>());
     Install<game::IMissions>(std::make_unique<game::NullMissions>());
     Install<game::IChallenges>(std::make_unique<game::NullChallenges>());
-    Install<game::IGuard>(std::make_unique<game::NullGuard>());
-    Install<game::IProjectile>(std::make_unique<game::NullProjectile>());
-    Install<game::ISpecialAttack>(std::make_unique<game::NullSpecialAttack>());
 }
 
 }  // namespace content

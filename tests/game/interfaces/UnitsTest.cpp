@@ -8,13 +8,10 @@
 #include "engine/core/Log.h"
 #include "game/interfaces/IChallenges.h"
 #include "game/interfaces/IFightModeMenu.h"
-#include "game/interfaces/IGuard.h"
 #include "game/interfaces/IMainMenu.h"
 #include "game/interfaces/IMissions.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
-#include "game/interfaces/IProjectile.h"
-#include "game/interfaces/ISpecialAttack.h"
 #include "game/interfaces/IStoreReview.h"
 #include "game/interfaces/Units.h"
 #include "game/managers/GlobalVariablesManager.h"
@@ -60,9 +57,6 @@ TEST_F(UnitsTest, TheContentInstallsEveryNull) {
     EXPECT_NE(dynamic_cast<NullFightModeMenu*>(&units::Get<IFightModeMenu>()), nullptr);
     EXPECT_NE(dynamic_cast<NullMissions*>(&units::Get<IMissions>()), nullptr);
     EXPECT_NE(dynamic_cast<NullChallenges*>(&units::Get<IChallenges>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullGuard*>(&units::Get<IGuard>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullProjectile*>(&units::Get<IProjectile>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullSpecialAttack*>(&units::Get<ISpecialAttack>()), nullptr);
 }
 
 TEST_F(UnitsTest, ANullNotesItsFirstCallOnceAndGivesTheSafeAnswers) {
