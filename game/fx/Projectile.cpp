@@ -67,8 +67,12 @@ void Projectile::OnCollisionEnter(const engine::Collision& collision) {
     Collider->SetEnabled(false);
     if (const char* target = TargetTag(GVM::CurrentGameState, isAI)) {
         engine::GameObject* touched = collision.gameObject.Get();
-        if (touched && touched->CompareTag(target))
-            if (PlayerCombat* victim = touched->GetComponent<PlayerCombat>()) victim->PlayerGetHit();
+        if (touched && touched->CompareTag(target)) {
+            if (PlayerCombat* victim = touched->GetComponent<PlayerCombat>()) {
+                engine::Log(std::string("Projectile: hit ") + target);
+                victim->PlayerGetHit();
+            }
+        }
     }
     DestroyEverywhere();
 }

@@ -65,6 +65,8 @@ net::NetworkView* PlayerCombat::ViewToSend(std::string_view call) const {
     return view;
 }
 
+std::string PlayerCombat::LogName() const { return "Fighter " + gameObject().name() + " (" + gameObject().tag() + ")"; }
+
 void PlayerCombat::Awake() { RegisterRemoteCalls(); }
 
 // Every copy runs these; what the sender may send is checked before a handler runs.

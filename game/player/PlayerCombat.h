@@ -11,6 +11,7 @@
 //   PlayerCombatProjectile.cpp  the projectile attack: charge, cooldown display, launch
 //   PlayerCombatSpecial.cpp     the special meter and the special attack
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
@@ -209,6 +210,8 @@ private:
     bool AttackInputGate(bool canAttack) const { return InputGate() && canAttack && !isGuarding && !isGettingHit; }
     // The view that this fighter's remote calls go out on; null (logged) when it has none.
     net::NetworkView* ViewToSend(std::string_view call) const;
+    // "Fighter <object> (<tag>)", for the developer log.
+    std::string LogName() const;
 
     // Combo (PlayerCombatCombo.cpp).
     engine::Routine Cooldown_Attack_Combo();

@@ -61,6 +61,7 @@ void PlayerCombat::SetIsGuarding(bool _isGuarding) {
 }
 
 void PlayerCombat::RPC_SetIsGuarding(bool _isGuarding) {
+    engine::Log(LogName() + (_isGuarding ? ": guard up" : ": guard down"));
     isGuarding = _isGuarding;
     if (PlayerMovement) {
         if (_isGuarding) {
@@ -133,12 +134,14 @@ void PlayerCombat::RPC_GuardHit(std::int32_t _GuardHits) {
         engine::Vector3 towards = attacker->transform().position() - transform().position();
         if (towards.SqrMagnitude() > 1e-6f) GuardOrigin->transform().SetRotation(engine::Quaternion::LookRotation(towards));
     }
+    engine::Log(LogName() + ": guarded hit " + std::to_string(_GuardHits));
     if (GuardFX) GuardFX->Play();
     if (CameraManager) CameraManager->ShakeCamera(kGuardHitShake);
     if (PlayerAudio) PlayerAudio->Play_GuardBlocking();
 }
 
 void PlayerCombat::RPC_BreakGuard() {
+    engine::Log(LogName() + ": guard broken");
     if (CameraManager) CameraManager->ShakeCamera(kGuardBreakShake);
     isGuarding = false;
     InputIsEnabled = false;

@@ -99,8 +99,9 @@ void PlayerCombat::AnimEvent_Attack_Projectile_Fire_Start() {
         engine::LogWarning("PlayerCombat on " + gameObject().name() + ": no multiplayer client; the projectile is not fired");
         return;
     }
-    client->Instantiate(match::kProjectileTemplate, origin, engine::Quaternion::LookRotation(direction), 0,
-                        match::ProjectileSpawnData(isAI));
+    if (client->Instantiate(match::kProjectileTemplate, origin, engine::Quaternion::LookRotation(direction), 0,
+                            match::ProjectileSpawnData(isAI)))
+        engine::Log(LogName() + ": projectile fired");
 }
 
 void PlayerCombat::AnimEvent_Attack_Projectile_End() {

@@ -4,6 +4,7 @@
 // special button; the attack makes the fighter invincible on its own device and pulses a
 // large hit volume three times.
 #include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/input/TouchButton.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/managers/MatchProtocol.h"
@@ -47,6 +48,7 @@ void PlayerCombat::OnClick_Button_SpecialAttack() {
 }
 
 void PlayerCombat::RPC_SpecialAttack() {
+    engine::Log(LogName() + ": special attack");
     if (PlayerAudio) PlayerAudio->Play_SpecialAttack();
     if (CurrentAnimator) CurrentAnimator->SetTrigger(Animator_SpecialAttack);
     SpecialAttackWindow.Open(CurrentAnimator.Get());
