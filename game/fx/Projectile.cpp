@@ -9,6 +9,7 @@
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/PoolManager.h"
+#include "game/player/HitBoxATK.h"
 #include "game/player/PlayerCombat.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
@@ -17,16 +18,7 @@ namespace game {
 
 namespace {
 using GVM = GlobalVariablesManager;
-}
-
-const char* Projectile::TargetTag(GameState state, bool shooterIsAI) {
-    switch (state) {
-        case GameState::LobbyMultiplayer:
-        case GameState::VS_AI_InGame: return shooterIsAI ? "Player" : "EnemyAI";
-        case GameState::MultiplayerInGame: return "OtherPlayer";
-        default: return nullptr;
-    }
-}
+}  // namespace
 
 void Projectile::Awake() {
     _rigidbody = GetComponent<engine::Rigidbody>();
@@ -65,13 +57,13 @@ void Projectile::OnCollisionEnter(const engine::Collision& collision) {
     // At most one contact.
     if (!Collider || !Collider->enabled()) return;
     Collider->SetEnabled(false);
-    if (const char* target = TargetTag(GVM::CurrentGameState, isAI)) {
-        engine::GameObject* touched = collision.gameObject.Get();
-        if (touched && touched->CompareTag(target)) {
-            if (PlayerCombat* victim = touched->GetComponent<PlayerCombat>()) {
-                engine::Log(std::string("Projectile: hit ") + target);
-                victim->PlayerGetHit();
-            }
+    // The hit volumes' rule: in no fighting state there is no target.
+    const std::string_view target = HitBoxATK::TargetTag(GVM::CurrentGameState, isAI);
+    engine::GameObject* touched = collision.gameObject.Get();
+    if (!target.empty() && touched && touched->CompareTag(target)) {
+        if (PlayerCombat* victim = touched->GetComponent<PlayerCombat>()) {
+            engine::Log("Projectile: hit " + std::string(target));
+            victim->PlayerGetHit();
         }
     }
     DestroyEverywhere();

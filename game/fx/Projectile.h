@@ -18,8 +18,6 @@ class Rigidbody;
 
 namespace game {
 
-enum class GameState;
-
 class Projectile final : public net::NetworkBehaviour {
 public:
     static constexpr float LifeSeconds = 5;
@@ -31,10 +29,6 @@ public:
     engine::Ref<engine::ParticleSystem> ProjectileParticleSystem;
     engine::Ref<engine::AudioSource> Audio_FireLoop;
     bool isAI = false;  // the shooter is the computer
-
-    // The tag that a projectile may hit in this state: "Player" or "EnemyAI" against the
-    // computer and in the lobby (by the shooter), "OtherPlayer" online, else none.
-    static const char* TargetTag(GameState state, bool shooterIsAI);
 
     void Awake() override;
     void OnNetworkInstantiate(const net::NetworkMessageInfo& info) override;
