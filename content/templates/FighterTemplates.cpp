@@ -449,7 +449,7 @@ void BuildProjectile(GameObject& root, const Tunables& t) {
     body->useGravity = false;
     body->freezeRotation = true;
     auto* ball = root.AddComponent<engine::SphereCollider>();
-    ball->radius = section("colliderRadius", 0.6f);
+    ball->radius = section("colliderRadius", 1.0f);
     auto* loop = root.AddComponent<engine::AudioSource>();
     loop->clip = "FireLoop";
     loop->loop = true;
