@@ -1,7 +1,9 @@
-// sauria: the game. Headless for now: runs the fixed-step loop of the engine.
+// sauria: the game. Runs the fixed-step loop of the engine in a window (platform/),
+// or headless with --headless.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -21,6 +23,7 @@
 #include "engine/ui/UI.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GameStateLog.h"
+#include "platform/Frontend.h"
 
 int main(int argc, char** argv) {
     app::RunnerParse parsed = app::ParseRunnerOptions(argc, argv);
@@ -48,6 +51,16 @@ int main(int argc, char** argv) {
     }
     engine::Application::SetPersistentDataPath(saveDir);
     engine::Application::SetHeadless(true);
+    // The window first: without a display there is nothing to load the game for.
+    std::unique_ptr<platform::Frontend> window;
+    if (!o.headless) {
+        window = std::make_unique<platform::Frontend>();
+        std::string error;
+        if (!window->Open({o.width, o.height, o.fullscreen, content::ContentDir()}, &error)) {
+            std::fprintf(stderr, "sauria: %s\n", error.c_str());
+            return 1;
+        }
+    }
     engine::Random::InitState(o.seed);
 
     content::RegisterAll();
@@ -82,7 +95,18 @@ int main(int argc, char** argv) {
     auto next = Clock::now();
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::FixedStep));
     long frames = 0;
-    while (!engine::Application::IsQuitRequested()) {
+    int exitCode = 0;
+    if (window) {
+        // Paced to the wall clock, drawn at the display's rate; closing the window ends
+        // the run as a quit does.
+        std::string error;
+        if (!window->Run({o.frames, o.seconds, true, o.screenshot}, &error)) {
+            std::fprintf(stderr, "sauria: %s\n", error.c_str());
+            exitCode = 1;
+        }
+        frames = window->stats().gameFrames;
+    }
+    while (!window && !engine::Application::IsQuitRequested()) {
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.seconds >= 0 && engine::Time::GameTimeExact() + 1e-9 >= o.seconds) break;
         engine::Runtime::Step();
@@ -93,8 +117,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!engine::Application::IsQuitRequested()) engine::Application::Quit();
+    window.reset();
     // Scenes go before main returns, while the registries their components leave still exist.
     engine::Runtime::Shutdown();
     std::printf("frames: %ld\n", frames);
-    return 0;
+    return exitCode;
 }

@@ -33,11 +33,23 @@ std::string DefaultSaveDir() {
 RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     RunnerOptions o;
     std::string devStart, decor;
-    CLI::App cli("sauria: the dinosaur fighting game, headless for now.", "sauria");
+    CLI::App cli("sauria: the dinosaur fighting game. It opens a window unless --headless is given.", "sauria");
     cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.set_help_flag("-h,--help", "this text");
     cli.footer(kFooter);
-    cli.add_flag("--headless", "run without a window (the only mode for now)");
+    CLI::Option* headless = cli.add_flag("--headless", o.headless, "run without a window, sound or drawing");
+    const std::string side = "(" + std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) + ")";
+    cli.add_option("--width", o.width, "the window's width in pixels (default 1280) " + side)
+        ->type_name("PIXELS")
+        ->check(Count(kMinWindowSide, kMaxWindowSide));
+    cli.add_option("--height", o.height, "the window's height in pixels (default 720) " + side)
+        ->type_name("PIXELS")
+        ->check(Count(kMinWindowSide, kMaxWindowSide));
+    cli.add_flag("--fullscreen", o.fullscreen, "fill the screen instead of a window");
+    cli.add_option("--screenshot", o.screenshot, "write the last frame drawn as a PNG file (with --frames or\n"
+                                                 "--seconds: the picture at the end of the run)")
+        ->type_name("FILE")
+        ->excludes(headless);
     cli.add_option("--frames", o.frames, "stop after N frames (at most " + std::to_string(kMaxFrames) + ", a week)")->type_name("N")->check(Count(0, kMaxFrames));
     cli.add_option("--seconds", o.seconds, "stop after S seconds of game time (at most 604800, a week)")
         ->type_name("S")

@@ -12,7 +12,16 @@ namespace app {
 inline constexpr long kMaxFrames = 7L * 24 * 3600 * 60;
 inline constexpr double kMaxSeconds = 7.0 * 24 * 3600;
 
+// Window sizes the runner takes, in pixels.
+inline constexpr long kMinWindowSide = 160;
+inline constexpr long kMaxWindowSide = 16384;
+
 struct RunnerOptions {
+    bool headless = false;  // no window: the fixed-step loop alone
+    int width = 1280;       // the window's size, pixels
+    int height = 720;
+    bool fullscreen = false;
+    std::string screenshot;  // a PNG of the last frame drawn (window only)
     long frames = -1;     // -1: no frame limit
     double seconds = -1;  // -1: no game-time limit
     bool realtime = false;

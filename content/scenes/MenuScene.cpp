@@ -40,6 +40,8 @@ GameObject* CameraRig(const char* rigName, const char* cameraName, Vector3 camer
     GameObject* rig = GameObject::Create(rigName);
     GameObject* camera = rig->CreateChild(cameraName);
     camera->transform().SetLocalPosition(cameraPosition);
+    // Facing the dinosaur at the rig's centre, so that the rig's turn orbits it.
+    camera->transform().LookAt(rig->transform().position() + Vector3{0, 1, 0});
     camera->AddComponent<engine::Camera>();
     return rig;
 }

@@ -139,18 +139,22 @@ void BuildEndOfFightScreens(game::MultiplayerManager& mm, GameObject& canvas) {
     mm.Screens.EndGame_Victory = Banner(screen, "EndGame_Victory", "Fight_VICTORY");
     mm.Screens.EndGame_Defeat = Banner(screen, "EndGame_Defeat", "Fight_DEFEAT");
     mm.Screens.EndGame_Draw = Banner(screen, "EndGame_Draw", "Fight_DRAW");
-    for (GameObject* banner : {mm.Screens.EndGame_Victory.Get(), mm.Screens.EndGame_Defeat.Get(), mm.Screens.EndGame_Draw.Get()})
+    for (GameObject* banner :
+         {mm.Screens.EndGame_Victory.Get(), mm.Screens.EndGame_Defeat.Get(), mm.Screens.EndGame_Draw.Get()})
         banner->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 300});
 
     mm.Screens.EndGame_MenuRewards = UiChild(screen, "EndGame_MenuRewards", false, {0, -160}, {1000, 500});
     Label(*mm.Screens.EndGame_MenuRewards, "EndGame_MenuRewards_Title", Words("Rewards_TITLE"), {0, 180});
     mm.Screens.RewardUI = UiChild(*mm.Screens.EndGame_MenuRewards, "RewardUI", false, {}, {1000, 200});
-    mm.Screens.Button_Reward_NormalGold = ButtonChild(*mm.Screens.RewardUI, "Button_Reward_NormalGold", "Rewards_COLLECT", {-240, 0}, mm,
-                                              &M::OnClick_Button_RewardNormal);
+    mm.Screens.Button_Reward_NormalGold =
+        ButtonChild(*mm.Screens.RewardUI, "Button_Reward_NormalGold", "Rewards_COLLECT", {-240, 0}, mm,
+                    &M::OnClick_Button_RewardNormal);
     mm.Screens.Reward_Gold_Text = Label(*mm.Screens.Button_Reward_NormalGold, "Reward_Gold_Text", "0", {0, -80});
-    mm.Screens.Button_Reward_MultipliedGold = ButtonChild(*mm.Screens.RewardUI, "Button_Reward_MultipliedGold", "Rewards_TRIPLE",
-                                                  {240, 0}, mm, &M::OnClick_Button_RewardMultiplied);
-    mm.Screens.Reward_MultipliedGold_Text = Label(*mm.Screens.Button_Reward_MultipliedGold, "Reward_MultipliedGold_Text", "0", {0, -80});
+    mm.Screens.Button_Reward_MultipliedGold =
+        ButtonChild(*mm.Screens.RewardUI, "Button_Reward_MultipliedGold", "Rewards_TRIPLE", {240, 0}, mm,
+                    &M::OnClick_Button_RewardMultiplied);
+    mm.Screens.Reward_MultipliedGold_Text =
+        Label(*mm.Screens.Button_Reward_MultipliedGold, "Reward_MultipliedGold_Text", "0", {0, -80});
 
     mm.Screens.EndGame_MenuNext = UiChild(screen, "EndGame_MenuNext", false, {0, -160}, {1000, 300});
     ButtonChild(*mm.Screens.EndGame_MenuNext, "Button_EndGame_Next", "Rewards_NEXT_MISSION", {240, 0}, mm,
@@ -160,27 +164,30 @@ void BuildEndOfFightScreens(game::MultiplayerManager& mm, GameObject& canvas) {
 
     mm.Screens.EndGame_UnlockSeries = UiChild(screen, "EndGame_UnlockSeries", false, {0, -100}, kPopupSize);
     mm.Screens.EndGame_UnlockSeries->AddComponent<engine::CanvasGroup>();
-    Label(*mm.Screens.EndGame_UnlockSeries, "EndGame_UnlockSeries_Text", Words("GameMode_FOREST_SERIES_UNLOCKED"), {0, 180});
-    mm.Screens.EndGame_Unlock_Forest_Button = UiChild(*mm.Screens.EndGame_UnlockSeries, "EndGame_Unlock_Forest_Button", false, {},
-                                              {300, 300});
-    mm.Screens.EndGame_Unlock_Forest_CadreImage = UiChild(*mm.Screens.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_CadreImage",
-                                                  true, {}, {300, 300});
+    Label(*mm.Screens.EndGame_UnlockSeries, "EndGame_UnlockSeries_Text", Words("GameMode_FOREST_SERIES_UNLOCKED"),
+          {0, 180});
+    mm.Screens.EndGame_Unlock_Forest_Button =
+        UiChild(*mm.Screens.EndGame_UnlockSeries, "EndGame_Unlock_Forest_Button", false, {}, {300, 300});
+    mm.Screens.EndGame_Unlock_Forest_CadreImage =
+        UiChild(*mm.Screens.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_CadreImage", true, {}, {300, 300});
     Picture(*mm.Screens.EndGame_Unlock_Forest_CadreImage, {0.4f, 0.4f, 0.4f, 1}, "Fond_Forest");
-    mm.Screens.EndGame_Unlock_Forest_Lock = UiChild(*mm.Screens.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_Lock", true, {},
-                                            {120, 120});
+    mm.Screens.EndGame_Unlock_Forest_Lock =
+        UiChild(*mm.Screens.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_Lock", true, {}, {120, 120});
     Picture(*mm.Screens.EndGame_Unlock_Forest_Lock, engine::Color::White(), "Lock");
 
-    mm.Screens.Popup_ErrorRewardVideoNoInternet = UiChild(screen, "Popup_ErrorRewardVideoNoInternet", false, {}, kPopupSize);
+    mm.Screens.Popup_ErrorRewardVideoNoInternet =
+        UiChild(screen, "Popup_ErrorRewardVideoNoInternet", false, {}, kPopupSize);
     Picture(*mm.Screens.Popup_ErrorRewardVideoNoInternet, {0.1f, 0.1f, 0.1f, 0.95f});
-    Label(*mm.Screens.Popup_ErrorRewardVideoNoInternet, "Popup_ErrorRewardVideoNoInternet_Text", Words("Popup_NO_ADVERT"),
-          {0, 80});
-    ButtonChild(*mm.Screens.Popup_ErrorRewardVideoNoInternet, "Button_OK_RewardVideoErrorConnection", "Interface_OK", {0, -150},
-                mm, &M::OnClick_Button_OK_RewardVideoErrorConnection);
+    Label(*mm.Screens.Popup_ErrorRewardVideoNoInternet, "Popup_ErrorRewardVideoNoInternet_Text",
+          Words("Popup_NO_ADVERT"), {0, 80});
+    ButtonChild(*mm.Screens.Popup_ErrorRewardVideoNoInternet, "Button_OK_RewardVideoErrorConnection", "Interface_OK",
+                {0, -150}, mm, &M::OnClick_Button_OK_RewardVideoErrorConnection);
 
     mm.Screens.Popup_ReceiveReward = UiChild(screen, "Popup_ReceiveReward", false, {}, kPopupSize);
     Picture(*mm.Screens.Popup_ReceiveReward, {0.1f, 0.1f, 0.1f, 0.95f});
     Label(*mm.Screens.Popup_ReceiveReward, "Popup_ReceiveReward_Text", Words("Rewards_RECEIVED"), {0, 80});
-    mm.Screens.Popup_ReceiveReward_AmountReward = Label(*mm.Screens.Popup_ReceiveReward, "Popup_ReceiveReward_AmountReward", "0");
+    mm.Screens.Popup_ReceiveReward_AmountReward =
+        Label(*mm.Screens.Popup_ReceiveReward, "Popup_ReceiveReward_AmountReward", "0");
 
     // Held by the manager's references; no flow of this game shows them.
     mm.Screens.Popup_RateTheGame = UiChild(canvas, "Popup_RateTheGame", false, {}, kPopupSize);
@@ -202,7 +209,8 @@ void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     mm->Screens.VictoryCameraOrigin = Child(root, "VictoryCameraOrigin", false);
     GameObject* victoryCamera = Child(*mm->Screens.VictoryCameraOrigin, "VictoryCamera");
     victoryCamera->transform().SetLocalPosition(kVictoryCameraOffset);
-    victoryCamera->transform().LookAt(mm->Screens.VictoryCameraOrigin->transform().position() + engine::Vector3{0, 1, 0});
+    victoryCamera->transform().LookAt(mm->Screens.VictoryCameraOrigin->transform().position() +
+                                      engine::Vector3{0, 1, 0});
     victoryCamera->AddComponent<engine::Camera>();
 
     GameObject* canvas = UiChild(root, "CanvasMultiplayerMenu", true, {}, {1920, 1080});
@@ -240,13 +248,15 @@ void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     mm->Screens.LoadingScreen = UiChild(*canvas, "LoadingScreen", false, {}, {1920, 1080});
     Picture(*mm->Screens.LoadingScreen, engine::Color::White(), "Fond_LoadingScreen");
     mm->Screens.LoadingCircle = UiChild(*canvas, "LoadingCircle", false, {0, -300}, {96, 96});
-    mm->Screens.ConnectionStateParent = UiChild(*canvas, "ConnectionStateParent", false, kConnectionStatePosition, {900, 90});
+    mm->Screens.ConnectionStateParent =
+        UiChild(*canvas, "ConnectionStateParent", false, kConnectionStatePosition, {900, 90});
     mm->Screens.ConnectionStateText = Label(*mm->Screens.ConnectionStateParent, "ConnectionStateText", "");
     mm->Screens.Button_Back_Lobby = UiChild(*canvas, "Button_Back_Lobby", false, {-860, 460}, {120, 120});
     mm->Screens.Popup_OpponentFound = UiChild(*canvas, "Popup_OpponentFound", false, {}, {900, 600});
     mm->Screens.TimerText_OpponentFound = Label(*mm->Screens.Popup_OpponentFound, "TimerText_OpponentFound", "10");
     mm->Screens.Popup_PlayerFound_Player2 = UiChild(*canvas, "Popup_PlayerFound_Player2", false, {}, {900, 600});
-    mm->Screens.TimerText_OpponentFound_Player2 = Label(*mm->Screens.Popup_PlayerFound_Player2, "TimerText_OpponentFound_Player2", "10");
+    mm->Screens.TimerText_OpponentFound_Player2 =
+        Label(*mm->Screens.Popup_PlayerFound_Player2, "TimerText_OpponentFound_Player2", "10");
     mm->Screens.Popup_OpponentLeftTheMatch = UiChild(*canvas, "Popup_OpponentLeftTheMatch", false, {}, {900, 400});
     Label(*mm->Screens.Popup_OpponentLeftTheMatch, "Popup_OpponentLeftTheMatch_Text", Words("Lobby_OPPONENT_LEFT"));
 

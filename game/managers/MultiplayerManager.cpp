@@ -8,12 +8,12 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/managers/ManagerInstance.h"
-#include "game/managers/MatchProtocol.h"
 #include "game/interfaces/IFightModeMenu.h"
 #include "game/interfaces/IMainMenu.h"
 #include "game/interfaces/Units.h"
 #include "game/managers/CustomisationManager.h"
+#include "game/managers/ManagerInstance.h"
+#include "game/managers/MatchProtocol.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
 
@@ -51,8 +51,10 @@ void MultiplayerManager::Awake() {
         BindOperations();
     }
     Screens.FadeNoirImage = ComponentOf<engine::Image>(Screens.FadeNoir);
-    if (Screens.PanelScrollChallenges) Screens.PanelButtonsChallenges_OriginalPosition = Screens.PanelScrollChallenges->transform().position();
-    if (auto rect = ComponentOf<engine::RectTransform>(Screens.PanelScrollMissions)) Screens.PanelScrollMissions_Rect = rect->rect();
+    if (Screens.PanelScrollChallenges)
+        Screens.PanelButtonsChallenges_OriginalPosition = Screens.PanelScrollChallenges->transform().position();
+    if (auto rect = ComponentOf<engine::RectTransform>(Screens.PanelScrollMissions))
+        Screens.PanelScrollMissions_Rect = rect->rect();
 }
 
 void MultiplayerManager::OnEnable() {

@@ -101,16 +101,19 @@ public:
     MatchPhase Phase() const { return phase_; }
     // Logs the change; a step back other than to Idle is refused (logged, false).
     bool SetPhase(MatchPhase next);
-    // The once-per-match steps, as phase queries: a repeated call changes nothing.
-    bool hasStartedMatchLoad() const { return HasReached(phase_, MatchPhase::Loading); }  // RPC_StartLoadGame_Multiplayer ran
-    bool hasLoadedDecor() const { return HasReached(phase_, MatchPhase::DecorLoading); }   // the decor is chosen and loading
-    bool hasSentGameStart() const { return HasReached(phase_, MatchPhase::StartSent); }   // the master sent RPC_GameStart
-    bool hasGameStarted() const { return HasReached(phase_, MatchPhase::Starting); }      // RPC_GameStart ran here
+    // The once-per-match steps of the match under way, as phase queries (a repeated
+    // call of the step changes nothing): RPC_StartLoadGame_Multiplayer ran, the decor
+    // is chosen and loading, the master sent RPC_GameStart, RPC_GameStart ran here.
+    bool hasStartedMatchLoad() const { return HasReached(phase_, MatchPhase::Loading); }
+    bool hasLoadedDecor() const { return HasReached(phase_, MatchPhase::DecorLoading); }
+    bool hasSentGameStart() const { return HasReached(phase_, MatchPhase::StartSent); }
+    bool hasGameStarted() const { return HasReached(phase_, MatchPhase::Starting); }
     // The sides of the running fight are bound (InitializeCombatParameters) and no reset since.
     bool AreCombatSidesBound() const { return phase_ == MatchPhase::Fighting || phase_ == MatchPhase::Ended; }
-    bool isGoingBackToMenu() const { return phase_ == MatchPhase::LoadingMenu; }  // the return loads the menu scenes
+    // The way back loads the menu scenes; stage loads meanwhile start nothing.
+    bool isGoingBackToMenu() const { return phase_ == MatchPhase::LoadingMenu; }
 
-    MatchRound Round;        // readiness, how the fight ended, why the device leaves; cleared per fight
+    MatchRound Round;        // readiness, how the fight ended, why the device leaves
     FightBook Book;          // the health and guard book of both sides
     MatchScreens Screens;    // every screen and object the template sets
     MatchProgress Progress;  // missions and challenges

@@ -9,19 +9,19 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/managers/GameStateLog.h"
-#include "game/managers/AnalyticsManager.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
 #include "game/interfaces/IChallenges.h"
 #include "game/interfaces/IMainMenu.h"
 #include "game/interfaces/IMissions.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
 #include "game/interfaces/Units.h"
+#include "game/managers/AnalyticsManager.h"
 #include "game/managers/CurrencyManager.h"
-#include "game/match/MatchAudio.h"
+#include "game/managers/GameStateLog.h"
+#include "game/managers/MatchProtocol.h"
+#include "game/managers/MultiplayerManager.h"
 #include "game/managers/PlayerDataManager.h"
+#include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
 #include "services/Advertising.h"
@@ -151,7 +151,7 @@ void MultiplayerManager::LocalPlayerLose() {
     if (Screens.VictoryCameraOrigin)
         if (engine::GameObject* opponent = GVM::OpponentPlayerInstance.Get())
             Screens.VictoryCameraOrigin->transform().SetPositionAndRotation(opponent->transform().position(),
-                                                                    opponent->transform().rotation());
+                                                                            opponent->transform().rotation());
     SetShown(Screens.EndGame_Victory, false);
     SetShown(Screens.EndGame_Defeat, !Round.isDraw);
     SetShown(Screens.EndGame_Draw, Round.isDraw);
@@ -199,7 +199,8 @@ void MultiplayerManager::OnClick_Button_RewardNormal() {
     PunchButton(Screens.Button_Reward_NormalGold, [self = engine::Ref<MultiplayerManager>(this)] {
         if (self) SetShown(self->Screens.RewardUI, false);
     });
-    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ClickOn_NormalReward_Button();
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get())
+        analytics->SendEvent_ClickOn_NormalReward_Button();
     Invoke("DelayedActionsAfter_ClickOnRewardNormal", kAfterRewardClickSeconds);
 }
 
@@ -268,7 +269,8 @@ void MultiplayerManager::onRewardVideoCompleteMethod(bool completed) {
 engine::Routine MultiplayerManager::ShowPopupReceiveRewardMultiplied() {
     SetShown(Screens.EndGame_MenuRewards, false);
     SetShown(Screens.Popup_ReceiveReward, true);
-    SetLabel(Screens.Popup_ReceiveReward_AmountReward, Screens.Reward_MultipliedGold_Text ? Screens.Reward_MultipliedGold_Text->text() : "");
+    SetLabel(Screens.Popup_ReceiveReward_AmountReward,
+             Screens.Reward_MultipliedGold_Text ? Screens.Reward_MultipliedGold_Text->text() : "");
     co_await engine::WaitForSeconds(kReceivedPopupSeconds);
     SetShown(Screens.Popup_ReceiveReward, false);
     co_await Wait05sec;

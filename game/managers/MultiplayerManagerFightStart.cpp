@@ -13,12 +13,12 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
-#include "game/managers/AnalyticsManager.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
 #include "game/interfaces/IPause.h"
 #include "game/interfaces/Units.h"
+#include "game/managers/AnalyticsManager.h"
 #include "game/managers/CustomisationManager.h"
+#include "game/managers/MatchProtocol.h"
+#include "game/managers/MultiplayerManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
@@ -48,7 +48,7 @@ bool GroundUnder(const engine::Vector3& point, engine::RaycastHit* hit) {
 
 bool ItemsAreOn(bool isOtherPlayer) {
     CustomisationManager* items = CustomisationManager::instance.Get();
-    const std::int32_t count = !items         ? 0
+    const std::int32_t count = !items          ? 0
                                : isOtherPlayer ? items->GetCountItemsFinishedLoadingItems_OtherPlayer()
                                                : items->GetCountItemsFinishedLoadingItems_LocalPlayer();
     return count >= kItemsPerFighter;

@@ -30,6 +30,15 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(o.decor, game::Decor::Decor_Forest);
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.noSave);
+    EXPECT_TRUE(o.headless);
+
+    auto w = Parse({"--width", "640", "--height", "360", "--fullscreen", "--screenshot", "shot.png"});
+    ASSERT_TRUE(w.options) << w.err;
+    EXPECT_FALSE(w.options->headless) << "a window unless --headless";
+    EXPECT_EQ(w.options->width, 640);
+    EXPECT_EQ(w.options->height, 360);
+    EXPECT_TRUE(w.options->fullscreen);
+    EXPECT_EQ(w.options->screenshot, "shot.png");
 
     auto d = Parse({});
     ASSERT_TRUE(d.options);
@@ -38,6 +47,9 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(d.options->scene, "StartScreen");
     EXPECT_FALSE(d.options->devStart);
     EXPECT_FALSE(d.options->noSave);
+    EXPECT_EQ(d.options->width, 1280);
+    EXPECT_EQ(d.options->height, 720);
+    EXPECT_FALSE(d.options->fullscreen);
     EXPECT_EQ(Parse({"--frames", "007"}).options->frames, 7) << "decimal, not octal";
     EXPECT_EQ(Parse({"--frames", "1", "--frames", "2"}).options->frames, 2) << "the last one holds";
 }
@@ -46,8 +58,9 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     auto p = Parse({"--help"});
     EXPECT_FALSE(p.options);
     EXPECT_EQ(p.exitCode, 0);
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--realtime", "--save-dir", "--seed", "--scene",
-                             "--dev-start", "--decor", "--input", "--quiet", "--no-save", "--help"})
+    for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
+                             "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
+                             "--input", "--quiet", "--no-save", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 
@@ -63,6 +76,8 @@ TEST(RunnerOptions, BadValuesAreRefused) {
         {"--seconds", "2s"},         {"--seconds", ""},       {"--frames"},
         {"--dev-start", "Fight"},    {"--decor", "Moon"},     {"--input", "/"},
         {"--input", "/no/such/file"}, {"--no-such-flag"},     {"stray"},
+        {"--width", "100"},          {"--width", "20000"},    {"--height", "0"},
+        {"--height", "720.5"},       {"--headless", "--screenshot", "shot.png"},
     };
     for (const auto& args : cases) {
         std::vector<const char*> argv{"sauria"};

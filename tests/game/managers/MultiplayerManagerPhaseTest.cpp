@@ -39,9 +39,9 @@ TEST_F(PhaseTest, AWonMissionAndTheWayBackPassEveryPhaseInOrder) {
 
     // Against the computer there is no online load; the end's reset opens the reward in Idle.
     const std::vector<std::string> expected = {
-        "Idle -> DecorLoading", "DecorLoading -> StartSent", "StartSent -> Starting", "Starting -> Fighting",
-        "Fighting -> Ended",    "Ended -> Idle",             "Idle -> Leaving",       "Leaving -> LoadingMenu",
-        "LoadingMenu -> Idle"};
+        "Idle -> DecorLoading", "DecorLoading -> StartSent", "StartSent -> Starting",
+        "Starting -> Fighting", "Fighting -> Ended",         "Ended -> Idle",
+        "Idle -> Leaving",      "Leaving -> LoadingMenu",    "LoadingMenu -> Idle"};
     EXPECT_EQ(Changes(log), expected);
 }
 
