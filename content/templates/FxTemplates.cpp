@@ -52,6 +52,8 @@ void BuildImpactProjectile(GameObject& root) {
     auto* sound = root.AddComponent<engine::AudioSource>();
     sound->clip = "ImpactProjectile";
     sound->playOnAwake = true;
+    // Copies wait hidden (and silent) until the pool hands them out.
+    root.SetActive(false);
 }
 
 }  // namespace

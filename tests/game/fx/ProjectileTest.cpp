@@ -164,6 +164,15 @@ TEST_F(ProjectileTest, ARemoteCopyTouchesNothingAndShowsItsImpactWhenRemoved) {
     EXPECT_EQ(ImpactsShown(), 1);
 }
 
+TEST_F(ProjectileTest, ImpactCopiesWaitSilentUntilHandedOut) {
+    EXPECT_EQ(AudioRecorder::Count("ImpactProjectile"), 0) << "making the pool plays nothing";
+    EXPECT_EQ(ImpactsShown(), 0);
+    ASSERT_NE(pool->SpawnFromPool("FX Impact Projectile", {0, 1, 0}, Quaternion::Identity(), 1), nullptr);
+    Runtime::Step();
+    EXPECT_EQ(AudioRecorder::Count("ImpactProjectile"), 1);
+    EXPECT_EQ(ImpactsShown(), 1);
+}
+
 TEST_F(ProjectileTest, GoingAwayAfterThePoolIsGoneShowsNothingAndAsksNothing) {
     Projectile* shot = Shoot({0, 20, 0}, {1, 0, 0});
     ASSERT_NE(shot, nullptr);
