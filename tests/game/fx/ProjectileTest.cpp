@@ -164,6 +164,18 @@ TEST_F(ProjectileTest, ARemoteCopyTouchesNothingAndShowsItsImpactWhenRemoved) {
     EXPECT_EQ(ImpactsShown(), 1);
 }
 
+// A second shot restarts the cooldown display instead of running a second one beside it.
+TEST_F(ProjectileTest, ASecondShotRestartsTheCooldownDisplay) {
+    PlayerCombat& mine = Combat(own);
+    mine.RPC_Attack_Projectile();
+    Runtime::Run(60);
+    mine.RPC_Attack_Projectile();
+    Runtime::Run(60);
+    EXPECT_NEAR(mine.CurrentTimer_Cooldown_Attack_Projectile, mine.Cooldown_Attack_Projectile_MaxTimer - 1, 0.05f);
+    Destroy(&own->gameObject());
+    Runtime::Step();
+}
+
 TEST_F(ProjectileTest, ImpactCopiesWaitSilentUntilHandedOut) {
     EXPECT_EQ(AudioRecorder::Count("ImpactProjectile"), 0) << "making the pool plays nothing";
     EXPECT_EQ(ImpactsShown(), 0);
