@@ -60,9 +60,11 @@ void BuildImpactProjectile(GameObject& root) {
 
 void RegisterFxTemplates() {
     engine::Templates::Register(kImpactProjectileTemplate, BuildImpactProjectile);
-    engine::Templates::Register("PoolManager", [](GameObject& root) {
+    // Read once: every scene's boot makes a pool manager, and all but the first go again.
+    auto spawnables = NetworkSpawnTemplates();
+    engine::Templates::Register("PoolManager", [spawnables](GameObject& root) {
         auto* pool = root.AddComponent<game::PoolManager>();
-        pool->NetworkSpawnTemplates = NetworkSpawnTemplates();
+        pool->NetworkSpawnTemplates = spawnables;
         pool->pools.push_back({kImpactProjectileTemplate, kImpactProjectileTemplate, kImpactProjectilePoolSize, {}});
     });
 }
