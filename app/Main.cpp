@@ -61,7 +61,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    engine::Random::InitState(o.seed);
+    // A player's run draws its seed; the log line lets any run be replayed with --seed.
+    const std::uint32_t seed = o.seed ? *o.seed : app::SeedFromClock();
+    engine::Random::InitState(seed);
+    if (!o.seed) engine::Log("sauria: random seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
+    engine::Application::SetSystemLanguage(o.language.empty() ? app::DeviceLanguageFromLocale() : o.language);
 
     content::RegisterAll();
     // Developer starts apply in a scene started directly, through its GameManager.

@@ -1,6 +1,8 @@
 #include "app/RunnerOptions.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "app/CliChecks.h"
 
@@ -30,6 +32,30 @@ std::string DefaultSaveDir() {
     return "./sauria-data";
 }
 
+std::string DeviceLanguageFromLocale(std::string locale) {
+    if (locale.empty())
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            if (const char* v = std::getenv(name); v && *v) {
+                locale = v;
+                break;
+            }
+    const std::string code = locale.substr(0, locale.find_first_of("_.@-"));
+    if (code.empty() || code == "C" || code == "POSIX") return "English";
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"en", "English"}, {"pt", "Portuguese"}, {"fr", "French"},  {"hi", "Hindi"},   {"th", "Thai"},
+        {"id", "Indonesian"}, {"ko", "Korean"}, {"de", "German"}, {"es", "Spanish"}, {"it", "Italian"},
+        {"ja", "Japanese"}, {"zh", "Chinese"}, {"ru", "Russian"}, {"nl", "Dutch"}};
+    for (const auto& [c, name] : kNames)
+        if (code == c) return name;
+    return code;
+}
+
+std::uint32_t SeedFromClock() {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto wide = static_cast<unsigned long long>(ticks);
+    return static_cast<std::uint32_t>(wide ^ (wide >> 32));
+}
+
 RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     RunnerOptions o;
     std::string devStart, decor;
@@ -56,9 +82,12 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         ->check(FiniteRange(kMaxSeconds));
     cli.add_flag("--realtime", o.realtime, "pace frames to the wall clock (60 a second)");
     cli.add_option("--save-dir", o.saveDir, "where the save file and other per-user files go")->type_name("DIR");
-    cli.add_option("--seed", o.seed, "seed of the random generator (default 0; at most 4294967295)")
+    cli.add_option("--seed", o.seed, "seed of the random generator (default: from the clock, logged;\nat most 4294967295)")
         ->type_name("N")
         ->check(Count(0, 0xFFFFFFFFLL));
+    cli.add_option("--language", o.language,
+                   "the device language, e.g. French (default: from the locale,\n$LC_ALL, $LC_MESSAGES or $LANG)")
+        ->type_name("NAME");
     cli.add_option("--scene", o.scene, "start in that scene instead of \"StartScreen\"")->type_name("NAME");
     cli.add_option("--dev-start", devStart,
                    "the developer start of a scene started directly:\n"

@@ -4,6 +4,7 @@
 
 #include "content/scenes/MenuScene.h"
 #include "content/scenes/StageScenes.h"
+#include "content/scenes/StartScreenScene.h"
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/FighterTemplates.h"
 #include "content/templates/ItemTemplates.h"
@@ -32,12 +33,6 @@ void RegisterAll() {
     InstallUnits();
     engine::NavMesh::SetBakedFolder(BakedNavMeshDir());
     if (!engine::Localization::IsLoaded()) engine::Localization::LoadDefault(ContentDir());
-    if (!SceneManager::HasScene("StartScreen")) {
-        SceneManager::RegisterScene("StartScreen", [] {
-            engine::GameObject::Create("Main Camera");
-            InstantiatePersistentManagers();
-        });
-    }
     RegisterAppShellTemplates();
     RegisterBootTemplates();
     RegisterStageScenes();
@@ -45,6 +40,7 @@ void RegisterAll() {
     RegisterMatchTemplates();
     RegisterItemTemplates();
     RegisterMenuScene();
+    RegisterStartScreenScene();
 }
 
 }  // namespace content

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BroadphaseUpkeep.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -55,15 +57,20 @@ public:
 bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) { return p == p2 && q == q2; }
 
 // Bit for bit: a box worked out at exactly this pose is exactly the box Bullet would work out.
+bool SameBits(const btVector3& x, const btVector3& y) {
+    return std::bit_cast<std::uint32_t>(x.x()) == std::bit_cast<std::uint32_t>(y.x()) &&
+           std::bit_cast<std::uint32_t>(x.y()) == std::bit_cast<std::uint32_t>(y.y()) &&
+           std::bit_cast<std::uint32_t>(x.z()) == std::bit_cast<std::uint32_t>(y.z());
+}
 bool SameBits(const btTransform& a, const btTransform& b) {
-    auto same = [](const btVector3& x, const btVector3& y) { return std::memcmp(&x[0], &y[0], 3 * sizeof(btScalar)) == 0; };
-    return same(a.getOrigin(), b.getOrigin()) && same(a.getBasis()[0], b.getBasis()[0]) &&
-           same(a.getBasis()[1], b.getBasis()[1]) && same(a.getBasis()[2], b.getBasis()[2]);
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
 }
 
 // Bullet works out every object's broadphase box again at every step, a dozen static
-// boxes of the stage included. This one hands the broadphase the very box it would get
-// (same calls, same order, same values) but works it out only when the object moved.
+// boxes of the stage included. This one leaves the broadphase exactly as Bullet would
+// (same boxes, in the same order) but works a box out only when its object moved, and
+// hands it over only when it changed.
 class StageWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -94,7 +101,9 @@ public:
                 e->aabbMin = mn;
                 e->aabbMax = mx;
             }
-            m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), e->aabbMin, e->aabbMax, m_dispatcher1);
+            if (!RelistUnchanged(*static_cast<btDbvtBroadphase*>(m_broadphasePairCache), o->getBroadphaseHandle(), e->aabbMin,
+                        e->aabbMax))
+                m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), e->aabbMin, e->aabbMax, m_dispatcher1);
         }
     }
 };
@@ -404,9 +413,9 @@ void BulletScene::Simulate(float dt, bool sync) {
         info.m_stepCount = 0;
         info.m_debugDraw = world_->getDebugDrawer();
         world_->performDiscreteCollisionDetection();
-    } else {
-        world_->stepSimulation(dt, 0);
+        return;  // nothing moved since the sync
     }
+    world_->stepSimulation(dt, 0);
     for (auto& b : bodies_) {
         if (!b->body || b->builtKinematic) continue;
         Rigidbody& rb = *b->rb;

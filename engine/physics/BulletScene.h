@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/CastMemo.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -174,6 +175,7 @@ private:
     std::vector<Collider*> kidsScratch_;
     std::vector<ColliderShape> shapesScratch_;
     std::vector<Vector3> centersScratch_;
+    CastMemo castMemo_;  // sweeps repeated exactly
     std::uint64_t nextOrder_ = 1;
     bool structureDirty_ = true;
     Vector3 gravity_{0, -9.81f, 0};

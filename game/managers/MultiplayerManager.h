@@ -13,8 +13,8 @@
 //   RewardFlow     the reward of the ended fight, paid exactly once
 //   MatchScreens   every screen and object that the template sets
 //   MatchProgress  missions and challenges
-// Units still to come (pause, options, menus, missions, challenges, store review, the
-// fighter's guard) are called through game/interfaces/.
+// Units still to come (pause, options, store review, the online road, the fighter's
+// guard) are called through game/interfaces/.
 //
 // Implementation, by concern:
 //   MultiplayerManager.cpp             creation, first frame, teardown, the phase
@@ -27,6 +27,9 @@
 //   MultiplayerManagerEndOfFight.cpp   the end of a fight, its result and its reward screens
 //   MultiplayerManagerReturn.cpp       every disconnection back to the menu; next mission
 //   MultiplayerManagerFades.cpp        the manager's own overlay fades (game clock)
+//   MultiplayerManagerFightModeMenu.cpp  the fight-mode menu and its error popups
+//   MultiplayerManagerMissions.cpp     missions and series, the forest unlock
+//   MultiplayerManagerChallenges.cpp   the four challenges and their reward popup
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -41,6 +44,7 @@
 #include "game/match/MatchPhase.h"
 #include "game/match/MatchProgress.h"
 #include "game/match/MatchRound.h"
+#include "game/match/MissionRules.h"
 #include "game/match/MatchScreens.h"
 #include "game/match/RewardFlow.h"
 #include "net/NetworkBehaviour.h"
@@ -60,6 +64,7 @@ namespace game {
 
 class PlayerManager;
 class PlayerCombat;
+class Button_Mission;
 
 class MultiplayerManager final : public net::NetworkBehaviourCallbacks, public net::NetworkEventListener {
 public:
@@ -143,8 +148,57 @@ public:
     engine::RoutineHandle Coroutine_ResetGuardBrokenAfterStunDuration_Player1;
     engine::RoutineHandle Coroutine_ResetGuardBrokenAfterStunDuration_Player2;
 
-    // ---- fight-mode menu --------------------------------------------------------------
+    // ---- fight-mode menu (MultiplayerManagerFightModeMenu.cpp) -------------------------
     Menus CurrentMenu = Menus::MainMenu;
+    // The store page that the outdated-version popup's update button opens.
+    std::string StorePageUrl;  // template data
+    // Hides every screen of the manager; the series choice stays set for the missions.
+    void InitializeMultiplayerMenu();
+    engine::Routine Coroutine_LoadFightModeSelectionScene();
+    void Show_MainMenu_ModeSelection();
+    void OnClick_Button_QuickFight();
+    void OnClick_Button_Mode_VS_AI_Missions();
+    void OpenMissionsMenu();
+    void OnClick_Button_Challenges();
+    void OnClick_Button_Mode_Online_1v1();
+    void OnClick_Button_Back_ModeSelection();
+    engine::Routine Coroutine_BackToMenu_FromModeSelection();
+    void ShowPopupErrorMessage_NoInternet_InFightModeSelection();
+    void OnClick_Button_OK_ErrorConnection();
+    void ShowPopupError_OnlineModeIsNotAvailable();
+    void OnClick_Button_OK_Error_OnlineMode_Unavailable();
+    void ShowPopupError_NotLatestVersion();
+    void OnClick_Button_Back_Error_NotLatestVersion();
+    void OnClick_Button_Update_Error_NotLatestVersion();
+    void Start_FirstFadeToWhite();
+
+    // ---- missions and series (MultiplayerManagerMissions.cpp) ---------------------------
+    // Builds one series' records from its buttons and the save file, then its buttons.
+    void InitializeMissions(Series MissionsSeries);
+    static void LoadPlayerDataMissions(const char* Key_DictionaryToLoad, missions::MissionMap& DictionaryToLoadInto);
+    void UpdateButtonsMissions(Series MissionsSeries);
+    // Both series, desert first (the way back to the menu).
+    void UpdateButtonsMissions();
+    void FixUnlockForestSeries_Version1_51();
+    void SetIsUnlockedSeriesButton(Series SeriesToUnlock, bool isUnlocked);
+    void OnClick_Button_ChooseSeries(int IndexSeriesToSet);
+    void OnClick_Button_Mission(std::int32_t MissionIndex);
+    void CenterScrollingOnSelectedButton(Button_Mission& LastButtonMissionSelected);
+    void OnClick_Button_Play_Mission();
+    void SetMissionCompleted(std::int32_t IndexMission);
+    void Save_Data_Missions();
+    engine::Routine UnlockSeriesAnimation();
+
+    // ---- challenges (MultiplayerManagerChallenges.cpp) ----------------------------------
+    void InitializeChallenges();
+    void Load_Update_PlayerChallengesData();
+    void ConfigureChallenges();
+    void PLAY_Challenge(Challenges ChallengeToSet);
+    // Counts a fight of that challenge, pays a goal reached, saves both counters at once.
+    void IncreaseChallengeProgress(Challenges Challenge, bool hasWon);
+    void SaveChallengesProgress();
+    void ShowPopup_ChallengeCompletedReward();
+    void OnClick_Button_Ok_ChallengeCompletedReward();
 
     // ---- lifetime (MultiplayerManager.cpp) --------------------------------------------
     void Awake() override;

@@ -114,11 +114,14 @@ engine::Routine MultiplayerManager::DressAndWait(PlayerManager& fighter, bool is
     }
     bool on = false;
     if (!isOtherPlayer) {
-        // The own side's wait samples first and then lets a frame pass, every time.
-        do {
+        // The own side's wait samples first and then lets a frame pass, every time. (A
+        // break, not a do-while: clang 14 with AddressSanitizer lost the last sample of
+        // the do-while form across the await.)
+        for (;;) {
             on = ItemsAreOn(false);
             co_await engine::NextFrame();
-        } while (!on && !timedOut());
+            if (on || timedOut()) break;
+        }
     } else {
         while (!(on = ItemsAreOn(true)) && !timedOut()) co_await engine::NextFrame();
     }

@@ -47,6 +47,9 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(d.options->scene, "StartScreen");
     EXPECT_FALSE(d.options->devStart);
     EXPECT_FALSE(d.options->noSave);
+    EXPECT_FALSE(d.options->seed) << "without --seed the run draws one from the clock";
+    EXPECT_EQ(d.options->language, "");
+    EXPECT_EQ(Parse({"--language", "French"}).options->language, "French");
     EXPECT_EQ(d.options->width, 1280);
     EXPECT_EQ(d.options->height, 720);
     EXPECT_FALSE(d.options->fullscreen);
@@ -60,7 +63,7 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     EXPECT_EQ(p.exitCode, 0);
     for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
                              "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
-                             "--input", "--quiet", "--no-save", "--help"})
+                             "--input", "--quiet", "--no-save", "--language", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 
@@ -100,6 +103,16 @@ TEST(RunnerOptions, BoundsAreInclusive) {
     EXPECT_EQ(p.options->frames, app::kMaxFrames);
     EXPECT_EQ(p.options->seconds, app::kMaxSeconds);
     EXPECT_EQ(Parse({"--frames", "0"}).options->frames, 0);
+}
+
+// The device language of a desktop run comes from the locale; a language the game
+// lacks keeps a name of its own so that the start screen asks for one.
+TEST(RunnerOptions, TheDeviceLanguageComesFromTheLocale) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr_FR.UTF-8", "French"}, {"pt_BR", "Portuguese"}, {"ko_KR.UTF-8", "Korean"}, {"en_GB.UTF-8@euro", "English"},
+        {"C", "English"},          {"POSIX", "English"},    {"C.UTF-8", "English"},    {"de_DE.UTF-8", "German"},
+        {"xx_YY", "xx"}};
+    for (const auto& [locale, language] : cases) EXPECT_EQ(app::DeviceLanguageFromLocale(locale), language) << locale;
 }
 
 }  // namespace

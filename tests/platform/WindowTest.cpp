@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include "content/Content.h"
 #include "content/templates/ItemTemplates.h"
@@ -91,8 +92,10 @@ protected:
 
     void SetUp() override {
         if (!SkipReason().empty()) GTEST_SKIP() << SkipReason();
+        // The process id keeps two runs of the suite (plain and sanitizer builds) apart.
         dir = std::filesystem::temp_directory_path() /
-              (std::string("sauria-window-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              (std::string("sauria-window-") + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Runtime::Reset();

@@ -23,7 +23,7 @@ struct LeaveCase {
 
 class ReturnTest : public matchtest::FightWorld, public ::testing::WithParamInterface<LeaveCase> {
 protected:
-    static bool BackInTheMenu() { return GVM::CurrentGameState == GameState::Menu; }
+    static bool BackInTheMenu() { return BackInTheMainMenu(); }
     // A mission fight won and its reward taken, up to the next-mission panel.
     MultiplayerManager& WinMission(std::int32_t mission) {
         GVM::CurrentMissionIndex = mission;
@@ -186,13 +186,16 @@ TEST_F(ReviewTest, AnInstalledReviewUnitIsAskedOnceAndTheAnswerIsKept) {
 
 TEST_F(ReviewTest, TheDesertBackdropLoadedOnTheWayBackStartsNoStage) {
     MultiplayerManager& mm = StartQuickFight();
-    // Quitting mid-fight keeps the fight's state through the way back.
+    // The decor of the fight is the backdrop's scene: its load on the way back must not
+    // count as the stage being ready.
     mm.DecorToLoad = "Decor_Desert";
     mm.PlayerQuitFromPause();
     ASSERT_GE(StepUntil([] { return SceneManager::IsSceneLoaded("Decor_Desert") && SceneManager::IsSceneLoaded("Menu"); },
                         600),
               0);
-    EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_InGame);
+    // The menu scene's start has set the menu state.
+    EXPECT_EQ(GVM::CurrentGameState, GameState::Menu);
+    EXPECT_FALSE(mm.hasLoadedDecor());
     Runtime::Run(2);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
     ASSERT_GE(StepUntil(BackInTheMenu, 600), 0);
