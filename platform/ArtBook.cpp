@@ -170,6 +170,12 @@ engine::Color InterfaceArt::SpriteColor(std::string_view sprite) const {
     return it == sprites.end() ? engine::Color::White() : it->second;
 }
 
+engine::Color InterfaceArt::ImageLook(engine::Color c, std::string_view sprite, bool onButton) const {
+    if (onButton && sprite.empty() && c.r == 1 && c.g == 1 && c.b == 1) return {buttonColor.r, buttonColor.g, buttonColor.b, c.a};
+    engine::Color s = SpriteColor(sprite);
+    return {c.r * s.r, c.g * s.g, c.b * s.b, c.a * s.a};
+}
+
 std::optional<InterfaceArt> InterfaceArt::Parse(std::string_view text, std::string* error) {
     Reader r{error};
     json doc = json::parse(text, nullptr, false);
@@ -202,7 +208,8 @@ std::optional<InterfaceArt> InterfaceArt::Parse(std::string_view text, std::stri
                                                      {"controlColor", &art.controlColor},
                                                      {"knobColor", &art.knobColor},
                                                      {"cooldownColor", &art.cooldownColor},
-                                                     {"captionColor", &art.captionColor}};
+                                                     {"captionColor", &art.captionColor},
+                                                     {"buttonColor", &art.buttonColor}};
     for (auto& [key, out] : colors)
         if (doc.contains(key) && !r.Col(doc[key], key, out)) return std::nullopt;
     if (doc.contains("pressedTint")) {

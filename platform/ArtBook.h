@@ -62,9 +62,13 @@ struct InterfaceArt {
     engine::Color knobColor{1, 1, 1, 0.75f};
     engine::Color cooldownColor{0, 0, 0, 0.55f};
     engine::Color captionColor{1, 1, 1, 0.9f};
+    engine::Color buttonColor{0.95f, 0.7f, 0.15f, 1};
 
     // The placeholder colour of a named sprite (white when unlisted).
     engine::Color SpriteColor(std::string_view sprite) const;
+    // How an image is drawn: its colour tinting its sprite's; a plain white button
+    // image (a button picture still to come) in the button colour.
+    engine::Color ImageLook(engine::Color color, std::string_view sprite, bool onButton) const;
     static std::optional<InterfaceArt> Parse(std::string_view json, std::string* error);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/UiRenderer.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <epoxy/gl.h>
 
@@ -98,14 +99,15 @@ void UiRenderer::Quad(const Rect& r, Color c, Mode mode, unsigned texture) {
 }
 
 // Centred in its rectangle; authored sizes are small for the reference screen, so a
-// label is at least 60 % of its rectangle's height, and shrinks to fit its width.
+// label is at least 60 % of its rectangle's height, and shrinks to fit its width
+// (a caption: its button's).
 void UiRenderer::Label(const std::string& text, int fontSize, const Rect& r, Color c, float scale) {
     if (text.empty() || c.a <= 0.001f) return;
     float px = std::max(static_cast<float>(fontSize) * scale, r.height * 0.6f);
     const TextCache::Texture* t = text_.Get(text, static_cast<int>(px));
     if (!t || !t->id) return;
     float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
-    float fit = r.width > 0 && w > r.width * 1.4f ? r.width * 1.4f / w : 1.0f;
+    float fit = r.width > 0 && w > r.width * 0.92f ? r.width * 0.92f / w : 1.0f;
     w *= fit;
     h *= fit;
     Rect at{r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
@@ -131,9 +133,11 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
 
+    std::unordered_map<const engine::GameObject*, Rect> rects;
     for (const engine::UIElement& e : engine::UILayout::DrawList(screen)) {
         const engine::GameObject& go = *e.object;
         const Rect& r = e.screen;
+        rects[&go] = r;
         bool held = input && input->IsHeld(go);
 
         if (auto* tb = go.GetComponent<engine::TouchButton>(); tb && tb->enabled()) {
@@ -165,7 +169,7 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
 
         auto* button = go.GetComponent<engine::Button>();
         if (auto* image = go.GetComponent<engine::Image>(); image && image->enabled()) {
-            Color c = Times(image->color(), art_.SpriteColor(image->sprite()));
+            Color c = art_.ImageLook(image->color(), image->sprite(), button != nullptr);
             if (button && !button->IsPressable()) c = Times(c, art_.disabledTint);
             else if (button && held) c = Shade(c, art_.pressedTint);
             Rect filled = r;
@@ -191,11 +195,17 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
         }
         if (auto* text = go.GetComponent<engine::Text>(); text && text->enabled()) {
             Color c = text->color();
-            // A caption of an unusable button greys with it.
+            Rect area = r;
             if (const engine::Transform* p = go.transform().parent())
-                if (auto* b = p->gameObject().GetComponent<engine::Button>(); b && !b->IsPressable())
-                    c = Times(c, art_.disabledTint);
-            Label(text->text(), text->fontSize(), r, WithAlpha(c, e.alpha), scale);
+                if (auto* b = p->gameObject().GetComponent<engine::Button>()) {
+                    // A caption of an unusable button greys with it, and stays inside it.
+                    if (!b->IsPressable()) c = Times(c, art_.disabledTint);
+                    if (auto it = rects.find(&p->gameObject()); it != rects.end() && it->second.width < area.width) {
+                        area.x = it->second.x;
+                        area.width = it->second.width;
+                    }
+                }
+            Label(text->text(), text->fontSize(), area, WithAlpha(c, e.alpha), scale);
         }
     }
     glBindVertexArray(0);

@@ -38,6 +38,7 @@
 #include "game/managers/GameManager.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MatchProtocol.h"
+#include "platform/ArtBook.h"
 #include "platform/Frontend.h"
 #include "platform/Screenshot.h"
 #include "tests/platform/XvfbServer.h"
@@ -213,20 +214,26 @@ TEST_F(WindowTest, AFightShowsBothFightersInTheirColoursTheHealthBarsAndTheTimer
 }
 
 TEST_F(WindowTest, TheMenuButtonsAreDrawnWhereTheInterfacePutsThem) {
-    SceneManager::LoadScene("Menu");
-    RunFrames(120);
+    SceneManager::LoadScene("StartScreen");
+    RunFrames(400);  // the start screen, then the main menu
+    std::string error;
+    auto text = platform::ReadArtFile(content::ContentDir() + "/art/Interface.json", &error);
+    auto art = platform::InterfaceArt::Parse(text.value_or(""), &error);
+    ASSERT_TRUE(art) << error;
     platform::Picture pic = window->Capture();
     int checked = 0;
     for (const UIElement& e : UILayout::DrawList(window->ScreenSize())) {
         auto* button = e.object->GetComponent<Button>();
         auto* image = e.object->GetComponent<Image>();
         if (!button || !image || !button->IsPressable() || e.alpha < 0.99f || image->color().a < 0.99f) continue;
-        // Beside the caption, inside the button.
-        Rect probe{e.screen.x + e.screen.width * 0.05f, e.screen.y + e.screen.height * 0.3f, e.screen.width * 0.08f,
-                   e.screen.height * 0.4f};
-        EXPECT_GT(CountShades(pic, probe, image->color()), probe.width * probe.height * 0.8f) << e.object->name();
+        // The button's top left corner, clear of its caption.
+        Rect probe{e.screen.x + e.screen.width * 0.02f, e.screen.y + e.screen.height * 0.05f, e.screen.width * 0.06f,
+                   e.screen.height * 0.12f};
+        Color look = art->ImageLook(image->color(), image->sprite(), true);
+        EXPECT_GT(CountShades(pic, probe, look), probe.width * probe.height * 0.8f) << e.object->name();
         ++checked;
     }
+    EXPECT_TRUE(GameObject::Find("Button_FIGHT")) << "the main menu is up";
     if (checked == 0) GTEST_SKIP() << "no menu button is on screen yet";
 }
 
