@@ -298,6 +298,8 @@ private:
     engine::Routine PutOnModel(ItemLoad load);
     engine::Routine DressMenuDinosaur(std::uint64_t generation);
     void ApplyColor(Item_Color color, bool isOtherPlayer);
+    // "Customisation: the local side wears hat Cowboy_Hat", once per finished dressing step.
+    void LogDressed(const ItemLoad& load) const;
     void CountFinishedLoad(bool isOtherPlayer, std::uint64_t generation);
     std::uint64_t LoadingGeneration(bool isOtherPlayer) const;
     ItemSlot* Slot(Item_Type type, bool isOtherPlayer);

@@ -169,7 +169,24 @@ engine::Routine CustomisationManager::LoadItem(ItemLoad load, std::uint64_t gene
         co_await PutOnModel(load);
         if (!self) co_return;
     }
+    // Fighters only: the menu's previews would fill the log.
+    if (GlobalVariablesManager::CurrentGameState != GameState::Menu) LogDressed(load);
     CountFinishedLoad(load.isOtherPlayer, generation);
+}
+
+void CustomisationManager::LogDressed(const ItemLoad& load) const {
+    std::string what;
+    switch (load.type) {
+        case Item_Type::Item_Color: what = std::string("colour ") + ToString(load.color); break;
+        case Item_Type::Item_Hat:
+            what = GetWornModel(load.type, load.isOtherPlayer) ? std::string("hat ") + ToString(load.hat) : "no hat";
+            break;
+        case Item_Type::Item_Necklaces:
+            what = GetWornModel(load.type, load.isOtherPlayer) ? std::string("necklace ") + ToString(load.necklace)
+                                                               : "no necklace";
+            break;
+    }
+    engine::Log(std::string("Customisation: ") + SideName(load.isOtherPlayer) + " wears " + what);
 }
 
 void CustomisationManager::ApplyColor(Item_Color color, bool isOtherPlayer) {

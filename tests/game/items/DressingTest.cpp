@@ -258,8 +258,13 @@ Routine DressFighter(CustomisationManager* m, GameObject* hatPoint, GameObject* 
 TEST_F(Dressing, AFighterAwaitingEachStepEndsFullyDressed) {
     GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
     auto* fighterRunner = fighter->AddComponent<itemstest::Runner>();
+    LogCapture log;
     ASSERT_TRUE(RunToEnd(fighterRunner->StartCoroutine(DressFighter(m, fighterHat, fighterNecklace))));
     EXPECT_EQ(Local(), 3);
+    // What a scripted run reads to know the fighter was dressed.
+    EXPECT_TRUE(log.Contains("Customisation: the local side wears colour Blue"));
+    EXPECT_TRUE(log.Contains("Customisation: the local side wears hat Party_Hat"));
+    EXPECT_TRUE(log.Contains("Customisation: the local side wears necklace CubanChain_Gold"));
     ASSERT_NE(m->GetWornModel(kHat, false), nullptr);
     EXPECT_EQ(m->GetWornModel(kHat, false)->transform().parent(), &fighterHat->transform());
     ASSERT_NE(m->GetWornModel(kNecklace, false), nullptr);
