@@ -135,6 +135,9 @@ engine::Routine CustomisationManager::LoadItemPlayers(Item_Type ItemTypeToLoad, 
     ItemLoad load;
     load.type = ItemTypeToLoad;
     load.isOtherPlayer = isOtherPlayer;
+    // Outside the menu only fighters are dressed; the menu dinosaur's start-up dressing
+    // comes through DressMenuDinosaur whatever the state.
+    load.onFighter = GlobalVariablesManager::CurrentGameState != GameState::Menu;
     if (const auto kind = static_cast<long long>(ItemTypeToLoad); kind < 0 || kind >= Item_TypeCount) {
         engine::LogWarning("Customisation: item kind " + std::to_string(kind) + " is unknown; nothing is put on");
         load.type = Item_Type::Item_Hat;  // hat None: nothing to wear, and it still counts
@@ -170,7 +173,7 @@ engine::Routine CustomisationManager::LoadItem(ItemLoad load, std::uint64_t gene
         if (!self) co_return;
     }
     // Fighters only: the menu's previews would fill the log.
-    if (GlobalVariablesManager::CurrentGameState != GameState::Menu) LogDressed(load);
+    if (load.onFighter) LogDressed(load);
     CountFinishedLoad(load.isOtherPlayer, generation);
 }
 

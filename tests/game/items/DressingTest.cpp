@@ -272,6 +272,20 @@ TEST_F(Dressing, AFighterAwaitingEachStepEndsFullyDressed) {
     EXPECT_EQ(m->Grolk_LocalPlayer_Mat->GetColor("_Color"), m->FindColorItem(Item_Color::Blue)->ItemColorValue);
 }
 
+// The menu dinosaur is dressed at start-up, on the start screen, and after a fight,
+// before the menu is back: a scripted run must not read that as a fighter's dressing.
+TEST_F(Dressing, TheMenuDinosaursDressingIsNeverLoggedAsAFighters) {
+    OwnAndEquipHat(Item_Hat::Cap_Hat);
+    for (GameState state : {GameState::StartScreen, GameState::VS_AI_EndGame, GameState::Menu}) {
+        GlobalVariablesManager::CurrentGameState = state;
+        LogCapture log;
+        ASSERT_TRUE(Run(m->SetCorrectItemsOnPlayer()));
+        EXPECT_FALSE(log.Contains(" wears ")) << ToString(state);
+        ASSERT_NE(m->GetWornModel(kHat, false), nullptr);
+        EXPECT_EQ(m->GetWornModel(kHat, false)->transform().parent(), &menuHat->transform());
+    }
+}
+
 // The load runs on the fighter's component: removing the fighter ends it.
 TEST_F(Dressing, AStoppedLoadLetsGoOfItsHold) {
     Assets::SetLoadFrames(5);
