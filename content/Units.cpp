@@ -2,12 +2,9 @@
 
 #include <memory>
 
-#include "game/interfaces/IGuard.h"
 #include "game/interfaces/IOnlineRoad.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
-#include "game/interfaces/IProjectile.h"
-#include "game/interfaces/ISpecialAttack.h"
 #include "game/interfaces/IStoreReview.h"
 #include "game/interfaces/Units.h"
 
@@ -20,9 +17,6 @@ void InstallUnits() {
     Install<game::IOptions>(std::make_unique<game::NullOptions>());
     Install<game::IStoreReview>(std::make_unique<game::NullStoreReview>());
     Install<game::IOnlineRoad>(std::make_unique<game::NullOnlineRoad>());
-    Install<game::IGuard>(std::make_unique<game::NullGuard>());
-    Install<game::IProjectile>(std::make_unique<game::NullProjectile>());
-    Install<game::ISpecialAttack>(std::make_unique<game::NullSpecialAttack>());
 }
 
 }  // namespace content
