@@ -258,6 +258,7 @@ private:
         Item_Hat hat = Item_Hat::None;
         Item_Necklace necklace = Item_Necklace::None;
         engine::Ref<engine::GameObject> attachTo;  // the hat's or the necklace's point
+        bool onFighter = false;  // not the menu dinosaur (its previews and dressings)
     };
 
     // One kind's part of the menu state (CustomisationManagerMenu.cpp).
@@ -298,6 +299,8 @@ private:
     engine::Routine PutOnModel(ItemLoad load);
     engine::Routine DressMenuDinosaur(std::uint64_t generation);
     void ApplyColor(Item_Color color, bool isOtherPlayer);
+    // "Customisation: the local side wears hat Cowboy_Hat", once per finished step on a fighter.
+    void LogDressed(const ItemLoad& load) const;
     void CountFinishedLoad(bool isOtherPlayer, std::uint64_t generation);
     std::uint64_t LoadingGeneration(bool isOtherPlayer) const;
     ItemSlot* Slot(Item_Type type, bool isOtherPlayer);

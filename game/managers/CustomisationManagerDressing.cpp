@@ -135,6 +135,9 @@ engine::Routine CustomisationManager::LoadItemPlayers(Item_Type ItemTypeToLoad, 
     ItemLoad load;
     load.type = ItemTypeToLoad;
     load.isOtherPlayer = isOtherPlayer;
+    // Outside the menu only fighters are dressed; the menu dinosaur's start-up dressing
+    // comes through DressMenuDinosaur whatever the state.
+    load.onFighter = GlobalVariablesManager::CurrentGameState != GameState::Menu;
     if (const auto kind = static_cast<long long>(ItemTypeToLoad); kind < 0 || kind >= Item_TypeCount) {
         engine::LogWarning("Customisation: item kind " + std::to_string(kind) + " is unknown; nothing is put on");
         load.type = Item_Type::Item_Hat;  // hat None: nothing to wear, and it still counts
@@ -169,7 +172,24 @@ engine::Routine CustomisationManager::LoadItem(ItemLoad load, std::uint64_t gene
         co_await PutOnModel(load);
         if (!self) co_return;
     }
+    // Fighters only: the menu's previews would fill the log.
+    if (load.onFighter) LogDressed(load);
     CountFinishedLoad(load.isOtherPlayer, generation);
+}
+
+void CustomisationManager::LogDressed(const ItemLoad& load) const {
+    std::string what;
+    switch (load.type) {
+        case Item_Type::Item_Color: what = std::string("colour ") + ToString(load.color); break;
+        case Item_Type::Item_Hat:
+            what = GetWornModel(load.type, load.isOtherPlayer) ? std::string("hat ") + ToString(load.hat) : "no hat";
+            break;
+        case Item_Type::Item_Necklaces:
+            what = GetWornModel(load.type, load.isOtherPlayer) ? std::string("necklace ") + ToString(load.necklace)
+                                                               : "no necklace";
+            break;
+    }
+    engine::Log(std::string("Customisation: ") + SideName(load.isOtherPlayer) + " wears " + what);
 }
 
 void CustomisationManager::ApplyColor(Item_Color color, bool isOtherPlayer) {

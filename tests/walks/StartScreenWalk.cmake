@@ -1,6 +1,6 @@
 # The walks from the start screen with the real runner, each in a save folder of its
 # own and deterministic under --seed, then the save file checked.
-#   cmake -DSAURIA=<sauria> -DWORK_DIR=<dir> -DWALK=quickfights|mission|challenge
+#   cmake -DSAURIA=<sauria> -DWORK_DIR=<dir> -DWALK=quickfights|mission|challenge|customisation
 #         -DSCRIPTS=<folder of the .input files> -P StartScreenWalk.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -80,6 +80,47 @@ elseif(WALK STREQUAL "challenge")
   expect(played 2 Dictionary_Challenges_Play10Battles 1)
   expect(won 2 Dictionary_Challenges_Win10Battles 1)
   message(STATUS "challenge walk: desert midday counted across a restart")
+elseif(WALK STREQUAL "customisation")
+  # Both rewarded adverts (the tripled gold, Red) watched to the end, a second on screen.
+  set(ENV{SAURIA_ADS} "{\"fill\": true, \"outcome\": \"WatchedToEnd\", \"showDurationSeconds\": 1.0}")
+  play(English)
+  # The fight's 300 gold went on the hat; the second fight was left before its end.
+  expect(won 1 TotalNumberGamesWon)
+  expect(gold 0 CurrentPlayerGold)
+  expect(hatOwned ON Dictionary_ItemHat_IsPossessed 1)
+  expect(hat 1 Current_ItemHatType_Equipped)
+  expect(colourOwned ON Dictionary_ItemColors_IsPossessed 1)
+  expect(colour 1 Current_ItemColorType_Equipped)
+  expect(necklace 0 Current_ItemNecklaceType_Equipped)
+  file(READ "${WORK_DIR}/analytics.jsonl" analytics)
+  foreach(event "\"name\":\"AA_Victory\""
+                "\"name\":\"AA_Buy_itemHat\",\"parameters\":{\"AA_itemHat\":\"Cowboy_Hat\"}"
+                "\"name\":\"AA_Buy_itemColor\",\"parameters\":{\"AA_itemColor\":\"Red\"}")
+    string(FIND "${analytics}" "${event}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "analytics.jsonl lacks ${event}:\n${analytics}")
+    endif()
+  endforeach()
+  # The first fighter went plain, the second wore what was bought.
+  string(FIND "${log}" "Match: game start" first)
+  string(FIND "${log}" "Match: game start" second REVERSE)
+  if(first EQUAL -1 OR first EQUAL second)
+    message(FATAL_ERROR "the walk did not start two fights\n${log}")
+  endif()
+  math(EXPR length "${second} - ${first}")
+  string(SUBSTRING "${log}" ${first} ${length} firstFight)
+  string(SUBSTRING "${log}" ${second} -1 secondFight)
+  foreach(line "colour None" "no hat" "no necklace")
+    if(NOT firstFight MATCHES "Customisation: the local side wears ${line}\n")
+      message(FATAL_ERROR "the first fighter did not wear ${line}\n${log}")
+    endif()
+  endforeach()
+  foreach(line "colour Red" "hat Cowboy_Hat" "no necklace")
+    if(NOT secondFight MATCHES "Customisation: the local side wears ${line}\n")
+      message(FATAL_ERROR "the second fighter did not wear ${line}\n${log}")
+    endif()
+  endforeach()
+  message(STATUS "customisation walk: the fight's gold bought the hat, Red unlocked, both worn in the next fight")
 else()
   message(FATAL_ERROR "no walk named ${WALK}")
 endif()

@@ -258,13 +258,32 @@ Routine DressFighter(CustomisationManager* m, GameObject* hatPoint, GameObject* 
 TEST_F(Dressing, AFighterAwaitingEachStepEndsFullyDressed) {
     GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
     auto* fighterRunner = fighter->AddComponent<itemstest::Runner>();
+    LogCapture log;
     ASSERT_TRUE(RunToEnd(fighterRunner->StartCoroutine(DressFighter(m, fighterHat, fighterNecklace))));
     EXPECT_EQ(Local(), 3);
+    // What a scripted run reads to know the fighter was dressed.
+    EXPECT_TRUE(log.Contains("Customisation: the local side wears colour Blue"));
+    EXPECT_TRUE(log.Contains("Customisation: the local side wears hat Party_Hat"));
+    EXPECT_TRUE(log.Contains("Customisation: the local side wears necklace CubanChain_Gold"));
     ASSERT_NE(m->GetWornModel(kHat, false), nullptr);
     EXPECT_EQ(m->GetWornModel(kHat, false)->transform().parent(), &fighterHat->transform());
     ASSERT_NE(m->GetWornModel(kNecklace, false), nullptr);
     EXPECT_EQ(m->GetWornModel(kNecklace, false)->transform().parent(), &fighterNecklace->transform());
     EXPECT_EQ(m->Grolk_LocalPlayer_Mat->GetColor("_Color"), m->FindColorItem(Item_Color::Blue)->ItemColorValue);
+}
+
+// The menu dinosaur is dressed at start-up, on the start screen, and after a fight,
+// before the menu is back: a scripted run must not read that as a fighter's dressing.
+TEST_F(Dressing, TheMenuDinosaursDressingIsNeverLoggedAsAFighters) {
+    OwnAndEquipHat(Item_Hat::Cap_Hat);
+    for (GameState state : {GameState::StartScreen, GameState::VS_AI_EndGame, GameState::Menu}) {
+        GlobalVariablesManager::CurrentGameState = state;
+        LogCapture log;
+        ASSERT_TRUE(Run(m->SetCorrectItemsOnPlayer()));
+        EXPECT_FALSE(log.Contains(" wears ")) << ToString(state);
+        ASSERT_NE(m->GetWornModel(kHat, false), nullptr);
+        EXPECT_EQ(m->GetWornModel(kHat, false)->transform().parent(), &menuHat->transform());
+    }
 }
 
 // The load runs on the fighter's component: removing the fighter ends it.
