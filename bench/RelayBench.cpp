@@ -4,12 +4,14 @@
 // period; "burst" is a room framework's load test, where every client sends its
 // tick's messages in one go at the same 50 ms tick. Reports relay latency (send to
 // receive, median and p99) for streams and calls, messages relayed per second and per
-// second of server CPU, the server's CPU share, the messages lost and the datagrams the
-// kernel dropped on the server's sockets (a full receive buffer).
+// second of server CPU, the server's CPU share under load and while every player sits
+// silent in its room, the messages lost and the datagrams the kernel dropped on the
+// server's sockets (a full receive buffer).
 //
 //   bench_relay    the default cases: 100 rooms, and 2000 rooms on 1 and on 4 network threads
 //   bench_relay --rooms=500 --seconds=5 --threads=2 --shape=burst   one case of your own
-//                  (--shape=both runs the even and the burst shape)
+//                  (--shape=both runs the even and the burst shape; --batch-us=N sets the
+//                  server's batch window, see ServiceSettings)
 // SAURIA_BENCH_LOG=1 lets the server's log lines through.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -296,6 +298,7 @@ void BM_Relay(benchmark::State& state) {
     const int seconds = static_cast<int>(state.range(1));
     const int networkThreads = static_cast<int>(state.range(2));
     const Shape shape = static_cast<Shape>(state.range(3));
+    const auto batchUs = static_cast<std::uint32_t>(state.range(4));
     if (rooms < 1 || rooms * 2 > 4000 * networkThreads)
         return state.SkipWithError("at most 2000 rooms per network thread (ENet's peer limit)");
     engine::SetLogQuiet(std::getenv("SAURIA_BENCH_LOG") == nullptr);
@@ -304,6 +307,7 @@ void BM_Relay(benchmark::State& state) {
         server::ServiceSettings settings;
         settings.port = 0;
         settings.maxPeers = 4095;
+        settings.batchUs = batchUs;
         // Every client comes from 127.0.0.1: lift the per-address quotas.
         settings.server.limits.rooms.maxRoomsPerAddress = 0;
         settings.server.limits.connections.maxPerAddress = 0;
@@ -329,6 +333,11 @@ void BM_Relay(benchmark::State& state) {
         }
 
         while (shared.ready.load() < groups && !shared.failed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Everyone in a room and silent (ENet's pings only): what the service costs idle.
+        constexpr int kIdleMs = 1000;
+        const double idle0 = service.CpuSeconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+        const double idleCpu = service.CpuSeconds() - idle0;
         double cpu0 = service.CpuSeconds();
         const long long drops0 = SocketDrops(service.Port());
         std::int64_t t0 = NowUs() + 20'000;
@@ -357,16 +366,19 @@ void BM_Relay(benchmark::State& state) {
         state.counters["relayed_per_s"] = relayed / seconds;
         state.counters["relayed_per_core_s"] = serverCpu > 0 ? relayed / serverCpu : 0;
         state.counters["server_cpu_pct"] = 100.0 * serverCpu / seconds;  // over all its threads
+        state.counters["idle_cpu_pct"] = 100.0 * idleCpu * 1000.0 / kIdleMs;
         state.counters["lost_pct"] = sent ? 100.0 * (1.0 - relayed / static_cast<double>(sent)) : 0;
         state.counters["server_socket_drops"] = drops0 < 0 || drops1 < 0 ? -1 : static_cast<double>(drops1 - drops0);
     }
     engine::SetLogQuiet(false);
 }
 
+int batchUs = static_cast<int>(server::ServiceSettings{}.batchUs);
+
 void Register(int rooms, int seconds, int networkThreads, Shape shape) {
     benchmark::RegisterBenchmark(shape == Shape::Even ? "Relay" : "RelayBurst", BM_Relay)
-        ->Args({rooms, seconds, networkThreads, static_cast<int>(shape)})
-        ->ArgNames({"rooms", "seconds", "net_threads", "burst"})
+        ->Args({rooms, seconds, networkThreads, static_cast<int>(shape), batchUs})
+        ->ArgNames({"rooms", "seconds", "net_threads", "burst", "batch_us"})
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
@@ -387,6 +399,8 @@ int main(int argc, char** argv) {
             seconds = std::max(1, std::atoi(argv[i] + 10));
         else if (std::strncmp(argv[i], "--threads=", 10) == 0)
             threads = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--batch-us=", 11) == 0)
+            batchUs = std::max(0, std::atoi(argv[i] + 11));
         else if (std::strncmp(argv[i], "--shape=", 8) == 0)
             shapes = argv[i] + 8;
         else
