@@ -14,6 +14,7 @@ namespace net::server {
 namespace {
 
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+constexpr int kReceiveBufferBytes = 16 * 1024 * 1024;
 
 PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 
@@ -83,8 +84,11 @@ std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::
     // kMaxMessageSize still arrive and are refused (and logged) by the decoder; larger
     // ones ENet never completes, which stalls only the sender's own channel.
     host->maximumPacketSize = kMaxPacketSize;
-    // Room for bursts (many players connecting or sending at once); the kernel caps it.
-    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    // Room for bursts (many players connecting or sending at once, a thread held up for
+    // a moment). Past the system's cap only with the right to raise it; else capped.
+    int receiveBytes = kReceiveBufferBytes;
+    if (setsockopt(host->socket, SOL_SOCKET, SO_RCVBUFFORCE, &receiveBytes, sizeof receiveBytes) != 0)
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     return std::make_unique<EnetHost>(Bound{}, host, options);
 }

@@ -94,6 +94,7 @@ void NetworkThread::Loop() {
             ts.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
             ts.tv_nsec = static_cast<long>(ns % 1'000'000'000);
             clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+            continue;  // straight to the next pass: under load there is something to read
         }
         // Only a quiet host is asked what it waits for (a walk over its peers).
         std::uint32_t timeoutMs = busy ? kBusyWaitMs : host_->MsUntilDue();
