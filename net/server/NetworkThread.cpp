@@ -80,13 +80,19 @@ double NetworkThread::CpuSeconds() const {
 
 void NetworkThread::Loop() {
     Clock::time_point lastHandled = Clock::now();
+    Clock::time_point lastBusy{};
     while (!stop_.load()) {
         const Clock::time_point start = Clock::now();
         const bool due = dueMs_ != 0 && start - lastHandled >= std::chrono::milliseconds(dueMs_);
-        const bool busy = Pass(due);
+        const std::size_t work = Pass(due);
+        const bool busy = work > 0;
         if (busy || due) lastHandled = start;
         if (stop_.load()) break;
-        if (busy && batchUs_ > 0) {
+        // A window pays only when traffic is dense (more than one item per window);
+        // sparse traffic is answered at once and the thread sleeps on the socket.
+        const bool dense = work > 1 || start - lastBusy < std::chrono::microseconds(batchUs_);
+        if (busy) lastBusy = start;
+        if (busy && dense && batchUs_ > 0) {
             // Let the next datagrams gather; what is posted meanwhile waits for the pass.
             auto until = start + std::chrono::microseconds(batchUs_);
             timespec ts{};
@@ -127,8 +133,8 @@ void NetworkThread::Wait(std::uint32_t timeoutMs) {
     sleeping_.store(false);
 }
 
-bool NetworkThread::Pass(bool callHandler) {
-    bool sent = false;
+std::size_t NetworkThread::Pass(bool callHandler) {
+    std::size_t work = 0;
     if (pending_.exchange(false)) {
         Outbox out;
         {
@@ -136,10 +142,8 @@ bool NetworkThread::Pass(bool callHandler) {
             std::swap(out, posted_);
         }
         // Queued now, on the wire in the service pass just below.
-        if (!out.Empty()) {
-            host_->Deliver(out);
-            sent = true;
-        }
+        work += out.Sends().size() + out.Drops().size();
+        if (!out.Empty()) host_->Deliver(out);
     }
     batch_.Clear();
     host_->Service(0, [&](const EnetHost::Event& e) {
@@ -147,15 +151,16 @@ bool NetworkThread::Pass(bool callHandler) {
             InboundEvent{e.kind, e.peer, e.channel, batch_.arena.size(), e.data.size(), e.address, e.rttMs});
         batch_.arena.insert(batch_.arena.end(), e.data.begin(), e.data.end());
     });
-    const bool heard = !batch_.events.empty();
-    if (heard || callHandler) handler_(batch_, local_);
+    work += batch_.events.size();
+    if (!batch_.events.empty() || callHandler) handler_(batch_, local_);
     if (!local_.Empty()) {
+        // Answers to what was heard: counted with it.
+        work = std::max<std::size_t>(work, 1);
         host_->Deliver(local_);
         local_.Clear();
         host_->Flush();
-        sent = true;
     }
-    return sent || heard;
+    return work;
 }
 
 }  // namespace net::server

@@ -2,10 +2,10 @@
 // One ENet host served by a thread of its own. Each pass sends what other threads
 // posted, services the host, hands what arrived to the room logic (on this thread) and
 // puts the answers for its own peers on the wire at once. Between passes it sleeps on
-// the socket and an eventfd until traffic comes or ENet's bookkeeping is due; after a
-// pass that carried traffic it first lets a short batch window go by, so that under
+// the socket and an eventfd until traffic comes or ENet's bookkeeping is due; while
+// traffic is dense it first lets a short batch window go by after a pass, so that under
 // load one pass (one walk over ENet's peers, one round of wake-ups) serves many
-// datagrams instead of one.
+// datagrams instead of one. Sparse traffic is answered at once.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -72,8 +72,8 @@ public:
 
 private:
     void Loop();
-    // One pass; true when it carried traffic (arrivals or sends).
-    bool Pass(bool callHandler);
+    // One pass; returns the traffic it carried (events heard and posts sent).
+    std::size_t Pass(bool callHandler);
     void Wait(std::uint32_t timeoutMs);
     void Wake();
 

@@ -17,8 +17,8 @@ struct ServiceSettings {
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = kDefaultPort;  // 0 = any free port
     std::size_t maxPeers = 4095;
-    // ThreadedRoomService: after a pass that carried traffic a network thread lets this
-    // long go by before the next, so that one pass serves many datagrams (0 = none).
+    // ThreadedRoomService: under dense traffic a network thread lets this long go by
+    // between passes, so that one pass serves many datagrams (0 = never).
     std::uint32_t batchUs = 500;
     ServerSettings server;
 };
