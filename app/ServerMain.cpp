@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
         });
     Bound(app, "--threads", threads, "network threads sharing the port", 1, 16);
     Bound<std::size_t>(app, "--max-peers", settings.maxPeers, "connection slots per network thread", 1, 4095);
+    Bound<std::uint32_t>(app, "--batch-us", settings.batchUs,
+                         "under dense traffic a network thread waits this long (microseconds) between "
+                         "passes so that one pass serves many datagrams; 0 = answer at once",
+                         0, 20000);
 
     auto* c = app.add_option_group("Connections");
     Bound<std::size_t>(*c, "--max-connections-per-address", limits.connections.maxPerAddress,

@@ -1,20 +1,30 @@
 // Relay load on one room server over loopback: N two-player rooms, every player
 // streaming one value 20 times a second and making one remote call a second, as a
-// fight does. Reports relay latency (send to receive, median and p99) for streams and
-// calls, messages relayed per second, and per second of server CPU.
+// fight does. Two load shapes: "even" spreads the players' sends over the 50 ms
+// period; "burst" is a room framework's load test, where every client sends its
+// tick's messages in one go at the same 50 ms tick. Reports relay latency (send to
+// receive, median and p99) for streams and calls, messages relayed per second and per
+// second of server CPU, the server's CPU share under load and while every player sits
+// silent in its room, the messages lost and the datagrams the kernel dropped on the
+// server's sockets (a full receive buffer).
 //
 //   bench_relay    the default cases: 100 rooms, and 2000 rooms on 1 and on 4 network threads
-//   bench_relay --rooms=500 --seconds=5 --threads=2   one case of your own instead
+//   bench_relay --rooms=500 --seconds=5 --threads=2 --shape=burst   one case of your own
+//                  (--shape=both runs the even and the burst shape; --batch-us=N sets the
+//                  server's batch window, see ServiceSettings)
 // SAURIA_BENCH_LOG=1 lets the server's log lines through.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 #include <poll.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,7 +63,10 @@ struct Player {
     std::int64_t nextCallUs = 0;
 };
 
+enum class Shape { Even, Burst };
+
 struct Shared {
+    Shape shape = Shape::Even;
     std::atomic<int> ready{0};
     std::atomic<bool> failed{false};
     std::atomic<std::int64_t> startUs{0};  // 0 = not yet
@@ -161,10 +174,16 @@ private:
         const std::int64_t end = start + shared.durationUs;
         const std::int64_t streamEvery = 1'000'000 / kStreamHz;
         const std::int64_t callEvery = 1'000'000 / kCallsPerSecond;
-        // Spread the players over the period so that the load is even.
         for (std::size_t i = 0; i < players_.size(); ++i) {
-            players_[i].nextStreamUs = start + static_cast<std::int64_t>(i * 7919 % 1000) * streamEvery / 1000;
-            players_[i].nextCallUs = start + static_cast<std::int64_t>(i * 104729 % 1000) * callEvery / 1000;
+            if (shared.shape == Shape::Even) {
+                // Spread the players over the period so that the load is even.
+                players_[i].nextStreamUs = start + static_cast<std::int64_t>(i * 7919 % 1000) * streamEvery / 1000;
+                players_[i].nextCallUs = start + static_cast<std::int64_t>(i * 104729 % 1000) * callEvery / 1000;
+            } else {
+                // Everyone on the same tick; a player's call goes with one of its streams.
+                players_[i].nextStreamUs = start;
+                players_[i].nextCallUs = start + static_cast<std::int64_t>(i % kStreamHz) * streamEvery;
+            }
         }
         measuring_ = true;
         while (NowUs() < end && !shared.failed.load()) {
@@ -206,7 +225,12 @@ private:
         int r = enet_host_service(host, &e, timeoutMs);
         while (r > 0) {
             Player* p = e.peer && e.peer->data ? &players_[reinterpret_cast<std::uintptr_t>(e.peer->data) - 1] : nullptr;
-            if (e.type == ENET_EVENT_TYPE_CONNECT && p) p->connected = true;
+            if (e.type == ENET_EVENT_TYPE_CONNECT && p) {
+                p->connected = true;
+                // As the server does: no random thinning of streams when the round trip
+                // wobbles, so that what is lost is lost by the server.
+                e.peer->packetThrottleDeceleration = 0;
+            }
             if (e.type == ENET_EVENT_TYPE_RECEIVE) {
                 if (p) Receive(*p, std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength));
                 enet_packet_destroy(e.packet);
@@ -241,6 +265,27 @@ private:
     bool measuring_ = false;
 };
 
+// Datagrams the kernel dropped on the UDP sockets bound to port (all of the server's
+// hosts share it), from /proc/net/udp; -1 when that cannot be read.
+long long SocketDrops(std::uint16_t port) {
+    std::ifstream in("/proc/net/udp");
+    if (!in) return -1;
+    std::string line;
+    std::getline(in, line);  // header
+    long long drops = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, field;
+        fields >> slot >> local;
+        auto colon = local.find(':');
+        if (colon == std::string::npos || std::stoul(local.substr(colon + 1), nullptr, 16) != port) continue;
+        std::string last;
+        while (fields >> field) last = field;
+        drops += std::atoll(last.c_str());
+    }
+    return drops;
+}
+
 double Percentile(std::vector<std::uint32_t>& v, double q) {
     if (v.empty()) return 0;
     auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
@@ -252,6 +297,8 @@ void BM_Relay(benchmark::State& state) {
     const int rooms = static_cast<int>(state.range(0));
     const int seconds = static_cast<int>(state.range(1));
     const int networkThreads = static_cast<int>(state.range(2));
+    const Shape shape = static_cast<Shape>(state.range(3));
+    const auto batchUs = static_cast<std::uint32_t>(state.range(4));
     if (rooms < 1 || rooms * 2 > 4000 * networkThreads)
         return state.SkipWithError("at most 2000 rooms per network thread (ENet's peer limit)");
     engine::SetLogQuiet(std::getenv("SAURIA_BENCH_LOG") == nullptr);
@@ -260,6 +307,7 @@ void BM_Relay(benchmark::State& state) {
         server::ServiceSettings settings;
         settings.port = 0;
         settings.maxPeers = 4095;
+        settings.batchUs = batchUs;
         // Every client comes from 127.0.0.1: lift the per-address quotas.
         settings.server.limits.rooms.maxRoomsPerAddress = 0;
         settings.server.limits.connections.maxPerAddress = 0;
@@ -269,6 +317,7 @@ void BM_Relay(benchmark::State& state) {
         if (!service.Start()) return state.SkipWithError("server did not start");
 
         Shared shared;
+        shared.shape = shape;
         shared.port = service.Port();
         shared.durationUs = seconds * 1'000'000LL;
         const int groups = std::min(kClientThreads, rooms);
@@ -278,14 +327,24 @@ void BM_Relay(benchmark::State& state) {
             clients.emplace_back(first, rooms * (g + 1) / groups - first);
         }
         std::vector<std::thread> threads;
-        for (auto& c : clients) threads.emplace_back([&c, &shared] { c.Run(shared); });
+        for (auto& c : clients) {
+            threads.emplace_back([&c, &shared] { c.Run(shared); });
+            pthread_setname_np(threads.back().native_handle(), "relay-client");
+        }
 
         while (shared.ready.load() < groups && !shared.failed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Everyone in a room and silent (ENet's pings only): what the service costs idle.
+        constexpr int kIdleMs = 1000;
+        const double idle0 = service.CpuSeconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+        const double idleCpu = service.CpuSeconds() - idle0;
         double cpu0 = service.CpuSeconds();
+        const long long drops0 = SocketDrops(service.Port());
         std::int64_t t0 = NowUs() + 20'000;
         shared.startUs.store(t0);
         std::this_thread::sleep_for(std::chrono::microseconds(shared.durationUs + 20'000));
         double serverCpu = service.CpuSeconds() - cpu0;
+        const long long drops1 = SocketDrops(service.Port());
         for (auto& t : threads) t.join();
         service.Stop(0);
         if (shared.failed.load()) return state.SkipWithError("setup failed (see stderr)");
@@ -307,15 +366,19 @@ void BM_Relay(benchmark::State& state) {
         state.counters["relayed_per_s"] = relayed / seconds;
         state.counters["relayed_per_core_s"] = serverCpu > 0 ? relayed / serverCpu : 0;
         state.counters["server_cpu_pct"] = 100.0 * serverCpu / seconds;  // over all its threads
+        state.counters["idle_cpu_pct"] = 100.0 * idleCpu * 1000.0 / kIdleMs;
         state.counters["lost_pct"] = sent ? 100.0 * (1.0 - relayed / static_cast<double>(sent)) : 0;
+        state.counters["server_socket_drops"] = drops0 < 0 || drops1 < 0 ? -1 : static_cast<double>(drops1 - drops0);
     }
     engine::SetLogQuiet(false);
 }
 
-void Register(int rooms, int seconds, int networkThreads) {
-    benchmark::RegisterBenchmark("Relay", BM_Relay)
-        ->Args({rooms, seconds, networkThreads})
-        ->ArgNames({"rooms", "seconds", "net_threads"})
+int batchUs = static_cast<int>(server::ServiceSettings{}.batchUs);
+
+void Register(int rooms, int seconds, int networkThreads, Shape shape) {
+    benchmark::RegisterBenchmark(shape == Shape::Even ? "Relay" : "RelayBurst", BM_Relay)
+        ->Args({rooms, seconds, networkThreads, static_cast<int>(shape), batchUs})
+        ->ArgNames({"rooms", "seconds", "net_threads", "burst", "batch_us"})
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
@@ -327,6 +390,7 @@ int main(int argc, char** argv) {
     int rooms = 0;
     int seconds = 5;
     int threads = 4;
+    std::string shapes = "even";
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rooms=", 8) == 0)
@@ -335,15 +399,28 @@ int main(int argc, char** argv) {
             seconds = std::max(1, std::atoi(argv[i] + 10));
         else if (std::strncmp(argv[i], "--threads=", 10) == 0)
             threads = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--batch-us=", 11) == 0)
+            batchUs = std::max(0, std::atoi(argv[i] + 11));
+        else if (std::strncmp(argv[i], "--shape=", 8) == 0)
+            shapes = argv[i] + 8;
         else
             rest.push_back(argv[i]);
     }
-    if (rooms > 0) {
-        Register(rooms, seconds, threads);
-    } else {
-        Register(100, 2, 1);
-        Register(2000, 5, 1);
-        Register(2000, 5, 4);
+    if (shapes != "even" && shapes != "burst" && shapes != "both") {
+        std::fprintf(stderr, "bench_relay: --shape is even, burst or both\n");
+        return 2;
+    }
+    std::vector<Shape> chosen;
+    if (shapes != "burst") chosen.push_back(Shape::Even);
+    if (shapes != "even") chosen.push_back(Shape::Burst);
+    for (Shape shape : chosen) {
+        if (rooms > 0) {
+            Register(rooms, seconds, threads, shape);
+        } else {
+            Register(100, 2, 1, shape);
+            Register(2000, 5, 1, shape);
+            Register(2000, 5, 4, shape);
+        }
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -39,7 +41,31 @@ std::string HostText(std::uint32_t host) {
 void ConnectionGuard::Attach(ENetHost* host) {
     host->duplicatePeers = limits_.maxPerAddress == 0 ? ENET_PROTOCOL_MAXIMUM_PEER_ID : limits_.maxPerAddress;
     host->intercept = [](ENetHost* h, ENetEvent* e) { return Intercept(h, e); };
-    halfOpenSince_.assign(host->peerCount, -1);
+    allSlots_ = host->peerCount;
+    activeSlots_ = allSlots_;
+    halfOpenSince_.assign(allSlots_, -1);
+    TrimSlots(host, 0);
+}
+
+void ConnectionGuard::Detach(ENetHost* host) {
+    if (allSlots_ == 0) return;
+    host->peerCount = allSlots_;
+    activeSlots_ = allSlots_;
+}
+
+// Safe because ENet gives a new connection the lowest free slot below the peer count,
+// refuses datagrams for slots at or above it, and every slot above the highest in use
+// is free. Each connection request that passes Inspect widens the range by one.
+void ConnectionGuard::TrimSlots(ENetHost* host, std::size_t highestInUse) {
+    constexpr std::size_t margin = 32;
+    const std::size_t before = activeSlots_;
+    activeSlots_ = std::min(allSlots_, highestInUse + 1 + margin);
+    host->peerCount = activeSlots_;
+    // Slots leaving the walk are free: forget what was noted about them.
+    for (std::size_t i = activeSlots_; i < before; ++i) {
+        halfOpenSince_[i] = -1;
+        oversizeLogged_.erase(&host->peers[i]);
+    }
 }
 
 int ConnectionGuard::Service(ENetHost* host, void* event, std::uint32_t timeoutMs) {
@@ -85,6 +111,8 @@ int ConnectionGuard::Inspect(ENetHost* host) {
             }
             ++halfOpen_;
             ++fromHere;  // until the next census counts it properly
+            // A slot for it within ENet's walk (the census trims again).
+            if (activeSlots_ < allSlots_) host->peerCount = ++activeSlots_;
         }
 
         std::size_t payload = 0;
@@ -122,11 +150,12 @@ int ConnectionGuard::Inspect(ENetHost* host) {
 std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowMs) {
     nowMs_ = nowMs;
     std::vector<ENetPeer*> overQueue;
-    if (halfOpenSince_.size() != host->peerCount) halfOpenSince_.assign(host->peerCount, -1);
     halfOpen_ = 0;
     halfOpenFrom_.clear();
-    for (std::size_t i = 0; i < host->peerCount; ++i) {
+    std::size_t highestInUse = 0;
+    for (std::size_t i = 0; i < activeSlots_; ++i) {
         ENetPeer& peer = host->peers[i];
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED) highestInUse = i;
         if (IsHalfOpen(peer)) {
             if (halfOpenSince_[i] < 0) halfOpenSince_[i] = nowMs;
             if (nowMs - halfOpenSince_[i] >= limits_.halfOpenTimeoutMs) {
@@ -147,6 +176,7 @@ std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowM
             overQueue.push_back(&peer);
         }
     }
+    TrimSlots(host, highestInUse);
     if (refusedLogged_ > 1 && nowMs - lastRefusalLogMs_ >= 5000) {
         engine::LogWarning("server: " + std::to_string(refusedLogged_ - 1) +
                            " more connection requests refused (too many unfinished)");

@@ -3,7 +3,9 @@
 // (per address and in all), gives the slot of one that does not finish back after a
 // short time, limits connections per address, finds connections whose outgoing queue
 // grew past its bound (slow readers), and logs packets over the size ENet accepts
-// (ENet drops those without a word). It reads each datagram before ENet does.
+// (ENet drops those without a word). It reads each datagram before ENet does. It also
+// keeps ENet's walk over its peer slots short: ENet visits every slot up to the host's
+// peer count on each pass, so the count is held a margin above the highest slot in use.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,11 +29,15 @@ public:
     // Sets the host's per-address limit and puts this guard in front of its datagrams.
     // The guard must outlive the host's servicing; Service() names the guard in use.
     void Attach(ENetHost* host);
+    // Gives the host back all of its slots (before it is destroyed).
+    void Detach(ENetHost* host);
     // Calls ENet's service with this guard reading the datagrams.
     int Service(ENetHost* host, void* event, std::uint32_t timeoutMs);
     // Every few milliseconds: frees the slots of stale half-open connections and
     // returns the connected peers whose outgoing queues are over their bound.
     std::vector<ENetPeer*> Census(ENetHost* host, std::int64_t nowMs);
+    // Slots ENet walks now (the rest are free).
+    std::size_t ActiveSlots() const { return activeSlots_; }
 
     std::size_t HalfOpen() const { return halfOpen_; }
     const ConnectionLimits& Bounds() const { return limits_; }
@@ -42,7 +48,13 @@ private:
     int Inspect(ENetHost* host);
     static int Intercept(ENetHost* host, void* event);
 
+    // Moves the host's peer count to the highest slot in use plus room for the
+    // connection requests that may arrive before the next census.
+    void TrimSlots(ENetHost* host, std::size_t highestInUse);
+
     ConnectionLimits limits_;
+    std::size_t allSlots_ = 0;     // as the host was created
+    std::size_t activeSlots_ = 0;  // the host's peer count now
     std::vector<std::int64_t> halfOpenSince_;  // per slot, -1 = not half-open
     std::size_t halfOpen_ = 0;
     std::unordered_map<std::uint32_t, std::size_t> halfOpenFrom_;  // by IPv4 address

@@ -14,6 +14,7 @@ namespace net::server {
 namespace {
 
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+constexpr int kReceiveBufferBytes = 16 * 1024 * 1024;
 
 PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 
@@ -83,8 +84,11 @@ std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::
     // kMaxMessageSize still arrive and are refused (and logged) by the decoder; larger
     // ones ENet never completes, which stalls only the sender's own channel.
     host->maximumPacketSize = kMaxPacketSize;
-    // Room for bursts (many players connecting or sending at once); the kernel caps it.
-    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    // Room for bursts (many players connecting or sending at once, a thread held up for
+    // a moment). Past the system's cap only with the right to raise it; else capped.
+    int receiveBytes = kReceiveBufferBytes;
+    if (setsockopt(host->socket, SOL_SOCKET, SO_RCVBUFFORCE, &receiveBytes, sizeof receiveBytes) != 0)
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     return std::make_unique<EnetHost>(Bound{}, host, options);
 }
@@ -97,7 +101,9 @@ EnetHost::EnetHost(const Bound&, ENetHost* host, const ListenOptions& options)
 }
 
 EnetHost::~EnetHost() {
-    if (host_) enet_host_destroy(host_);
+    if (!host_) return;
+    guard_->Detach(host_);
+    enet_host_destroy(host_);
 }
 
 std::uint16_t EnetHost::Port() const { return host_->address.port; }
@@ -122,6 +128,10 @@ int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
                 PeerId id = nextPeerId_;
                 nextPeerId_ += peerIdStep_;
                 e.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                // ENet thins unreliable sends to a peer whose round trip grows, at
+                // random: a busy moment would cost fight streams. Slow readers are cut
+                // by the census instead. Local setting only; nothing changes on the wire.
+                e.peer->packetThrottleDeceleration = 0;
                 peers_[id] = e.peer;
                 out.kind = Event::Kind::Connected;
                 out.peer = id;
@@ -201,6 +211,19 @@ void EnetHost::Deliver(const Outbox& out) {
 }
 
 void EnetHost::Flush() { enet_host_flush(host_); }
+
+std::uint32_t EnetHost::MsUntilDue() const {
+    constexpr std::uint32_t kResendCheckMs = 5;
+    constexpr std::uint32_t kIdleMs = 100;
+    for (std::size_t i = 0; i < guard_->ActiveSlots(); ++i) {
+        ENetPeer& peer = host_->peers[i];
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED) continue;
+        if (peer.state != ENET_PEER_STATE_CONNECTED || !enet_list_empty(&peer.sentReliableCommands) ||
+            !enet_list_empty(&peer.outgoingCommands))
+            return kResendCheckMs;
+    }
+    return kIdleMs;
+}
 
 std::vector<PeerId> EnetHost::DisconnectAllNow(DisconnectReason reason) {
     std::vector<PeerId> dropped;

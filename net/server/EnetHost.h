@@ -64,11 +64,17 @@ public:
     void Deliver(const Outbox& out);
     // Pushes queued packets onto the wire now.
     void Flush();
+    // How long the host may go without a Service call while no datagram arrives:
+    // short while reliable data waits for its acknowledgement (resends) or peers are
+    // coming or going, else long (pings, censuses of half-open requests).
+    std::uint32_t MsUntilDue() const;
     // Drops every peer at once, without waiting for its acknowledgement; returns them.
     std::vector<PeerId> DisconnectAllNow(DisconnectReason reason);
     std::size_t ConnectedPeers() const { return peers_.size(); }
     // Connection requests not yet completed (as of the last census).
     std::size_t HalfOpenPeers() const { return guard_->HalfOpen(); }
+    // Peer slots ENet walks on each pass (those in use and a margin).
+    std::size_t WalkedSlots() const { return guard_->ActiveSlots(); }
 
 private:
     ENetPeer* FindPeer(PeerId id) const;

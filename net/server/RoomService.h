@@ -17,6 +17,9 @@ struct ServiceSettings {
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = kDefaultPort;  // 0 = any free port
     std::size_t maxPeers = 4095;
+    // ThreadedRoomService: under dense traffic a network thread lets this long go by
+    // between passes, so that one pass serves many datagrams (0 = never).
+    std::uint32_t batchUs = 500;
     ServerSettings server;
 };
 

@@ -10,14 +10,7 @@
 namespace net::server {
 namespace {
 
-constexpr std::int64_t kTickIntervalMs = 50;
-
-double ThreadCpuSeconds(pthread_t t) {
-    clockid_t clock;
-    timespec ts{};
-    if (pthread_getcpuclockid(t, &clock) != 0 || clock_gettime(clock, &ts) != 0) return 0;
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+constexpr std::uint32_t kTickIntervalMs = 50;
 
 }  // namespace
 
@@ -64,49 +57,63 @@ bool ThreadedRoomService::Start(std::string* error) {
             return false;
         }
         port = host->Port();  // a free port picked by the first host is shared by the rest
-        network_.push_back(std::make_unique<NetworkThread>(std::move(host), inbound_));
+        const std::size_t index = network_.size();
+        auto handler = [this, index](const InboundBatch& batch, Outbox& local) {
+            std::lock_guard lock(logicMutex_);
+            Handle(index, batch, local);
+        };
+        // The first thread also wakes for the logic's tick when no traffic comes.
+        network_.push_back(std::make_unique<NetworkThread>(std::move(host), handler,
+                                                           index == 0 ? kTickIntervalMs : 0, settings_.batchUs));
     }
     port_ = port;
     routed_.assign(network_.size(), Outbox{});
+    shutDown_ = false;
     for (auto& n : network_) n->Start();
-    stop_.store(false);
-    logicThread_ = std::thread([this] { LogicLoop(); });
-    logicNative_ = logicThread_.native_handle();
+    running_ = true;
     engine::Log("server: listening on " + settings_.bindAddress + ":" + std::to_string(port_) + " with " +
                 std::to_string(networkThreads_) + " network threads, region '" + settings_.server.region + "'");
     return true;
 }
 
-void ThreadedRoomService::LogicLoop() {
-    std::int64_t lastTick = 0;
-    while (!stop_.load()) {
-        auto events = inbound_.Take(static_cast<std::uint32_t>(kTickIntervalMs));
-        const std::int64_t now = NowMs();
-        for (const auto& e : events) {
-            switch (e.kind) {
-                case EnetHost::Event::Kind::Connected: logic_.OnConnect(e.peer, e.address, now); break;
-                case EnetHost::Event::Kind::Disconnected: logic_.OnDisconnect(e.peer, now); break;
-                case EnetHost::Event::Kind::Received: logic_.OnPacket(e.peer, e.channel, e.data, now, e.rttMs); break;
-            }
+void ThreadedRoomService::Handle(std::size_t from, const InboundBatch& batch, Outbox& local) {
+    const std::int64_t now = NowMs();
+    for (const auto& e : batch.events) {
+        if (shutDown_) {
+            if (e.kind == EnetHost::Event::Kind::Disconnected) logic_.OnDisconnect(e.peer, now);
+            continue;
         }
-        if (now - lastTick >= kTickIntervalMs) {
-            lastTick = now;
-            logic_.Tick(now);
+        switch (e.kind) {
+            case EnetHost::Event::Kind::Connected: logic_.OnConnect(e.peer, e.address, now); break;
+            case EnetHost::Event::Kind::Disconnected: logic_.OnDisconnect(e.peer, now); break;
+            case EnetHost::Event::Kind::Received:
+                logic_.OnPacket(e.peer, e.channel, batch.Bytes(e), now, e.rttMs);
+                break;
         }
-        Route();
     }
-    logic_.Shutdown();
-    Route();
+    if (shutDown_) {
+        logic_.Out().Clear();
+        return;
+    }
+    if (now - lastTickMs_ >= kTickIntervalMs) {
+        lastTickMs_ = now;
+        logic_.Tick(now);
+    }
+    Route(from, &local);
 }
 
 // Each peer belongs to the network thread whose host numbered it (ids step by the
 // thread count); order per peer is kept.
-void ThreadedRoomService::Route() {
+void ThreadedRoomService::Route(std::size_t from, Outbox* local) {
     Outbox& out = logic_.Out();
     if (out.Empty()) return;
     const auto threads = static_cast<PeerId>(network_.size());
-    for (const auto& s : out.Sends()) routed_[(s.peer - 1) % threads].Send(s.peer, s.bytes, s.channel, s.reliable);
-    for (const auto& d : out.Drops()) routed_[(d.peer - 1) % threads].Drop(d.peer, d.reason);
+    auto target = [&](PeerId peer) -> Outbox& {
+        const std::size_t t = (peer - 1) % threads;
+        return t == from && local ? *local : routed_[t];
+    };
+    for (const auto& s : out.Sends()) target(s.peer).Send(s.peer, s.bytes, s.channel, s.reliable);
+    for (const auto& d : out.Drops()) target(d.peer).Drop(d.peer, d.reason);
     out.Clear();
     for (std::size_t i = 0; i < network_.size(); ++i)
         if (!routed_[i].Empty()) network_[i]->Post(routed_[i]);
@@ -114,24 +121,27 @@ void ThreadedRoomService::Route() {
 
 void ThreadedRoomService::Stop(std::uint32_t graceMs) {
     if (!IsRunning()) return;
-    stop_.store(true);
-    inbound_.Wake();
-    logicThread_.join();
-    for (auto& n : network_) n->Stop(graceMs);
-    // What the threads still heard, and those they cut off, end in the logic too.
+    {
+        std::lock_guard lock(logicMutex_);
+        logic_.Shutdown();
+        Route(network_.size(), nullptr);
+        shutDown_ = true;
+    }
+    for (auto& n : network_) n->RequestStop(graceMs);
+    for (auto& n : network_) n->Join();
+    // Those the threads cut off end in the logic too.
     const std::int64_t now = NowMs();
-    for (const auto& e : inbound_.Take(0))
-        if (e.kind == EnetHost::Event::Kind::Disconnected) logic_.OnDisconnect(e.peer, now);
     for (auto& n : network_)
         for (PeerId p : n->ForcedOut()) logic_.OnDisconnect(p, now);
     logic_.Out().Clear();
     network_.clear();
+    running_ = false;
     engine::Log("server: stopped");
 }
 
 double ThreadedRoomService::CpuSeconds() const {
     if (!IsRunning()) return 0;
-    double total = ThreadCpuSeconds(logicNative_);
+    double total = 0;
     for (const auto& n : network_) total += n->CpuSeconds();
     return total;
 }

@@ -1,15 +1,15 @@
 #pragma once
 // The service for many players: several ENet hosts share the port, each served by a
-// network thread, and the room logic runs on one thread of its own, so that sockets
-// and ENet's bookkeeping spread over cores while the rooms stay single-threaded.
-// RoomService is the same thing on the caller's thread.
-#include <atomic>
+// network thread, so that sockets and ENet's bookkeeping spread over cores. The room
+// logic is one object behind a lock, run by whichever network thread has traffic for
+// it: a message is read, relayed and sent by one thread without a hand-over, and only
+// answers to peers of another thread are posted to it. RoomService is the same thing
+// on the caller's thread.
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <pthread.h>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "net/server/NetworkThread.h"
@@ -27,7 +27,7 @@ public:
 
     // Binds the port and starts the threads; false with the reason in *error.
     bool Start(std::string* error = nullptr);
-    bool IsRunning() const { return logicThread_.joinable(); }
+    bool IsRunning() const { return running_; }
     std::uint16_t Port() const { return port_; }
     // Says goodbye to every peer, gives them up to graceMs to go, ends the threads.
     void Stop(std::uint32_t graceMs = 200);
@@ -35,19 +35,21 @@ public:
     double CpuSeconds() const;
 
 private:
-    void LogicLoop();
-    void Route();
+    // On network thread `from`, with the logic's lock held by the caller.
+    void Handle(std::size_t from, const InboundBatch& batch, Outbox& local);
+    // Sends for peers of thread `from` go to local, the rest are posted.
+    void Route(std::size_t from, Outbox* local);
     std::int64_t NowMs() const;
 
     ServiceSettings settings_;
     int networkThreads_;
+    std::mutex logicMutex_;
     RoomServer logic_;
-    InboundQueue inbound_;
+    std::int64_t lastTickMs_ = 0;
+    bool shutDown_ = false;  // after Shutdown only departures reach the logic
     std::vector<std::unique_ptr<NetworkThread>> network_;
     std::vector<Outbox> routed_;  // per network thread, reused
-    std::atomic<bool> stop_{false};
-    std::thread logicThread_;
-    pthread_t logicNative_{};
+    bool running_ = false;
     std::uint16_t port_ = 0;
     std::chrono::steady_clock::time_point start_;
 };

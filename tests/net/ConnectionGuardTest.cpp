@@ -4,6 +4,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -56,6 +57,12 @@ public:
         if (enet_peer_send(peer_, 0, p) != 0) enet_packet_destroy(p);
         enet_host_flush(host_);
     }
+    void Disconnect() {
+        enet_peer_disconnect(peer_, 0);
+        enet_host_flush(host_);
+    }
+    // Datagrams ENet had to send again to this peer (a request left unanswered counts).
+    std::uint32_t Resent() const { return peer_ ? peer_->packetsLost : 0; }
     bool connected = false;
     bool disconnected = false;
 
@@ -122,6 +129,37 @@ TEST_F(ConnectionGuardTest, UnfinishedRequestsAreBoundedAndGiveTheirSlotsBack) {
     answering.push_back(&player);
     player.Connect(host->Port());
     EXPECT_TRUE(WaitFor([&] { return player.connected && connects.size() == 1; }));
+}
+
+// ENet walks only the slots in use and a margin; a crowd arriving at once still finds
+// a slot on its first request, and the walk shrinks again when it leaves.
+TEST_F(ConnectionGuardTest, ACrowdConnectsAtOnceAndTheWalkFollowsIt) {
+    ConnectionLimits limits;
+    limits.maxPerAddress = 0;
+    limits.maxHalfOpenPerAddress = 0;
+    Listen(limits, 1024);
+    const std::size_t idle = host->WalkedSlots();
+    EXPECT_LT(idle, 100u);
+    constexpr int kCrowd = 200;  // well past the margin
+    for (int i = 0; i < kCrowd; ++i) {
+        Socket& s = NewSocket("127.0.0.51");
+        answering.push_back(&s);
+        s.Connect(host->Port());
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        return connects.size() == kCrowd &&
+               std::all_of(answering.begin(), answering.end(), [](Socket* s) { return s->connected; });
+    }));
+    for (Socket* s : answering) EXPECT_EQ(s->Resent(), 0u) << "a request went unanswered";
+    EXPECT_GE(host->WalkedSlots(), static_cast<std::size_t>(kCrowd));
+
+    for (Socket* s : answering) s->Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return disconnects.size() == kCrowd; }));
+    ASSERT_TRUE(WaitFor([&] { return host->WalkedSlots() == idle; }));
+    Socket& late = NewSocket("127.0.0.52");
+    answering.push_back(&late);
+    late.Connect(host->Port());
+    EXPECT_TRUE(WaitFor([&] { return late.connected && connects.size() == kCrowd + 1; }));
 }
 
 TEST_F(ConnectionGuardTest, ConnectionsPerAddressAreBounded) {

@@ -276,4 +276,22 @@ TEST_F(ServerThreadedTest, PairsRelayAcrossNetworkThreads) {
     for (auto& c : clients) EXPECT_EQ(c->disconnectData, static_cast<std::uint32_t>(DisconnectReason::ServerShutdown));
 }
 
+// Time-driven work runs while no one sends: silent connections are dropped at their
+// hello time-out by the logic's tick, whichever sleeping thread holds them.
+TEST_F(ServerThreadedTest, SilentConnectionsAreDroppedWithoutAnyTraffic) {
+    service->Stop(0);
+    ServiceSettings settings;
+    settings.port = 0;
+    settings.server.helloTimeoutMs = 300;
+    service = std::make_unique<ThreadedRoomService>(settings, 3);
+    ASSERT_TRUE(service->Start());
+    for (int i = 0; i < 6; ++i) {
+        clients.push_back(std::make_unique<RawClient>());
+        clients.back()->Connect(service->Port());
+    }
+    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
+    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->disconnected; }); }));
+    for (auto& c : clients) EXPECT_EQ(c->disconnectData, static_cast<std::uint32_t>(DisconnectReason::ProtocolError));
+}
+
 }  // namespace
