@@ -4,11 +4,8 @@
 
 #include "game/interfaces/IGuard.h"
 #include "game/interfaces/IOnlineRoad.h"
-#include "game/interfaces/IOptions.h"
-#include "game/interfaces/IPause.h"
 #include "game/interfaces/IProjectile.h"
 #include "game/interfaces/ISpecialAttack.h"
-#include "game/interfaces/IStoreReview.h"
 #include "game/interfaces/Units.h"
 
 namespace content {
@@ -16,9 +13,6 @@ namespace content {
 void InstallUnits() {
     using game::units::Install;
     // A unit that is built replaces its null here.
-    Install<game::IPause>(std::make_unique<game::NullPause>());
-    Install<game::IOptions>(std::make_unique<game::NullOptions>());
-    Install<game::IStoreReview>(std::make_unique<game::NullStoreReview>());
     Install<game::IOnlineRoad>(std::make_unique<game::NullOnlineRoad>());
     Install<game::IGuard>(std::make_unique<game::NullGuard>());
     Install<game::IProjectile>(std::make_unique<game::NullProjectile>());

@@ -324,7 +324,7 @@ void BuildFightModeMenu(game::MultiplayerManager& mm, GameObject& canvas) {
     GameObject* play =
         ButtonChild(*s.Series_ScrollMenu, "Play_Button_Mission", "Menu_PLAY", {0, -380}, mm, &M::OnClick_Button_Play_Mission);
     auto* bexel = play->AddComponent<game::CustomButtonBexel>();
-    bexel->Label = engine::Ref<engine::Text>(play->transform().Find("Play_Button_Mission_Caption")->gameObject().GetComponent<engine::Text>());
+    bexel->ButtonText = engine::Ref<engine::Text>(play->transform().Find("Play_Button_Mission_Caption")->gameObject().GetComponent<engine::Text>());
     s.Play_Button_Mission = bexel;
 
     s.ChallengesMenu_ModeSelection = UiChild(screen, "ChallengesMenu_ModeSelection", false, {}, {1920, 1080});

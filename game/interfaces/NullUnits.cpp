@@ -3,11 +3,8 @@
 #include "engine/core/Log.h"
 #include "game/interfaces/IGuard.h"
 #include "game/interfaces/IOnlineRoad.h"
-#include "game/interfaces/IOptions.h"
-#include "game/interfaces/IPause.h"
 #include "game/interfaces/IProjectile.h"
 #include "game/interfaces/ISpecialAttack.h"
-#include "game/interfaces/IStoreReview.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
@@ -36,24 +33,6 @@ void SendReaction(PlayerCombat& combat, const match::Call<Args...>& call, Values
 }
 
 }  // namespace
-
-void NullPause::SetButtonPauseIsShowing(bool) { note_.Note(); }
-void NullPause::ForceDisablePause() { note_.Note(); }
-
-void NullOptions::ForceCloseOptionsMenu() { note_.Note(); }
-float NullOptions::GetOptions_CameraSensitivityMultiplier() {
-    note_.Note();
-    return 1.0f;
-}
-
-bool NullStoreReview::IsAvailable() {
-    note_.Note();
-    return false;
-}
-engine::Routine NullStoreReview::ShowPopup_InAppReview() {
-    note_.Note();
-    return EndAtOnce();
-}
 
 engine::Routine NullOnlineRoad::Play_Online1v1(MultiplayerManager& match) {
     note_.Note();

@@ -53,6 +53,7 @@ public:
     void ShowLanguageSelectScreen();
     // A language button (its Languages number); plays no sound.
     void OnClick_Button_Language(int LanguageChosen);
+    bool IsLoadingStarted() const { return loadingStarted_; }
 
     // The game's language for a device language name, when the translations have it
     // (a region suffix is ignored); empty for any other name.

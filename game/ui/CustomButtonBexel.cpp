@@ -8,7 +8,7 @@ namespace game {
 void CustomButtonBexel::EnableButton(bool Enable) {
     if (!Button) Button = engine::Ref<engine::Button>(gameObject().GetComponent<engine::Button>());
     if (Button) Button->SetInteractable(Enable);
-    if (Label) Label->SetColor(Enable ? EnabledColor : DisabledColor);
+    if (ButtonText) ButtonText->SetColor(Enable ? engine::Color::White() : ColorDisabled);
 }
 
 bool CustomButtonBexel::IsEnabled() const { return Button && Button->interactable(); }

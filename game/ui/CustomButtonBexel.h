@@ -1,5 +1,5 @@
 #pragma once
-// A button whose label shows whether it can be pressed.
+// A button whose label dims while it is disabled.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -13,11 +13,11 @@ namespace game {
 
 class CustomButtonBexel : public engine::Component {
 public:
+    engine::Ref<engine::Text> ButtonText;
+    engine::Color ColorDisabled{1, 1, 1, 0.2f};
     engine::Ref<engine::Button> Button;  // looked up on its own object when unset
-    engine::Ref<engine::Text> Label;
-    engine::Color EnabledColor = engine::Color::White();
-    engine::Color DisabledColor{1, 1, 1, 0.3f};
 
+    // Opaque white and pressable, or ColorDisabled and not pressable.
     void EnableButton(bool Enable);
     bool IsEnabled() const;
 };
