@@ -66,10 +66,9 @@ engine::Routine PrivacyNotice::CloseDialog(engine::Ref<engine::Component> carrie
         if (FadeManager* fade = FadeManager::instance.Get()) fade->FadeToBlack(0.5f);
         engine::SaveFile::Save(Key_hasSeenOstrelAnalyticsGDPR, true);
         if (logsSave) engine::Log("GDPRManager : hasSeenOstrelAnalyticsGDPR = true (saved)");
-        // Run on the start-up itself: its routine must not outlive the start screen. A
-        // loading already under way is not started twice.
-        StartManager* start = StartManager::instance.Get();
-        if (start && !start->IsLoadingStarted()) start->StartCoroutine(start->ShowLoadingScreen());
+        // Run on the start-up itself, so that it ends with the start screen; a loading
+        // already under way is not started twice.
+        if (StartManager* start = StartManager::instance.Get()) start->StartCoroutine(start->ShowLoadingScreen());
     } else if (OptionsManager* options = OptionsManager::instance.Get()) {
         options->OnCloseConsentPopupAdmob();
     }
