@@ -79,7 +79,7 @@ void RegisterAppShellTemplates() {
 
 void InstantiatePersistentManagers() {
     for (const char* name : {"PlayerDataManager", "CurrencyManager", "AnalyticsManager", "CustomisationManager",
-                             "OptionsManager", "PauseManager", "InAppReviewManager"})
+                             "PoolManager", "OptionsManager", "PauseManager", "InAppReviewManager"})
         if (Templates::Has(name)) Instantiate(name);
 }
 

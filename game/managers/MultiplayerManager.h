@@ -13,8 +13,8 @@
 //   RewardFlow     the reward of the ended fight, paid exactly once
 //   MatchScreens   every screen and object that the template sets
 //   MatchProgress  missions and challenges
-// Units still to come (pause, options, store review, the online road, the fighter's
-// guard) are called through game/interfaces/.
+// Units still to come (pause, options, store review, the online road) are called
+// through game/interfaces/.
 //
 // Implementation, by concern:
 //   MultiplayerManager.cpp             creation, first frame, teardown, the phase

@@ -8,23 +8,25 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "game/interfaces/IGuard.h"
 #include "game/interfaces/IOnlineRoad.h"
-#include "game/interfaces/IProjectile.h"
-#include "game/interfaces/ISpecialAttack.h"
+#include "game/interfaces/NotBuiltYet.h"
 #include "game/interfaces/Units.h"
 #include "game/managers/GlobalVariablesManager.h"
-#include "game/player/PlayerCombat.h"
+#include "game/managers/MultiplayerManager.h"
 
 namespace {
 
 using namespace game;
 
-class CountingProjectile final : public IProjectile {
+engine::Routine EndAtOnce() { co_return; }
+
+class CountingOnlineRoad final : public IOnlineRoad {
 public:
-    int attacks = 0, fired = 0;
-    void Attack_Projectile(PlayerCombat&) override { ++attacks; }
-    void Fire(PlayerCombat&) override { ++fired; }
+    int started = 0;
+    engine::Routine Play_Online1v1(MultiplayerManager&) override {
+        ++started;
+        return EndAtOnce();
+    }
 };
 
 class UnitsTest : public ::testing::Test {
@@ -37,44 +39,36 @@ protected:
         content::InstallUnits();
         engine::Runtime::Reset();
     }
-    // A fighter that never wakes: the units under test only receive it.
-    static PlayerCombat& InactiveFighter() {
-        engine::GameObject* go = engine::GameObject::Create("Fighter");
-        go->SetActive(false);
-        return *go->AddComponent<PlayerCombat>();
-    }
 };
 
 TEST_F(UnitsTest, AnInstalledUnitTakesThePlaceOfItsNull) {
-    EXPECT_NE(dynamic_cast<NullProjectile*>(&units::Get<IProjectile>()), nullptr);
-    auto projectile = std::make_unique<CountingProjectile>();
-    CountingProjectile* installed = projectile.get();
-    units::Install<IProjectile>(std::move(projectile));
-    PlayerCombat& combat = InactiveFighter();
-    units::Get<IProjectile>().Attack_Projectile(combat);
-    units::Get<IProjectile>().Fire(combat);
-    EXPECT_EQ(installed->attacks, 1);
-    EXPECT_EQ(installed->fired, 1);
+    EXPECT_NE(dynamic_cast<NullOnlineRoad*>(&units::Get<IOnlineRoad>()), nullptr);
+    auto road = std::make_unique<CountingOnlineRoad>();
+    CountingOnlineRoad* installed = road.get();
+    units::Install<IOnlineRoad>(std::move(road));
+    // A match manager that never wakes: the unit only receives it.
+    engine::GameObject* go = engine::GameObject::Create("MultiplayerManager");
+    go->SetActive(false);
+    engine::Routine routine = units::Get<IOnlineRoad>().Play_Online1v1(*go->AddComponent<MultiplayerManager>());
+    EXPECT_EQ(installed->started, 1);
 }
 
 TEST_F(UnitsTest, AnEmptySlotHoldsItsNull) {
-    units::Install<ISpecialAttack>(nullptr);
-    EXPECT_NE(dynamic_cast<NullSpecialAttack*>(&units::Get<ISpecialAttack>()), nullptr);
+    units::Install<IOnlineRoad>(nullptr);
+    EXPECT_NE(dynamic_cast<NullOnlineRoad*>(&units::Get<IOnlineRoad>()), nullptr);
 }
 
 TEST_F(UnitsTest, TheContentInstallsEveryNull) {
     EXPECT_NE(dynamic_cast<NullOnlineRoad*>(&units::Get<IOnlineRoad>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullGuard*>(&units::Get<IGuard>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullProjectile*>(&units::Get<IProjectile>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullSpecialAttack*>(&units::Get<ISpecialAttack>()), nullptr);
 }
 
-TEST_F(UnitsTest, ANullNotesItsFirstCallOnceAndGivesTheSafeAnswers) {
+TEST_F(UnitsTest, ANullNotesItsFirstCallOnce) {
     engine::LogCapture log;
-    PlayerCombat& combat = InactiveFighter();
-    units::Get<ISpecialAttack>().IncreaseSpecialAttackLevel(combat);
-    units::Get<ISpecialAttack>().SpecialAttack(combat);
-    EXPECT_EQ(log.Count("Not built yet: special attack"), 1);
+    NotBuiltYet note{"online road", "the online button opens the no-internet popup"};
+    note.Note();
+    note.Note();
+    EXPECT_TRUE(note.Noted());
+    EXPECT_EQ(log.Count("Not built yet: online road"), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // From the start screen to the main menu and into the fight-mode menu: the first-run
 // language roads, the bounded waits, the loading bar, the hand-over to the menu, the
 // menu lock and the fight-mode menu's screens and fades.
+#include <unistd.h>
+
 #include "MultiplayerManagerTestSupport.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/save/SaveStore.h"
@@ -23,7 +25,8 @@ class StartTest : public matchtest::MatchWorld {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("sauria-start-") + info->test_suite_name() + "-" + info->name();
+        // The process id too: other checkouts on the machine run the same tests at once.
+        std::string name = std::string("sauria-start-") + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
         saveDir = std::filesystem::temp_directory_path() / name;

@@ -17,7 +17,7 @@
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/PlayerDataManager.h"
 #include "game/menus/AutoRotate.h"
-#include "game/ui/CustomButtonBexel.h"
+#include "game/menus/CustomButtonBexel.h"
 #include "game/menus/FreeGoldOffer.h"
 #include "game/menus/MenuCamera.h"
 #include "game/menus/ShopManager.h"

@@ -1,7 +1,6 @@
 #pragma once
 // A button whose label dims while it is disabled.
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -15,11 +14,10 @@ class CustomButtonBexel : public engine::Component {
 public:
     engine::Ref<engine::Text> ButtonText;
     engine::Color ColorDisabled{1, 1, 1, 0.2f};
-    engine::Ref<engine::Button> Button;  // looked up on its own object when unset
+    engine::Ref<engine::Button> Button;
 
     // Opaque white and pressable, or ColorDisabled and not pressable.
     void EnableButton(bool Enable);
-    bool IsEnabled() const;
 };
 
 }  // namespace game
