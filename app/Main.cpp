@@ -9,6 +9,7 @@
 
 #include "app/RunnerOptions.h"
 #include "content/Content.h"
+#include "content/templates/DeveloperTemplates.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::SceneManager::LoadScene(o.scene);
+    if (o.developer) content::InstantiateDeveloperTools(o.roboWalk);
     // A developer start needs the scene's boot manager; a scene built without one gets it
     // here, so that the start still runs (and says so).
     if ((o.devStart || o.decor) && !game::GameManager::instance) {

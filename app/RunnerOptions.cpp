@@ -106,6 +106,11 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     cli.add_flag("--no-save", o.noSave,
                  "play without writing the save file: for a save folder that another\n"
                  "game process is using (otherwise the run stops)");
+    CLI::Option* developer =
+        cli.add_flag("--developer", o.developer,
+                     "the developer panel (end a fight, add gold, complete missions, delete the save)");
+    cli.add_flag("--robo-walk", o.roboWalk, "the scripted walk from the menu into a quick fight (needs --developer)")
+        ->needs(developer);
 
     RunnerParse result;
     try {

@@ -32,6 +32,8 @@ struct RunnerOptions {
     std::string input;
     bool quiet = false;
     bool noSave = false;  // leave the save folder unwritten (and unlocked)
+    bool developer = false;  // the developer panel; never in a player's run
+    bool roboWalk = false;   // the scripted walk into a quick fight (with developer)
     std::optional<game::GameState> devStart;
     std::optional<game::Decor> decor;
 };

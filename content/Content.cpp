@@ -10,6 +10,7 @@
 #include "content/templates/FxTemplates.h"
 #include "content/templates/ItemTemplates.h"
 #include "content/templates/BootTemplates.h"
+#include "content/templates/ShellMenusTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/Units.h"
 #include "engine/core/GameObject.h"
@@ -36,6 +37,7 @@ void RegisterAll() {
     if (!engine::Localization::IsLoaded()) engine::Localization::LoadDefault(ContentDir());
     RegisterAppShellTemplates();
     RegisterBootTemplates();
+    RegisterShellMenusTemplates();
     RegisterStageScenes();
     RegisterFighterTemplates();
     RegisterFxTemplates();

@@ -3,9 +3,6 @@
 #include <memory>
 
 #include "game/interfaces/IOnlineRoad.h"
-#include "game/interfaces/IOptions.h"
-#include "game/interfaces/IPause.h"
-#include "game/interfaces/IStoreReview.h"
 #include "game/interfaces/Units.h"
 
 namespace content {
@@ -13,9 +10,6 @@ namespace content {
 void InstallUnits() {
     using game::units::Install;
     // A unit that is built replaces its null here.
-    Install<game::IPause>(std::make_unique<game::NullPause>());
-    Install<game::IOptions>(std::make_unique<game::NullOptions>());
-    Install<game::IStoreReview>(std::make_unique<game::NullStoreReview>());
     Install<game::IOnlineRoad>(std::make_unique<game::NullOnlineRoad>());
 }
 

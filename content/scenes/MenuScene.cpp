@@ -4,6 +4,7 @@
 
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/ItemTemplates.h"
+#include "content/templates/ShellMenusTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -36,16 +37,6 @@ GameObject* UiChild(GameObject& parent, const char* name, Vector2 position, Vect
     rect->SetAnchoredPosition(position);
     rect->SetSizeDelta(size);
     return go;
-}
-
-GameObject* CameraRig(const char* rigName, const char* cameraName, Vector3 cameraPosition) {
-    GameObject* rig = GameObject::Create(rigName);
-    GameObject* camera = rig->CreateChild(cameraName);
-    camera->transform().SetLocalPosition(cameraPosition);
-    // Facing the dinosaur at the rig's centre, so that the rig's turn orbits it.
-    camera->transform().LookAt(rig->transform().position() + Vector3{0, 1, 0});
-    camera->AddComponent<engine::Camera>();
-    return rig;
 }
 
 // The dinosaur the customisation dresses, drawn with the local side's material.
@@ -84,17 +75,6 @@ engine::Text* MenuLabel(GameObject& parent, const char* name, const char* text, 
     return label;
 }
 
-// An empty screen with its back button, until the screen's own menu is written.
-GameObject* Panel(GameObject& canvas, const char* name, const char* backName, const char* term, game::MenuManager& menu) {
-    GameObject* panel = UiChild(canvas, name, {}, {1920, 1080});
-    panel->AddComponent<engine::Image>()->SetColor({0.1f, 0.1f, 0.1f, 0.95f});
-    MenuLabel(*panel, (std::string(name) + "_Title").c_str(),
-              engine::Localization::HasTerm(term) ? engine::Localization::GetTranslation(term).c_str() : term, {0, 400});
-    MenuButton(*panel, backName, "Interface_BACK", {-760, 460}, {240, 100}, menu, &game::MenuManager::OnClick_Button_BackFromPanel);
-    panel->SetActive(false);
-    return panel;
-}
-
 void MainMenu() {
     using M = game::MenuManager;
     GameObject* root = GameObject::Create("MenuManager");
@@ -121,11 +101,6 @@ void MainMenu() {
     MenuButton(*bottom, "Button_Customize", "Menu_CUSTOMISATION", {-500, 0}, {360, 140}, *menu, &M::OnClick_Button_Customize);
     MenuButton(*bottom, "Button_FIGHT", "Menu_PLAY", {0, 0}, {420, 160}, *menu, &M::OnClick_Button_FIGHT);
     MenuButton(*bottom, "Button_Shop", "Menu_SHOP", {500, 0}, {360, 140}, *menu, &M::OnClick_Button_Shop);
-    // The free-gold offer's button and popup: hidden until the offer is written.
-    menu->Button_FreeCoinsRewardVideo = UiChild(*mainMenu, "Button_FreeCoinsRewardVideo", {-760, 200}, {200, 200});
-    menu->Button_FreeCoinsRewardVideo->SetActive(false);
-    menu->Popup_ReceiveFreeGoldReward = UiChild(*canvas, "Popup_ReceiveFreeGoldReward", {}, {900, 500});
-    menu->Popup_ReceiveFreeGoldReward->SetActive(false);
 
     GameObject* profile = UiChild(*canvas, "ProfileMenu", {}, {1920, 1080});
     MenuLabel(*profile, "ProfileMenu_Title", engine::Localization::GetTranslation("Menu_ENTER_YOUR_NAME").c_str(), {0, 200});
@@ -136,17 +111,11 @@ void MainMenu() {
     MenuButton(*profile, "Profile_Confirm", "Interface_CONFIRM", {240, -160}, {360, 120}, *menu, &M::OnClick_Profile_Confirm);
     profile->SetActive(false);
     menu->ProfileMenu = profile;
-    menu->ShopMenu = Panel(*canvas, "ShopMenu", "Button_Back_Shop", "Menu_SHOP", *menu);
-    menu->OptionsMenu = Panel(*canvas, "OptionsMenu", "Button_Back_Options", "Menu_OPTIONS", *menu);
+    BuildMainMenuParts(*root, *canvas, *mainMenu);
 
     // Hidden until the menu manager shows it (from the start screen, or at the end of
     // the way back from a fight).
     mainMenu->SetActive(false);
-    menu->ParentCameraMenu = CameraRig("Parent Camera MENU", "Main Camera", {0, 1.5f, 6});
-    GameObject* customisationRig =
-        CameraRig(game::CustomisationManager::Name_Parent_Camera_Customisation, "Camera CUSTOMISATION", {0, 1.2f, 4});
-    customisationRig->SetActive(false);
-    menu->ParentCameraCustomisation = customisationRig;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/templates/ShellMenusTemplates.h"
 #include "content/scenes/MenuScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -57,6 +58,7 @@ void BuildStartScreen() {
     start->Progressbar->SetFillAmount(0);
     start->LoadingScreen = loading;
     loading->SetActive(false);
+    BuildStartScreenPrivacyNotice(*canvas);
 
     GameObject* languages = UiChild(*canvas, "LanguageSelectionScreen", {}, kScreen);
     languages->AddComponent<engine::Image>()->SetColor({0.1f, 0.1f, 0.1f, 0.95f});

@@ -1,5 +1,6 @@
 #include "content/templates/AppShellTemplates.h"
 
+#include "content/templates/ShellMenusTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -71,11 +72,14 @@ void RegisterAppShellTemplates() {
     // One object each: a duplicate removes its whole object.
     Templates::Register("CurrencyManager", [](GameObject& root) { root.AddComponent<game::CurrencyManager>(); });
     Templates::Register("PlayerDataManager", [](GameObject& root) { root.AddComponent<game::PlayerDataManager>(); });
-    Templates::Register("AnalyticsManager", [](GameObject& root) { root.AddComponent<game::AnalyticsManager>(); });
+    Templates::Register("AnalyticsManager", [](GameObject& root) {
+        BuildPrivacyNotice(root, *root.AddComponent<game::AnalyticsManager>());
+    });
 }
 
 void InstantiatePersistentManagers() {
-    for (const char* name : {"PlayerDataManager", "CurrencyManager", "AnalyticsManager", "CustomisationManager", "PoolManager"})
+    for (const char* name : {"PlayerDataManager", "CurrencyManager", "AnalyticsManager", "CustomisationManager",
+                             "PoolManager", "OptionsManager", "PauseManager", "InAppReviewManager"})
         if (Templates::Has(name)) Instantiate(name);
 }
 

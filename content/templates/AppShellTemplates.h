@@ -7,6 +7,7 @@ namespace content {
 void RegisterAppShellTemplates();
 
 // Scene data of the scenes a run can start in: the persistent managers that keep the
+// settings, the pause menu, the store review and
 // player's progress, choices and analytics (copies remove themselves).
 void InstantiatePersistentManagers();
 

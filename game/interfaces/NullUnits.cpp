@@ -2,9 +2,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/interfaces/IOnlineRoad.h"
-#include "game/interfaces/IOptions.h"
-#include "game/interfaces/IPause.h"
-#include "game/interfaces/IStoreReview.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MultiplayerManager.h"
 
@@ -17,24 +14,6 @@ using GVM = GlobalVariablesManager;
 engine::Routine EndAtOnce() { co_return; }
 
 }  // namespace
-
-void NullPause::SetButtonPauseIsShowing(bool) { note_.Note(); }
-void NullPause::ForceDisablePause() { note_.Note(); }
-
-void NullOptions::ForceCloseOptionsMenu() { note_.Note(); }
-float NullOptions::GetOptions_CameraSensitivityMultiplier() {
-    note_.Note();
-    return 1.0f;
-}
-
-bool NullStoreReview::IsAvailable() {
-    note_.Note();
-    return false;
-}
-engine::Routine NullStoreReview::ShowPopup_InAppReview() {
-    note_.Note();
-    return EndAtOnce();
-}
 
 engine::Routine NullOnlineRoad::Play_Online1v1(MultiplayerManager& match) {
     note_.Note();

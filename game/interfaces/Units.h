@@ -3,7 +3,7 @@
 // interface names its null (what the game does while that unit is not built); content/
 // installs the nulls at start (content/Units.cpp). A unit, once built, takes the place
 // of its null there:
-//     game::units::Install<game::IPause>(std::make_unique<PauseUnit>());
+//     game::units::Install<game::IGuard>(std::make_unique<GuardUnit>());
 // and nothing that calls it changes. A slot nobody filled holds its null.
 #include <memory>
 

@@ -36,6 +36,7 @@ public:
     bool HasConsentCheckFailed() const { return hasConsentCheckFailed; }
 
     // ---- the privacy notice ---------------------------------------------------------------
+    void ResetAll() { Notice.ResetAll(); }
     void ForceCloseGDPR() { Notice.ResetAll(); }
     void ShowGDPRDialog_Intro_OstrelAnalytics() { Notice.ShowGDPRDialog_Intro_OstrelAnalytics(); }
     void OnClick_PrivacyPolicy_Google() { Notice.OnClick_PrivacyPolicy_Google(); }

@@ -4,13 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
-#include "game/interfaces/IPause.h"
-#include "game/interfaces/Units.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/GameStateLog.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/managers/PauseManager.h"
 
 namespace game {
 
@@ -85,7 +84,7 @@ void GameManager::DelayedActions() {
         case GameState::None:
             GVM::isDebug = true;
             GVM::CurrentDecor = DebugDecor;
-            units::Get<IPause>().SetButtonPauseIsShowing(true);
+            if (PauseManager* pause = PauseManager::instance.Get()) pause->SetButtonPauseIsShowing(true);
             if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayMusic_InGame();
             if (mm) mm->UseOfflineMode();
             break;

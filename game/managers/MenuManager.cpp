@@ -18,7 +18,11 @@
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/managers/OptionsManager.h"
 #include "game/managers/PlayerDataManager.h"
+#include "game/menus/FreeGoldOffer.h"
+#include "game/menus/MenuCamera.h"
+#include "game/menus/ShopManager.h"
 #include "services/Advertising.h"
 
 namespace game {
@@ -52,8 +56,6 @@ void MenuManager::Start() {
     SetToCameraCustomisation(false);
     Show(MainMenu, false);
     Show(ProfileMenu, false);
-    Show(ShopMenu, false);
-    Show(OptionsMenu, false);
     const GameState state = GVM::CurrentGameState;
     if (state == GameState::StartScreen) {
         if (engine::SceneManager::IsSceneLoaded(StartScreenScene)) engine::SceneManager::UnloadSceneAsync(StartScreenScene);
@@ -104,8 +106,10 @@ void MenuManager::GoToMainMenu() {
     if (GVM::CurrentGameState != GameState::Menu) SetGameState(GameState::Menu);
     GVM::AMenuIsAlreadyOpen = false;
     for (const auto* shown : {&MainMenu, &BottomMenuGrp, &TopMenuGrp, &TopBar_Gauche}) Show(*shown, true);
-    for (const auto* hidden : {&ProfileMenu, &ShopMenu, &OptionsMenu, &Button_FreeCoinsRewardVideo, &Popup_ReceiveFreeGoldReward})
-        Show(*hidden, false);
+    Show(ProfileMenu, false);
+    if (ShopManager* shop = ShopManager::instance.Get()) Show(shop->ShopMenu, false);
+    if (FreeGoldOffer* offer = FreeGoldOffer::instance.Get()) offer->OnMainMenuShown();
+    if (MenuCamera* camera = MenuCamera::instance.Get()) camera->StartOrbit();
     if (CurrencyManager* currency = CurrencyManager::instance.Get()) currency->Update_Gold_Text();
     if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->Update_EXP_And_Level_Text();
     if (AudioManager* audio = Audio()) audio->PlayMusic_Menu();
@@ -132,6 +136,7 @@ void MenuManager::OnClick_Button_Customize() {
     if (GVM::AMenuIsAlreadyOpen) return;
     Show(BottomMenuGrp, false);
     Show(TopBar_Gauche, false);
+    if (MenuCamera* camera = MenuCamera::instance.Get()) camera->StopOrbit();
     if (CustomisationManager* customisation = CustomisationManager::instance.Get())
         customisation->OpenCloseCustomisationMenu(true);
     if (AudioManager* audio = Audio()) audio->Play_Click_Select();
@@ -142,8 +147,10 @@ void MenuManager::OnClick_Button_Shop() {
     Show(BottomMenuGrp, false);
     Show(TopBar_Gauche, false);
     // Opened from the customisation, the shop sits above it.
-    Show(ShopMenu, true);
-    GVM::AMenuIsAlreadyOpen = true;
+    if (ShopManager* shop = ShopManager::instance.Get())
+        shop->OpenCloseShopMenu(true, isOpeningShopFromCustomisation);
+    else
+        engine::LogError("MenuManager: no shop in this scene");
     if (AudioManager* audio = Audio()) audio->Play_Click_Select();
 }
 
@@ -168,13 +175,10 @@ void MenuManager::OnClick_Button_Options() {
 
 void MenuManager::OpenOptions() {
     Show(MainMenu, false);
-    Show(OptionsMenu, true);
-    if (GVM::CurrentGameState == GameState::Menu) GVM::AMenuIsAlreadyOpen = true;
-}
-
-void MenuManager::OnClick_Button_BackFromPanel() {
-    if (AudioManager* audio = Audio()) audio->Play_Click_BackCancel();
-    GoToMainMenu();
+    if (OptionsManager* options = OptionsManager::instance.Get())
+        options->OpenOptionsMenu();  // sets the menu lock
+    else
+        engine::LogError("MenuManager: no options manager");
 }
 
 // ---- profile ---------------------------------------------------------------------------------
@@ -207,9 +211,7 @@ void MenuManager::OnClick_Profile_Cancel() {
 // ---- camera and feedback ------------------------------------------------------------------------
 
 void MenuManager::SetToCameraCustomisation(bool isEnabled) {
-    Show(ParentCameraCustomisation, isEnabled);
-    Show(ParentCameraMenu, !isEnabled);
-    if (!isEnabled && ParentCameraMenu) ParentCameraMenu->transform().SetRotation(engine::Quaternion::Identity());
+    if (MenuCamera* camera = MenuCamera::instance.Get()) camera->SetToCameraCustomisation(isEnabled);
 }
 
 void MenuManager::FlashRedPlayerGold() {

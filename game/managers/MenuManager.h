@@ -6,8 +6,9 @@
 //
 // The menu lock (GlobalVariablesManager::AMenuIsAlreadyOpen) is set while a screen
 // opened from here is up; the fight, customise, shop, options and profile buttons
-// ignore presses while it is set. The shop and options screens are empty panels
-// (ShopMenu, OptionsMenu) with a back button until their own managers exist.
+// ignore presses while it is set. The shop (ShopManager), the options (OptionsManager),
+// the free-gold offer (FreeGoldOffer) and the menu camera (MenuCamera) are their own
+// components; the main menu opens them and starts the offer and the orbit.
 #include <cstdint>
 #include <string>
 
@@ -44,16 +45,7 @@ public:
     engine::Ref<engine::Text> CurrentPlayerNameText;
     engine::Ref<engine::Image> CurrentPlayerExpBar;
     engine::Ref<engine::GameObject> Button_Options;
-    engine::Ref<engine::GameObject> ShopMenu;     // empty panel until the shop is built
-    engine::Ref<engine::GameObject> OptionsMenu;  // empty panel until the options are built
     bool isOpeningShopFromCustomisation = false;
-    // Free-gold offer: its button and popup, hidden whenever the main menu shows.
-    engine::Ref<engine::GameObject> Button_FreeCoinsRewardVideo;
-    engine::Ref<engine::GameObject> Popup_ReceiveFreeGoldReward;
-    bool hasReceivedFreeCoins = false;
-    // Menu camera.
-    engine::Ref<engine::GameObject> ParentCameraMenu;
-    engine::Ref<engine::GameObject> ParentCameraCustomisation;
 
     void Awake() override;
     // The scene hand-over: the match manager, the menu camera, and from the start
@@ -80,11 +72,9 @@ public:
     void OnClick_Profile_Avatar();
     void OnClick_Profile_Confirm();
     void OnClick_Profile_Cancel();
-    // The back button of the shop and options panels.
-    void OnClick_Button_BackFromPanel();
 
-    void Reset_HasReceivedFreeCoins() { hasReceivedFreeCoins = false; }
-    // The customisation rig when true; the menu rig, its rotation reset, when false.
+    // The menu camera's (MenuCamera): the customisation rig when true; the menu rig,
+    // its rotation reset, when false.
     void SetToCameraCustomisation(bool isEnabled);
     // The gold display punches and flashes red; a flash under way is not restarted.
     void FlashRedPlayerGold();

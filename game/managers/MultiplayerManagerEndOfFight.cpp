@@ -10,16 +10,16 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "engine/save/SaveFile.h"
-#include "game/interfaces/IOptions.h"
-#include "game/interfaces/IPause.h"
-#include "game/interfaces/Units.h"
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/FightEndProgress.h"
 #include "game/managers/GameStateLog.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MenuManager.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/managers/OptionsManager.h"
+#include "game/managers/PauseManager.h"
 #include "game/managers/PlayerDataManager.h"
+#include "game/menus/FreeGoldOffer.h"
 #include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
@@ -84,8 +84,8 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
     }
     SetPhase(MatchPhase::Ended);
     reward_.Clear();
-    units::Get<IPause>().ForceDisablePause();
-    units::Get<IOptions>().ForceCloseOptionsMenu();
+    if (PauseManager* pause = PauseManager::instance.Get()) pause->ForceDisablePause();
+    if (OptionsManager* options = OptionsManager::instance.Get()) options->ForceCloseOptionsMenu();
     if (AudioManager* audio = match::Audio()) {
         audio->DecreaseVolumeMusic_InGame();
         audio->IncreaseVolumeMusic_InGame(kMusicBackAfterSeconds);
@@ -126,7 +126,7 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
 
     Coroutine_UpdateTimerInGame.Stop();
     ResetMultiplayerParameters();
-    if (MenuManager* menu = MenuManager::instance.Get()) menu->Reset_HasReceivedFreeCoins();
+    FreeGoldOffer::Reset_HasReceivedFreeCoins();
 
     co_await engine::WaitForSeconds(kRewardChoiceAfterSeconds);
     ShowReward();

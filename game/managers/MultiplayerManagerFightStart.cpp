@@ -13,12 +13,11 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
-#include "game/interfaces/IPause.h"
-#include "game/interfaces/Units.h"
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/CustomisationManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/managers/PauseManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
@@ -303,7 +302,7 @@ engine::Routine MultiplayerManager::Delayed_HideFight_ShowUIGame() {
     Coroutine_UpdateTimerInGame = StartCoroutine(UpdateTimerInGame());
 
     co_await Wait1sec;
-    units::Get<IPause>().SetButtonPauseIsShowing(true);
+    if (PauseManager* pause = PauseManager::instance.Get()) pause->SetButtonPauseIsShowing(true);
     services::Advertising::ShowBanner();
 }
 

@@ -8,15 +8,14 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/interfaces/IOptions.h"
-#include "game/interfaces/IPause.h"
-#include "game/interfaces/IStoreReview.h"
-#include "game/interfaces/Units.h"
 #include "game/managers/CustomisationManager.h"
 #include "game/managers/GameStateLog.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MenuManager.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/managers/InAppReviewManager.h"
+#include "game/managers/OptionsManager.h"
+#include "game/managers/PauseManager.h"
 #include "game/managers/PlayerDataManager.h"
 #include "game/match/MatchAudio.h"
 #include "net/NetworkClient.h"
@@ -87,13 +86,13 @@ engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
     SetShown(Screens.EndGame_Screen, false);
     SetShown(Screens.InGameUI, false);
     SetShown(Screens.Popup_PlayerFound_Player2, false);
-    units::Get<IPause>().ForceDisablePause();
-    units::Get<IOptions>().ForceCloseOptionsMenu();
+    if (PauseManager* pause = PauseManager::instance.Get()) pause->ForceDisablePause();
+    if (OptionsManager* options = OptionsManager::instance.Get()) options->ForceCloseOptionsMenu();
     FadeToBlack(0.5f);
     co_await Wait05sec;
 
     UpdateButtonsMissions();
-    units::Get<IPause>().ForceDisablePause();
+    if (PauseManager* pause = PauseManager::instance.Get()) pause->ForceDisablePause();
     SetShown(Screens.VictoryCameraOrigin, false);
     SetShown(Screens.LoadingScreen, true);
     SetShown(Screens.LoadingCircle, true);
@@ -117,7 +116,7 @@ engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
     // Back in the menu, no match is under way.
     SetPhase(MatchPhase::Idle);
 
-    units::Get<IPause>().ForceDisablePause();
+    if (PauseManager* pause = PauseManager::instance.Get()) pause->ForceDisablePause();
     if (CustomisationManager* items = CustomisationManager::instance.Get())
         co_await items->ClearItemsLoaded_OnPlayers_AfterGame();
     else
@@ -162,13 +161,14 @@ bool MultiplayerManager::ShouldAskForReview(std::int32_t gamesWon, bool alreadyS
 engine::Routine MultiplayerManager::CheckIfShow_Popup_RateTheGame() {
     PlayerDataManager* data = PlayerDataManager::instance.Get();
     if (data && ShouldAskForReview(data->Get_TotalNumberGamesWon(), data->Get_Popup_RateTheGameAlreadyShown())) {
-        if (units::Get<IStoreReview>().IsAvailable()) {
+        if (InAppReviewManager* review = InAppReviewManager::instance.Get()) {
             engine::Ref<PlayerDataManager> held(data);
-            co_await units::Get<IStoreReview>().ShowPopup_InAppReview();
-            // Asked once per save file, whatever the store made of it.
-            if (held) held->SetToTrue_Popup_RateTheGameAlreadyShown();
+            engine::Ref<InAppReviewManager> asked(review);
+            co_await review->ShowPopup_InAppReview();
+            // Asked once per save file; a flow that failed is asked again after a later win.
+            if (held && asked && asked->HasLastReviewBeenShown()) held->SetToTrue_Popup_RateTheGameAlreadyShown();
         } else {
-            engine::LogWarning("Match: no store review flow yet; the review is not asked");
+            engine::LogWarning("Match: no store review manager; the review is not asked");
         }
     }
     if (Screens.CanvasComponent_MultiplayerMenu) Screens.CanvasComponent_MultiplayerMenu->SetEnabled(false);

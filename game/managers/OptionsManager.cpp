@@ -1,6 +1,7 @@
 #include "game/managers/OptionsManager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/audio/AudioMixer.h"
@@ -104,6 +105,12 @@ void OptionsManager::LoadSettings() {
     }
     Current_LanguageIndex = WrapLanguageIndex(static_cast<std::int32_t>(CurrentLanguage));
     SetLanguage(static_cast<Languages>(Current_LanguageIndex));
+    char volume[32];
+    std::snprintf(volume, sizeof volume, "%g", static_cast<double>(Current_MasterVolume));
+    char sensitivity[32];
+    std::snprintf(sensitivity, sizeof sensitivity, "%g", static_cast<double>(Current_CameraSensitivity_Multiplier));
+    engine::Log("OptionsManager : settings in force: quality " + std::to_string(Current_QualityLevelIndex) + ", volume " +
+                volume + ", sensitivity " + sensitivity + ", language " + ToString(CurrentLanguage));
 }
 
 void OptionsManager::ResetAll() {

@@ -1,5 +1,6 @@
 #include "game/managers/PauseManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/GlobalVariablesManager.h"
@@ -82,8 +83,10 @@ void PauseManager::GiveTimeBack() {
 
 void PauseManager::CheckCountEnterPauseToShowInterstitial() {
     Count_PlayerEnterPause += 1;
-    if (services::Advertising::IsInterstitialReady() && Count_PlayerEnterPause == 1)
+    if (services::Advertising::IsInterstitialReady() && Count_PlayerEnterPause == 1) {
+        engine::Log("PauseManager: an interstitial on this pause");
         services::Advertising::ShowInterstitial([] {});
+    }
     if (Count_PlayerEnterPause >= 3) Count_PlayerEnterPause = 0;
 }
 

@@ -10,6 +10,7 @@
 #include "game/managers/FadeManager.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/OptionsManager.h"
+#include "game/managers/StartManager.h"
 
 namespace game {
 
@@ -65,6 +66,9 @@ engine::Routine PrivacyNotice::CloseDialog(engine::Ref<engine::Component> carrie
         if (FadeManager* fade = FadeManager::instance.Get()) fade->FadeToBlack(0.5f);
         engine::SaveFile::Save(Key_hasSeenOstrelAnalyticsGDPR, true);
         if (logsSave) engine::Log("GDPRManager : hasSeenOstrelAnalyticsGDPR = true (saved)");
+        // Run on the start-up itself, so that it ends with the start screen; a loading
+        // already under way is not started twice.
+        if (StartManager* start = StartManager::instance.Get()) start->StartCoroutine(start->ShowLoadingScreen());
     } else if (OptionsManager* options = OptionsManager::instance.Get()) {
         options->OnCloseConsentPopupAdmob();
     }

@@ -107,6 +107,7 @@ void StartManager::OnClick_Button_Language(int LanguageChosen) {
 }
 
 engine::Routine StartManager::ShowLoadingScreen() {
+    if (loadingStarted_) co_return;
     loadingStarted_ = true;
     hasAlreadyPlayedOnce = true;
     engine::SaveFile::Save(Key_hasAlreadyPlayedOnce, true);

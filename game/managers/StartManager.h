@@ -48,7 +48,8 @@ public:
 
     engine::Routine StartUp();
     // The loading routine: "hasAlreadyPlayedOnce" saved, the loading screen, "Menu"
-    // loaded additively with its activation held until it is ready.
+    // loaded additively with its activation held until it is ready. Once per start
+    // screen: a second run (the privacy notice's close) ends at once.
     engine::Routine ShowLoadingScreen();
     void ShowLanguageSelectScreen();
     // A language button (its Languages number); plays no sound.

@@ -47,6 +47,13 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(d.options->scene, "StartScreen");
     EXPECT_FALSE(d.options->devStart);
     EXPECT_FALSE(d.options->noSave);
+    EXPECT_FALSE(d.options->developer) << "a player's run has no developer panel";
+    EXPECT_FALSE(d.options->roboWalk);
+    auto dev = Parse({"--developer", "--robo-walk"});
+    ASSERT_TRUE(dev.options) << dev.err;
+    EXPECT_TRUE(dev.options->developer);
+    EXPECT_TRUE(dev.options->roboWalk);
+    EXPECT_FALSE(Parse({"--robo-walk"}).options) << "the walk needs the developer flag";
     EXPECT_FALSE(d.options->seed) << "without --seed the run draws one from the clock";
     EXPECT_EQ(d.options->language, "");
     EXPECT_EQ(Parse({"--language", "French"}).options->language, "French");
@@ -63,7 +70,7 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     EXPECT_EQ(p.exitCode, 0);
     for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
                              "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
-                             "--input", "--quiet", "--no-save", "--language", "--help"})
+                             "--input", "--quiet", "--no-save", "--language", "--developer", "--robo-walk", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 

@@ -5,60 +5,70 @@
 #include <memory>
 
 #include "content/Units.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "game/interfaces/IOnlineRoad.h"
-#include "game/interfaces/IOptions.h"
-#include "game/interfaces/IPause.h"
-#include "game/interfaces/IStoreReview.h"
+#include "game/interfaces/NotBuiltYet.h"
 #include "game/interfaces/Units.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "game/managers/MultiplayerManager.h"
 
 namespace {
 
 using namespace game;
 
-class CountingPause final : public IPause {
+engine::Routine EndAtOnce() { co_return; }
+
+class CountingOnlineRoad final : public IOnlineRoad {
 public:
-    int shown = 0, disabled = 0;
-    void SetButtonPauseIsShowing(bool isShowing) override { shown += isShowing ? 1 : 0; }
-    void ForceDisablePause() override { ++disabled; }
+    int started = 0;
+    engine::Routine Play_Online1v1(MultiplayerManager&) override {
+        ++started;
+        return EndAtOnce();
+    }
 };
 
 class UnitsTest : public ::testing::Test {
 protected:
-    void SetUp() override { content::InstallUnits(); }
-    void TearDown() override { content::InstallUnits(); }
+    void SetUp() override {
+        engine::Runtime::Reset();
+        content::InstallUnits();
+    }
+    void TearDown() override {
+        content::InstallUnits();
+        engine::Runtime::Reset();
+    }
 };
 
 TEST_F(UnitsTest, AnInstalledUnitTakesThePlaceOfItsNull) {
-    EXPECT_NE(dynamic_cast<NullPause*>(&units::Get<IPause>()), nullptr);
-    auto pause = std::make_unique<CountingPause>();
-    CountingPause* installed = pause.get();
-    units::Install<IPause>(std::move(pause));
-    units::Get<IPause>().SetButtonPauseIsShowing(true);
-    units::Get<IPause>().ForceDisablePause();
-    EXPECT_EQ(installed->shown, 1);
-    EXPECT_EQ(installed->disabled, 1);
+    EXPECT_NE(dynamic_cast<NullOnlineRoad*>(&units::Get<IOnlineRoad>()), nullptr);
+    auto road = std::make_unique<CountingOnlineRoad>();
+    CountingOnlineRoad* installed = road.get();
+    units::Install<IOnlineRoad>(std::move(road));
+    // A match manager that never wakes: the unit only receives it.
+    engine::GameObject* go = engine::GameObject::Create("MultiplayerManager");
+    go->SetActive(false);
+    engine::Routine routine = units::Get<IOnlineRoad>().Play_Online1v1(*go->AddComponent<MultiplayerManager>());
+    EXPECT_EQ(installed->started, 1);
 }
 
 TEST_F(UnitsTest, AnEmptySlotHoldsItsNull) {
-    units::Install<IOptions>(nullptr);
-    EXPECT_NE(dynamic_cast<NullOptions*>(&units::Get<IOptions>()), nullptr);
-}
-
-TEST_F(UnitsTest, TheContentInstallsEveryNull) {
-    EXPECT_NE(dynamic_cast<NullPause*>(&units::Get<IPause>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullOptions*>(&units::Get<IOptions>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullStoreReview*>(&units::Get<IStoreReview>()), nullptr);
+    units::Install<IOnlineRoad>(nullptr);
     EXPECT_NE(dynamic_cast<NullOnlineRoad*>(&units::Get<IOnlineRoad>()), nullptr);
 }
 
-TEST_F(UnitsTest, ANullNotesItsFirstCallOnceAndGivesTheSafeAnswers) {
+TEST_F(UnitsTest, TheContentInstallsEveryNull) {
+    EXPECT_NE(dynamic_cast<NullOnlineRoad*>(&units::Get<IOnlineRoad>()), nullptr);
+}
+
+TEST_F(UnitsTest, ANullNotesItsFirstCallOnce) {
     engine::LogCapture log;
-    EXPECT_FALSE(units::Get<IStoreReview>().IsAvailable());
-    EXPECT_FALSE(units::Get<IStoreReview>().IsAvailable());
-    EXPECT_EQ(log.Count("Not built yet: store review"), 1);
-    EXPECT_FLOAT_EQ(units::Get<IOptions>().GetOptions_CameraSensitivityMultiplier(), 1.0f);
+    NotBuiltYet note{"online road", "the online button opens the no-internet popup"};
+    note.Note();
+    note.Note();
+    EXPECT_TRUE(note.Noted());
+    EXPECT_EQ(log.Count("Not built yet: online road"), 1);
 }
 
 }  // namespace

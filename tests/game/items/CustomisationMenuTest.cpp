@@ -51,7 +51,7 @@ TEST_F(CustomisationMenuTest, OpeningShowsTheEquippedItemsAndTheCustomisationCam
     EXPECT_TRUE(GVM::AMenuIsAlreadyOpen);
     EXPECT_TRUE(Shown(m->Canvas_TouchPad_ControlCam));
     EXPECT_TRUE(rig->activeSelf());
-    EXPECT_FALSE(menu->ParentCameraMenu->activeSelf());
+    EXPECT_FALSE(menuCamera->ParentCameraMenu->activeSelf());
     EXPECT_FALSE(Shown(menu->BottomMenuGrp));
     EXPECT_FALSE(Shown(m->Button_Buy)) << "what is equipped is owned";
 
@@ -72,7 +72,7 @@ TEST_F(CustomisationMenuTest, OpeningShowsTheEquippedItemsAndTheCustomisationCam
     EXPECT_FALSE(GVM::AMenuIsAlreadyOpen);
     EXPECT_FALSE(Shown(m->Canvas_TouchPad_ControlCam));
     EXPECT_FALSE(rig->activeSelf());
-    EXPECT_TRUE(menu->ParentCameraMenu->activeSelf());
+    EXPECT_TRUE(menuCamera->ParentCameraMenu->activeSelf());
     EXPECT_TRUE(Shown(menu->BottomMenuGrp));
 }
 

@@ -16,6 +16,7 @@
 #include "game/items/ButtonItem.h"
 #include "game/managers/CurrencyManager.h"
 #include "game/managers/MenuManager.h"
+#include "game/menus/MenuCamera.h"
 #include "services/Advertising.h"
 #include "services/GameServices.h"
 #include "services/ServicesSettings.h"
@@ -56,10 +57,11 @@ protected:
         engine::GameObject* customise = menu->BottomMenuGrp->CreateChild("Button_Customize");
         engine::Ref<game::MenuManager> ref(menu);
         customise->AddComponent<engine::Button>()->AddListener([ref] { ref->OnClick_Button_Customize(); });
-        menu->ParentCameraMenu = engine::GameObject::Create("Parent Camera MENU");
+        menuCamera = root->AddComponent<game::MenuCamera>();
+        menuCamera->ParentCameraMenu = engine::GameObject::Create("Parent Camera MENU");
         rig = engine::GameObject::Create(game::CustomisationManager::Name_Parent_Camera_Customisation);
         rig->SetActive(false);
-        menu->ParentCameraCustomisation = rig;
+        menuCamera->ParentCameraCustomisation = rig;
 
         for (const char* name : {"AudioManager", "CurrencyManager", "AnalyticsManager"}) engine::Instantiate(name);
         services::Advertising::Initialize("test");
@@ -122,6 +124,7 @@ protected:
     }
 
     game::MenuManager* menu = nullptr;
+    game::MenuCamera* menuCamera = nullptr;
     engine::GameObject* rig = nullptr;
     engine::GameObject* menuHat = nullptr;
     engine::GameObject* menuNecklace = nullptr;

@@ -4,7 +4,9 @@
 #include "content/Units.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
-#include "game/interfaces/IStoreReview.h"
+#include "game/managers/InAppReviewManager.h"
+#include "services/ServicesSettings.h"
+#include "services/StoreReview.h"
 #include "game/interfaces/Units.h"
 
 using namespace engine;
@@ -136,52 +138,60 @@ TEST(ReviewRuleTest, AskedAfterMoreThanTwoWinsAndOnlyOnce) {
 
 class ReviewTest : public ReturnTest {};
 
-TEST_F(ReviewTest, TheThirdWinAsksForTheReviewOnTheWayBack) {
+// The lines of the log that are one of these, in the order they came.
+std::vector<std::string> LinesAmong(const LogCapture& log, const std::vector<std::string>& wanted) {
+    std::vector<std::string> found;
+    for (const std::string& line : log.Lines())
+        for (const std::string& w : wanted)
+            if (line == w) found.push_back(line);
+    return found;
+}
+
+const std::vector<std::string> kReviewFlow = {"_reviewManager.RequestReviewFlow()", "requestFlowOperation Received!",
+                                              "requestFlowOperation.GetResult()",
+                                              "_reviewManager.LaunchReviewFlow(_playReviewInfo)"};
+
+TEST_F(ReviewTest, TheThirdWinAsksForTheReviewOnTheWayBackOnce) {
+    GameObject::Create("InAppReviewManager")->AddComponent<InAppReviewManager>();
     MultiplayerManager& mm = CreateManager();
     data->TotalNumberGamesWon = 3;
     LogCapture log;
     GVM::CurrentGameState = GameState::VS_AI_EndGame;
     mm.DisconnectPhoton();
     ASSERT_GE(StepUntil(BackInTheMenu, 900), 0);
-    // Without the store's flow (its null) the prompt stays due.
-    EXPECT_TRUE(log.Contains("no store review flow yet"));
-    EXPECT_FALSE(data->Get_Popup_RateTheGameAlreadyShown());
-    log.Clear();
+    EXPECT_EQ(services::StoreReview::LaunchCount(), 1);
+    EXPECT_TRUE(data->Get_Popup_RateTheGameAlreadyShown());
+    EXPECT_EQ(LinesAmong(log, kReviewFlow), kReviewFlow);
+
+    mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
+    Runtime::Run(120);
+    EXPECT_EQ(services::StoreReview::RequestCount(), 1) << "asked once per save file";
+
     data->TotalNumberGamesWon = 2;
     data->Popup_RateTheGame_AlreadyShown = false;
     mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
     Runtime::Run(120);
-    EXPECT_FALSE(log.Contains("review"));
-    EXPECT_FALSE(data->Get_Popup_RateTheGameAlreadyShown());
+    EXPECT_EQ(services::StoreReview::RequestCount(), 1) << "not before the third win";
 }
 
-// A review unit installed in place of the null is asked, once per save file.
-class FakeStoreReview final : public game::IStoreReview {
-public:
-    explicit FakeStoreReview(int* shown) : shown_(shown) {}
-    bool IsAvailable() override { return true; }
-    engine::Routine ShowPopup_InAppReview() override {
-        ++*shown_;
-        co_await engine::NextFrame();
-    }
-
-private:
-    int* shown_;
-};
-
-TEST_F(ReviewTest, AnInstalledReviewUnitIsAskedOnceAndTheAnswerIsKept) {
-    int shown = 0;
-    game::units::Install<game::IStoreReview>(std::make_unique<FakeStoreReview>(&shown));
+TEST_F(ReviewTest, AFailedRequestIsNotRecordedAsAsked) {
+    GameObject::Create("InAppReviewManager")->AddComponent<InAppReviewManager>();
     MultiplayerManager& mm = CreateManager();
     data->TotalNumberGamesWon = 3;
+    services::ServicesSettings::Edit().storeReview.requestSucceeds = false;
+    LogCapture log;
     mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
-    Runtime::Run(5);
-    EXPECT_EQ(shown, 1);
+    Runtime::Run(120);
+    EXPECT_EQ(LinesAmong(log, kReviewFlow), std::vector<std::string>(kReviewFlow.begin(), kReviewFlow.begin() + 2))
+        << "the flow ends at the error";
+    EXPECT_EQ(services::StoreReview::LaunchCount(), 0);
+    EXPECT_FALSE(data->Get_Popup_RateTheGameAlreadyShown());
+
+    services::ServicesSettings::Edit().storeReview.requestSucceeds = true;
+    mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
+    Runtime::Run(120);
+    EXPECT_EQ(services::StoreReview::LaunchCount(), 1);
     EXPECT_TRUE(data->Get_Popup_RateTheGameAlreadyShown());
-    mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
-    Runtime::Run(5);
-    EXPECT_EQ(shown, 1) << "asked once per save file";
-    content::InstallUnits();  // the fake points into this test
 }
 
 TEST_F(ReviewTest, TheDesertBackdropLoadedOnTheWayBackStartsNoStage) {

@@ -1,6 +1,7 @@
 #pragma once
 // A headless world with the game's content and one match manager, for the match tests.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -102,7 +103,7 @@ protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         saveDir = std::filesystem::temp_directory_path() /
-                  (std::string("sauria-fight-") + info->test_suite_name() + "-" + info->name());
+                  (std::string("sauria-fight-") + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(saveDir);
         std::filesystem::create_directories(saveDir);
         MatchWorld::SetUp();

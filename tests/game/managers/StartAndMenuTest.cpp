@@ -1,6 +1,8 @@
 // From the start screen to the main menu and into the fight-mode menu: the first-run
 // language roads, the bounded waits, the loading bar, the hand-over to the menu, the
 // menu lock and the fight-mode menu's screens and fades.
+#include <unistd.h>
+
 #include "MultiplayerManagerTestSupport.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/save/SaveStore.h"
@@ -9,7 +11,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "game/managers/OptionsManager.h"
 #include "game/managers/StartManager.h"
+#include "game/menus/ShopManager.h"
 
 using namespace engine;
 using namespace game;
@@ -21,7 +25,8 @@ class StartTest : public matchtest::MatchWorld {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("sauria-start-") + info->test_suite_name() + "-" + info->name();
+        // The process id too: other checkouts on the machine run the same tests at once.
+        std::string name = std::string("sauria-start-") + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
         saveDir = std::filesystem::temp_directory_path() / name;
@@ -171,23 +176,26 @@ TEST_F(MainMenuTest, TheMenuLockHoldsEveryButtonThatOpensAScreen) {
     EXPECT_EQ(AudioRecorder::Count("Click_Select"), clicks) << "no sound, no effect";
     EXPECT_TRUE(menu.MainMenu->activeSelf());
     EXPECT_FALSE(menu.ProfileMenu->activeSelf());
-    EXPECT_FALSE(menu.ShopMenu->activeSelf());
-    EXPECT_FALSE(menu.OptionsMenu->activeSelf());
+    GameObject* shop = ShopManager::instance->ShopMenu.Get();
+    GameObject* options = OptionsManager::instance->CanvasOptions.Get();
+    EXPECT_FALSE(shop->activeSelf());
+    EXPECT_FALSE(options->activeSelf());
 
-    // The shop opens as its panel and sets the lock; its back button clears it.
+    // The shop opens and sets the lock; its back button clears it.
     GVM::AMenuIsAlreadyOpen = false;
     ASSERT_TRUE(Press("Button_Shop"));
-    EXPECT_TRUE(menu.ShopMenu->activeSelf());
+    EXPECT_TRUE(shop->activeSelf());
     EXPECT_TRUE(GVM::AMenuIsAlreadyOpen);
     ASSERT_TRUE(Press("Button_Back_Shop"));
     EXPECT_FALSE(GVM::AMenuIsAlreadyOpen);
     EXPECT_TRUE(menu.BottomMenuGrp->activeSelf());
     // The options open after the button's punch and a short delay.
     ASSERT_TRUE(Press("Button_Options"));
-    EXPECT_FALSE(menu.OptionsMenu->activeSelf());
-    EXPECT_GE(StepUntil([&] { return menu.OptionsMenu->activeSelf(); }, 30), 5);
+    EXPECT_FALSE(options->activeSelf());
+    EXPECT_GE(StepUntil([&] { return options->activeSelf(); }, 30), 5);
     EXPECT_FALSE(menu.MainMenu->activeSelf());
-    ASSERT_TRUE(Press("Button_Back_Options"));
+    EXPECT_TRUE(GVM::AMenuIsAlreadyOpen);
+    ASSERT_TRUE(Press("Button_Menu_Close"));
     EXPECT_TRUE(menu.MainMenu->activeSelf());
 }
 

@@ -1,0 +1,105 @@
+#include "content/templates/DeveloperTemplates.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/debug/DebugManager.h"
+#include "game/debug/MemoryProfilerTest.h"
+#include "game/debug/Test2.h"
+#include "game/debug/TestRoboFirebase.h"
+
+namespace content {
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+GameObject* Ui(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
+    GameObject* go = parent.CreateChild(name);
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return go;
+}
+
+template <class T>
+engine::Text* Button(GameObject& parent, const std::string& name, Vector2 position, T& target, void (T::*handler)(),
+                     const char* caption = nullptr) {
+    GameObject* go = Ui(parent, name, position, {260, 80});
+    go->AddComponent<engine::Image>()->SetColor({0.3f, 0.1f, 0.1f, 0.9f});
+    engine::Ref<T> ref(&target);
+    go->AddComponent<engine::Button>()->AddListener([ref, handler] {
+        if (T* t = ref.Get()) (t->*handler)();
+    });
+    auto* label = Ui(*go, name + "_Text", {}, {260, 80})->AddComponent<engine::Text>();
+    if (caption) label->SetText(caption);
+    return label;
+}
+
+void BuildDebugManager() {
+    using D = game::DebugManager;
+    GameObject* root = GameObject::Create("DebugManager");
+    auto* debug = root->AddComponent<D>();
+    GameObject* canvas = Ui(*root, "Canvas_Debug", {}, {1920, 1080});
+    canvas->AddComponent<engine::Canvas>()->SetSortingOrder(900);
+    Button(*canvas, "Button_Debug", {820, -500}, *debug, &D::OnClick_Button_Debug, "DEBUG");
+    GameObject* panel = Ui(*canvas, "DebugUI", {560, 0}, {300, 900});
+    debug->DebugUI = panel;
+    debug->Button1_Text = Button(*panel, "Button_Test", {0, 400}, *debug, &D::OnClick_Button_Test);
+    debug->Button2_Text = Button(*panel, "Button_Test2", {0, 310}, *debug, &D::OnClick_Button_Test2);
+    debug->Button3_Text = Button(*panel, "Button_Test3", {0, 220}, *debug, &D::OnClick_Button_Test3);
+    debug->Button4_Text = Button(*panel, "Button_Test4", {0, 130}, *debug, &D::OnClick_Button_Test4);
+    debug->Button5_Text = Button(*panel, "Button_Test5", {0, 40}, *debug, &D::OnClick_Button_Test5);
+    Button(*panel, "Button_Test6", {0, -50}, *debug, &D::OnClick_Button_Test6);
+    Button(*panel, "Button_Test7", {0, -140}, *debug, &D::OnClick_Button_Test7);
+    Button(*panel, "ResetGame", {0, -230}, *debug, &D::OnClick_ResetGame, "RESET GAME");
+    Button(*panel, "ToggleInGameConsole", {0, -320}, *debug, &D::OnClick_ToggleInGameConsole, "CONSOLE");
+    Button(*panel, "Button_DeleteES3File", {0, -410}, *debug, &D::OnClick_Button_DeleteES3File, "DELETE SAVE");
+    Button(*panel, "Button_DeletePlayerPrefs", {0, -500}, *debug, &D::OnClick_Button_DeletePlayerPrefs, "DELETE PREFS");
+    panel->SetActive(false);
+    GameObject* console = Ui(*canvas, "InGameConsole", {-560, 0}, {700, 900});
+    console->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.7f});
+    console->SetActive(false);
+    debug->InGameConsole = console;
+}
+
+// The test scenes: a button each to the other ones.
+void RegisterTestScenes() {
+    for (const char* name : {"MemoryProfilerTest_Scene1", "MemoryProfilerTest_Scene2"}) {
+        if (engine::SceneManager::HasScene(name)) continue;
+        engine::SceneManager::RegisterScene(name, [] {
+            GameObject* root = GameObject::Create("MemoryProfilerTest");
+            auto* test = root->AddComponent<game::MemoryProfilerTest>();
+            GameObject* canvas = Ui(*root, "Canvas_MemoryProfilerTest", {}, {1920, 1080});
+            canvas->AddComponent<engine::Canvas>();
+            Button(*canvas, "GOToScene1", {-200, 0}, *test, &game::MemoryProfilerTest::GOToScene1, "SCENE 1");
+            Button(*canvas, "GOToScene2", {200, 0}, *test, &game::MemoryProfilerTest::GOToScene2, "SCENE 2");
+        });
+    }
+    if (!engine::SceneManager::HasScene("Test")) {
+        engine::SceneManager::RegisterScene("Test", [] {
+            GameObject* root = GameObject::Create("Test2");
+            auto* test = root->AddComponent<game::Test2>();
+            GameObject* canvas = Ui(*root, "Canvas_Test", {}, {1920, 1080});
+            canvas->AddComponent<engine::Canvas>();
+            Button(*canvas, "ChangeScene", {}, *test, &game::Test2::ChangeScene, "TEST");
+        });
+    }
+}
+
+}  // namespace
+
+void InstantiateDeveloperTools(bool withRoboWalk) {
+    RegisterTestScenes();
+    BuildDebugManager();
+    if (withRoboWalk) GameObject::Create("TestRoboFirebase")->AddComponent<game::TestRoboFirebase>();
+}
+
+}  // namespace content
