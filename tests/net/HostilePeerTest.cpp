@@ -381,6 +381,17 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
     }
     // What is still on its way.
     pumpUntil([&] { return callsArrived == seq; }, 2000);
+    // The slow reader's queue fills at the talker's pace, which a loaded machine slows:
+    // keep talking until the cut, for a bounded time.
+    auto slowReaderCut = [&] {
+        for (const auto& l : server.Lines())
+            if (l.find("reads too slowly") != std::string::npos) return true;
+        return false;
+    };
+    for (auto until = Clock::now() + std::chrono::seconds(15); !slowReaderCut() && Clock::now() < until;) {
+        pumpUntil([] { return false; }, 10);
+        talker.Send(Rpc{100, "RPC_Talk", 0, RpcTarget::Others, {std::string(1000, 't')}});
+    }
 
     // ---- the good pair was not starved ----
     EXPECT_GT(seq, 10);

@@ -53,7 +53,6 @@ TEST_P(BadControllers, AreLoggedAndDegradeSafely) {
     EXPECT_TRUE(log.Contains("bad.json"));
 }
 
-constexpr const char* kOneState = R"("states": [ { "name": "A", "length": 1 } ])";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadControllers,
