@@ -76,6 +76,26 @@ void NullFightModeMenu::StartMultiplayerManager(MultiplayerManager& match) {
     match.StartCoroutine(match.Play_VS_AI());
 }
 
+namespace {
+void ShowRefusal(const engine::Ref<engine::GameObject>& popup, const char* why) {
+    engine::LogWarning(std::string("Match: online play refused: ") + why);
+    if (popup) popup->SetActive(true);
+}
+}  // namespace
+
+void NullFightModeMenu::ShowPopupErrorMessage_NoInternet_InFightModeSelection(MultiplayerManager& match) {
+    note_.Note();
+    ShowRefusal(match.Screens.Popup_ErrorLobby, "no internet");
+}
+void NullFightModeMenu::ShowPopupError_OnlineModeIsNotAvailable(MultiplayerManager& match) {
+    note_.Note();
+    ShowRefusal(match.Screens.Popup_OnlineMode_NotAvailable, "online mode not available");
+}
+void NullFightModeMenu::ShowPopupError_NotLatestVersion(MultiplayerManager& match) {
+    note_.Note();
+    ShowRefusal(match.Screens.Popup_OnlineMode_Error_NotLatestVersion, "not the latest version");
+}
+
 void NullMissions::SetMissionCompleted(std::int32_t) { note_.Note(); }
 void NullMissions::UpdateButtonsMissions() { note_.Note(); }
 bool NullMissions::StartUnlockSeriesAnimation() {
