@@ -19,6 +19,36 @@
 #include "engine/ui/UI.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GameStateLog.h"
+#include "game/managers/MultiplayerManager.h"
+
+namespace {
+
+// The fight-mode menu's online button, pressed by name once it shows; until then the
+// runner starts the online attempt as that button does.
+constexpr const char* kOnlineButton = "Button_Mode_Online_1v1";
+
+// True once the online attempt has started (the main menu is up and the match manager
+// exists).
+bool StartOnlinePlay() {
+    using GVM = game::GlobalVariablesManager;
+    if (GVM::CurrentGameState != game::GameState::Menu) return false;
+    game::MultiplayerManager* mm = game::MultiplayerManager::instance.Get();
+    if (!mm) {
+        // The main menu's fight button creates it; without that button the runner does.
+        engine::Instantiate(game::MultiplayerManager::TemplateName);
+        return false;
+    }
+    if (!mm->started()) return false;
+    if (engine::GameObject* button = engine::GameObject::Find(kOnlineButton); button && button->activeInHierarchy())
+        return engine::UI::PressButton(kOnlineButton);
+    engine::Log("sauria: --play online: starting the online attempt");
+    GVM::CurrentMissionIndex = 0;
+    GVM::CurrentChallenge = game::Challenges::Challenge_None;
+    mm->StartCoroutine(mm->Play_Online1v1());
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     app::RunnerParse parsed = app::ParseRunnerOptions(argc, argv);
@@ -69,11 +99,14 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::FixedStep));
+    const auto step =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::FixedStep / o.speed));
     long frames = 0;
+    bool playPending = o.play != app::RunnerPlay::None;
     while (!engine::Application::IsQuitRequested()) {
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.seconds >= 0 && engine::Time::GameTimeExact() + 1e-9 >= o.seconds) break;
+        if (playPending && StartOnlinePlay()) playPending = false;
         engine::Runtime::Step();
         ++frames;
         if (o.realtime) {

@@ -43,6 +43,11 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         ->type_name("S")
         ->check(FiniteRange(kMaxSeconds));
     cli.add_flag("--realtime", o.realtime, "pace frames to the wall clock (60 a second)");
+    cli.add_option("--speed", o.speed,
+                   "with --realtime: X game seconds per wall-clock second (0.1 to 100;\n"
+                   "scripted runs of timed network play)")
+        ->type_name("X")
+        ->check(CLI::Range(0.1, 100.0));
     cli.add_option("--save-dir", o.saveDir, "where the save file and other per-user files go")->type_name("DIR");
     cli.add_option("--seed", o.seed, "seed of the random generator (default 0; at most 4294967295)")
         ->type_name("N")
@@ -62,6 +67,13 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         ->type_name("FILE")
         ->check(ExistingFile());
     cli.add_flag("--quiet", o.quiet, "no log lines, only the closing frame count");
+    std::string play;
+    cli.add_option("--play", play,
+                   "once the main menu is up, start that fight as its button does:\n"
+                   "online (a fight against another player through the\n"
+                   "room service named by SAURIA_SERVER=host:port)")
+        ->type_name("MODE")
+        ->check(CLI::IsMember({"online"}));
 
     RunnerParse result;
     try {
@@ -84,6 +96,7 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         game::TryParseDecor(decor, &d);
         o.decor = d;
     }
+    if (play == "online") o.play = RunnerPlay::Online;
     result.options = std::move(o);
     return result;
 }

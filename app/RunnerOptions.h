@@ -12,10 +12,14 @@ namespace app {
 inline constexpr long kMaxFrames = 7L * 24 * 3600 * 60;
 inline constexpr double kMaxSeconds = 7.0 * 24 * 3600;
 
+// What the runner plays by itself once the main menu is up.
+enum class RunnerPlay { None, Online };
+
 struct RunnerOptions {
     long frames = -1;     // -1: no frame limit
     double seconds = -1;  // -1: no game-time limit
     bool realtime = false;
+    double speed = 1;  // with realtime: game seconds per wall-clock second
     std::string saveDir;  // empty: DefaultSaveDir()
     std::uint32_t seed = 0;
     std::string scene = "StartScreen";
@@ -23,6 +27,7 @@ struct RunnerOptions {
     bool quiet = false;
     std::optional<game::GameState> devStart;
     std::optional<game::Decor> decor;
+    RunnerPlay play = RunnerPlay::None;
 };
 
 // What parsing came to: options to run with, or an exit code and the text to print

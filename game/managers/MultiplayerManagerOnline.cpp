@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Canvas.h"
 #include "game/interfaces/IFightModeMenu.h"
 #include "game/interfaces/Units.h"
 #include "game/managers/GameStateLog.h"
@@ -30,6 +31,9 @@ engine::Routine MultiplayerManager::Play_Online1v1() {
     FadeToBlack(0.75f);
     co_await Wait075sec;
 
+    // The match canvas carries the connection screens and the lobby's popups; the
+    // fight-mode menu has switched it on already when it started this.
+    if (Screens.CanvasComponent_MultiplayerMenu) Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);
     SetShown(Screens.CanvasFightModeSelection, false);
     SetShown(Screens.MainMenu_ModeSelection, false);
     SetShown(Screens.ConnectionStateParent, true);
