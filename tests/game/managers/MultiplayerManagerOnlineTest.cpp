@@ -271,6 +271,27 @@ TEST_F(JoinerTest, AMasterWhoLeavesMakesTheJoinerSearchAnewAsACreator) {
     EXPECT_EQ(GVM::CurrentGameState, GameState::LobbyMultiplayer);
 }
 
+TEST_F(JoinerTest, TheMastersNicknameFromTheNetworkIsShownCappedAndWithoutControlCharacters) {
+    MultiplayerManager& mm = JoinMastersRoom();
+    (void)mm;
+    // A nickname changed after the room join, as a modified client could send it.
+    master->client->SetNickName("Mean\x1b[2J\x07One" + std::string(200, 'x'));
+    master->client->Instantiate(match::kPlayerTemplate, match::kOwnFighterSpawnPosition, Quaternion::Identity());
+    // Its copy on this device, named after its owner.
+    GameObject* copy = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        for (const net::NetworkObjects::Entry* e : Own().Objects().Entries())
+            if (e->spawn.templateName == match::kPlayerTemplate && e->spawn.ownerActor != Own().LocalPlayer().ActorNumber())
+                copy = e->object.Get();
+        return copy != nullptr;
+    }));
+    const std::string shown = copy->name();
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    EXPECT_EQ(shown.find('\x07'), std::string::npos);
+    EXPECT_LE(shown.size(), PlayerDataManager::MaxPlayerNameLength * 4);
+    EXPECT_EQ(shown.rfind("Mean", 0), 0u) << shown;
+}
+
 TEST_F(JoinerTest, GoingToTheBackgroundInARoomDisconnectsButNotInTheMenu) {
     MultiplayerManager& mm = JoinMastersRoom();
     (void)mm;
