@@ -15,6 +15,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptedInput.h"
 #include "engine/core/Time.h"
+#include "engine/save/SaveDirLock.h"
+#include "engine/save/SaveStore.h"
 #include "engine/input/TouchControls.h"
 #include "engine/ui/UI.h"
 #include "game/managers/GameManager.h"
@@ -63,6 +65,15 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(saveDir, ec);
     if (ec) {
         std::fprintf(stderr, "sauria: cannot create the save folder %s: %s\n", saveDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    // One game process per save folder: two writing in turn would each lose the other's progress.
+    engine::SaveDirLock saveLock;
+    if (o.noSave) {
+        engine::SaveStore::Instance().DisableWrites("the run was started with --no-save");
+    } else if (std::string why; !saveLock.Acquire(saveDir, &why)) {
+        std::fprintf(stderr, "sauria: %s; stop it first, or run with --no-save to play without saving\n",
+                     why.c_str());
         return 1;
     }
     engine::Application::SetPersistentDataPath(saveDir);
@@ -115,6 +126,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!engine::Application::IsQuitRequested()) engine::Application::Quit();
+    // Scenes go before main returns, while the registries their components leave still exist.
+    engine::Runtime::Shutdown();
     std::printf("frames: %ld\n", frames);
     return 0;
 }

@@ -67,6 +67,9 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         ->type_name("FILE")
         ->check(ExistingFile());
     cli.add_flag("--quiet", o.quiet, "no log lines, only the closing frame count");
+    cli.add_flag("--no-save", o.noSave,
+                 "play without writing the save file: for a save folder that another\n"
+                 "game process is using (otherwise the run stops)");
     std::string play;
     cli.add_option("--play", play,
                    "once the main menu is up, start that fight as its button does:\n"

@@ -25,6 +25,7 @@ struct RunnerOptions {
     std::string scene = "StartScreen";
     std::string input;
     bool quiet = false;
+    bool noSave = false;  // leave the save folder unwritten (and unlocked)
     std::optional<game::GameState> devStart;
     std::optional<game::Decor> decor;
     RunnerPlay play = RunnerPlay::None;

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "net/MessageQueue.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkSpawnables.h"
 #include "net/NetworkStream.h"
 #include "net/NetworkView.h"
 
@@ -284,6 +285,10 @@ void ClientReceiver::On(const InstantiateRelay& m) {
     // A room object may outlive the master that made it; a player's object may not.
     if (m.ownerActor != 0 && !client_.room_->GetPlayer(m.ownerActor)) {
         Drop(what, "its owner is not in the room");
+        return;
+    }
+    if (!IsNetworkSpawnable(m.templateName)) {
+        Drop(what, "not a template that may be spawned over the network");
         return;
     }
     if (m.templateName.empty() || !client_.objects_->Handler().CanSpawn(m.templateName)) {

@@ -63,9 +63,15 @@ bool EnetTransport::Connect(const std::vector<ServerAddress>& servers, std::stri
     return true;
 }
 
-void EnetTransport::Queue(std::vector<std::uint8_t> bytes, Channel channel, bool reliable) {
-    if (!chosen_) return;
+bool EnetTransport::Queue(std::vector<std::uint8_t> bytes, Channel channel, bool reliable) {
+    if (bytes.size() > kMaxPacketSize) {
+        engine::LogError("Network: a packet of " + std::to_string(bytes.size()) + " bytes is over the " +
+                         std::to_string(kMaxPacketSize) + "-byte cap and was not sent");
+        return false;
+    }
+    if (!chosen_) return false;
     outgoing_.push_back({std::move(bytes), channel, reliable});
+    return true;
 }
 
 void EnetTransport::Flush() {

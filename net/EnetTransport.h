@@ -14,6 +14,10 @@ struct _ENetPeer;
 
 namespace net {
 
+// The largest packet either side's ENet host takes in: larger ones it drops without a
+// word, and the sender's reliable channel stalls until it times out.
+inline constexpr std::size_t kMaxPacketSize = 4 * kMaxMessageSize;
+
 class EnetTransport {
 public:
     struct Event {
@@ -30,8 +34,9 @@ public:
 
     // False (with the reason) when no candidate could even be addressed.
     bool Connect(const std::vector<ServerAddress>& servers, std::string& error);
-    // Dropped while no server is chosen.
-    void Queue(std::vector<std::uint8_t> bytes, Channel channel, bool reliable);
+    // Dropped while no server is chosen. A packet over kMaxPacketSize is refused with an
+    // error in the log, before it is sent; false then.
+    bool Queue(std::vector<std::uint8_t> bytes, Channel channel, bool reliable);
     void Flush();
     void Poll(std::vector<Event>& out);
     // Graceful: what is queued goes first; a Disconnected event follows.

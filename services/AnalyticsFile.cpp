@@ -13,24 +13,29 @@ namespace services {
 
 namespace fs = std::filesystem;
 
-nlohmann::json AnalyticsFile::EventLine(const std::string& name, const EventParameters& parameters, double gameTime,
-                                        const std::string& timestamp) {
-    nlohmann::json params = nlohmann::json::object();
+nlohmann::ordered_json AnalyticsFile::EventLine(const std::string& name, const EventParameters& parameters,
+                                                double gameTime, const std::string& timestamp) {
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const auto& entry : parameters) {
         const std::string& key = entry.first;
         std::visit([&params, &key](const auto& v) { params[key] = v; }, entry.second.get());
     }
-    return {{"name", name}, {"parameters", params}, {"gameTime", gameTime}, {"timestamp", timestamp}};
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
+    line["name"] = name;
+    line["parameters"] = std::move(params);
+    line["gameTime"] = gameTime;
+    line["timestamp"] = timestamp;
+    return line;
 }
 
-bool AnalyticsFile::Append(const std::string& path, const nlohmann::json& line) {
+bool AnalyticsFile::Append(const std::string& path, const nlohmann::ordered_json& line) {
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     std::ofstream out(path, std::ios::app | std::ios::binary);
     if (out) {
         // Non-finite numbers become null rather than an unreadable line.
-        out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         out.flush();
     }
     if (!out) {

@@ -17,6 +17,7 @@ struct SuiteState {
     bool consentCheckFailed = false;
     InitializationOperationPtr inFlight;
     InitializationOperationPtr done;
+    ConsentCheckOperationPtr consentCheck;  // the check in flight
     std::vector<GameServices::Event> events;
     int flushes = 0;
 };
@@ -82,9 +83,13 @@ InitializationOperationPtr GameServices::InitializeAsync() {
 bool GameServices::IsInitialized() { return G().initialized; }
 
 ConsentCheckOperationPtr GameServices::CheckForRequiredConsents() {
+    auto& state = G();
+    if (state.consentCheck) return state.consentCheck;
     auto op = std::make_shared<ConsentCheckOperation>();
+    state.consentCheck = op;
     ServiceScheduler::After(Settings().consentCheckDelaySeconds, [op] {
         auto& g = G();
+        if (g.consentCheck == op) g.consentCheck.reset();
         if (!g.initialized) {
             op->FailWith(ServiceError::NotInitialized, "");
         } else if (Offline()) {

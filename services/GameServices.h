@@ -34,7 +34,8 @@ public:
     static bool IsInitialized();
 
     // Succeeds with the consents still required (settings), or fails with
-    // ServiceError::ConsentCheck (forced), NoInternet or NotInitialized.
+    // ServiceError::ConsentCheck (forced), NoInternet or NotInitialized. One check
+    // at a time: while one is in flight the same operation is returned.
     static ConsentCheckOperationPtr CheckForRequiredConsents();
     static bool HasConsentCheckFailed();
 

@@ -1,9 +1,10 @@
 #pragma once
 // One parameter value of an analytics event: text, whole number, number or flag.
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace services {
 
@@ -25,6 +26,7 @@ private:
     Variant v_;
 };
 
-using EventParameters = std::map<std::string, Value>;
+// In the order the event lists them; that order is kept on the way to the log.
+using EventParameters = std::vector<std::pair<std::string, Value>>;
 
 }  // namespace services

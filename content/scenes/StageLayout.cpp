@@ -53,6 +53,25 @@ bool ReadName(const json& j, std::string* out) {
     return !out->empty();
 }
 
+// The field, or null when it is absent: every read below checks the kind itself, so a
+// field of the wrong kind is refused like a missing one.
+const json* Field(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+template <class T, class Read>
+bool Required(const json& object, const char* key, T* out, Read read) {
+    const json* f = Field(object, key);
+    return f && read(*f, out);
+}
+
+template <class T, class Read>
+bool Optional(const json& object, const char* key, T* out, Read read) {
+    const json* f = Field(object, key);
+    return !f || read(*f, out);
+}
+
 struct Reader {
     std::string* why;
     bool Fail(const std::string& reason) {
@@ -63,8 +82,9 @@ struct Reader {
     bool Box(const json& j, size_t i, StageBox* box) {
         std::string at = "boxes[" + std::to_string(i) + "]";
         if (!j.is_object()) return Fail(at + " is not an object");
-        if (!j.contains("name") || !ReadName(j["name"], &box->name)) return Fail(at + ": no name");
-        std::string kind = j.value("kind", "");
+        if (!Required(j, "name", &box->name, ReadName)) return Fail(at + ": no name");
+        std::string kind;
+        Required(j, "kind", &kind, ReadName);
         if (kind == "ground")
             box->kind = StageBoxKind::Ground;
         else if (kind == "obstacle")
@@ -73,30 +93,30 @@ struct Reader {
             box->kind = StageBoxKind::Scenery;
         else
             return Fail(at + ": kind must be ground, obstacle or scenery");
-        if (!j.contains("position") || !ReadVector3(j["position"], &box->position)) return Fail(at + ": bad position");
-        if (!j.contains("size") || !ReadVector3(j["size"], &box->size)) return Fail(at + ": bad size");
+        if (!Required(j, "position", &box->position, ReadVector3)) return Fail(at + ": bad position");
+        if (!Required(j, "size", &box->size, ReadVector3)) return Fail(at + ": bad size");
         if (box->size.x <= 0 || box->size.y <= 0 || box->size.z <= 0) return Fail(at + ": size must be positive");
-        if (j.contains("yaw") && !ReadFloat(j["yaw"], &box->yaw)) return Fail(at + ": bad yaw");
-        if (j.contains("color") && !ReadColor(j["color"], &box->color)) return Fail(at + ": bad color");
+        if (!Optional(j, "yaw", &box->yaw, ReadFloat)) return Fail(at + ": bad yaw");
+        if (!Optional(j, "color", &box->color, ReadColor)) return Fail(at + ": bad color");
         return true;
     }
 
     bool Spawn(const json& j, size_t i, StageSpawnPoint* spawn) {
         std::string at = "spawnPoints[" + std::to_string(i) + "]";
         if (!j.is_object()) return Fail(at + " is not an object");
-        if (!j.contains("name") || !ReadName(j["name"], &spawn->name)) return Fail(at + ": no name");
-        if (!j.contains("position") || !ReadVector3(j["position"], &spawn->position)) return Fail(at + ": bad position");
-        if (j.contains("yaw") && !ReadFloat(j["yaw"], &spawn->yaw)) return Fail(at + ": bad yaw");
+        if (!Required(j, "name", &spawn->name, ReadName)) return Fail(at + ": no name");
+        if (!Required(j, "position", &spawn->position, ReadVector3)) return Fail(at + ": bad position");
+        if (!Optional(j, "yaw", &spawn->yaw, ReadFloat)) return Fail(at + ": bad yaw");
         return true;
     }
 
     bool Light(const json& j, StageLight* light) {
         if (!j.is_object()) return Fail("light is not an object");
-        if (j.contains("color") && !ReadColor(j["color"], &light->color)) return Fail("light: bad color");
-        if (j.contains("intensity") && (!ReadFloat(j["intensity"], &light->intensity) || light->intensity < 0))
+        if (!Optional(j, "color", &light->color, ReadColor)) return Fail("light: bad color");
+        if (!Optional(j, "intensity", &light->intensity, ReadFloat) || light->intensity < 0)
             return Fail("light: bad intensity");
-        if (j.contains("pitch") && !ReadFloat(j["pitch"], &light->pitch)) return Fail("light: bad pitch");
-        if (j.contains("yaw") && !ReadFloat(j["yaw"], &light->yaw)) return Fail("light: bad yaw");
+        if (!Optional(j, "pitch", &light->pitch, ReadFloat)) return Fail("light: bad pitch");
+        if (!Optional(j, "yaw", &light->yaw, ReadFloat)) return Fail("light: bad yaw");
         return true;
     }
 };
@@ -121,34 +141,32 @@ std::optional<StageLayout> ParseStageLayout(std::string_view text, std::string* 
         return std::nullopt;
     }
     StageLayout layout;
-    if (doc.contains("boxes")) {
-        const json& boxes = doc["boxes"];
-        if (!boxes.is_array()) {
+    if (const json* boxes = Field(doc, "boxes")) {
+        if (!boxes->is_array()) {
             r.Fail("boxes is not a list");
             return std::nullopt;
         }
-        for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t i = 0; i < boxes->size(); ++i) {
             StageBox box;
-            if (!r.Box(boxes[i], i, &box)) return std::nullopt;
+            if (!r.Box((*boxes)[i], i, &box)) return std::nullopt;
             layout.boxes.push_back(std::move(box));
         }
     }
-    if (doc.contains("spawnPoints")) {
-        const json& spawns = doc["spawnPoints"];
-        if (!spawns.is_array()) {
+    if (const json* spawns = Field(doc, "spawnPoints")) {
+        if (!spawns->is_array()) {
             r.Fail("spawnPoints is not a list");
             return std::nullopt;
         }
-        for (size_t i = 0; i < spawns.size(); ++i) {
+        for (size_t i = 0; i < spawns->size(); ++i) {
             StageSpawnPoint spawn;
-            if (!r.Spawn(spawns[i], i, &spawn)) return std::nullopt;
+            if (!r.Spawn((*spawns)[i], i, &spawn)) return std::nullopt;
             layout.spawnPoints.push_back(std::move(spawn));
         }
     }
-    if (doc.contains("light")) {
-        StageLight light;
-        if (!r.Light(doc["light"], &light)) return std::nullopt;
-        layout.light = light;
+    if (const json* light = Field(doc, "light")) {
+        StageLight read;
+        if (!r.Light(*light, &read)) return std::nullopt;
+        layout.light = read;
     }
     return layout;
 }

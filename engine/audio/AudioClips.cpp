@@ -71,7 +71,11 @@ bool AudioClips::LoadText(std::string_view json, std::string_view source) {
 
 bool AudioClips::LoadFile(const std::string& path) {
     std::ifstream f(path);
-    if (!f) return false;  // optional table
+    if (!f) {
+        // Logged as every content file is: without it every clip plays for the default length.
+        LogError("audio: cannot open the clip table " + path + "; default lengths used");
+        return false;
+    }
     std::stringstream ss;
     ss << f.rdbuf();
     if (f.bad()) {

@@ -1,6 +1,6 @@
 #pragma once
 // Clip lengths. A clip is known by its name; its length (seconds) comes from the
-// optional table <content>/audio/clips.json, {"name": seconds, ...}. A clip that
+// table <content>/audio/clips.json, {"name": seconds, ...}. A clip that
 // is not in the table lasts DefaultLength.
 #include <string>
 #include <string_view>
@@ -22,8 +22,7 @@ public:
     // Adds the entries of a JSON object to the table. A malformed text adds
     // nothing and returns false; a bad entry is skipped. Both are logged with `source`.
     static bool LoadText(std::string_view json, std::string_view source);
-    // A missing file is not an error (the table is optional); an unreadable or
-    // malformed one is logged.
+    // A missing, unreadable or malformed file is logged and leaves the lengths as they are.
     static bool LoadFile(const std::string& path);
     // <content dir>/audio/clips.json: SAURIA_CONTENT_DIR, else the build's content folder.
     static std::string DefaultPath();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -75,6 +76,7 @@ void AudioSource::Begin() {
     length_ = AudioClips::Length(clip);
     startedFrame_ = StartFrame();
     RecordPlay(clip, 1.0f, false);
+    if (AudioOutput* out = AudioOutput::Current()) out->Started(*this, clip, 1.0f, false);
     Track();
 }
 
@@ -109,6 +111,7 @@ void AudioSource::PlayOneShot(const AudioClip& oneShotClip, float volumeScale) {
     if (!std::isfinite(volumeScale) || volumeScale < 0) volumeScale = 0;
     oneShots_.push_back({AudioClips::Length(oneShotClip), 0.0f, StartFrame()});
     RecordPlay(oneShotClip, volumeScale, true);
+    if (AudioOutput* out = AudioOutput::Current()) out->Started(*this, oneShotClip, volumeScale, true);
     Track();
 }
 

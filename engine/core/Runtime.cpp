@@ -192,7 +192,7 @@ void Runtime::Run(long frames) {
 
 bool Runtime::InFrame() { return S().inFrame; }
 
-void Runtime::Reset() {
+void Runtime::Shutdown() {
     auto& s = S();
     // Every object goes through the normal destruction so that OnDestroy handlers
     // (unsubscribing from statics) run.
@@ -203,6 +203,11 @@ void Runtime::Reset() {
     s.routines.clear();
     s.invokes.clear();
     s.objects.clear();
+}
+
+void Runtime::Reset() {
+    auto& s = S();
+    Shutdown();
     s.components.clear();
     for (auto& indices : s.hookIndices) indices.clear();
     s.delayedDestroys.clear();

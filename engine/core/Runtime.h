@@ -32,6 +32,11 @@ public:
     // the random generator and the systems' per-run state. Registered templates,
     // scenes and systems stay.
     static void Reset();
+    // Destroys every object the normal way (OnDisable, OnDestroy, children first) and
+    // stops every routine: the end of a run. Components unregister from the engine's
+    // static registries here, while those still exist; left to static destruction,
+    // the order of the two would be unspecified.
+    static void Shutdown();
 
     // A system is called once per frame at its phase, in registration order.
     // Resetters run on Reset(). Returns an id for RemoveSystem.

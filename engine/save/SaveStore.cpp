@@ -149,6 +149,10 @@ bool SaveStore::Parse(std::string_view text, json* out, std::string* reason) {
 }
 
 void SaveStore::MoveAside(const std::string& path, const std::string& reason) {
+    if (WritesDisabled()) {
+        LogError("Save file " + path + " is corrupt (" + reason + "); using defaults and leaving it as it is");
+        return;
+    }
     std::string aside = path + ".corrupt-" + Timestamp();
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
@@ -188,6 +192,7 @@ bool SaveStore::DeleteFile() {
     document_ = json::object();
     dirty_ = false;
     reported_.clear();
+    if (WritesDisabled()) return true;  // forgotten in memory; the folder is another process's
     const fs::path dir(loadedDirectory_);
     std::error_code ec;
     fs::remove(dir / (FileName() + ".tmp"), ec);
@@ -221,6 +226,11 @@ bool SaveStore::FirstReport(std::string_view key) { return reported_.emplace(key
 
 bool SaveStore::WriteToDisk() {
     dirty_ = false;
+    if (WritesDisabled()) {
+        if (!reportedDisabled_) LogWarning("Save file not written: " + writesDisabled_);
+        reportedDisabled_ = true;
+        return true;
+    }
     ++writes_;
     const fs::path dir(loadedDirectory_);
     const std::string finalPath = (dir / FileName()).string();

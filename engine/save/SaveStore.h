@@ -43,6 +43,14 @@ public:
     static std::string SaveDirectory();
     static std::string FileName() { return "save.json"; }
     std::string FilePath() const;
+    // Without writes (a save folder that another process holds): saves change the
+    // values in memory only, and the first one says so in the log.
+    void DisableWrites(std::string reason) {
+        writesDisabled_ = std::move(reason);
+        reportedDisabled_ = false;
+    }
+    bool WritesDisabled() const { return !writesDisabled_.empty(); }
+
     // Files written since the process started (tests count the writes of one change).
     long WriteCount() const { return writes_; }
 
@@ -60,6 +68,8 @@ private:
     bool dirty_ = false;
     std::set<std::string, std::less<>> reported_;
     long writes_ = 0;
+    std::string writesDisabled_;
+    bool reportedDisabled_ = false;
 };
 
 }  // namespace engine

@@ -51,7 +51,10 @@ bool AnalyticsManager::CheckIfCanSendEventsAnalytics() {
 }
 
 void AnalyticsManager::RetryCheckAnalyticsServiceConsent() {
+    // Events during a check wait for its answer instead of starting checks of their own.
+    if (consentCheck_ && !consentCheck_->isDone()) return;
     services::ConsentCheckOperationPtr check = services::GameServices::CheckForRequiredConsents();
+    consentCheck_ = check;
     // Weak: a manager gone by the time the check ends is not written to.
     engine::Ref<AnalyticsManager> self(this);
     check->OnCompleted([self](engine::AsyncOperation& done) {

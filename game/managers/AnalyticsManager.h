@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "services/ServiceOperation.h"
 #include "services/Value.h"
 
 namespace game {
@@ -27,6 +28,7 @@ public:
     // The gate. With a failed consent check it starts a new check and refuses.
     bool CheckIfCanSendEventsAnalytics();
     // Starts a consent check and returns at once; its end rewrites the failure flag.
+    // While one runs, another request joins it.
     void RetryCheckAnalyticsServiceConsent();
     bool HasConsentCheckFailed() const { return hasConsentCheckFailed; }
 
@@ -70,6 +72,7 @@ private:
     void SendDefault(const char* eventName, bool flush);
 
     bool hasConsentCheckFailed = false;
+    services::ConsentCheckOperationPtr consentCheck_;  // the last one started
 };
 
 }  // namespace game

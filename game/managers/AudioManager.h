@@ -3,6 +3,7 @@
 // boot makes one from its template and later copies remove themselves.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
 
 namespace game {
 
@@ -32,7 +33,10 @@ public:
     void Play_Click_Error();
     void Play_PopupShow();
 
-    // Music fades run on the game clock and are never cancelled by later ones.
+    // Music fades run on the game clock. A track runs one fade at a time: a new fade,
+    // duck or stop replaces the one running on it (and a pending rise), and a play
+    // during a stop fade takes the track back up instead of letting it stop. The rise
+    // that ends a duck waits beside its duck.
     void PlayMusic_Menu();
     void StopMusic_Menu();
     void PlayMusic_InGame();
@@ -41,10 +45,23 @@ public:
     void IncreaseVolumeMusic_InGame(float Delay);
 
 private:
+    // The tweens running on one music track.
+    struct TrackFades {
+        engine::Tween fade;   // the fade, duck or stop
+        engine::Tween rise;   // the delayed rise after a duck
+        bool stopping = false;  // fade ends by stopping the track
+        void Kill();
+    };
+
     static void Play(const engine::Ref<engine::AudioSource>& source);
-    static void StartTrack(const engine::Ref<engine::AudioSource>& track);
-    static void FadeVolume(const engine::Ref<engine::AudioSource>& track, float to, float duration, float delay,
-                           bool stopAtEnd);
+    static void StartTrack(const engine::Ref<engine::AudioSource>& track, TrackFades& fades);
+    static engine::Tween FadeVolume(const engine::Ref<engine::AudioSource>& track, float to, float duration,
+                                    float delay, bool stopAtEnd);
+    static void Fade(const engine::Ref<engine::AudioSource>& track, TrackFades& fades, float to, float duration,
+                     bool stopAtEnd);
+
+    TrackFades menuFades_;
+    TrackFades inGameFades_;
 };
 
 }  // namespace game

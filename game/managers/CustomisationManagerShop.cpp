@@ -100,6 +100,8 @@ void CustomisationManager::RecordPurchase(ButtonItem& button) {
 void CustomisationManager::ShowRewardADToUnlock() {
     ButtonItem* button = Current_ButtonItem_Color_Selected.Get();
     if (!button || IsPossessed(button->GetItemColor())) return;
+    // A second press while its advert is on screen is not a missing advert.
+    if (services::Advertising::IsShowingAdvert()) return;
     if (!services::Advertising::IsRewardedReady()) {
         ShowPopupError_RewardVideo_NoInternetConnection();
         return;

@@ -5,6 +5,7 @@
 
 #include "net/Protocol.h"
 #include "net/server/LogBudget.h"
+#include "net/server/RateMeter.h"
 #include "net/server/Room.h"
 
 namespace net::server {
@@ -25,6 +26,8 @@ struct ClientSession {
     int badMessages = 0;
     bool streamRefusalLogged = false;
     LogBudget log;  // the lines this connection causes
+    RateMeter rate;
+    std::int64_t lastHeardMs = 0;
 
     bool InRoom() const { return room != 0; }
     PlayerInfo Info() const { return PlayerInfo{actor, nickname, properties}; }

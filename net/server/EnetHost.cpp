@@ -4,7 +4,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdint>
+
+#include "engine/core/Log.h"
+#include "net/EnetTransport.h"
 
 namespace net::server {
 namespace {
@@ -17,6 +21,11 @@ std::string AddressText(const ENetAddress& address) {
     char host[64] = {};
     if (enet_address_get_host_ip(&address, host, sizeof host) != 0) return "?";
     return std::string(host) + ":" + std::to_string(address.port);
+}
+
+std::int64_t MonotonicMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // enet_initialize is process-wide; pair it with one deinitialize at exit.
@@ -73,7 +82,7 @@ std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::
     // Bounds what ENet reassembles for one peer. Packets between this and
     // kMaxMessageSize still arrive and are refused (and logged) by the decoder; larger
     // ones ENet never completes, which stalls only the sender's own channel.
-    host->maximumPacketSize = 4 * kMaxMessageSize;
+    host->maximumPacketSize = kMaxPacketSize;
     // Room for bursts (many players connecting or sending at once); the kernel caps it.
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
@@ -81,8 +90,11 @@ std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::
 }
 
 EnetHost::EnetHost(const Bound&, ENetHost* host, const ListenOptions& options)
-    : host_(host), nextPeerId_(options.firstPeerId == 0 ? 1 : options.firstPeerId),
-      peerIdStep_(options.peerIdStep == 0 ? 1 : options.peerIdStep) {}
+    : host_(host), guard_(std::make_unique<ConnectionGuard>(options.limits)),
+      nextPeerId_(options.firstPeerId == 0 ? 1 : options.firstPeerId),
+      peerIdStep_(options.peerIdStep == 0 ? 1 : options.peerIdStep) {
+    guard_->Attach(host_);
+}
 
 EnetHost::~EnetHost() {
     if (host_) enet_host_destroy(host_);
@@ -100,7 +112,8 @@ ENetPeer* EnetHost::FindPeer(PeerId id) const {
 int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
     ENetEvent e;
     int count = 0;
-    int r = enet_host_service(host_, &e, timeoutMs);
+    Census(handler);
+    int r = guard_->Service(host_, &e, timeoutMs);
     while (r > 0) {
         ++count;
         Event out;
@@ -141,6 +154,26 @@ int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
         r = enet_host_check_events(host_, &e);
     }
     return r < 0 && count == 0 ? -1 : count;
+}
+
+void EnetHost::Census(const EventHandler& handler) {
+    constexpr std::int64_t kCensusIntervalMs = 20;
+    const std::int64_t now = MonotonicMs();
+    if (now - lastCensusMs_ < kCensusIntervalMs) return;
+    lastCensusMs_ = now;
+    for (ENetPeer* peer : guard_->Census(host_, now)) {
+        PeerId id = IdOf(peer);
+        engine::LogWarning("server: peer " + std::to_string(id) + " reads too slowly (over " +
+                           std::to_string(guard_->Bounds().maxOutgoingBytes) + " bytes waiting), cut");
+        peer->data = nullptr;
+        enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectReason::ProtocolError));
+        if (peers_.erase(id)) {
+            Event out;
+            out.kind = Event::Kind::Disconnected;
+            out.peer = id;
+            handler(out);
+        }
+    }
 }
 
 void EnetHost::Deliver(const Outbox& out) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "net/Protocol.h"
+#include "net/server/ConnectionGuard.h"
+#include "net/server/Limits.h"
 #include "net/server/Outbox.h"
 
 typedef struct _ENetHost ENetHost;
@@ -40,6 +42,7 @@ public:
         // the peers of several hosts never share an id.
         PeerId firstPeerId = 1;
         PeerId peerIdStep = 1;
+        ConnectionLimits limits;
     };
 
     // Binds the address and port (0 = any free port); empty with the reason on failure.
@@ -64,11 +67,18 @@ public:
     // Drops every peer at once, without waiting for its acknowledgement; returns them.
     std::vector<PeerId> DisconnectAllNow(DisconnectReason reason);
     std::size_t ConnectedPeers() const { return peers_.size(); }
+    // Connection requests not yet completed (as of the last census).
+    std::size_t HalfOpenPeers() const { return guard_->HalfOpen(); }
 
 private:
     ENetPeer* FindPeer(PeerId id) const;
 
+    // Half-open slots and slow readers, every few milliseconds; cut peers are reported.
+    void Census(const EventHandler& handler);
+
     ENetHost* host_ = nullptr;
+    std::unique_ptr<ConnectionGuard> guard_;
+    std::int64_t lastCensusMs_ = 0;
     std::unordered_map<PeerId, ENetPeer*> peers_;
     PeerId nextPeerId_ = 1;
     PeerId peerIdStep_ = 1;

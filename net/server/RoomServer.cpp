@@ -25,7 +25,8 @@ bool Over(std::size_t count, std::size_t limit) { return limit != 0 && count >= 
 }  // namespace
 
 RoomServer::RoomServer(ServerSettings settings)
-    : settings_(std::move(settings)), lobby_(settings_.limits.rooms), relay_(out_) {}
+    : settings_(std::move(settings)), lobby_(settings_.limits.rooms), relay_(out_),
+      spawns_(settings_.limits.spawns) {}
 
 const ClientSession* RoomServer::Session(PeerId peer) const {
     auto it = sessions_.find(peer);
@@ -51,9 +52,17 @@ void RoomServer::OnConnect(PeerId peer, std::string_view address, std::int64_t n
     s.address = std::string(address);
     s.host = HostOf(address);
     s.connectedAtMs = nowMs;
-    sessions_[peer] = std::move(s);
+    s.lastHeardMs = nowMs;
+    const std::size_t fromHere = ++connectionsFrom_[s.host];
+    ClientSession& added = sessions_[peer] = std::move(s);
     engine::Log("server: connection " + std::to_string(peer) + " opened" +
                 (address.empty() ? std::string() : " from " + std::string(address)));
+    // The transport limits each of its hosts; this holds for all of them together.
+    if (Over(fromHere - 1, settings_.limits.connections.maxPerAddress)) {
+        Note(added, engine::LogLevel::Warning,
+             "server: " + PeerText(added) + ": too many connections from " + added.host + ", dropped");
+        DropPeer(added, DisconnectReason::None);
+    }
 }
 
 void RoomServer::OnDisconnect(PeerId peer, std::int64_t nowMs) {
@@ -64,6 +73,8 @@ void RoomServer::OnDisconnect(PeerId peer, std::int64_t nowMs) {
     if (s.InRoom()) Depart(s, "disconnected from");
     lobby_.Leave(peer);
     if (s.welcomed) --playersWelcomed_;
+    if (auto c = connectionsFrom_.find(s.host); c != connectionsFrom_.end() && --c->second == 0)
+        connectionsFrom_.erase(c);
     FlushLogSummary(s, true);
     engine::Log("server: connection " + std::to_string(peer) + " closed");
     sessions_.erase(it);
@@ -77,6 +88,8 @@ void RoomServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> by
     if (it == sessions_.end()) return;
     ClientSession& s = it->second;
     if (s.closing) return;
+    s.lastHeardMs = nowMs;
+    if (!WithinRate(s, bytes.size())) return;
 
     if (bytes.size() > kMaxClientMessageSize)
         return BadMessage(s, "message too large (" + std::to_string(bytes.size()) + " bytes)");
@@ -105,6 +118,14 @@ void RoomServer::Tick(std::int64_t nowMs) {
             if (s.welcomed || s.closing || nowMs - s.connectedAtMs < settings_.helloTimeoutMs) continue;
             Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " sent no Hello in time, dropped");
             DropPeer(s, DisconnectReason::ProtocolError);
+        }
+    }
+    // Slots are for players: a connection that waits in no room and says nothing goes.
+    if (const std::int64_t idle = settings_.limits.traffic.idleTimeoutMs; idle > 0) {
+        for (auto& [peer, s] : sessions_) {
+            if (!s.welcomed || s.closing || s.InRoom() || nowMs - s.lastHeardMs < idle) continue;
+            Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " idle outside a room, dropped");
+            DropPeer(s, DisconnectReason::None);
         }
     }
     for (const auto& name : lobby_.RemoveExpiredRooms(nowMs)) engine::Log("server: room " + Quote(name) + " removed (empty)");
@@ -234,6 +255,11 @@ void RoomServer::InRoom(ClientSession& s, const M& m) {
         if (!kStream) Fail(s, M::kType, ErrorCode::NotInRoom);
         return;
     }
+    if constexpr (std::is_same_v<M, Instantiate>) {
+        std::string why;
+        if (ErrorCode e = spawns_.Check(*room, s.actor, m, &why); e != ErrorCode::None)
+            return Fail(s, M::kType, e, m.templateName + ": " + why);
+    }
     ErrorCode e = relay_.Handle(s, *room, m);
     if (e == ErrorCode::None) return;
     if constexpr (kStream) {
@@ -340,6 +366,22 @@ void RoomServer::Note(ClientSession& s, engine::LogLevel level, const std::strin
 void RoomServer::FlushLogSummary(ClientSession& s, bool force) {
     if (int held = s.log.CloseWindow(now_, settings_.limits.log, force); held > 0)
         engine::LogWarning("server: " + PeerText(s) + ": " + std::to_string(held) + " more lines about it not logged");
+}
+
+bool RoomServer::WithinRate(ClientSession& s, std::size_t bytes) {
+    const TrafficLimits& limits = settings_.limits.traffic;
+    const bool wasOver = s.rate.OverSinceMs() >= 0;
+    if (s.rate.Admit(bytes, now_, limits)) return true;
+    if (!wasOver)
+        Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " is over its rate of " +
+                                               std::to_string(limits.messagesPerSecond) + " messages / " +
+                                               std::to_string(limits.bytesPerSecond) + " bytes a second: dropping");
+    if (limits.floodCutMs > 0 && now_ - s.rate.OverSinceMs() >= limits.floodCutMs) {
+        Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " kept over its rate (" +
+                                               std::to_string(s.rate.Refused()) + " messages dropped), cut");
+        DropPeer(s, DisconnectReason::ProtocolError);
+    }
+    return false;
 }
 
 void RoomServer::BadMessage(ClientSession& s, std::string_view reason) {

@@ -15,6 +15,7 @@
 #include "net/server/Lobby.h"
 #include "net/server/Outbox.h"
 #include "net/server/RoomRelay.h"
+#include "net/server/SpawnRules.h"
 
 namespace net::server {
 
@@ -82,13 +83,17 @@ private:
     void FlushLogSummary(ClientSession& s, bool force);
     void BadMessage(ClientSession& s, std::string_view reason);
     void DropPeer(ClientSession& s, DisconnectReason reason);
+    // False (the message is dropped) past the connection's rate; cuts a flooder.
+    bool WithinRate(ClientSession& s, std::size_t bytes);
     Stats MakeStats() const;
 
     ServerSettings settings_;
     Lobby lobby_;
     Outbox out_;
     RoomRelay relay_;
+    SpawnRules spawns_;
     std::unordered_map<PeerId, ClientSession> sessions_;
+    std::unordered_map<std::string, std::size_t> connectionsFrom_;  // by host
     std::int64_t now_ = 0;
     std::int64_t lastStatsMs_ = 0;
     std::uint32_t lastRtt_ = 0;

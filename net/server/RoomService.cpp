@@ -17,6 +17,7 @@ bool RoomService::Start(std::string* error) {
     std::string why;
     EnetHost::ListenOptions options;
     options.maxPeers = settings_.maxPeers;
+    options.limits = settings_.server.limits.connections;
     host_ = EnetHost::Listen(settings_.bindAddress, settings_.port, options, &why);
     if (!host_) {
         engine::LogError("server: " + why);

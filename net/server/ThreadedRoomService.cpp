@@ -51,6 +51,7 @@ bool ThreadedRoomService::Start(std::string* error) {
     for (PeerId i = 0; i < threads; ++i) {
         EnetHost::ListenOptions options;
         options.maxPeers = settings_.maxPeers;
+        options.limits = settings_.server.limits.connections;
         options.sharePort = threads > 1;
         options.firstPeerId = i + 1;
         options.peerIdStep = threads;

@@ -17,7 +17,7 @@ app::RunnerParse Parse(std::initializer_list<const char*> args) {
 TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     auto p = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--realtime", "--save-dir", "/tmp/s",
                     "--seed", "4294967295", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame", "--decor",
-                    "Decor_Forest", "--quiet"});
+                    "Decor_Forest", "--quiet", "--no-save"});
     ASSERT_TRUE(p.options) << p.err;
     const auto& o = *p.options;
     EXPECT_EQ(o.frames, 600);
@@ -29,6 +29,7 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(o.devStart, game::GameState::VS_AI_InGame);
     EXPECT_EQ(o.decor, game::Decor::Decor_Forest);
     EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.noSave);
 
     auto d = Parse({});
     ASSERT_TRUE(d.options);
@@ -36,6 +37,7 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(d.options->seconds, -1);
     EXPECT_EQ(d.options->scene, "StartScreen");
     EXPECT_FALSE(d.options->devStart);
+    EXPECT_FALSE(d.options->noSave);
     EXPECT_EQ(Parse({"--frames", "007"}).options->frames, 7) << "decimal, not octal";
     EXPECT_EQ(Parse({"--frames", "1", "--frames", "2"}).options->frames, 2) << "the last one holds";
 }
@@ -45,7 +47,7 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     EXPECT_FALSE(p.options);
     EXPECT_EQ(p.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--seconds", "--realtime", "--save-dir", "--seed", "--scene",
-                             "--dev-start", "--decor", "--input", "--quiet", "--help"})
+                             "--dev-start", "--decor", "--input", "--quiet", "--no-save", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 

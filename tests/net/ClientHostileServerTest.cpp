@@ -156,11 +156,13 @@ TEST_F(ClientHostileServerTest, BadMessagesAreDroppedWithAReasonAndTheClientGoes
         {net::RpcRelay{1, 100, "RPC_Count", 0, {"one"}}, "expected (Int), got (String)"},
         {net::RpcRelay{1, 100, "", 0, {}}, "no method name"},
         {net::EventRelay{9, 1, true}, "sender 9 is not in the room"},
-        {Spawn(1, 1, "Token", {nan, 0, 0}, 1001), "not finite"},
-        {Spawn(1, 1, "Token", {}, 2001), "outside the sender's range"},
-        {Spawn(1, 1, "NoSuchTemplate", {}, 1001), "no such template"},
-        {Spawn(1, 2, "Token", {}, 1001), "is not the sender"},
-        {Spawn(3, 3, "Token", {}, 3001), "its owner is not in the room"},
+        {Spawn(1, 1, "Projectile", {nan, 0, 0}, 1001), "not finite"},
+        {Spawn(1, 1, "Projectile", {}, 2001), "outside the sender's range"},
+        {Spawn(1, 1, "Player", {}, 1001), "no such template"},  // spawnable, not registered here
+        {Spawn(1, 1, "NoSuchTemplate", {}, 1001), "not a template that may be spawned over the network"},
+        {Spawn(1, 1, "Arena", {}, 1001), "not a template that may be spawned over the network"},
+        {Spawn(1, 2, "Projectile", {}, 1001), "is not the sender"},
+        {Spawn(3, 3, "Projectile", {}, 3001), "its owner is not in the room"},
         {net::SceneLoadRelay{2, "Stage"}, "is not the master"},
         {net::PlayerLeft{2}, "is not a remote player here"},
         {net::MasterChanged{7}, "is not in the room"},
@@ -191,7 +193,7 @@ TEST_F(ClientHostileServerTest, BadMessagesAreDroppedWithAReasonAndTheClientGoes
 
 TEST_F(ClientHostileServerTest, OnlyTheControllerMayStreamOrRemoveAnObject) {
     EnterRoom();
-    SendThenMark(Spawn(1, 1, "Token", {1, 2, 3}, 1001), 1);
+    SendThenMark(Spawn(1, 1, "Projectile", {1, 2, 3}, 1001), 1);
     net::NetworkView* view = client->GetView(1001);
     ASSERT_NE(view, nullptr);
     auto* copy = view->gameObject().GetComponent<SpawnProbe>();
@@ -200,7 +202,7 @@ TEST_F(ClientHostileServerTest, OnlyTheControllerMayStreamOrRemoveAnObject) {
     engine::LogCapture logs;
     SendThenMark(net::StreamRelay{2, 1001, {5.0f}}, 2);
     SendThenMark(net::DestroyRelay{2, 1001}, 3);
-    SendThenMark(Spawn(1, 1, "Token", {}, 1001), 4);
+    SendThenMark(Spawn(1, 1, "Projectile", {}, 1001), 4);
     EXPECT_EQ(logs.Count("does not control it"), 2);
     EXPECT_TRUE(logs.Contains("already in use"));
     EXPECT_EQ(copy->streamReads, 0);
@@ -220,7 +222,7 @@ TEST_F(ClientHostileServerTest, OnlyTheControllerMayStreamOrRemoveAnObject) {
 
 TEST_F(ClientHostileServerTest, ALeavingPlayersObjectsGoAndItsCallsNoLongerRun) {
     EnterRoom();
-    SendThenMark(Spawn(1, 1, "Token", {}, 1001), 1);
+    SendThenMark(Spawn(1, 1, "Projectile", {}, 1001), 1);
     engine::Ref<engine::GameObject> copy(&client->GetView(1001)->gameObject());
     probe->log.clear();
     server.Send(net::PlayerLeft{1});
@@ -242,7 +244,7 @@ TEST_F(ClientHostileServerTest, ALeavingPlayersObjectsGoAndItsCallsNoLongerRun) 
 
 TEST_F(ClientHostileServerTest, AKickReportsTheServersCause) {
     EnterRoom();
-    SendThenMark(Spawn(1, 1, "Token", {}, 1001), 1);
+    SendThenMark(Spawn(1, 1, "Projectile", {}, 1001), 1);
     server.Kick();
     ASSERT_TRUE(WaitFor([&] { return probe->Has("Disconnected DisconnectByServerLogic"); }));
     EXPECT_FALSE(client->InRoom());
@@ -250,12 +252,12 @@ TEST_F(ClientHostileServerTest, AKickReportsTheServersCause) {
 }
 
 TEST_F(ClientHostileServerTest, ATransformViewTakesTheFirstPoseAndGlidesToTheNext) {
-    engine::Templates::Register("Mover", [](engine::GameObject& root) {
+    engine::Templates::Register("PlayerVariantAI", [](engine::GameObject& root) {
         root.AddComponent<net::NetworkView>();
         root.AddComponent<net::NetworkTransformView>();
     });
     EnterRoom();
-    SendThenMark(Spawn(1, 1, "Mover", {}, 1001), 1);
+    SendThenMark(Spawn(1, 1, "PlayerVariantAI", {}, 1001), 1);
     engine::Transform& t = client->GetView(1001)->gameObject().transform();
     const engine::Quaternion turned = engine::Quaternion::Euler(0, 90, 0);
 

@@ -193,7 +193,7 @@ TEST_F(ClientOnlineTest, PropertiesSetBeforeJoiningTravelAndChangesReachEveryone
 TEST_F(ClientOnlineTest, ALaterJoinerGetsTheCachedSpawnsAndTheirStreams) {
     Connect(*a, *probeA);
     JoinMatch(*a, *probeA, "Room of A");
-    engine::GameObject* token = a->Instantiate("Token", {1, 0, 2}, {}, 0, {true, 7});
+    engine::GameObject* token = a->Instantiate("Projectile", {1, 0, 2}, {}, 0, {true, 7});
     ASSERT_NE(token, nullptr);
     std::int32_t viewId = token->GetComponent<net::NetworkView>()->ViewID();
     EXPECT_EQ(net::ViewIdOwner(viewId), a->LocalPlayer().ActorNumber());
@@ -233,7 +233,7 @@ class RecordingSpawns : public net::SpawnHandler {
 public:
     std::vector<std::string>* log;
     explicit RecordingSpawns(std::vector<std::string>& l) : log(&l) {}
-    bool CanSpawn(std::string_view name) const override { return name == "Token"; }
+    bool CanSpawn(std::string_view name) const override { return name == "Projectile"; }
     engine::GameObject* Spawn(const net::NetworkSpawn& s) override {
         log->push_back("spawn " + s.templateName + " " + std::to_string(s.viewIds.at(0)));
         return nullptr;
@@ -248,19 +248,19 @@ TEST_F(ClientOnlineTest, ASpawnHandlerCanStandInForTheEngine) {
     b->SetSpawnHandler(std::make_unique<RecordingSpawns>(spawns));
     EXPECT_FALSE(b->IsDefaultSpawnHandler());
     Meet();
-    engine::GameObject* token = a->Instantiate("Token", {}, {}, 0, {false});
+    engine::GameObject* token = a->Instantiate("Projectile", {}, {}, 0, {false});
     std::int32_t viewId = token->GetComponent<net::NetworkView>()->ViewID();
     ASSERT_TRUE(WaitFor([&] { return !spawns.empty(); }));
-    EXPECT_EQ(spawns, (std::vector<std::string>{"spawn Token " + std::to_string(viewId)}));
+    EXPECT_EQ(spawns, (std::vector<std::string>{"spawn Projectile " + std::to_string(viewId)}));
     ASSERT_NE(b->Objects().Find(viewId), nullptr);
     EXPECT_EQ(b->Objects().Find(viewId)->spawn.data, (net::ValueArray{false}));
 
     // And the headless client spawns too: the room gets an id for it.
-    engine::GameObject* none = b->Instantiate("Token", {}, {});
+    engine::GameObject* none = b->Instantiate("Projectile", {}, {});
     EXPECT_EQ(none, nullptr);
     ASSERT_EQ(b->Objects().Count(), 2u);
     std::int32_t ownId = b->Objects().Entries().back()->spawn.viewIds.at(0);
-    EXPECT_EQ(spawns.back(), "spawn Token " + std::to_string(ownId));
+    EXPECT_EQ(spawns.back(), "spawn Projectile " + std::to_string(ownId));
     EXPECT_EQ(net::ViewIdOwner(ownId), b->LocalPlayer().ActorNumber());
     ASSERT_TRUE(WaitFor([&] { return a->Objects().Count() == 2; }));
 
@@ -271,7 +271,7 @@ TEST_F(ClientOnlineTest, ASpawnHandlerCanStandInForTheEngine) {
 
 TEST_F(ClientOnlineTest, TheMasterClosesAConnectionAndThePlayersObjectsGo) {
     Meet();
-    b->Instantiate("Token", {}, {});
+    b->Instantiate("Projectile", {}, {});
     ASSERT_TRUE(WaitFor([&] { return a->Objects().Count() == 1; }));
     net::NetworkPlayer* bOnA = a->GetPlayer(b->LocalPlayer().ActorNumber());
     engine::LogCapture logs;
@@ -288,7 +288,7 @@ TEST_F(ClientOnlineTest, TheMasterClosesAConnectionAndThePlayersObjectsGo) {
 
 TEST_F(ClientOnlineTest, WhenTheMasterLeavesTheOtherTakesOver) {
     Meet();
-    a->Instantiate("Token", {}, {});
+    a->Instantiate("Projectile", {}, {});
     ASSERT_TRUE(WaitFor([&] { return b->Objects().Count() == 1; }));
     ASSERT_TRUE(a->LeaveRoom());
     EXPECT_EQ(a->Objects().Count(), 0u) << "leaving removes every network object here at once";

@@ -105,10 +105,12 @@ public:
 };
 
 inline void RegisterTestTemplates() {
-    engine::Templates::Register("Token", [](engine::GameObject& root) {
+    engine::Templates::Register("Projectile", [](engine::GameObject& root) {
         root.AddComponent<net::NetworkView>();
         root.AddComponent<SpawnProbe>();
     });
+    // Registered, but not one that may come over the network.
+    engine::Templates::Register("Arena", [](engine::GameObject& root) { root.AddComponent<net::NetworkView>(); });
 }
 
 // A scene object with a fixed view id, on the given client, with a Probe.

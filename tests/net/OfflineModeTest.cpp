@@ -60,12 +60,12 @@ TEST_F(OfflineModeTest, HandlersMayChainTheWholeRoadWithoutAFrame) {
     client.SetNickName("Player");
     probe->onNote = [&](Probe&, const std::string& note) {
         if (note == "ConnectedToMaster") client.CreateRoom("OfflineRoom");
-        if (note == "JoinedRoom") client.Instantiate("Token", {0, 0.02f, 0}, {});
+        if (note == "JoinedRoom") client.Instantiate("Projectile", {0, 0.02f, 0}, {});
     };
     client.SetOfflineMode(true);
     EXPECT_EQ(probe->log, (std::vector<std::string>{"ConnectedToMaster", "CreatedRoom", "JoinedRoom"}));
     EXPECT_EQ(client.Objects().Count(), 1u);
-    EXPECT_NE(engine::GameObject::Find("Token"), nullptr);
+    EXPECT_NE(engine::GameObject::Find("Projectile"), nullptr);
 }
 
 struct RpcCase {
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Receivers, OfflineEventTest,
 
 TEST_F(OfflineModeTest, InstantiateSpawnsLocallyWithDataAndAViewIdOfTheLocalRange) {
     GoOfflineIntoRoom();
-    engine::GameObject* first = client.Instantiate("Token", {1, 2, 3}, {}, 0, {true});
-    engine::GameObject* second = client.Instantiate("Token", {}, {});
+    engine::GameObject* first = client.Instantiate("Projectile", {1, 2, 3}, {}, 0, {true});
+    engine::GameObject* second = client.Instantiate("Projectile", {}, {});
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
 
@@ -151,19 +151,19 @@ TEST_F(OfflineModeTest, InstantiateSpawnsLocallyWithDataAndAViewIdOfTheLocalRang
 
 TEST_F(OfflineModeTest, InstantiateRefusesWhatCouldNotGoOnline) {
     engine::LogCapture logs;
-    EXPECT_EQ(client.Instantiate("Token", {}, {}), nullptr) << "not in a room";
+    EXPECT_EQ(client.Instantiate("Projectile", {}, {}), nullptr) << "not in a room";
     GoOfflineIntoRoom();
     EXPECT_EQ(client.Instantiate("NoSuchTemplate", {}, {}), nullptr);
-    EXPECT_EQ(client.Instantiate("Token", {std::nanf(""), 0, 0}, {}), nullptr);
+    EXPECT_EQ(client.Instantiate("Projectile", {std::nanf(""), 0, 0}, {}), nullptr);
     net::ValueArray tooMuch(net::kMaxArrayLength + 1, net::Value(1));
-    EXPECT_EQ(client.Instantiate("Token", {}, {}, 0, tooMuch), nullptr);
+    EXPECT_EQ(client.Instantiate("Projectile", {}, {}, 0, tooMuch), nullptr);
     EXPECT_EQ(client.Objects().Count(), 0u);
     EXPECT_TRUE(logs.Contains("no such template"));
 }
 
 TEST_F(OfflineModeTest, LeavingTheRoomDestroysEverySpawnedObjectAndReturnsToTheMaster) {
     GoOfflineIntoRoom();
-    engine::Ref<engine::GameObject> token(client.Instantiate("Token", {}, {}));
+    engine::Ref<engine::GameObject> token(client.Instantiate("Projectile", {}, {}));
     std::int32_t tokenViewId = token->GetComponent<net::NetworkView>()->ViewID();
     ASSERT_TRUE(client.LeaveRoom());
     EXPECT_EQ(probe->log, (std::vector<std::string>{"LeftRoom", "ConnectedToMaster"}));
@@ -177,7 +177,7 @@ TEST_F(OfflineModeTest, LeavingTheRoomDestroysEverySpawnedObjectAndReturnsToTheM
 
 TEST_F(OfflineModeTest, DisconnectEndsOfflineModeAndReportsLikeOnline) {
     GoOfflineIntoRoom();
-    engine::Ref<engine::GameObject> token(client.Instantiate("Token", {}, {}));
+    engine::Ref<engine::GameObject> token(client.Instantiate("Projectile", {}, {}));
     client.Disconnect();
     EXPECT_EQ(probe->log, (std::vector<std::string>{"Disconnected DisconnectByClientLogic"}));
     EXPECT_FALSE(client.OfflineMode());

@@ -573,7 +573,7 @@ TEST_F(RoomServerTest, SpawnsCannotClaimAnotherActorsViewIds) {
 TEST_F(RoomServerTest, LeavingRemovesThePlayersObjectsFromTheCache) {
     auto [a, b] = Pair();
     Send(a, SpawnOf("Player", {1001}));
-    Send(a, SpawnOf("Arena", {1002}, true));
+    Send(a, SpawnOf("PlayerVariantAI", {1002}, true));
     Send(b, SpawnOf("Player", {2001}));
     Send(b, LeaveRoom{});
     PeerId c = Connect("C");

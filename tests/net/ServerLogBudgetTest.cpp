@@ -10,7 +10,9 @@ using namespace net;
 
 TEST(ServerLogBudgetTest, RepeatedRefusalsAreCountedAndSummedUpPerConnection) {
     engine::LogCapture log;
-    test::ServerHarness h;
+    server::ServerSettings settings;
+    settings.limits.traffic.messagesPerSecond = 0;  // all at once, without the rate's cut
+    test::ServerHarness h(settings);
     const auto& limits = h.server.Settings().limits.log;
     server::PeerId a = h.Connect("A");
     server::PeerId b = h.Connect("B");

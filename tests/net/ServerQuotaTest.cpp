@@ -41,6 +41,7 @@ TEST_F(ServerQuotaTest, RoomsAreLimitedPerConnectionAndPerAddress) {
     ServerSettings settings;
     settings.limits.rooms.maxRoomsPerConnection = 3;
     settings.limits.rooms.maxRoomsPerAddress = 5;
+    settings.limits.traffic.idleTimeoutMs = 0;  // waits out the rooms' time to live below
     test::ServerHarness h(settings);
     PeerId a = h.Connect("A", "10.0.0.1");
     for (int i = 0; i < 3; ++i) {
@@ -144,6 +145,52 @@ TEST_F(ServerQuotaTest, AllRoomsCachesShareOneBudgetRefundedWhenRoomsGo) {
     EXPECT_EQ(h.server.Rooms().Cache().Used(), h.server.Rooms().FindRoom("RB")->CacheBytes());
     h.Send(b, Spawn(1, 50, 1000));
     EXPECT_EQ(h.All<OperationFailed>(b).size(), 1u) << "room again once they went";
+}
+
+}  // namespace
+
+namespace {
+
+// Only the spawnable templates go through the room, each no more often than a match
+// allows; what is refused is answered and logged.
+TEST_F(ServerQuotaTest, OnlySpawnableTemplatesWithinTheirCountsGoThroughTheRoom) {
+    test::ServerHarness h;
+    PeerId a = h.Connect("A");
+    PeerId b = h.Connect("B");
+    h.Send(a, CreateRoom{"R", {}});
+    h.Send(b, JoinRoom{"R"});
+    auto spawn = [&](PeerId peer, std::int32_t actor, const std::string& name, int n, bool roomObject = false) {
+        Instantiate m;
+        m.templateName = name;
+        m.viewIds = {MakeViewId(actor, n)};
+        m.isRoomObject = roomObject;
+        const auto before = h.All<OperationFailed>(peer).size();
+        h.Send(peer, m);
+        return h.All<OperationFailed>(peer).size() == before ? ErrorCode::None : h.LastError(peer);
+    };
+    for (const char* name : {"Arena", "Token", "player", "Player ", "Projectile\n"}) {
+        EXPECT_EQ(spawn(a, 1, name, 1), ErrorCode::BadRequest) << name;
+    }
+    EXPECT_TRUE(h.All<InstantiateRelay>(b).empty());
+    EXPECT_TRUE(log.Contains("not a template that may be spawned over the network"));
+    EXPECT_TRUE(log.Contains("'Projectile\\x0A: not a template")) << "escaped in the log";
+
+    const auto& limits = h.server.Settings().limits.spawns;
+    EXPECT_EQ(spawn(a, 1, "Player", 1), ErrorCode::None);
+    EXPECT_EQ(spawn(a, 1, "Player", 2), ErrorCode::BadRequest) << "one fighter each";
+    EXPECT_EQ(spawn(b, 2, "Player", 1), ErrorCode::None);
+    EXPECT_EQ(spawn(a, 1, "PlayerVariantAI", 3, true), ErrorCode::None);
+    EXPECT_EQ(spawn(a, 1, "PlayerVariantAI", 4, true), ErrorCode::BadRequest);
+    int n = 10;
+    for (std::size_t i = 0; i < limits.maxProjectiles; ++i) EXPECT_EQ(spawn(a, 1, "Projectile", n++), ErrorCode::None);
+    EXPECT_EQ(spawn(a, 1, "Projectile", n++), ErrorCode::BadRequest);
+    EXPECT_TRUE(log.Contains("already " + std::to_string(limits.maxProjectiles) + " of that template alive"));
+    // Once one is gone another may come.
+    h.Send(a, Destroy{MakeViewId(1, 10)});
+    EXPECT_EQ(spawn(a, 1, "Projectile", n++), ErrorCode::None);
+    h.Send(a, Destroy{MakeViewId(1, 1)});
+    EXPECT_EQ(spawn(a, 1, "Player", 5), ErrorCode::None);
+    EXPECT_EQ(h.All<InstantiateRelay>(b).size(), 2 + limits.maxProjectiles + 2);
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
         return lines;
     }
+    std::vector<std::string> RawLinesOnDisk() const {
+        std::vector<std::string> lines;
+        std::ifstream in(LogPath());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
 };
 
 struct InitCase {
@@ -144,7 +150,12 @@ TEST_F(GameServicesTest, EventsAreAppendedAsJsonLinesWithTheirParameters) {
     EXPECT_TRUE(IsIsoTimestamp(lines[2]["timestamp"].get<std::string>())) << lines[2]["timestamp"];
 
     ASSERT_EQ(GameServices::RecordedEvents().size(), 2u);
-    EXPECT_EQ(GameServices::RecordedEvents()[1].parameters.at("AA_Series"), services::Value("Desert_Series"));
+    EXPECT_EQ(GameServices::RecordedEvents()[1].parameters[1].second, services::Value("Desert_Series"));
+    // The parameters keep the order the event lists them in, not the alphabet's.
+    const std::string raw = RawLinesOnDisk()[2];
+    EXPECT_LT(raw.find("AA_missionNumber"), raw.find("AA_Series")) << raw;
+    EXPECT_LT(raw.find("AA_Admob_isAccepted"), raw.find("AA_Ratio")) << raw;
+    EXPECT_LT(raw.find("AA_Series"), raw.find("AA_Admob_isAccepted")) << raw;
 }
 
 TEST_F(GameServicesTest, EventsAreDroppedWithoutTheSuiteOrTheInternet) {

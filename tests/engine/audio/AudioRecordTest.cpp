@@ -75,11 +75,13 @@ TEST_F(AudioClipsTest, MalformedTextChangesNothing) {
     EXPECT_EQ(log.Count("bad.json is not a JSON object"), 4);
 }
 
-TEST_F(AudioClipsTest, MissingFileIsQuietAndShippedTableIsClean) {
+TEST_F(AudioClipsTest, MissingFileIsLoggedAndShippedTableIsClean) {
+    {
+        LogCapture log;
+        EXPECT_FALSE(AudioClips::LoadFile("/nonexistent/clips.json"));
+        EXPECT_EQ(log.Count("cannot open the clip table /nonexistent/clips.json"), 1);
+    }
     LogCapture log;
-    EXPECT_FALSE(AudioClips::LoadFile("/nonexistent/clips.json"));
-    EXPECT_TRUE(log.Lines().empty());
-
     EXPECT_TRUE(std::ifstream(AudioClips::DefaultPath()).good()) << AudioClips::DefaultPath();
     EXPECT_TRUE(AudioClips::LoadFile(AudioClips::DefaultPath()));
     EXPECT_TRUE(log.Lines().empty());

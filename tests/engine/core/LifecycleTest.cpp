@@ -219,3 +219,20 @@ TEST_F(LifecycleTest, DelayedDestroyCountsGameTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end of a run: objects kept across scenes go too, children first, before main returns.
+TEST_F(LifecycleTest, ShutdownDestroysEveryObjectTheNormalWay) {
+    GameObject* kept = GameObject::Create("Kept");
+    kept->AddComponent<Probe>();
+    DontDestroyOnLoad(kept);
+    kept->CreateChild("Child")->AddComponent<Probe>();
+    Runtime::Step();
+    calls.clear();
+    Runtime::Shutdown();
+    EXPECT_EQ(calls, (Calls{"Child.OnDisable", "Kept.OnDisable", "Child.OnDestroy", "Kept.OnDestroy"}));
+    EXPECT_TRUE(Runtime::Objects().empty());
+}
+
+}  // namespace

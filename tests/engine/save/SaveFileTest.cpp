@@ -15,6 +15,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/save/SaveArchive.h"
+#include "engine/save/SaveDirLock.h"
+#include "engine/save/SaveStore.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ protected:
         SaveFile::Reload();
     }
     void TearDown() override {
+        engine::SaveStore::Instance().DisableWrites("");
         engine::Application::SetPersistentDataPath(previousDir_);
         SaveFile::Reload();
         fs::remove_all(dir_);
@@ -396,6 +399,41 @@ TEST(EnumValuesTest, NamedConstantsAreValid) {
     EXPECT_FALSE(engine::EnumValues<Sparse>::IsValid(128));
     EXPECT_TRUE(engine::EnumValues<Language>::IsValid(French));
     EXPECT_FALSE(engine::EnumValues<Language>::IsValid(3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveFileTest, OneProcessAtATimeHoldsASaveFolder) {
+    engine::SaveDirLock first, second;
+    std::string why;
+    ASSERT_TRUE(first.Acquire(dir_.string(), &why)) << why;
+    EXPECT_FALSE(second.Acquire(dir_.string(), &why)) << "a second holder is refused";
+    EXPECT_NE(why.find("in use"), std::string::npos) << why;
+    first.Release();
+    EXPECT_TRUE(second.Acquire(dir_.string(), &why)) << why;
+    engine::SaveDirLock moved = std::move(second);
+    EXPECT_TRUE(moved.Held());
+    EXPECT_FALSE(first.Acquire(dir_.string(), &why)) << "a moved lock is still held";
+    EXPECT_FALSE(first.Acquire((dir_ / "no" / "such").string(), &why));
+    EXPECT_NE(why.find("cannot open"), std::string::npos) << why;
+}
+
+TEST_F(SaveFileTest, WithWritesDisabledSavesStayInMemoryAndTheFolderIsLeftAlone) {
+    StartWith(R"({"CurrentPlayerGold": 7})");
+    auto& store = engine::SaveStore::Instance();
+    store.DisableWrites("test");
+    engine::LogCapture log;
+    EXPECT_TRUE(SaveFile::Save("CurrentPlayerGold", 9));
+    EXPECT_TRUE(SaveFile::Save("CurrentPlayerGold", 10));
+    EXPECT_EQ(SaveFile::Load("CurrentPlayerGold", 0), 10);
+    EXPECT_EQ(log.Count("not written"), 1) << "said once";
+    EXPECT_TRUE(SaveFile::DeleteFile());
+    EXPECT_EQ(OnDisk()["CurrentPlayerGold"], 7) << "the file is untouched";
+    StartWith("{broken");
+    SaveFile::Load("a", 0);
+    EXPECT_TRUE(FilesStartingWith("save.json.corrupt-").empty()) << "nor moved aside";
 }
 
 }  // namespace

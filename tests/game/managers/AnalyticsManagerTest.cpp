@@ -116,6 +116,24 @@ TEST_F(AnalyticsTest, AFailedConsentCheckDropsTheNextEventAndStartsANewCheck) {
     EXPECT_EQ(GameServices::RecordedEvents()[0].name, "AA_Victory");  // the dropped ones never follow
 }
 
+TEST_F(AnalyticsTest, EventsDuringAFailedCheckShareOneCheck) {
+    auto& settings = services::ServicesSettings::Edit().gameServices;
+    settings.initializeOutcome = InitializationOutcome::ConsentCheckFailed;
+    settings.consentCheckSucceeds = false;
+    AnalyticsManager* m = NewManager();
+    LogCapture log;
+    m->SendEvent_Defeat();
+    m->SendEvent_Victory();
+    m->SendEvent_QuickFight();
+    services::GameServices::CheckForRequiredConsents();  // another caller joins it too
+    Wait();
+    EXPECT_EQ(log.Count("consent check failed"), 1) << "one check at a time";
+    m->SendEvent_Defeat();
+    Wait();
+    EXPECT_EQ(log.Count("consent check failed"), 2) << "once it has answered, the next event starts a new one";
+    EXPECT_EQ(Sent(), 0u);
+}
+
 TEST_F(AnalyticsTest, ASuiteThatFailsToStartLeavesTheFlagClear) {
     services::ServicesSettings::Edit().gameServices.initializeOutcome = InitializationOutcome::Failed;
     AnalyticsManager* m = NewManager();

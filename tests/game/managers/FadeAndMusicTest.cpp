@@ -109,20 +109,54 @@ protected:
     AudioManager* audio = nullptr;
 };
 
-TEST_F(MusicTest, PlayDuringAStopFadeChangesNothing) {
+TEST_F(MusicTest, PlayDuringAStopFadeTakesTheTrackBackUp) {
     audio->PlayMusic_Menu();
     Runtime::Run(10);
     EXPECT_FLOAT_EQ(audio->MusicMenu->volume(), 1);
     audio->StopMusic_Menu();
     Runtime::Run(30);
     audio->PlayMusic_Menu();
-    Runtime::Run(32);
-    EXPECT_FALSE(audio->MusicMenu->isPlaying()) << "the stop at the end of the fade still happens";
+    Runtime::Run(Frames(1.0f) + 5);
+    EXPECT_TRUE(audio->MusicMenu->isPlaying()) << "the play replaced the stop fade: the next music is not silenced";
+    EXPECT_FLOAT_EQ(audio->MusicMenu->volume(), 1);
+
+    audio->StopMusic_Menu();
+    Runtime::Run(Frames(1.0f) + 2);
+    EXPECT_FALSE(audio->MusicMenu->isPlaying());
     EXPECT_FLOAT_EQ(audio->MusicMenu->volume(), 0);
     audio->PlayMusic_Menu();
     EXPECT_TRUE(audio->MusicMenu->isPlaying());
     Runtime::Run(Frames(0.1f) + 1);
     EXPECT_FLOAT_EQ(audio->MusicMenu->volume(), 1) << "rises from 0 in 0.1 s";
+}
+
+TEST_F(MusicTest, AStopDuringTheDuckCancelsItsRise) {
+    audio->PlayMusic_InGame();
+    Runtime::Run(10);
+    audio->DecreaseVolumeMusic_InGame();
+    audio->IncreaseVolumeMusic_InGame(2.5f);
+    Runtime::Run(20);
+    audio->StopMusic_InGame();
+    Runtime::Run(Frames(4.0f));
+    EXPECT_FALSE(audio->MusicInGame->isPlaying());
+    EXPECT_FLOAT_EQ(audio->MusicInGame->volume(), 0) << "no pending rise brings the stopped track back";
+}
+
+TEST_F(MusicTest, ANewFadeReplacesTheOneRunning) {
+    audio->PlayMusic_InGame();
+    Runtime::Run(10);
+    audio->StopMusic_InGame();
+    Runtime::Run(10);
+    audio->DecreaseVolumeMusic_InGame();  // the end of a fight replaces a stop
+    Runtime::Run(Frames(2.0f));
+    EXPECT_TRUE(audio->MusicInGame->isPlaying());
+    EXPECT_NEAR(audio->MusicInGame->volume(), 0.3f, 1e-4);
+    audio->StopMusic_InGame();
+    Runtime::Run(10);
+    audio->IncreaseVolumeMusic_InGame(0);  // a rise replaces a stop too
+    Runtime::Run(Frames(1.0f));
+    EXPECT_TRUE(audio->MusicInGame->isPlaying());
+    EXPECT_NEAR(audio->MusicInGame->volume(), 1.0f, 1e-4);
 }
 
 TEST_F(MusicTest, DuckAtTheEndOfAFightAndBack) {

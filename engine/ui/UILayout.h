@@ -1,0 +1,47 @@
+#pragma once
+// Where the interface sits on a screen: what a renderer draws and where a touch
+// lands. Layouts are authored on a 1920 x 1080 reference screen, y up, anchored
+// positions from the centre of the parent's rectangle. The reference is scaled to
+// fit the screen's height and centred; a root canvas covers the whole screen, and
+// a panel centred on its parent at least as big as the reference fills its parent
+// (full-screen overlays and screens stay full-screen on wider displays).
+// Screen rectangles are in pixels, origin top left, y down.
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class GameObject;
+
+struct UIElement {
+    GameObject* object = nullptr;
+    Rect screen;        // pixels
+    float alpha = 1;    // canvas groups' opacity
+    int canvasOrder = 0;
+};
+
+class UILayout {
+public:
+    static constexpr Vector2 ReferenceSize{1920, 1080};
+
+    // Pixels per reference unit on a screen of that size.
+    static float Scale(Vector2 screen);
+    // Every drawn element (active, under an enabled root canvas), back to front:
+    // root canvases by sorting order then creation, each one depth-first.
+    static std::vector<UIElement> DrawList(Vector2 screen);
+    // The screen rectangle of a drawn element; false when it is not drawn.
+    static bool ScreenRect(const GameObject& object, Vector2 screen, Rect* out);
+    // The topmost drawn element under the point that touches can reach (UI::CanBeTouched)
+    // and that catches them: a raycast-target Image, a Button, Slider or InputField,
+    // or what `alsoCatches` accepts. Null when the point hits nothing.
+    static GameObject* HitTest(Vector2 point, Vector2 screen,
+                               const std::function<bool(const GameObject&)>& alsoCatches = {});
+    static bool Contains(const Rect& r, Vector2 p) {
+        return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "net/server/ConnectionGuard.h"
+
+#include <enet/enet.h>
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace net::server {
+namespace {
+
+// Each network thread services its own host, and only one at a time.
+thread_local ConnectionGuard* servicing = nullptr;
+
+bool IsHalfOpen(const ENetPeer& peer) {
+    return peer.state >= ENET_PEER_STATE_CONNECTING && peer.state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+}
+
+std::size_t QueuedBytes(ENetPeer& peer) {
+    std::size_t bytes = 0;
+    for (ENetListIterator it = enet_list_begin(&peer.outgoingCommands); it != enet_list_end(&peer.outgoingCommands);
+         it = enet_list_next(it)) {
+        const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+        bytes += command->packet ? command->fragmentLength : 0;
+        bytes += sizeof(ENetOutgoingCommand);
+    }
+    return bytes;
+}
+
+std::string HostText(std::uint32_t host) {
+    ENetAddress a{};
+    a.host = host;
+    char text[64] = {};
+    return enet_address_get_host_ip(&a, text, sizeof text) == 0 ? text : "?";
+}
+
+}  // namespace
+
+void ConnectionGuard::Attach(ENetHost* host) {
+    host->duplicatePeers = limits_.maxPerAddress == 0 ? ENET_PROTOCOL_MAXIMUM_PEER_ID : limits_.maxPerAddress;
+    host->intercept = [](ENetHost* h, ENetEvent* e) { return Intercept(h, e); };
+    halfOpenSince_.assign(host->peerCount, -1);
+}
+
+int ConnectionGuard::Service(ENetHost* host, void* event, std::uint32_t timeoutMs) {
+    ConnectionGuard* previous = servicing;
+    servicing = this;
+    int r = enet_host_service(host, static_cast<ENetEvent*>(event), timeoutMs);
+    servicing = previous;
+    return r;
+}
+
+int ConnectionGuard::Intercept(ENetHost* host, void*) { return servicing ? servicing->Inspect(host) : 0; }
+
+int ConnectionGuard::Inspect(ENetHost* host) {
+    const enet_uint8* data = host->receivedData;
+    const std::size_t length = host->receivedDataLength;
+    if (length < 2) return 0;
+    enet_uint16 rawPeer;
+    std::memcpy(&rawPeer, data, 2);
+    rawPeer = ENET_NET_TO_HOST_16(rawPeer);
+    const enet_uint16 peerId = rawPeer & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (rawPeer & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return 0;  // no compressor: ENet drops it
+    std::size_t offset = (rawPeer & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+
+    while (offset + sizeof(ENetProtocolCommandHeader) <= length) {
+        const auto* command = reinterpret_cast<const ENetProtocol*>(data + offset);
+        const enet_uint8 type = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
+        const std::size_t size = enet_protocol_command_size(command->header.command);
+        if (type >= ENET_PROTOCOL_COMMAND_COUNT || size == 0 || offset + size > length) return 0;
+
+        if (type == ENET_PROTOCOL_COMMAND_CONNECT && peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+            const std::uint32_t from = host->receivedAddress.host;
+            std::size_t& fromHere = halfOpenFrom_[from];
+            const bool over = halfOpen_ >= limits_.maxHalfOpen ||
+                              (limits_.maxHalfOpenPerAddress != 0 && fromHere >= limits_.maxHalfOpenPerAddress);
+            if (over) {
+                if (fromHere == 0) halfOpenFrom_.erase(from);
+                ++refusedRequests_;
+                if (refusedLogged_ == 0)
+                    engine::LogWarning("server: connection request from " + HostText(from) +
+                                       " refused: too many unfinished requests (further ones are counted)");
+                ++refusedLogged_;
+                return 1;
+            }
+            ++halfOpen_;
+            ++fromHere;  // until the next census counts it properly
+        }
+
+        std::size_t payload = 0;
+        switch (type) {
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                payload = ENET_NET_TO_HOST_16(command->sendReliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                payload = ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                payload = ENET_NET_TO_HOST_16(command->sendUnsequenced.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: {
+                payload = ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
+                const std::uint32_t total = ENET_NET_TO_HOST_32(command->sendFragment.totalLength);
+                if (total > host->maximumPacketSize && peerId < host->peerCount) {
+                    const ENetPeer* peer = &host->peers[peerId];
+                    if (peer->state == ENET_PEER_STATE_CONNECTED && oversizeLogged_.insert(peer).second)
+                        engine::LogWarning("server: peer " +
+                                           std::to_string(reinterpret_cast<std::uintptr_t>(peer->data)) +
+                                           " sent a packet of " + std::to_string(total) + " bytes, over the cap of " +
+                                           std::to_string(host->maximumPacketSize) + ": dropped");
+                }
+                break;
+            }
+            default: break;
+        }
+        offset += size + payload;
+    }
+    return 0;
+}
+
+std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowMs) {
+    nowMs_ = nowMs;
+    std::vector<ENetPeer*> overQueue;
+    if (halfOpenSince_.size() != host->peerCount) halfOpenSince_.assign(host->peerCount, -1);
+    halfOpen_ = 0;
+    halfOpenFrom_.clear();
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer& peer = host->peers[i];
+        if (IsHalfOpen(peer)) {
+            if (halfOpenSince_[i] < 0) halfOpenSince_[i] = nowMs;
+            if (nowMs - halfOpenSince_[i] >= limits_.halfOpenTimeoutMs) {
+                // Never reported to the room logic: nothing else to tell.
+                enet_peer_reset(&peer);
+                halfOpenSince_[i] = -1;
+                continue;
+            }
+            ++halfOpen_;
+            ++halfOpenFrom_[peer.address.host];
+            continue;
+        }
+        halfOpenSince_[i] = -1;
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
+            oversizeLogged_.erase(&peer);
+        } else if (peer.state == ENET_PEER_STATE_CONNECTED && limits_.maxOutgoingBytes != 0 &&
+                   QueuedBytes(peer) > limits_.maxOutgoingBytes) {
+            overQueue.push_back(&peer);
+        }
+    }
+    if (refusedLogged_ > 1 && nowMs - lastRefusalLogMs_ >= 5000) {
+        engine::LogWarning("server: " + std::to_string(refusedLogged_ - 1) +
+                           " more connection requests refused (too many unfinished)");
+        refusedLogged_ = 0;
+        lastRefusalLogMs_ = nowMs;
+    } else if (refusedLogged_ == 1 && nowMs - lastRefusalLogMs_ >= 5000) {
+        refusedLogged_ = 0;
+    }
+    return overQueue;
+}
+
+}  // namespace net::server

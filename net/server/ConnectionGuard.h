@@ -1,0 +1,56 @@
+#pragma once
+// Keeps an ENet host's peer slots for players: limits unfinished connection requests
+// (per address and in all), gives the slot of one that does not finish back after a
+// short time, limits connections per address, finds connections whose outgoing queue
+// grew past its bound (slow readers), and logs packets over the size ENet accepts
+// (ENet drops those without a word). It reads each datagram before ENet does.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "net/server/Limits.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace net::server {
+
+class ConnectionGuard {
+public:
+    explicit ConnectionGuard(const ConnectionLimits& limits) : limits_(limits) {}
+    ConnectionGuard(const ConnectionGuard&) = delete;
+    ConnectionGuard& operator=(const ConnectionGuard&) = delete;
+
+    // Sets the host's per-address limit and puts this guard in front of its datagrams.
+    // The guard must outlive the host's servicing; Service() names the guard in use.
+    void Attach(ENetHost* host);
+    // Calls ENet's service with this guard reading the datagrams.
+    int Service(ENetHost* host, void* event, std::uint32_t timeoutMs);
+    // Every few milliseconds: frees the slots of stale half-open connections and
+    // returns the connected peers whose outgoing queues are over their bound.
+    std::vector<ENetPeer*> Census(ENetHost* host, std::int64_t nowMs);
+
+    std::size_t HalfOpen() const { return halfOpen_; }
+    const ConnectionLimits& Bounds() const { return limits_; }
+    std::uint64_t RefusedRequests() const { return refusedRequests_; }
+
+private:
+    // 1: drop the datagram; 0: ENet reads it.
+    int Inspect(ENetHost* host);
+    static int Intercept(ENetHost* host, void* event);
+
+    ConnectionLimits limits_;
+    std::vector<std::int64_t> halfOpenSince_;  // per slot, -1 = not half-open
+    std::size_t halfOpen_ = 0;
+    std::unordered_map<std::uint32_t, std::size_t> halfOpenFrom_;  // by IPv4 address
+    std::uint64_t refusedRequests_ = 0;
+    std::uint64_t refusedLogged_ = 0;
+    std::int64_t lastRefusalLogMs_ = 0;
+    std::int64_t nowMs_ = 0;
+    std::unordered_set<const ENetPeer*> oversizeLogged_;
+};
+
+}  // namespace net::server

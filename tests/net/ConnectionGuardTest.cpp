@@ -1,0 +1,178 @@
+// The server's ENet host against clients that never finish connecting, come many from
+// one address, read too slowly or send packets over the cap.
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "net/Protocol.h"
+#include "net/server/EnetHost.h"
+
+namespace {
+
+using namespace net;
+using namespace net::server;
+
+// One ENet client socket bound to a loopback address of its own choosing (Linux
+// answers on all of 127.0.0.0/8), so that tests can play several "addresses".
+class Socket {
+public:
+    explicit Socket(const char* from) {
+        ENetAddress local{};
+        enet_address_set_host_ip(&local, from);
+        local.port = 0;
+        host_ = enet_host_create(&local, 1, kChannelCount, 0, 0);
+    }
+    ~Socket() {
+        if (host_) enet_host_destroy(host_);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    bool Ok() const { return host_ != nullptr; }
+
+    void Connect(std::uint16_t port) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
+        enet_host_flush(host_);  // the request leaves; a silent socket never answers more
+    }
+    void Pump() {
+        ENetEvent e;
+        while (enet_host_service(host_, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (e.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+        }
+    }
+    void Send(std::size_t bytes) {
+        std::vector<std::uint8_t> data(bytes, static_cast<std::uint8_t>(MsgType::Ping));
+        ENetPacket* p = enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(peer_, 0, p) != 0) enet_packet_destroy(p);
+        enet_host_flush(host_);
+    }
+    bool connected = false;
+    bool disconnected = false;
+
+private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+};
+
+class ConnectionGuardTest : public ::testing::Test {
+protected:
+    void Listen(const ConnectionLimits& limits, std::size_t maxPeers = 64) {
+        EnetHost::ListenOptions options;
+        options.maxPeers = maxPeers;
+        options.limits = limits;
+        std::string error;
+        host = EnetHost::Listen("127.0.0.1", 0, options, &error);
+        ASSERT_TRUE(host) << error;
+    }
+    Socket& NewSocket(const char* from) {
+        sockets.push_back(std::make_unique<Socket>(from));
+        EXPECT_TRUE(sockets.back()->Ok());
+        return *sockets.back();
+    }
+    // Pumps the server and the sockets that answer until done() or the time is up.
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < until) {
+            host->Service(1, [&](const EnetHost::Event& e) {
+                if (e.kind == EnetHost::Event::Kind::Connected) connects.push_back(e.peer);
+                if (e.kind == EnetHost::Event::Kind::Disconnected) disconnects.push_back(e.peer);
+                if (e.kind == EnetHost::Event::Kind::Received) received.push_back(e.data.size());
+            });
+            for (Socket* s : answering) s->Pump();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    engine::LogCapture log;
+    std::unique_ptr<EnetHost> host;
+    std::vector<std::unique_ptr<Socket>> sockets;
+    std::vector<Socket*> answering;
+    std::vector<PeerId> connects, disconnects;
+    std::vector<std::size_t> received;
+};
+
+TEST_F(ConnectionGuardTest, UnfinishedRequestsAreBoundedAndGiveTheirSlotsBack) {
+    ConnectionLimits limits;
+    limits.maxHalfOpen = 6;
+    limits.maxHalfOpenPerAddress = 2;
+    limits.halfOpenTimeoutMs = 300;
+    Listen(limits, 16);
+    // Silent requesters from five addresses: two each would be ten, six are let in.
+    for (const char* from : {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15"})
+        for (int i = 0; i < 4; ++i) NewSocket(from).Connect(host->Port());
+    ASSERT_TRUE(WaitFor([&] { return host->HalfOpenPeers() == 6; }));
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(host->HalfOpenPeers(), 6u);
+    EXPECT_TRUE(log.Contains("too many unfinished requests"));
+
+    // Their slots come back after the time-out, and a player gets in.
+    ASSERT_TRUE(WaitFor([&] { return host->HalfOpenPeers() == 0; }, 2000));
+    Socket& player = NewSocket("127.0.0.1");
+    answering.push_back(&player);
+    player.Connect(host->Port());
+    EXPECT_TRUE(WaitFor([&] { return player.connected && connects.size() == 1; }));
+}
+
+TEST_F(ConnectionGuardTest, ConnectionsPerAddressAreBounded) {
+    ConnectionLimits limits;
+    limits.maxPerAddress = 3;
+    Listen(limits);
+    for (int i = 0; i < 6; ++i) {
+        Socket& s = NewSocket("127.0.0.21");
+        answering.push_back(&s);
+        s.Connect(host->Port());
+    }
+    Socket& other = NewSocket("127.0.0.22");
+    answering.push_back(&other);
+    other.Connect(host->Port());
+    ASSERT_TRUE(WaitFor([&] { return connects.size() >= 4 && other.connected; }));
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(connects.size(), 4u) << "three from the crowded address, one from the other";
+}
+
+TEST_F(ConnectionGuardTest, ASlowReaderIsCutWhenItsQueueIsFull) {
+    ConnectionLimits limits;
+    limits.maxOutgoingBytes = 64 * 1024;
+    Listen(limits);
+    Socket& slow = NewSocket("127.0.0.31");
+    answering.push_back(&slow);
+    slow.Connect(host->Port());
+    ASSERT_TRUE(WaitFor([&] { return connects.size() == 1 && slow.connected; }));
+    answering.clear();  // it stops reading
+    Outbox out;
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(1000, std::uint8_t{1});
+    for (int i = 0; i < 200; ++i) out.Send(connects[0], bytes, Channel::Reliable, true);
+    host->Deliver(out);
+    ASSERT_TRUE(WaitFor([&] { return disconnects.size() == 1; }));
+    EXPECT_EQ(disconnects[0], connects[0]);
+    EXPECT_TRUE(log.Contains("reads too slowly"));
+    EXPECT_EQ(host->ConnectedPeers(), 0u);
+}
+
+TEST_F(ConnectionGuardTest, PacketsOverTheCapAreLoggedOnce) {
+    Listen({});
+    Socket& big = NewSocket("127.0.0.41");
+    answering.push_back(&big);
+    big.Connect(host->Port());
+    ASSERT_TRUE(WaitFor([&] { return connects.size() == 1 && big.connected; }));
+    big.Send(100 * 1024);
+    big.Send(100 * 1024);
+    ASSERT_TRUE(WaitFor([&] { return log.Contains("over the cap of 65536"); }));
+    big.Send(100);  // reliable: stuck behind the dropped one, as ENet has it
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(log.Count("over the cap"), 1);
+    EXPECT_TRUE(received.empty());
+}
+
+}  // namespace
