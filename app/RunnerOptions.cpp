@@ -47,6 +47,7 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
                    "with --realtime: X game seconds per wall-clock second (0.1 to 100;\n"
                    "scripted runs of timed network play)")
         ->type_name("X")
+        ->check(FiniteRange(100))
         ->check(CLI::Range(0.1, 100.0));
     cli.add_option("--save-dir", o.saveDir, "where the save file and other per-user files go")->type_name("DIR");
     cli.add_option("--seed", o.seed, "seed of the random generator (default 0; at most 4294967295)")

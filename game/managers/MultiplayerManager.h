@@ -352,6 +352,8 @@ private:
     // Another attempt after a failed join, or the way back.
     void RetryMatchmaking(const char* what, int code, const std::string& message);
     void RestartSearchStatus();
+    // The fight interface, the own fighter's controls and input, the pause button.
+    void RestoreLobbyAfterPopup();
     // The remote settings' answers, in the order they come (none after the attempt ended).
     void OnOnlineModeAnswer(bool available);
     void OnLatestVersionAnswer(bool latest);

@@ -177,6 +177,11 @@ void MultiplayerManager::OnClick_Button_Refuse() {
         engine::LogWarning("Match: refuse pressed outside the waiting lobby; ignored");
         return;
     }
+    RestoreLobbyAfterPopup();
+    CancelThePlayerJoining_CloseConnection();
+}
+
+void MultiplayerManager::RestoreLobbyAfterPopup() {
     SetShown(Screens.InGameUI, true);
     if (PlayerManager* own = LocalPlayerManager.Get()) {
         own->SetCanvasPlayerIsShowing(true);
@@ -184,7 +189,6 @@ void MultiplayerManager::OnClick_Button_Refuse() {
     }
     units::Get<IPause>().SetButtonPauseIsShowing(true);
     SetShown(Screens.HealthBarsParentGrp, true);
-    CancelThePlayerJoining_CloseConnection();
 }
 
 void MultiplayerManager::CancelThePlayerJoining_CloseConnection() {
@@ -215,7 +219,13 @@ void MultiplayerManager::OnClick_Button_Back_Lobby() {
 void MultiplayerManager::OnPlayerLeftRoom(net::NetworkPlayer&) {
     if (instance.Get() != this) return;
     switch (GVM::CurrentGameState) {
-        case GameState::LobbyMultiplayer: CancelThePlayerJoining_CloseConnection(); break;
+        case GameState::LobbyMultiplayer:
+            // The player the master was deciding on left: its lobby comes back as after a
+            // refusal, or its fighter would stay frozen until the next newcomer.
+            if (IsMasterClient() && Screens.Popup_OpponentFound && Screens.Popup_OpponentFound->activeSelf())
+                RestoreLobbyAfterPopup();
+            CancelThePlayerJoining_CloseConnection();
+            break;
         case GameState::MultiplayerLoading: DisconnectPhoton(); break;
         case GameState::MultiplayerInGame:
             Round.OnlineOpponentLeftTheGame = true;

@@ -17,7 +17,7 @@ app::RunnerParse Parse(std::initializer_list<const char*> args) {
 TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     auto p = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--realtime", "--save-dir", "/tmp/s",
                     "--seed", "4294967295", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame", "--decor",
-                    "Decor_Forest", "--quiet", "--no-save"});
+                    "Decor_Forest", "--quiet", "--no-save", "--play", "online", "--speed", "4"});
     ASSERT_TRUE(p.options) << p.err;
     const auto& o = *p.options;
     EXPECT_EQ(o.frames, 600);
@@ -30,6 +30,8 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(o.decor, game::Decor::Decor_Forest);
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.noSave);
+    EXPECT_EQ(o.play, app::RunnerPlay::Online);
+    EXPECT_DOUBLE_EQ(o.speed, 4);
 
     auto d = Parse({});
     ASSERT_TRUE(d.options);
@@ -38,6 +40,8 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(d.options->scene, "StartScreen");
     EXPECT_FALSE(d.options->devStart);
     EXPECT_FALSE(d.options->noSave);
+    EXPECT_EQ(d.options->play, app::RunnerPlay::None);
+    EXPECT_DOUBLE_EQ(d.options->speed, 1);
     EXPECT_EQ(Parse({"--frames", "007"}).options->frames, 7) << "decimal, not octal";
     EXPECT_EQ(Parse({"--frames", "1", "--frames", "2"}).options->frames, 2) << "the last one holds";
 }
@@ -47,7 +51,7 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     EXPECT_FALSE(p.options);
     EXPECT_EQ(p.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--seconds", "--realtime", "--save-dir", "--seed", "--scene",
-                             "--dev-start", "--decor", "--input", "--quiet", "--no-save", "--help"})
+                             "--dev-start", "--decor", "--input", "--quiet", "--no-save", "--play", "--speed", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 
@@ -63,6 +67,8 @@ TEST(RunnerOptions, BadValuesAreRefused) {
         {"--seconds", "2s"},         {"--seconds", ""},       {"--frames"},
         {"--dev-start", "Fight"},    {"--decor", "Moon"},     {"--input", "/"},
         {"--input", "/no/such/file"}, {"--no-such-flag"},     {"stray"},
+        {"--play", "offline"},       {"--play"},              {"--speed", "0"},
+        {"--speed", "nan"},          {"--speed", "1000"},
     };
     for (const auto& args : cases) {
         std::vector<const char*> argv{"sauria"};

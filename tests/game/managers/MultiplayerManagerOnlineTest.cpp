@@ -193,6 +193,7 @@ TEST_F(OnlineTest, AJoinerWhoLeavesDuringThePopupIsNotActedOnLaterAndSearchingGo
     EXPECT_TRUE(Own().CurrentRoom()->IsOpen());
     EXPECT_TRUE(mm.Coroutine_TimerSearchingForPlayers.IsRunning());
     EXPECT_FALSE(mm.Coroutine_TimerOpponentFound.IsRunning()) << "no refusal comes later";
+    EXPECT_TRUE(Shown(mm.Screens.InGameUI)) << "the lobby is back, as after a refusal";
     // The stale opponent is not refused again: nobody is removed from the room.
     mm.CancelThePlayerJoining_CloseConnection();
     PumpSeconds(0.5f);
