@@ -250,6 +250,16 @@ TEST_F(JoinerTest, TheJoinersCountdownShowsTheSameNumbersAndDoesNothingAtItsEnd)
     EXPECT_TRUE(Shown(mm.Screens.Popup_PlayerFound_Player2));
 }
 
+TEST_F(JoinerTest, ARefusedJoinerIsDisconnectedAndGoesBackToItsMenu) {
+    MultiplayerManager& mm = JoinMastersRoom();
+    net::NetworkPlayer* me = master->client->CurrentRoom()->GetPlayer(Own().LocalPlayer().ActorNumber());
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(master->client->CloseConnection(*me));
+    ASSERT_TRUE(Pump([&] { return GVM::CurrentGameState == GameState::Menu && !Own().IsConnected(); }, 8000));
+    EXPECT_FALSE(Shown(mm.Screens.Popup_PlayerFound_Player2));
+    EXPECT_FALSE(mm.Coroutine_TimerOpponentFound_Player2.IsRunning());
+}
+
 TEST_F(JoinerTest, TheBackButtonDisconnectsTheJoinerAndTheMasterSeesItLeave) {
     MultiplayerManager& mm = JoinMastersRoom();
     ASSERT_TRUE(UI::PressButton("Button_Back_Lobby"));
