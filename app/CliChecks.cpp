@@ -45,13 +45,4 @@ CLI::Validator ExistingFile() {
     return v;
 }
 
-CLI::Validator TextUpTo(std::size_t maxLength) {
-    return CLI::Validator(
-        [maxLength](std::string& text) -> std::string {
-            if (!text.empty() && text.size() <= maxLength) return {};
-            return "takes 1 to " + std::to_string(maxLength) + " characters";
-        },
-        "");
-}
-
 }  // namespace app

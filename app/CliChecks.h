@@ -1,5 +1,5 @@
 #pragma once
-// Value checks shared by the executables' command lines (CLI11 validators).
+// Value checks for the runner's command line (CLI11 validators).
 #include <CLI/CLI.hpp>
 #include <string>
 
@@ -12,7 +12,5 @@ CLI::Validator Count(long long min, long long max);
 CLI::Validator FiniteRange(double max);
 // An existing file, not a folder.
 CLI::Validator ExistingFile();
-// Text of 1 to maxLength bytes.
-CLI::Validator TextUpTo(std::size_t maxLength);
 
 }  // namespace app

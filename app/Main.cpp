@@ -1,7 +1,9 @@
-// sauria: the game. Headless for now: runs the fixed-step loop of the engine.
+// sauria: the game. Runs the fixed-step loop of the engine in a window (platform/),
+// or headless with --headless.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -18,40 +20,52 @@
 #include "engine/save/SaveDirLock.h"
 #include "engine/save/SaveStore.h"
 #include "engine/input/TouchControls.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GameStateLog.h"
-#include "game/managers/MultiplayerManager.h"
+#include "platform/Frontend.h"
 
 namespace {
 
-// The fight-mode menu's online button, pressed by name once it shows; until then the
-// runner starts the online attempt as that button does.
+// --play online presses, as a player would, the main menu's fight button and then the
+// fight-mode menu's online button, each once it can be touched, half a second after the
+// fight button shows and again every half second (a screen that fades in ignores presses).
+constexpr const char* kFightButton = "Button_FIGHT";
 constexpr const char* kOnlineButton = "Button_Mode_Online_1v1";
+constexpr double kLookAgainSeconds = 0.5;
 
-// True once the online attempt has started (the main menu is up and the match manager
-// exists).
+bool Touchable(const char* name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
+    return button && button->IsPressable() && engine::Canvas::IsDrawn(*go);
+}
+
+// True once the online button has been pressed.
 bool StartOnlinePlay() {
-    using GVM = game::GlobalVariablesManager;
-    if (GVM::CurrentGameState != game::GameState::Menu) return false;
-    game::MultiplayerManager* mm = game::MultiplayerManager::instance.Get();
-    if (!mm) {
-        // The main menu's fight button creates it; without that button the runner does.
-        engine::Instantiate(game::MultiplayerManager::TemplateName);
+    static double nextLookAt = 0;
+    static double fightSeenAt = -1;
+    if (game::GlobalVariablesManager::CurrentGameState != game::GameState::Menu) return false;
+    const double now = engine::Time::GameTimeExact();
+    if (now < nextLookAt) return false;
+    if (Touchable(kOnlineButton) && engine::UI::PressButton(kOnlineButton)) {
+        engine::Log("sauria: --play online: pressed " + std::string(kOnlineButton));
+        return true;
+    }
+    if (!Touchable(kFightButton)) {
+        fightSeenAt = -1;
         return false;
     }
-    if (!mm->started()) return false;
-    if (engine::GameObject* button = engine::GameObject::Find(kOnlineButton); button && button->activeInHierarchy())
-        return engine::UI::PressButton(kOnlineButton);
-    engine::Log("sauria: --play online: starting the online attempt");
-    GVM::CurrentMissionIndex = 0;
-    GVM::CurrentChallenge = game::Challenges::Challenge_None;
-    mm->StartCoroutine(mm->Play_Online1v1());
-    return true;
+    // As a player would: once the menu has settled, not in the frame it appears.
+    if (fightSeenAt < 0) fightSeenAt = now;
+    if (now - fightSeenAt < kLookAgainSeconds) return false;
+    engine::UI::PressButton(kFightButton);
+    nextLookAt = now + kLookAgainSeconds;
+    return false;
 }
 
 }  // namespace
-
 int main(int argc, char** argv) {
     app::RunnerParse parsed = app::ParseRunnerOptions(argc, argv);
     std::fputs(parsed.out.c_str(), stdout);
@@ -78,7 +92,21 @@ int main(int argc, char** argv) {
     }
     engine::Application::SetPersistentDataPath(saveDir);
     engine::Application::SetHeadless(true);
-    engine::Random::InitState(o.seed);
+    // The window first: without a display there is nothing to load the game for.
+    std::unique_ptr<platform::Frontend> window;
+    if (!o.headless) {
+        window = std::make_unique<platform::Frontend>();
+        std::string error;
+        if (!window->Open({o.width, o.height, o.fullscreen, content::ContentDir()}, &error)) {
+            std::fprintf(stderr, "sauria: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    // A player's run draws its seed; the log line lets any run be replayed with --seed.
+    const std::uint32_t seed = o.seed ? *o.seed : app::SeedFromClock();
+    engine::Random::InitState(seed);
+    if (!o.seed) engine::Log("sauria: random seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
+    engine::Application::SetSystemLanguage(o.language.empty() ? app::DeviceLanguageFromLocale() : o.language);
 
     content::RegisterAll();
     // Developer starts apply in a scene started directly, through its GameManager.
@@ -113,8 +141,19 @@ int main(int argc, char** argv) {
     const auto step =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::FixedStep / o.speed));
     long frames = 0;
+    int exitCode = 0;
     bool playPending = o.play != app::RunnerPlay::None;
-    while (!engine::Application::IsQuitRequested()) {
+    if (window) {
+        // Paced to the wall clock, drawn at the display's rate; closing the window ends
+        // the run as a quit does.
+        std::string error;
+        if (!window->Run({o.frames, o.seconds, true, o.screenshot}, &error)) {
+            std::fprintf(stderr, "sauria: %s\n", error.c_str());
+            exitCode = 1;
+        }
+        frames = window->stats().gameFrames;
+    }
+    while (!window && !engine::Application::IsQuitRequested()) {
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.seconds >= 0 && engine::Time::GameTimeExact() + 1e-9 >= o.seconds) break;
         if (playPending && StartOnlinePlay()) playPending = false;
@@ -126,8 +165,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!engine::Application::IsQuitRequested()) engine::Application::Quit();
+    window.reset();
     // Scenes go before main returns, while the registries their components leave still exist.
     engine::Runtime::Shutdown();
     std::printf("frames: %ld\n", frames);
-    return 0;
+    return exitCode;
 }

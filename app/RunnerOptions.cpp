@@ -1,6 +1,8 @@
 #include "app/RunnerOptions.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "app/CliChecks.h"
 
@@ -30,14 +32,50 @@ std::string DefaultSaveDir() {
     return "./sauria-data";
 }
 
+std::string DeviceLanguageFromLocale(std::string locale) {
+    if (locale.empty())
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            if (const char* v = std::getenv(name); v && *v) {
+                locale = v;
+                break;
+            }
+    const std::string code = locale.substr(0, locale.find_first_of("_.@-"));
+    if (code.empty() || code == "C" || code == "POSIX") return "English";
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"en", "English"}, {"pt", "Portuguese"}, {"fr", "French"},  {"hi", "Hindi"},   {"th", "Thai"},
+        {"id", "Indonesian"}, {"ko", "Korean"}, {"de", "German"}, {"es", "Spanish"}, {"it", "Italian"},
+        {"ja", "Japanese"}, {"zh", "Chinese"}, {"ru", "Russian"}, {"nl", "Dutch"}};
+    for (const auto& [c, name] : kNames)
+        if (code == c) return name;
+    return code;
+}
+
+std::uint32_t SeedFromClock() {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto wide = static_cast<unsigned long long>(ticks);
+    return static_cast<std::uint32_t>(wide ^ (wide >> 32));
+}
+
 RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     RunnerOptions o;
     std::string devStart, decor;
-    CLI::App cli("sauria: the dinosaur fighting game, headless for now.", "sauria");
+    CLI::App cli("sauria: the dinosaur fighting game. It opens a window unless --headless is given.", "sauria");
     cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.set_help_flag("-h,--help", "this text");
     cli.footer(kFooter);
-    cli.add_flag("--headless", "run without a window (the only mode for now)");
+    CLI::Option* headless = cli.add_flag("--headless", o.headless, "run without a window, sound or drawing");
+    const std::string side = "(" + std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) + ")";
+    cli.add_option("--width", o.width, "the window's width in pixels (default 1280) " + side)
+        ->type_name("PIXELS")
+        ->check(Count(kMinWindowSide, kMaxWindowSide));
+    cli.add_option("--height", o.height, "the window's height in pixels (default 720) " + side)
+        ->type_name("PIXELS")
+        ->check(Count(kMinWindowSide, kMaxWindowSide));
+    cli.add_flag("--fullscreen", o.fullscreen, "fill the screen instead of a window");
+    cli.add_option("--screenshot", o.screenshot, "write the last frame drawn as a PNG file (with --frames or\n"
+                                                 "--seconds: the picture at the end of the run)")
+        ->type_name("FILE")
+        ->excludes(headless);
     cli.add_option("--frames", o.frames, "stop after N frames (at most " + std::to_string(kMaxFrames) + ", a week)")->type_name("N")->check(Count(0, kMaxFrames));
     cli.add_option("--seconds", o.seconds, "stop after S seconds of game time (at most 604800, a week)")
         ->type_name("S")
@@ -50,9 +88,12 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         ->check(FiniteRange(100))
         ->check(CLI::Range(0.1, 100.0));
     cli.add_option("--save-dir", o.saveDir, "where the save file and other per-user files go")->type_name("DIR");
-    cli.add_option("--seed", o.seed, "seed of the random generator (default 0; at most 4294967295)")
+    cli.add_option("--seed", o.seed, "seed of the random generator (default: from the clock, logged;\nat most 4294967295)")
         ->type_name("N")
         ->check(Count(0, 0xFFFFFFFFLL));
+    cli.add_option("--language", o.language,
+                   "the device language, e.g. French (default: from the locale,\n$LC_ALL, $LC_MESSAGES or $LANG)")
+        ->type_name("NAME");
     cli.add_option("--scene", o.scene, "start in that scene instead of \"StartScreen\"")->type_name("NAME");
     cli.add_option("--dev-start", devStart,
                    "the developer start of a scene started directly:\n"
@@ -73,9 +114,9 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
                  "game process is using (otherwise the run stops)");
     std::string play;
     cli.add_option("--play", play,
-                   "once the main menu is up, start that fight as its button does:\n"
-                   "online (a fight against another player through the\n"
-                   "room service named by SAURIA_SERVER=host:port)")
+                   "once the main menu is up, press its way into that fight:\n"
+                   "online (the fight button, then the online button; the\n"
+                   "room service is SAURIA_SERVER=host:port; headless runs)")
         ->type_name("MODE")
         ->check(CLI::IsMember({"online"}));
 

@@ -4,6 +4,7 @@
 
 #include "content/scenes/MenuScene.h"
 #include "content/scenes/StageScenes.h"
+#include "content/scenes/StartScreenScene.h"
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/FighterTemplates.h"
 #include "content/templates/ItemTemplates.h"
@@ -13,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/localisation/Localization.h"
+#include "engine/nav/NavMesh.h"
 
 namespace content {
 
@@ -21,16 +23,16 @@ std::string ContentDir() {
     return SAURIA_DEFAULT_CONTENT_DIR;
 }
 
+std::string BakedNavMeshDir() {
+    if (const char* env = std::getenv("SAURIA_BAKED_NAVMESH_DIR")) return env;
+    return SAURIA_BAKED_NAVMESH_DIR;
+}
+
 void RegisterAll() {
     using engine::SceneManager;
     InstallUnits();
+    engine::NavMesh::SetBakedFolder(BakedNavMeshDir());
     if (!engine::Localization::IsLoaded()) engine::Localization::LoadDefault(ContentDir());
-    if (!SceneManager::HasScene("StartScreen")) {
-        SceneManager::RegisterScene("StartScreen", [] {
-            engine::GameObject::Create("Main Camera");
-            InstantiatePersistentManagers();
-        });
-    }
     RegisterAppShellTemplates();
     RegisterBootTemplates();
     RegisterStageScenes();
@@ -38,6 +40,7 @@ void RegisterAll() {
     RegisterMatchTemplates();
     RegisterItemTemplates();
     RegisterMenuScene();
+    RegisterStartScreenScene();
 }
 
 }  // namespace content

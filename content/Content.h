@@ -8,5 +8,8 @@ namespace content {
 void RegisterAll();
 // Folder of the data tables: $SAURIA_CONTENT_DIR, else the source tree's content/.
 std::string ContentDir();
+// Folder of the stages' path-finding meshes baked when the content is built:
+// $SAURIA_BAKED_NAVMESH_DIR (empty: none), else the build's own.
+std::string BakedNavMeshDir();
 
 }  // namespace content

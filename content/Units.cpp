@@ -2,11 +2,7 @@
 
 #include <memory>
 
-#include "game/interfaces/IChallenges.h"
-#include "game/interfaces/IFightModeMenu.h"
 #include "game/interfaces/IGuard.h"
-#include "game/interfaces/IMainMenu.h"
-#include "game/interfaces/IMissions.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
 #include "game/interfaces/IProjectile.h"
@@ -22,10 +18,6 @@ void InstallUnits() {
     Install<game::IPause>(std::make_unique<game::NullPause>());
     Install<game::IOptions>(std::make_unique<game::NullOptions>());
     Install<game::IStoreReview>(std::make_unique<game::NullStoreReview>());
-    Install<game::IMainMenu>(std::make_unique<game::NullMainMenu>());
-    Install<game::IFightModeMenu>(std::make_unique<game::NullFightModeMenu>());
-    Install<game::IMissions>(std::make_unique<game::NullMissions>());
-    Install<game::IChallenges>(std::make_unique<game::NullChallenges>());
     Install<game::IGuard>(std::make_unique<game::NullGuard>());
     Install<game::IProjectile>(std::make_unique<game::NullProjectile>());
     Install<game::ISpecialAttack>(std::make_unique<game::NullSpecialAttack>());

@@ -200,7 +200,7 @@ template <class A> void Fields(A& a, RoomJoined& m) {
 }
 template <class A> void Fields(A&, RoomLeft&) {}
 template <class A> void Fields(A& a, OperationFailed& m) {
-    a.Enum(m.request, MsgType::Disconnecting);
+    a.Enum(m.request, kLastMsgType);
     a.Enum(m.code, ErrorCode::ServerFull);
     a.Str(m.message, kMaxStringLength);
 }
@@ -288,50 +288,10 @@ MsgType TypeOf(const Message& message) {
 
 std::string_view MsgTypeName(MsgType type) {
     switch (type) {
-        case MsgType::Hello: return "Hello";
-        case MsgType::Ping: return "Ping";
-        case MsgType::SetNickname: return "SetNickname";
-        case MsgType::GetStats: return "GetStats";
-        case MsgType::JoinLobby: return "JoinLobby";
-        case MsgType::LeaveLobby: return "LeaveLobby";
-        case MsgType::CreateRoom: return "CreateRoom";
-        case MsgType::JoinRoom: return "JoinRoom";
-        case MsgType::JoinOrCreateRoom: return "JoinOrCreateRoom";
-        case MsgType::JoinRandomRoom: return "JoinRandomRoom";
-        case MsgType::LeaveRoom: return "LeaveRoom";
-        case MsgType::SetRoomOpen: return "SetRoomOpen";
-        case MsgType::SetRoomVisible: return "SetRoomVisible";
-        case MsgType::KickPlayer: return "KickPlayer";
-        case MsgType::SetPlayerProperties: return "SetPlayerProperties";
-        case MsgType::Rpc: return "Rpc";
-        case MsgType::RaiseEvent: return "RaiseEvent";
-        case MsgType::Instantiate: return "Instantiate";
-        case MsgType::Destroy: return "Destroy";
-        case MsgType::DestroyPlayerObjects: return "DestroyPlayerObjects";
-        case MsgType::LoadScene: return "LoadScene";
-        case MsgType::Stream: return "Stream";
-        case MsgType::Welcome: return "Welcome";
-        case MsgType::Pong: return "Pong";
-        case MsgType::Stats: return "Stats";
-        case MsgType::LobbyJoined: return "LobbyJoined";
-        case MsgType::LobbyLeft: return "LobbyLeft";
-        case MsgType::RoomJoined: return "RoomJoined";
-        case MsgType::RoomLeft: return "RoomLeft";
-        case MsgType::OperationFailed: return "OperationFailed";
-        case MsgType::PlayerEntered: return "PlayerEntered";
-        case MsgType::PlayerLeft: return "PlayerLeft";
-        case MsgType::MasterChanged: return "MasterChanged";
-        case MsgType::RoomStateChanged: return "RoomStateChanged";
-        case MsgType::PlayerPropertiesChanged: return "PlayerPropertiesChanged";
-        case MsgType::PlayerNicknameChanged: return "PlayerNicknameChanged";
-        case MsgType::RpcRelay: return "RpcRelay";
-        case MsgType::EventRelay: return "EventRelay";
-        case MsgType::InstantiateRelay: return "InstantiateRelay";
-        case MsgType::DestroyRelay: return "DestroyRelay";
-        case MsgType::DestroyPlayerObjectsRelay: return "DestroyPlayerObjectsRelay";
-        case MsgType::SceneLoadRelay: return "SceneLoadRelay";
-        case MsgType::StreamRelay: return "StreamRelay";
-        case MsgType::Disconnecting: return "Disconnecting";
+#define SAURIA_NET_NAME(Type, number) \
+    case MsgType::Type: return #Type;
+        SAURIA_NET_MESSAGES(SAURIA_NET_NAME)
+#undef SAURIA_NET_NAME
     }
     return "Unknown";
 }
@@ -359,13 +319,21 @@ std::string_view ErrorCodeName(ErrorCode code) {
 }
 
 bool IsClientMessage(MsgType type) {
-    auto t = static_cast<std::uint8_t>(type);
-    return t >= static_cast<std::uint8_t>(MsgType::Hello) && t <= static_cast<std::uint8_t>(MsgType::Stream);
+    switch (type) {
+#define SAURIA_NET_CASE(Type, number) case MsgType::Type:
+        SAURIA_NET_CLIENT_MESSAGES(SAURIA_NET_CASE)
+        return true;
+        default: return false;
+    }
 }
 
 bool IsServerMessage(MsgType type) {
-    auto t = static_cast<std::uint8_t>(type);
-    return t >= static_cast<std::uint8_t>(MsgType::Welcome) && t <= static_cast<std::uint8_t>(MsgType::Disconnecting);
+    switch (type) {
+        SAURIA_NET_SERVER_MESSAGES(SAURIA_NET_CASE)
+        return true;
+#undef SAURIA_NET_CASE
+        default: return false;
+    }
 }
 
 Channel ChannelFor(const Message& message) {

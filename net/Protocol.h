@@ -33,94 +33,9 @@
 //                            server refuses ids outside the sender's range or in use.
 // See ViewIdOwner / MakeViewId below.
 //
-// ---- client -> server -------------------------------------------------------------
-//  1 Hello                {u8 protocolVersion, str appId, str appVersion, str nickname}
-//  2 Ping                 {u32 token}                       -> Pong
-//  3 SetNickname          {str nickname}          in a room -> PlayerNicknameChanged to all
-//  4 GetStats             {}                                -> Stats
-//  5 JoinLobby            {}                                -> LobbyJoined (+ Stats)
-//  6 LeaveLobby           {}                                -> LobbyLeft
-//  7 CreateRoom           {str roomName, RoomOptions options}      -> RoomJoined(created)
-//  8 JoinRoom             {str roomName}                           -> RoomJoined
-//  9 JoinOrCreateRoom     {str roomName, RoomOptions options}      -> RoomJoined
-// 10 JoinRandomRoom       {u8 expectedMaxPlayers (0 any), bool createIfNone,
-//                          str roomName (for the room to create; "" = server picks),
-//                          RoomOptions options}                     -> RoomJoined
-//                          Picks the fullest open, visible room with space and the same
-//                          appId + appVersion; else creates, else NoMatchFound.
-// 11 LeaveRoom            {}                                -> RoomLeft
-// 12 SetRoomOpen          {bool isOpen}     master only     -> RoomStateChanged to all
-// 13 SetRoomVisible       {bool isVisible}  master only     -> RoomStateChanged to all
-// 14 KickPlayer           {i32 actor}       master only; the target gets
-//                          Disconnecting{Kicked} and loses its connection; others get
-//                          PlayerLeft.
-// 15 SetPlayerProperties  {dict properties}  own player only; a Null value removes the
-//                          key; the merged set is capped (kMaxDictEntries keys,
-//                          kMaxPropertiesBytes). Outside a room they are kept and
-//                          published on joining (RoomJoined / PlayerEntered).
-//                          In a room -> PlayerPropertiesChanged to all (with the room's
-//                          broadcastPropsChangeToAll) or to the others.
-// 16 Rpc                  {i32 viewId, str method, u8 methodId (0 = by name),
-//                          u8 RpcTarget target, array args}
-//                          All: the sender runs it at once, the server relays to others.
-//                          Others: relayed to others. AllViaServer: relayed to everyone,
-//                          the sender included, so every device sees one order.
-// 17 RaiseEvent           {u8 code (0..199), value payload, u8 Receivers receivers,
-//                          bool reliable}  -> EventRelay to the receivers (Others / All,
-//                          the sender included / the master), on channel 0 if
-//                          reliable, else unreliable on channel 1.
-// 18 Instantiate          {str templateName, v3 position, quat rotation,
-//                          u8 count + i32 viewIds (1..8, all in the sender's range),
-//                          u8 group, array data, bool isRoomObject (master only)}
-//                          The sender creates its copy at once; others get
-//                          InstantiateRelay; the room caches it for later joiners.
-// 19 Destroy              {i32 viewId (the object's first view id)}
-//                          owner only (the master for room objects) -> DestroyRelay
-//                          to others; dropped from the cache.
-// 20 DestroyPlayerObjects {i32 actor}  own actor, or any actor by the master
-//                          -> DestroyPlayerObjectsRelay to others; cache cleared.
-// 21 LoadScene            {str sceneName}  master only -> SceneLoadRelay to others;
-//                          kept as the room's scene for later joiners.
-// 22 Stream               {i32 viewId, array values}  channel 1; the view's owner
-//                          only (the master for scene views and room objects)
-//                          -> StreamRelay to others, channel 1.
-//
-// ---- server -> client -------------------------------------------------------------
-// 64 Welcome              {str region}
-// 65 Pong                 {u32 token, u32 rttMs (the server's estimate, 0 unknown)}
-// 66 Stats                {str region, i32 playersInLobby, i32 playersInRooms,
-//                          i32 playersTotal, i32 rooms}  also every few seconds in
-//                          the lobby.
-// 67 LobbyJoined          {}
-// 68 LobbyLeft            {}
-// 69 RoomJoined           {str roomName, i32 actor (yours), i32 masterActor,
-//                          RoomOptions options, bool created,
-//                          u8 count + PlayerInfo players (you included),
-//                          str sceneName ("" none)}
-//                          followed by one InstantiateRelay per cached object, in
-//                          creation order.
-// 70 RoomLeft             {}
-// 71 OperationFailed      {u8 MsgType request, u8 ErrorCode code, str message}
-// 72 PlayerEntered        {PlayerInfo player}
-// 73 PlayerLeft           {i32 actor}  receivers remove every object that actor owned
-//                          (the server already dropped them from the cache).
-// 74 MasterChanged        {i32 masterActor}  after the master left: the lowest actor.
-// 75 RoomStateChanged     {bool isOpen, bool isVisible}
-// 76 PlayerPropertiesChanged {i32 actor, dict changed}  Null = removed.
-// 77 PlayerNicknameChanged   {i32 actor, str nickname}
-// 78 RpcRelay             {i32 sender, i32 viewId, str method, u8 methodId, array args}
-// 79 EventRelay           {i32 sender, u8 code, value payload}
-// 80 InstantiateRelay     {i32 sender, i32 ownerActor (0 = room object),
-//                          str templateName, v3 position, quat rotation,
-//                          u8 count + i32 viewIds, u8 group, array data}
-// 81 DestroyRelay         {i32 sender, i32 viewId}
-// 82 DestroyPlayerObjectsRelay {i32 sender, i32 actor}
-// 83 SceneLoadRelay       {i32 sender, str sceneName}
-// 84 StreamRelay          {i32 sender, i32 viewId, array values}
-// 85 Disconnecting        {u8 DisconnectReason reason}  then the server disconnects
-//                          the peer. The same reason is the ENet disconnect data, which
-//                          also arrives when the message itself is cut off (a server
-//                          that stops does not wait long for acknowledgements).
+// The message types and their numbers are listed once, in SAURIA_NET_CLIENT_MESSAGES
+// and SAURIA_NET_SERVER_MESSAGES below; each message's fields (in wire order) and what
+// it does are written at its struct.
 //
 // RoomOptions  = {bool isVisible, bool isOpen, u8 maxPlayers (0 = server limit),
 //                 i32 playerTtlMs, i32 emptyRoomTtlMs, bool broadcastPropsChangeToAll}
@@ -183,54 +98,71 @@ constexpr std::int32_t MakeViewId(std::int32_t actor, std::int32_t n) {
     return actor * kViewIdsPerActor + n;
 }
 
+// Every message type, once: X(Type, number on the wire). The enum, the Message variant,
+// the names and the client/server split are made from these lists; a type added here
+// needs its struct and its Fields, or the build fails.
+#define SAURIA_NET_CLIENT_MESSAGES(X) \
+    X(Hello, 1)                 \
+    X(Ping, 2)                  \
+    X(SetNickname, 3)           \
+    X(GetStats, 4)              \
+    X(JoinLobby, 5)             \
+    X(LeaveLobby, 6)            \
+    X(CreateRoom, 7)            \
+    X(JoinRoom, 8)              \
+    X(JoinOrCreateRoom, 9)      \
+    X(JoinRandomRoom, 10)       \
+    X(LeaveRoom, 11)            \
+    X(SetRoomOpen, 12)          \
+    X(SetRoomVisible, 13)       \
+    X(KickPlayer, 14)           \
+    X(SetPlayerProperties, 15)  \
+    X(Rpc, 16)                  \
+    X(RaiseEvent, 17)           \
+    X(Instantiate, 18)          \
+    X(Destroy, 19)              \
+    X(DestroyPlayerObjects, 20) \
+    X(LoadScene, 21)            \
+    X(Stream, 22)
+#define SAURIA_NET_SERVER_MESSAGES(X) \
+    X(Welcome, 64)                   \
+    X(Pong, 65)                      \
+    X(Stats, 66)                     \
+    X(LobbyJoined, 67)               \
+    X(LobbyLeft, 68)                 \
+    X(RoomJoined, 69)                \
+    X(RoomLeft, 70)                  \
+    X(OperationFailed, 71)           \
+    X(PlayerEntered, 72)             \
+    X(PlayerLeft, 73)                \
+    X(MasterChanged, 74)             \
+    X(RoomStateChanged, 75)          \
+    X(PlayerPropertiesChanged, 76)   \
+    X(PlayerNicknameChanged, 77)     \
+    X(RpcRelay, 78)                  \
+    X(EventRelay, 79)                \
+    X(InstantiateRelay, 80)          \
+    X(DestroyRelay, 81)              \
+    X(DestroyPlayerObjectsRelay, 82) \
+    X(SceneLoadRelay, 83)            \
+    X(StreamRelay, 84)               \
+    X(Disconnecting, 85)
+#define SAURIA_NET_MESSAGES(X) SAURIA_NET_CLIENT_MESSAGES(X) SAURIA_NET_SERVER_MESSAGES(X)
+
 enum class MsgType : std::uint8_t {
-    // client -> server
-    Hello = 1,
-    Ping = 2,
-    SetNickname = 3,
-    GetStats = 4,
-    JoinLobby = 5,
-    LeaveLobby = 6,
-    CreateRoom = 7,
-    JoinRoom = 8,
-    JoinOrCreateRoom = 9,
-    JoinRandomRoom = 10,
-    LeaveRoom = 11,
-    SetRoomOpen = 12,
-    SetRoomVisible = 13,
-    KickPlayer = 14,
-    SetPlayerProperties = 15,
-    Rpc = 16,
-    RaiseEvent = 17,
-    Instantiate = 18,
-    Destroy = 19,
-    DestroyPlayerObjects = 20,
-    LoadScene = 21,
-    Stream = 22,
-    // server -> client
-    Welcome = 64,
-    Pong = 65,
-    Stats = 66,
-    LobbyJoined = 67,
-    LobbyLeft = 68,
-    RoomJoined = 69,
-    RoomLeft = 70,
-    OperationFailed = 71,
-    PlayerEntered = 72,
-    PlayerLeft = 73,
-    MasterChanged = 74,
-    RoomStateChanged = 75,
-    PlayerPropertiesChanged = 76,
-    PlayerNicknameChanged = 77,
-    RpcRelay = 78,
-    EventRelay = 79,
-    InstantiateRelay = 80,
-    DestroyRelay = 81,
-    DestroyPlayerObjectsRelay = 82,
-    SceneLoadRelay = 83,
-    StreamRelay = 84,
-    Disconnecting = 85,
+#define SAURIA_NET_ENUMERATOR(Type, number) Type = number,
+    SAURIA_NET_MESSAGES(SAURIA_NET_ENUMERATOR)
+#undef SAURIA_NET_ENUMERATOR
 };
+
+// The highest number in use (what a decoder accepts as a type in a field).
+inline constexpr MsgType kLastMsgType = [] {
+    std::uint8_t last = 0;
+#define SAURIA_NET_MAX(Type, number) last = number > last ? number : last;
+    SAURIA_NET_MESSAGES(SAURIA_NET_MAX)
+#undef SAURIA_NET_MAX
+    return static_cast<MsgType>(last);
+}();
 
 enum class RpcTarget : std::uint8_t { All = 0, Others = 1, AllViaServer = 2 };
 
@@ -279,79 +211,173 @@ struct PlayerInfo {
 };
 
 // ---- client -> server ----
+// {u8 protocolVersion, str appId, str appVersion, str nickname}
 struct Hello { static constexpr MsgType kType = MsgType::Hello;
     std::uint8_t protocolVersion = kProtocolVersion; std::string appId; std::string appVersion; std::string nickname; };
+// {u32 token} -> Pong
 struct Ping { static constexpr MsgType kType = MsgType::Ping; std::uint32_t token = 0; };
+// {str nickname} in a room -> PlayerNicknameChanged to all
 struct SetNickname { static constexpr MsgType kType = MsgType::SetNickname; std::string nickname; };
+// {} -> Stats
 struct GetStats { static constexpr MsgType kType = MsgType::GetStats; };
+// {} -> LobbyJoined (+ Stats)
 struct JoinLobby { static constexpr MsgType kType = MsgType::JoinLobby; };
+// {} -> LobbyLeft
 struct LeaveLobby { static constexpr MsgType kType = MsgType::LeaveLobby; };
+// {str roomName, RoomOptions options} -> RoomJoined(created)
 struct CreateRoom { static constexpr MsgType kType = MsgType::CreateRoom; std::string roomName; RoomOptions options; };
+// {str roomName} -> RoomJoined
 struct JoinRoom { static constexpr MsgType kType = MsgType::JoinRoom; std::string roomName; };
+// {str roomName, RoomOptions options} -> RoomJoined
 struct JoinOrCreateRoom { static constexpr MsgType kType = MsgType::JoinOrCreateRoom; std::string roomName; RoomOptions options; };
+// {u8 expectedMaxPlayers (0 any), bool createIfNone,
+// str roomName (for the room to create; "" = server picks),
+// RoomOptions options} -> RoomJoined
+// Picks the fullest open, visible room with space and the same
+// appId + appVersion; else creates, else NoMatchFound.
 struct JoinRandomRoom { static constexpr MsgType kType = MsgType::JoinRandomRoom;
     std::uint8_t expectedMaxPlayers = 0; bool createIfNone = false; std::string roomName; RoomOptions options; };
+// {} -> RoomLeft
 struct LeaveRoom { static constexpr MsgType kType = MsgType::LeaveRoom; };
+// {bool isOpen} master only -> RoomStateChanged to all
 struct SetRoomOpen { static constexpr MsgType kType = MsgType::SetRoomOpen; bool isOpen = true; };
+// {bool isVisible} master only -> RoomStateChanged to all
 struct SetRoomVisible { static constexpr MsgType kType = MsgType::SetRoomVisible; bool isVisible = true; };
+// {i32 actor} master only; the target gets
+// Disconnecting{Kicked} and loses its connection; others get
+// PlayerLeft.
 struct KickPlayer { static constexpr MsgType kType = MsgType::KickPlayer; std::int32_t actor = 0; };
+// {dict properties} own player only; a Null value removes the
+// key; the merged set is capped (kMaxDictEntries keys,
+// kMaxPropertiesBytes). Outside a room they are kept and
+// published on joining (RoomJoined / PlayerEntered).
+// In a room -> PlayerPropertiesChanged to all (with the room's
+// broadcastPropsChangeToAll) or to the others.
 struct SetPlayerProperties { static constexpr MsgType kType = MsgType::SetPlayerProperties; Dictionary properties; };
+// {i32 viewId, str method, u8 methodId (0 = by name),
+// u8 RpcTarget target, array args}
+// All: the sender runs it at once, the server relays to others.
+// Others: relayed to others. AllViaServer: relayed to everyone,
+// the sender included, so every device sees one order.
 struct Rpc { static constexpr MsgType kType = MsgType::Rpc;
     std::int32_t viewId = 0; std::string method; std::uint8_t methodId = 0; RpcTarget target = RpcTarget::All; ValueArray args; };
+// {u8 code (0..199), value payload, u8 Receivers receivers,
+// bool reliable} -> EventRelay to the receivers (Others / All,
+// the sender included / the master), on channel 0 if
+// reliable, else unreliable on channel 1.
 struct RaiseEvent { static constexpr MsgType kType = MsgType::RaiseEvent;
     std::uint8_t code = 0; Value payload; Receivers receivers = Receivers::Others; bool reliable = true; };
+// {str templateName, v3 position, quat rotation,
+// u8 count + i32 viewIds (1..8, all in the sender's range),
+// u8 group, array data, bool isRoomObject (master only)}
+// The sender creates its copy at once; others get
+// InstantiateRelay; the room caches it for later joiners.
 struct Instantiate { static constexpr MsgType kType = MsgType::Instantiate;
     std::string templateName; engine::Vector3 position; engine::Quaternion rotation;
     std::vector<std::int32_t> viewIds; std::uint8_t group = 0; ValueArray data; bool isRoomObject = false; };
+// {i32 viewId (the object's first view id)}
+// owner only (the master for room objects) -> DestroyRelay
+// to others; dropped from the cache.
 struct Destroy { static constexpr MsgType kType = MsgType::Destroy; std::int32_t viewId = 0; };
+// {i32 actor} own actor, or any actor by the master
+// -> DestroyPlayerObjectsRelay to others; cache cleared.
 struct DestroyPlayerObjects { static constexpr MsgType kType = MsgType::DestroyPlayerObjects; std::int32_t actor = 0; };
+// {str sceneName} master only -> SceneLoadRelay to others;
+// kept as the room's scene for later joiners.
 struct LoadScene { static constexpr MsgType kType = MsgType::LoadScene; std::string sceneName; };
+// {i32 viewId, array values} channel 1; the view's owner
+// only (the master for scene views and room objects)
+// -> StreamRelay to others, channel 1.
 struct Stream { static constexpr MsgType kType = MsgType::Stream; std::int32_t viewId = 0; ValueArray values; };
 
 // ---- server -> client ----
+// {str region}
 struct Welcome { static constexpr MsgType kType = MsgType::Welcome; std::string region; };
+// {u32 token, u32 rttMs (the server's estimate, 0 unknown)}
 struct Pong { static constexpr MsgType kType = MsgType::Pong; std::uint32_t token = 0; std::uint32_t rttMs = 0; };
+// {str region, i32 playersInLobby, i32 playersInRooms,
+// i32 playersTotal, i32 rooms} also every few seconds in
+// the lobby.
 struct Stats { static constexpr MsgType kType = MsgType::Stats;
     std::string region; std::int32_t playersInLobby = 0; std::int32_t playersInRooms = 0;
     std::int32_t playersTotal = 0; std::int32_t rooms = 0; };
+// {}
 struct LobbyJoined { static constexpr MsgType kType = MsgType::LobbyJoined; };
+// {}
 struct LobbyLeft { static constexpr MsgType kType = MsgType::LobbyLeft; };
+// {str roomName, i32 actor (yours), i32 masterActor,
+// RoomOptions options, bool created,
+// u8 count + PlayerInfo players (you included),
+// str sceneName ("" none)}
+// followed by one InstantiateRelay per cached object, in
+// creation order.
 struct RoomJoined { static constexpr MsgType kType = MsgType::RoomJoined;
     std::string roomName; std::int32_t actor = 0; std::int32_t masterActor = 0; RoomOptions options;
     bool created = false; std::vector<PlayerInfo> players; std::string sceneName; };
+// {}
 struct RoomLeft { static constexpr MsgType kType = MsgType::RoomLeft; };
+// {u8 MsgType request, u8 ErrorCode code, str message}
 struct OperationFailed { static constexpr MsgType kType = MsgType::OperationFailed;
     MsgType request = MsgType::Hello; ErrorCode code = ErrorCode::None; std::string message; };
+// {PlayerInfo player}
 struct PlayerEntered { static constexpr MsgType kType = MsgType::PlayerEntered; PlayerInfo player; };
+// {i32 actor} receivers remove every object that actor owned
+// (the server already dropped them from the cache).
 struct PlayerLeft { static constexpr MsgType kType = MsgType::PlayerLeft; std::int32_t actor = 0; };
+// {i32 masterActor} after the master left: the lowest actor.
 struct MasterChanged { static constexpr MsgType kType = MsgType::MasterChanged; std::int32_t masterActor = 0; };
+// {bool isOpen, bool isVisible}
 struct RoomStateChanged { static constexpr MsgType kType = MsgType::RoomStateChanged; bool isOpen = true; bool isVisible = true; };
+// {i32 actor, dict changed} Null = removed.
 struct PlayerPropertiesChanged { static constexpr MsgType kType = MsgType::PlayerPropertiesChanged;
     std::int32_t actor = 0; Dictionary changed; };
+// {i32 actor, str nickname}
 struct PlayerNicknameChanged { static constexpr MsgType kType = MsgType::PlayerNicknameChanged;
     std::int32_t actor = 0; std::string nickname; };
+// {i32 sender, i32 viewId, str method, u8 methodId, array args}
 struct RpcRelay { static constexpr MsgType kType = MsgType::RpcRelay;
     std::int32_t sender = 0; std::int32_t viewId = 0; std::string method; std::uint8_t methodId = 0; ValueArray args; };
+// {i32 sender, u8 code, value payload}
 struct EventRelay { static constexpr MsgType kType = MsgType::EventRelay; std::int32_t sender = 0; std::uint8_t code = 0; Value payload; };
+// {i32 sender, i32 ownerActor (0 = room object),
+// str templateName, v3 position, quat rotation,
+// u8 count + i32 viewIds, u8 group, array data}
 struct InstantiateRelay { static constexpr MsgType kType = MsgType::InstantiateRelay;
     std::int32_t sender = 0; std::int32_t ownerActor = 0; std::string templateName; engine::Vector3 position;
     engine::Quaternion rotation; std::vector<std::int32_t> viewIds; std::uint8_t group = 0; ValueArray data; };
+// {i32 sender, i32 viewId}
 struct DestroyRelay { static constexpr MsgType kType = MsgType::DestroyRelay; std::int32_t sender = 0; std::int32_t viewId = 0; };
+// {i32 sender, i32 actor}
 struct DestroyPlayerObjectsRelay { static constexpr MsgType kType = MsgType::DestroyPlayerObjectsRelay;
     std::int32_t sender = 0; std::int32_t actor = 0; };
+// {i32 sender, str sceneName}
 struct SceneLoadRelay { static constexpr MsgType kType = MsgType::SceneLoadRelay; std::int32_t sender = 0; std::string sceneName; };
+// {i32 sender, i32 viewId, array values}
 struct StreamRelay { static constexpr MsgType kType = MsgType::StreamRelay;
     std::int32_t sender = 0; std::int32_t viewId = 0; ValueArray values; };
+// {u8 DisconnectReason reason} then the server disconnects
+// the peer. The same reason is the ENet disconnect data, which
+// also arrives when the message itself is cut off (a server
+// that stops does not wait long for acknowledgements).
 struct Disconnecting { static constexpr MsgType kType = MsgType::Disconnecting; DisconnectReason reason = DisconnectReason::None; };
 
-using Message = std::variant<
-    Hello, Ping, SetNickname, GetStats, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
-    JoinRandomRoom, LeaveRoom, SetRoomOpen, SetRoomVisible, KickPlayer, SetPlayerProperties, Rpc, RaiseEvent,
-    Instantiate, Destroy, DestroyPlayerObjects, LoadScene, Stream,
-    Welcome, Pong, Stats, LobbyJoined, LobbyLeft, RoomJoined, RoomLeft, OperationFailed, PlayerEntered,
-    PlayerLeft, MasterChanged, RoomStateChanged, PlayerPropertiesChanged, PlayerNicknameChanged, RpcRelay,
-    EventRelay, InstantiateRelay, DestroyRelay, DestroyPlayerObjectsRelay, SceneLoadRelay, StreamRelay,
-    Disconnecting>;
+namespace detail {
+template <class First, class... Rest>
+struct DropFirst {
+    using Variant = std::variant<Rest...>;
+};
+}  // namespace detail
+
+// One alternative per listed type, in list order.
+#define SAURIA_NET_ALTERNATIVE(Type, number) , Type
+using Message = detail::DropFirst<void SAURIA_NET_MESSAGES(SAURIA_NET_ALTERNATIVE)>::Variant;
+#undef SAURIA_NET_ALTERNATIVE
+
+// Each struct carries the type it is listed as.
+#define SAURIA_NET_CHECK_TYPE(Type, number) \
+    static_assert(Type::kType == MsgType::Type, #Type " carries another message type");
+SAURIA_NET_MESSAGES(SAURIA_NET_CHECK_TYPE)
+#undef SAURIA_NET_CHECK_TYPE
 
 MsgType TypeOf(const Message& message);
 std::string_view MsgTypeName(MsgType type);

@@ -1,6 +1,7 @@
 #include "platform/Frontend.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 
 #include <SDL.h>
@@ -105,6 +106,15 @@ bool Frontend::Open(const WindowOptions& o, std::string* error) {
     auto mapping = InputMapping::LoadFile(InputMapping::DefaultPath(o.contentDir), error);
     if (!mapping) return false;
 
+    // No display at all: say so before SDL probes (and its libraries complain).
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless";
+        return false;
+    }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -113,6 +123,13 @@ bool Frontend::Open(const WindowOptions& o, std::string* error) {
         return false;
     }
     m.sdlStarted = true;
+    // SDL falls back to drawing nowhere when there is no display; a player would see
+    // nothing. Only an explicit SDL_VIDEODRIVER may choose that.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !set("SDL_VIDEODRIVER")) {
+        *error = "no display to open a window on (" + driver + " only); run with --headless";
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -180,6 +197,8 @@ bool Frontend::Run(const LoopOptions& o, std::string* error) {
         auto drawStart = Clock::now();
         m.stats.stepSeconds += Seconds(drawStart - stepStart);
         m.sound->Sync();
+        m.stats.soundsStarted = m.sound->started();
+        m.stats.soundsPlaying = m.sound->playing();
         m.Draw();
         SDL_GL_SwapWindow(m.window);
         auto drawEnd = Clock::now();

@@ -36,6 +36,8 @@ struct FrameStats {
     double drawSeconds = 0;  // drawing the scene and the interface and showing them
     double stepSeconds = 0;  // game steps
     double loopSeconds = 0;  // the whole loop
+    int soundsStarted = 0;   // heard through the audio device since Open
+    int soundsPlaying = 0;   // after the last frame
 };
 
 class Frontend {

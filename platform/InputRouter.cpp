@@ -287,6 +287,10 @@ void InputRouter::PointerUp(long long id, Vector2 p) {
             if (!field->IsUsable()) break;
             focused_ = field;
             typed_ = field->text();
+            // Keys now type: what they held is let go.
+            for (int key : heldKeys_)
+                if (auto it = mapping_.keys.find(key); it != mapping_.keys.end()) Bindings(&it->second, false);
+            heldKeys_.clear();
             SDL_StartTextInput();
             break;
         }

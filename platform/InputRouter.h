@@ -1,7 +1,7 @@
 #pragma once
 // Mouse, touch, keyboard and gamepads onto the game's controls. Events are taken
 // between frames and acted on at the start of the next one (the frame system
-// "desktop input", after scripted input), the way a scripted press is:
+// "desktop input", at EarlyUpdate), the way a scripted press is:
 //  - a pointer (the mouse's left button or a finger) goes to the topmost interface
 //    element under it: a Button is pressed when the pointer is let go over it, a
 //    touch button is held while the pointer is down, the joystick follows the

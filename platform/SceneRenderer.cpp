@@ -260,6 +260,10 @@ void SceneRenderer::Collect() {
         engine::Renderer* body = a->gameObject().GetComponentInChildren<engine::Renderer>();
         Color bodyColor = BodyColor(body ? body->sharedMaterial().get() : nullptr);
         engine::Transform& root = a->transform();
+        // A soft shadow under the feet keeps the fighter on the ground.
+        Vector3 feet = root.position() + Vector3{0, 0.03f, 0};
+        transparent_.push_back({engine::PrimitiveKind::Sphere,
+                                Mat4::TRS(feet, root.rotation(), {2.6f, 0.02f, 4.4f}), {0, 0, 0, 0.35f}, Color::Clear(), 0});
         for (const ArtPart& part : art_.parts) {
             engine::Transform* node = root.gameObject().name() == part.node ? &root : root.FindDeep(part.node);
             if (!node || !node->gameObject().activeInHierarchy()) continue;
@@ -315,7 +319,8 @@ void SceneRenderer::DrawView(const engine::Camera& camera, int width, int height
 
     lit_.Use();
     glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-    Vector3 sun = hasSun_ ? sunDirection_ : Vector3{0.3f, -0.8f, 0.4f}.Normalized();
+    // Without a sun in the scene the light comes from over the camera's shoulder.
+    Vector3 sun = hasSun_ ? sunDirection_ : (ct.forward() * 0.6f + ct.right() * 0.3f + Vector3{0, -0.8f, 0}).Normalized();
     Color sunColor = hasSun_ ? sunColor_ : Color{0.9f, 0.9f, 0.85f, 1};
     glUniform3f(lit_.Uniform("uSunDir"), sun.x, sun.y, sun.z);
     glUniform3f(lit_.Uniform("uSunColor"), sunColor.r, sunColor.g, sunColor.b);
@@ -341,6 +346,9 @@ void SceneRenderer::DrawView(const engine::Camera& camera, int width, int height
         meshes_.Draw(item.primitive);
     };
     glDisable(GL_BLEND);
+    // Near things first: what they hide is then not shaded at all.
+    for (Item& item : opaque_) item.distance = Vector3::Distance(item.model.TransformPoint({}), eye);
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
     for (const Item& item : opaque_) drawItem(item);
 
     // See-through things back to front, without hiding one another.

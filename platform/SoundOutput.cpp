@@ -89,6 +89,12 @@ void SoundOutput::Started(engine::AudioSource& source, const engine::AudioClip& 
     ++started_;
 }
 
+int SoundOutput::playing() const {
+    int n = 0;
+    for (const Voice& v : voices_) n += v.active;
+    return n;
+}
+
 void SoundOutput::Sync() {
     if (!open_) return;
     for (int ch = 0; ch < kChannels; ++ch) {

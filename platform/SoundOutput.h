@@ -31,8 +31,9 @@ public:
     void Started(engine::AudioSource& source, const engine::AudioClip& clip, float volumeScale, bool oneShot) override;
     // Follows stops, volumes and the master volume (once a drawn frame).
     void Sync();
-    // Sounds started since Open (for tests of the window).
+    // Sounds started since Open, and playing after the last Sync.
     int started() const { return started_; }
+    int playing() const;
 
 private:
     struct Voice {

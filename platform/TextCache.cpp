@@ -82,6 +82,18 @@ size_t TextCache::FaceFor(const std::string& text) const {
     return 0;
 }
 
+bool TextCache::Covers(const std::string& text) {
+    if (faces_.empty()) return false;
+    TTF_Font* font = Font(FaceFor(text), 24);
+    if (!font) return false;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = NextCodePoint(text, i);
+        if (cp < 0x20 || cp == 0x200B || cp == 0x200C || cp == 0x200D) continue;  // controls, joiners
+        if (!TTF_GlyphIsProvided32(font, cp)) return false;
+    }
+    return true;
+}
+
 const TextCache::Texture* TextCache::Get(const std::string& text, int pixelSize) {
     if (text.empty() || faces_.empty()) return nullptr;
     pixelSize = std::max(6, (pixelSize + 1) / 2 * 2);

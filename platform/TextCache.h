@@ -33,7 +33,9 @@ public:
     // Forgets textures not drawn for a few seconds.
     void EndFrame();
 
-    // Which face draws this text: the first face whose script the text uses, else 0.
+    // Whether the face chosen for this text has a glyph for each of its letters.
+    bool Covers(const std::string& text);
+    // The script a text is written in: "Devanagari", "Thai", "Hangul", else "Latin".
     static std::string ScriptOf(const std::string& utf8);
 
 private:

@@ -35,7 +35,7 @@ for t in "${targets[@]}"; do
     cd "$scratch/$name"
     if "$OLDPWD/build-fuzz/fuzz/"*/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix=artifacts/ -print_final_stats=1 new "${seeds[@]/#/$OLDPWD/}" >log 2>&1; then
-      echo "fuzz: $name ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' log | grep -o '[0-9]*$') runs)"
+      echo "fuzz: $name ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' log | grep -o '[0-9]*$') runs, $(grep -o 'cov: [0-9]*' log | tail -1))"
     else
       echo "fuzz: $name FAILED"; tail -40 log; exit 1
     fi

@@ -1,5 +1,7 @@
 #include "content/scenes/MenuScene.h"
 
+#include <string>
+
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/ItemTemplates.h"
 #include "engine/core/GameObject.h"
@@ -10,12 +12,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/localisation/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/managers/CustomisationManager.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "game/managers/AdmobManager.h"
 #include "game/managers/MenuManager.h"
-#include "services/Advertising.h"
+#include "game/managers/PlayerDataManager.h"
 
 namespace content {
 
@@ -24,9 +29,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-
-// The advertising client's application id of the stand-in service.
-constexpr const char* kAdvertisingAppId = "sauria";
 
 GameObject* UiChild(GameObject& parent, const char* name, Vector2 position, Vector2 size) {
     GameObject* go = parent.CreateChild(name);
@@ -40,6 +42,8 @@ GameObject* CameraRig(const char* rigName, const char* cameraName, Vector3 camer
     GameObject* rig = GameObject::Create(rigName);
     GameObject* camera = rig->CreateChild(cameraName);
     camera->transform().SetLocalPosition(cameraPosition);
+    // Facing the dinosaur at the rig's centre, so that the rig's turn orbits it.
+    camera->transform().LookAt(rig->transform().position() + Vector3{0, 1, 0});
     camera->AddComponent<engine::Camera>();
     return rig;
 }
@@ -58,27 +62,86 @@ void MenuDinosaur() {
     necklace->SetTag(game::CustomisationManager::Tag_Attach_ItemNecklace);
 }
 
+template <class Handler>
+GameObject* MenuButton(GameObject& parent, const char* name, const char* term, Vector2 position, Vector2 size,
+                       game::MenuManager& menu, Handler handler) {
+    GameObject* go = UiChild(parent, name, position, size);
+    go->AddComponent<engine::Image>();
+    engine::Ref<game::MenuManager> ref(&menu);
+    go->AddComponent<engine::Button>()->AddListener([ref, handler] {
+        if (game::MenuManager* m = ref.Get()) (m->*handler)();
+    });
+    if (term) {
+        auto* caption = UiChild(*go, (std::string(name) + "_Caption").c_str(), {}, size)->AddComponent<engine::Text>();
+        caption->SetText(engine::Localization::HasTerm(term) ? engine::Localization::GetTranslation(term) : term);
+    }
+    return go;
+}
+
+engine::Text* MenuLabel(GameObject& parent, const char* name, const char* text, Vector2 position) {
+    auto* label = UiChild(parent, name, position, {300, 80})->AddComponent<engine::Text>();
+    label->SetText(text);
+    return label;
+}
+
+// An empty screen with its back button, until the screen's own menu is written.
+GameObject* Panel(GameObject& canvas, const char* name, const char* backName, const char* term, game::MenuManager& menu) {
+    GameObject* panel = UiChild(canvas, name, {}, {1920, 1080});
+    panel->AddComponent<engine::Image>()->SetColor({0.1f, 0.1f, 0.1f, 0.95f});
+    MenuLabel(*panel, (std::string(name) + "_Title").c_str(),
+              engine::Localization::HasTerm(term) ? engine::Localization::GetTranslation(term).c_str() : term, {0, 400});
+    MenuButton(*panel, backName, "Interface_BACK", {-760, 460}, {240, 100}, menu, &game::MenuManager::OnClick_Button_BackFromPanel);
+    panel->SetActive(false);
+    return panel;
+}
+
 void MainMenu() {
+    using M = game::MenuManager;
     GameObject* root = GameObject::Create("MenuManager");
-    auto* menu = root->AddComponent<game::MenuManager>();
+    auto* menu = root->AddComponent<M>();
     GameObject* canvas = UiChild(*root, "Canvas_MainMenu", {}, {1920, 1080});
     canvas->AddComponent<engine::Canvas>();
     GameObject* mainMenu = UiChild(*canvas, "MainMenu", {}, {1920, 1080});
     menu->MainMenu = mainMenu;
+
     GameObject* top = UiChild(*mainMenu, "TopMenuGrp", {0, 460}, {1920, 160});
     menu->TopMenuGrp = top;
-    menu->TopBar_Gauche = UiChild(*top, "TopBar_Gauche", {-700, 0}, {480, 140});
-    auto* gold = UiChild(*top, "CurrentPlayerGold", {700, 0}, {300, 80})->AddComponent<engine::Text>();
-    gold->SetText("00000");
-    menu->CurrentPlayerGold = gold;
+    GameObject* bar = UiChild(*top, "TopBar_Gauche", {-700, 0}, {480, 140});
+    menu->TopBar_Gauche = bar;
+    MenuButton(*bar, "Profile_Avatar", nullptr, {-180, 0}, {120, 120}, *menu, &M::OnClick_Profile_Avatar);
+    menu->CurrentPlayerNameText = MenuLabel(*bar, "CurrentPlayerNameText", "Player", {40, 30});
+    menu->CurrentPlayerLevel = MenuLabel(*bar, "CurrentPlayerLevel", "01", {40, -30});
+    GameObject* exp = UiChild(*bar, "CurrentPlayerExpBar", {120, -30}, {200, 20});
+    menu->CurrentPlayerExpBar = exp->AddComponent<engine::Image>();
+    menu->CurrentPlayerGold = MenuLabel(*top, "CurrentPlayerGold", "00000", {600, 0});
+    menu->Button_Options = MenuButton(*top, "Button_Options", nullptr, {860, 0}, {120, 120}, *menu, &M::OnClick_Button_Options);
+
     GameObject* bottom = UiChild(*mainMenu, "BottomMenuGrp", {0, -440}, {1920, 200});
     menu->BottomMenuGrp = bottom;
-    GameObject* customise = UiChild(*bottom, "Button_Customize", {-300, 0}, {360, 140});
-    customise->AddComponent<engine::Image>();
-    engine::Ref<game::MenuManager> ref(menu);
-    customise->AddComponent<engine::Button>()->AddListener([ref] {
-        if (game::MenuManager* m = ref.Get()) m->OnClick_Button_Customize();
-    });
+    MenuButton(*bottom, "Button_Customize", "Menu_CUSTOMISATION", {-500, 0}, {360, 140}, *menu, &M::OnClick_Button_Customize);
+    MenuButton(*bottom, "Button_FIGHT", "Menu_PLAY", {0, 0}, {420, 160}, *menu, &M::OnClick_Button_FIGHT);
+    MenuButton(*bottom, "Button_Shop", "Menu_SHOP", {500, 0}, {360, 140}, *menu, &M::OnClick_Button_Shop);
+    // The free-gold offer's button and popup: hidden until the offer is written.
+    menu->Button_FreeCoinsRewardVideo = UiChild(*mainMenu, "Button_FreeCoinsRewardVideo", {-760, 200}, {200, 200});
+    menu->Button_FreeCoinsRewardVideo->SetActive(false);
+    menu->Popup_ReceiveFreeGoldReward = UiChild(*canvas, "Popup_ReceiveFreeGoldReward", {}, {900, 500});
+    menu->Popup_ReceiveFreeGoldReward->SetActive(false);
+
+    GameObject* profile = UiChild(*canvas, "ProfileMenu", {}, {1920, 1080});
+    MenuLabel(*profile, "ProfileMenu_Title", engine::Localization::GetTranslation("Menu_ENTER_YOUR_NAME").c_str(), {0, 200});
+    auto* input = UiChild(*profile, "InputField_PlayerName", {0, 60}, {700, 100})->AddComponent<engine::InputField>();
+    input->SetCharacterLimit(static_cast<int>(game::PlayerDataManager::MaxPlayerNameLength));
+    menu->InputField_PlayerName = input;
+    MenuButton(*profile, "Profile_Cancel", "Interface_CANCEL", {-240, -160}, {360, 120}, *menu, &M::OnClick_Profile_Cancel);
+    MenuButton(*profile, "Profile_Confirm", "Interface_CONFIRM", {240, -160}, {360, 120}, *menu, &M::OnClick_Profile_Confirm);
+    profile->SetActive(false);
+    menu->ProfileMenu = profile;
+    menu->ShopMenu = Panel(*canvas, "ShopMenu", "Button_Back_Shop", "Menu_SHOP", *menu);
+    menu->OptionsMenu = Panel(*canvas, "OptionsMenu", "Button_Back_Options", "Menu_OPTIONS", *menu);
+
+    // Hidden until the menu manager shows it (from the start screen, or at the end of
+    // the way back from a fight).
+    mainMenu->SetActive(false);
     menu->ParentCameraMenu = CameraRig("Parent Camera MENU", "Main Camera", {0, 1.5f, 6});
     GameObject* customisationRig =
         CameraRig(game::CustomisationManager::Name_Parent_Camera_Customisation, "Camera CUSTOMISATION", {0, 1.2f, 4});
@@ -88,17 +151,21 @@ void MainMenu() {
 
 }  // namespace
 
+void InstantiateStartUpManagers() {
+    auto* admob = GameObject::Create("AdmobManager")->AddComponent<game::AdmobManager>();
+    admob->AppId = kAdvertisingAppId;
+    InstantiatePersistentManagers();
+    for (const char* name : {"FadeManager", "AudioManager"})
+        if (engine::Templates::Has(name)) engine::Instantiate(name);
+}
+
 void RegisterMenuScene() {
     if (engine::SceneManager::HasScene("Menu")) return;
     engine::SceneManager::RegisterScene("Menu", [] {
-        // A run started on the menu has had no start screen to start the advertising client.
-        if (game::GlobalVariablesManager::CurrentGameState == game::GameState::None &&
-            !services::Advertising::IsInitialized() && !services::Advertising::IsInitializing())
-            services::Advertising::Initialize(kAdvertisingAppId);
+        // A run started on the menu has had no start screen: its managers come here.
+        InstantiateStartUpManagers();
         MenuDinosaur();
         MainMenu();
-        InstantiatePersistentManagers();
-        if (engine::Templates::Has("AudioManager")) engine::Instantiate("AudioManager");
     });
 }
 

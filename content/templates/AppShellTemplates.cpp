@@ -56,7 +56,7 @@ void BuildAudioManager(GameObject& root) {
 void BuildFadeManager(GameObject& root) {
     root.AddComponent<Canvas>()->SetSortingOrder(1000);  // above every other screen
     GameObject* overlay = root.CreateChild("FadeNoir");
-    overlay->AddComponent<RectTransform>();
+    overlay->AddComponent<RectTransform>()->SetSizeDelta({1920, 1080});  // the whole screen
     auto* image = overlay->AddComponent<Image>();
     image->SetColor(Color::Black());
     overlay->SetActive(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The frame loop and the state behind the object model. The frame order is
-// written once, above Runtime::Step in Runtime.cpp.
+// written once, above Runtime::Step in Runtime.cpp, and pinned by
+// tests/engine/core/FrameOrderTest.cpp.
 #include <functional>
 #include <memory>
 #include <string>

@@ -24,6 +24,7 @@ struct ActionInfo {
 
 struct Entry {
     bool timed = true;
+    bool chained = false;  // waits until the entry before it has fired
     double at = 0;
     std::string object;
     float after = 0;
@@ -62,6 +63,7 @@ void Tick() {
     for (size_t i = 0; i < Sc().entries.size(); ++i) {
         Entry& e = Sc().entries[i];
         if (e.fired) continue;
+        if (e.chained && i > 0 && !Sc().entries[i - 1].fired) continue;
         if (e.timed) {
             if (now + 1e-5 >= e.at) Fire(Sc().entries[i]);
             continue;
@@ -148,6 +150,12 @@ bool ScriptedInput::LoadText(const std::string& text, std::string* error) {
         for (std::string t; words >> t;) w.push_back(t);
         if (w.empty() || w[0][0] == '#') continue;
         Entry e;
+        if (w[0] == "then") {
+            if (parsed.empty() && Sc().entries.empty()) return fail("\"then\" needs a line before it");
+            e.chained = true;
+            w.erase(w.begin());
+            if (w.empty() || w[0] != "when") return fail("expected: then when <ObjectName> ...");
+        }
         size_t i = 0;
         if (w[0] == "at") {
             if (w.size() < 3 || !ParseFloat(w[1], &e.after)) return fail("expected: at <seconds> <action> [args]");

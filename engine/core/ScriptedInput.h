@@ -7,6 +7,9 @@
 //   when <ObjectName> [after <seconds>] <action> [args...]
 //       once, when an object of that name is first active (then after the delay,
 //       in game seconds)
+//   then when <ObjectName> [after <seconds>] <action> [args...]
+//       the same, looked for only once the line before it has fired, so that a
+//       script can press the same button again on a later visit
 // Actions are registered by the engine layers that own them:
 //   quit                     stop the run after this frame (core)
 //   log <text...>            write a log line (core)
@@ -17,6 +20,9 @@
 //   touchpad <Name> <x> <y>  drag a touchpad; 0 0 releases (touch controls)
 //   down <Name> / up <Name>  press / release a touch button (touch controls)
 //   tap <Name>               press and release a touch button (touch controls)
+//   chase <FromTag> <ToTag> <Camera> <Button> <reach> / chase off
+//                            a test player: steer towards a tagged object, attack
+//                            within reach (touch controls)
 // Lines are checked when loaded: an unknown action, a missing argument or a bad
 // number (times and the numbers an action declares) is an error with its line number.
 #include <functional>

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/ScriptedInput.h"
@@ -36,9 +37,76 @@ void ApplyJoystickHolds() {
     }
 }
 
+// A scripted player for tests: holds the sticks towards a target, seen from a camera,
+// and taps an attack button while the target is within reach.
+struct Chase {
+    bool on = false;
+    std::string fromTag, toTag, camera, button;
+    float reach = 0;
+    float sinceTap = 0;
+};
+
+Chase& TheChase() {
+    static Chase chase;
+    return chase;
+}
+
+constexpr float kChaseTapEverySeconds = 0.2f;
+
+void StepChase() {
+    Chase& c = TheChase();
+    if (!c.on) return;
+    GameObject* from = GameObject::FindWithTag(c.fromTag);
+    GameObject* to = GameObject::FindWithTag(c.toTag);
+    if (!from || !to) return;
+    Vector3 d = to->transform().position() - from->transform().position();
+    d.y = 0;
+    // The stick moves along the camera's flat forward and right.
+    Vector3 forward = Vector3::Forward();
+    if (GameObject* cam = GameObject::Find(c.camera)) {
+        Vector3 f = cam->transform().forward();
+        f.y = 0;
+        if (f.SqrMagnitude() > 1e-6f) forward = f.Normalized();
+    }
+    const Vector3 right{forward.z, 0, -forward.x};
+    const float distance = d.Magnitude();
+    if (distance > 1e-4f) {
+        const Vector3 n = d / distance;
+        const Vector2 stick{Vector3::Dot(n, right), Vector3::Dot(n, forward)};
+        for (Joystick* j : Joystick::All())
+            if (j->isActiveAndEnabled()) j->SetInput(stick);
+    }
+    c.sinceTap += Time::DeltaTime();
+    if (distance <= c.reach && c.sinceTap >= kChaseTapEverySeconds) {
+        c.sinceTap = 0;
+        if (TouchButton* b = TouchButton::Find(c.button)) b->Tap();
+    }
+}
+
 void Tick() {
     TouchButton::AdvanceCooldowns(Time::DeltaTime());
     ApplyJoystickHolds();
+    StepChase();
+}
+
+bool ChaseAction(const Args& a) {
+    Chase& c = TheChase();
+    if (a[0] == "off") {
+        c.on = false;
+        for (Joystick* j : Joystick::All()) j->Release();
+        return true;
+    }
+    if (a.size() < 5) {
+        LogError("input: chase <FromTag> <ToTag> <Camera> <Button> <reach>, or chase off");
+        return false;
+    }
+    float reach = 0;
+    if (!ScriptedInput::ParseNumber(a[4], &reach)) {
+        LogError("input: chase: \"" + a[4] + "\" is not a number");
+        return false;
+    }
+    c = {true, a[0], a[1], a[2], a[3], reach, kChaseTapEverySeconds};
+    return true;
 }
 
 bool ParseAxis(const std::string& text, float* out) {
@@ -102,7 +170,11 @@ void TouchControls::RegisterScriptActions() {
     if (done) return;
     done = true;
     Runtime::AddSystem(FramePhase::EarlyUpdate, "touch controls", Tick);
-    Runtime::AddResetHook([] { JoystickHolds().clear(); });
+    Runtime::AddResetHook([] {
+        JoystickHolds().clear();
+        TheChase() = {};
+    });
+    ScriptedInput::RegisterAction("chase", 1, ChaseAction);
     ScriptedInput::RegisterAction("joystick", 2, JoystickAction, {0, 1});
     ScriptedInput::RegisterAction("touchpad", 3, TouchPadAction, {1, 2});
     ScriptedInput::RegisterAction("down", 1, [](const Args& a) {

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshFile.h"
 #include "engine/nav/NavMeshInternal.h"
 #include "engine/nav/NavSurface.h"
 
@@ -45,8 +46,10 @@ struct NavState {
     std::vector<Vector3> floor;  // upward walkable triangles of the last scan, for OnSurface
     float floorTolerance = 0;
     int version = 0;
+    NavMeshSource source = NavMeshSource::None;
     bool hooked = false;
-    std::deque<BuiltMesh> built;  // most recent first
+    std::deque<BuiltMesh> built;  // most recent first; the front is the current mesh's
+    std::string bakedFolder;
     NavState() {
         filter.setIncludeFlags(0xffff);
         filter.setExcludeFlags(0);
@@ -76,10 +79,30 @@ dtPolyRef Nearest(Vector3 p, float* nearest) {
     return ref;
 }
 
+std::string BakedPath(const std::string& folder, const detail::NavGeometry& geo, const NavMeshSettings& st) {
+    return folder + "/" + detail::NavMeshFileName(detail::NavBuildHash(geo, st));
+}
+
+// The baked mesh of exactly this geometry and settings; null when there is none. A file
+// that is there but unusable is said so: the stage then takes the time of a scan.
+detail::NavMeshPtr LoadBaked(const detail::NavGeometry& geo, const NavMeshSettings& st,
+                             std::vector<unsigned char>& data) {
+    const std::string& folder = N().bakedFolder;
+    if (folder.empty()) return nullptr;
+    const std::string path = BakedPath(folder, geo, st);
+    std::string error;
+    data = detail::ReadNavMeshFile(path, geo, st, error);
+    detail::NavMeshPtr mesh;
+    if (!data.empty()) mesh = detail::MakeNavMesh(data, error);
+    if (!mesh && !error.empty()) LogWarning("NavMesh: baked mesh " + path + " unusable (" + error + "); scanning instead");
+    return mesh;
+}
+
 }  // namespace
 
 namespace detail {
 dtNavMeshQuery* NavQuery() { return N().query.get(); }
+void ForgetNavBuilds() { N().built.clear(); }
 const dtQueryFilter& NavFilter() { return N().filter; }
 
 Vector3 OnSurface(Vector3 p) {
@@ -139,6 +162,7 @@ bool NavMesh::Scan() {
     auto& n = N();
     std::string error;
     detail::NavMeshPtr mesh;
+    NavMeshSource source = NavMeshSource::Reused;
     auto hit = std::find_if(n.built.begin(), n.built.end(), [&](const BuiltMesh& b) {
         return detail::SameBuild(b.settings, n.settings) && b.geometry == geo;
     });
@@ -146,13 +170,17 @@ bool NavMesh::Scan() {
         mesh = detail::MakeNavMesh(hit->data, error);
         if (hit != n.built.begin()) std::rotate(n.built.begin(), hit, hit + 1);
     } else {
-        std::vector<unsigned char> data = detail::BuildNavMeshData(geo, n.settings, error);
-        if (!data.empty()) {
-            mesh = detail::MakeNavMesh(data, error);
-            if (mesh) {
-                n.built.push_front({geo, n.settings, std::move(data)});
-                if (n.built.size() > MaxBuiltMeshes) n.built.pop_back();
-            }
+        std::vector<unsigned char> data;
+        mesh = LoadBaked(geo, n.settings, data);
+        source = NavMeshSource::Baked;
+        if (!mesh) {
+            source = NavMeshSource::Built;
+            data = detail::BuildNavMeshData(geo, n.settings, error);
+            if (!data.empty()) mesh = detail::MakeNavMesh(data, error);
+        }
+        if (mesh) {
+            n.built.push_front({geo, n.settings, std::move(data)});
+            if (n.built.size() > MaxBuiltMeshes) n.built.pop_back();
         }
     }
     if (!mesh) {
@@ -166,6 +194,7 @@ bool NavMesh::Scan() {
     }
     n.mesh = std::move(mesh);
     n.query = std::move(query);
+    n.source = source;
     const float minUp = std::cos(n.settings.agentMaxSlope * Mathf::Deg2Rad);
     for (size_t i = 0; i + 2 < geo.walkable.size(); i += 3) {
         const Vector3 a = geo.walkable[i], b = geo.walkable[i + 1], c = geo.walkable[i + 2];
@@ -181,10 +210,13 @@ void NavMesh::Clear() {
     n.query.reset();  // refers to the mesh: goes first
     n.mesh.reset();
     n.floor.clear();
+    n.source = NavMeshSource::None;
     n.version++;
 }
 
 bool NavMesh::IsBuilt() { return N().mesh != nullptr; }
+
+NavMeshSource NavMesh::Source() { return N().source; }
 
 int NavMesh::Version() { return N().version; }
 
@@ -200,6 +232,26 @@ int NavMesh::PolygonCount() {
 }
 
 NavMeshSettings& NavMesh::Settings() { return N().settings; }
+
+void NavMesh::SetBakedFolder(std::string folder) { N().bakedFolder = std::move(folder); }
+
+const std::string& NavMesh::BakedFolder() { return N().bakedFolder; }
+
+bool NavMesh::SaveBaked(const std::string& folder) {
+    auto& n = N();
+    if (!n.mesh || n.built.empty()) {
+        LogError("NavMesh: no mesh to bake; scan first");
+        return false;
+    }
+    const BuiltMesh& current = n.built.front();
+    std::string error;
+    if (!detail::WriteNavMeshFile(BakedPath(folder, current.geometry, current.settings), current.geometry,
+                                  current.settings, current.data, error)) {
+        LogError("NavMesh: baking failed: " + error);
+        return false;
+    }
+    return true;
+}
 
 bool NavMesh::SamplePosition(Vector3 point, float maxDistance, Vector3* out) {
     auto& n = N();

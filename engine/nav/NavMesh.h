@@ -2,7 +2,9 @@
 // The one walkable-area mesh of the loaded stage, built (scanned) from the active
 // NavSurface components on Recast/Detour, and the queries on it. Cleared on
 // Runtime::Reset. A scan replaces the mesh; agents move onto the new one by themselves.
-// A scan of exactly the geometry and settings of a recent scan reuses that build.
+// A scan of exactly the geometry and settings of a recent scan reuses that build,
+// and one of a mesh baked ahead into the baked folder loads it.
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -27,6 +29,14 @@ enum class NavPathStatus {
     Invalid,   // no mesh, or start or end too far from it
 };
 
+// Where the mesh of the last Scan came from.
+enum class NavMeshSource {
+    None,    // no mesh: never scanned, cleared, or the scan built nothing
+    Built,   // the voxel pass
+    Reused,  // a recent scan of the same geometry and settings
+    Baked,   // a file of the baked folder
+};
+
 struct NavPath {
     NavPathStatus status = NavPathStatus::Invalid;
     std::vector<Vector3> corners;  // start point first, end point last
@@ -43,6 +53,7 @@ public:
     // Changes with every Scan and Clear.
     static int Version();
     static int PolygonCount();
+    static NavMeshSource Source();
 
     // Nearest point of the mesh within maxDistance (straight line) of point.
     static bool SamplePosition(Vector3 point, float maxDistance, Vector3* out);
@@ -51,6 +62,14 @@ public:
 
     // Used by the next Scan and by every query.
     static NavMeshSettings& Settings();
+
+    // Where Scan looks first for a mesh baked from exactly its geometry and settings
+    // (by SaveBaked); empty for none. Kept across Runtime::Reset.
+    static void SetBakedFolder(std::string folder);
+    static const std::string& BakedFolder();
+    // Writes the mesh of the last successful Scan into folder, named for what it was
+    // built from. False, with the reason logged, when there is none or writing fails.
+    static bool SaveBaked(const std::string& folder);
 };
 
 }  // namespace engine

@@ -29,6 +29,10 @@ struct NavGeometry {
 
 bool operator==(const NavObstacleVolume& a, const NavObstacleVolume& b);
 bool operator==(const NavGeometry& a, const NavGeometry& b);
+// Bump when BuildNavMeshData makes other data from the same input: meshes baked by
+// an older builder then no longer match.
+constexpr unsigned kNavBuilderVersion = 1;
+
 // The settings that shape the built mesh (the query extents do not).
 bool SameBuild(const NavMeshSettings& a, const NavMeshSettings& b);
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BroadphaseUpkeep.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -53,6 +56,58 @@ public:
 
 bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) { return p == p2 && q == q2; }
 
+// Bit for bit: a box worked out at exactly this pose is exactly the box Bullet would work out.
+bool SameBits(const btVector3& x, const btVector3& y) {
+    return std::bit_cast<std::uint32_t>(x.x()) == std::bit_cast<std::uint32_t>(y.x()) &&
+           std::bit_cast<std::uint32_t>(x.y()) == std::bit_cast<std::uint32_t>(y.y()) &&
+           std::bit_cast<std::uint32_t>(x.z()) == std::bit_cast<std::uint32_t>(y.z());
+}
+bool SameBits(const btTransform& a, const btTransform& b) {
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
+}
+
+// Bullet works out every object's broadphase box again at every step, a dozen static
+// boxes of the stage included. This one leaves the broadphase exactly as Bullet would
+// (same boxes, in the same order) but works a box out only when its object moved, and
+// hands it over only when it changed.
+class StageWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            const BulletOwner* owner = BulletScene::OwnerOf(o);
+            ColliderEntry* e = owner ? owner->collider : nullptr;
+            // Bodies grow their box by their motion; they take Bullet's own path.
+            if (!e || e->object.get() != o) {
+                updateSingleAabb(o);
+                continue;
+            }
+            if (!e->aabbKnown || !SameBits(e->aabbPose, o->getWorldTransform())) {
+                btVector3 mn, mx;
+                o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+                mn -= threshold;
+                mx += threshold;
+                if (!o->isStaticObject() && !((mx - mn).length2() < btScalar(1e12))) {
+                    e->aabbKnown = false;
+                    updateSingleAabb(o);  // Bullet's own handling of a runaway object
+                    continue;
+                }
+                e->aabbKnown = true;
+                e->aabbPose = o->getWorldTransform();
+                e->aabbMin = mn;
+                e->aabbMax = mx;
+            }
+            if (!RelistUnchanged(*static_cast<btDbvtBroadphase*>(m_broadphasePairCache), o->getBroadphaseHandle(), e->aabbMin,
+                        e->aabbMax))
+                m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), e->aabbMin, e->aabbMax, m_dispatcher1);
+        }
+    }
+};
+
 }  // namespace
 
 BulletScene::BulletScene() {
@@ -65,8 +120,7 @@ BulletScene::BulletScene() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<StageWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<FamilyFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(ToBt(gravity_));
@@ -193,6 +247,7 @@ void BulletScene::SyncLone(ColliderEntry& e) {
     DropLone(e);
     e.shape = MakeShape(shape);
     e.object = std::make_unique<btCollisionObject>();
+    e.aabbKnown = false;
     e.object->setCollisionShape(e.shape.get());
     int flags = e.character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -349,6 +404,16 @@ void BulletScene::Simulate(float dt, bool sync) {
         if (rb.pendingForce_ != Vector3{}) body.applyCentralForce(ToBt(rb.pendingForce_));
         rb.pendingVelocityChange_ = rb.pendingForce_ = {};
         b->velocityBeforeStep = FromBt(body.getLinearVelocity());
+    }
+    if (bodies_.empty()) {
+        // Nothing simulates: of Bullet's step only the collision pass leaves anything
+        // behind (the broadphase's boxes, tree and pairs, which later queries walk).
+        btDispatcherInfo& info = world_->getDispatchInfo();
+        info.m_timeStep = dt;
+        info.m_stepCount = 0;
+        info.m_debugDraw = world_->getDebugDrawer();
+        world_->performDiscreteCollisionDetection();
+        return;  // nothing moved since the sync
     }
     world_->stepSimulation(dt, 0);
     for (auto& b : bodies_) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/CastMemo.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -64,6 +65,11 @@ struct ColliderEntry {
     std::uint64_t poseStamp = 0;
     Vector3 poseCenter;
     BodyEntry* parentBody = nullptr;
+    // The broadphase box last worked out for the lone object, and the pose it was
+    // worked out at: a stage collider keeps its box for the whole fight.
+    bool aabbKnown = false;
+    btTransform aabbPose;
+    btVector3 aabbMin, aabbMax;
 };
 
 struct BodyEntry {
@@ -161,7 +167,7 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;  // a StageWorld
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;
@@ -169,6 +175,7 @@ private:
     std::vector<Collider*> kidsScratch_;
     std::vector<ColliderShape> shapesScratch_;
     std::vector<Vector3> centersScratch_;
+    CastMemo castMemo_;  // sweeps repeated exactly
     std::uint64_t nextOrder_ = 1;
     bool structureDirty_ = true;
     Vector3 gravity_{0, -9.81f, 0};

@@ -4,9 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletScene.h"
+#include "engine/physics/CastMemo.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/ShapeBounds.h"
 
 namespace engine::detail {
 namespace {
@@ -17,6 +19,18 @@ const btCollisionObject* ClientOf(const btBroadphaseProxy* proxy) {
 
 bool PassesGroups(const btBroadphaseProxy* proxy, int group, int mask) {
     return (proxy->m_collisionFilterGroup & mask) != 0 && (group & proxy->m_collisionFilterMask) != 0;
+}
+
+// The cast a sweep callback runs, for CastMemo to stand in for Bullet's test.
+struct CastInputs {
+    CastMemo* memo = nullptr;
+    const btConvexShape* shape = nullptr;
+    btTransform from, to;
+};
+
+// The object still needs Bullet's test unless the memo did it into cb.
+bool TestedByMemo(const CastInputs* cast, const btCollisionObject* o, btCollisionWorld::ConvexResultCallback& cb) {
+    return cast && cast->memo && cast->memo->Query(cast->shape, cast->from, cast->to, o, cb);
 }
 
 // What a layer-masked query may see.
@@ -56,10 +70,13 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     QueryFilter filter;
     int childIndex = -1;
+    const ShapeBounds* swept = nullptr;
+    const CastInputs* cast = nullptr;
     SweepCallback(const btVector3& from, const btVector3& to, QueryFilter f)
         : ClosestConvexResultCallback(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ClosestConvexResultCallback::needsCollision(proxy) && filter.Accept(ClientOf(proxy));
+        return ClosestConvexResultCallback::needsCollision(proxy) && filter.Accept(ClientOf(proxy)) &&
+               !ClearOf(swept, ClientOf(proxy)) && !TestedByMemo(cast, ClientOf(proxy), *const_cast<SweepCallback*>(this));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction <= 0) return m_closestHitFraction;  // overlapping at the start
@@ -73,12 +90,14 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     std::function<bool(const btCollisionObject*)> accept;
     std::vector<std::pair<const btCollisionObject*, int>> found;
+    ShapeBounds selfBounds;
+    bool hasBounds;
     OverlapCallback(const btCollisionObject* s, std::function<bool(const btCollisionObject*)> a)
-        : self(s), accept(std::move(a)) {}
+        : self(s), accept(std::move(a)), hasBounds(BoundsOf(s->getCollisionShape(), s->getWorldTransform(), &selfBounds)) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const btCollisionObject* o = ClientOf(proxy);
         return o != self && PassesGroups(proxy, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter) &&
-               accept(o);
+               accept(o) && !ClearOf(hasBounds ? &selfBounds : nullptr, ClientOf(proxy));
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -94,11 +113,14 @@ struct CharacterSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 direction;
     btVector3 normal{0, 1, 0};
     int childIndex = -1;
+    const ShapeBounds* swept = nullptr;
+    const CastInputs* cast = nullptr;
     CharacterSweepCallback(const btVector3& from, const btVector3& to, const GameObject& s)
         : ClosestConvexResultCallback(from, to), self(s), direction((to - from).normalized()) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PassesGroups(proxy, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter) &&
-               BlocksCharacter(ClientOf(proxy), self);
+               BlocksCharacter(ClientOf(proxy), self) && !ClearOf(swept, ClientOf(proxy)) &&
+               !TestedByMemo(cast, ClientOf(proxy), *const_cast<CharacterSweepCallback*>(this));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -155,6 +177,10 @@ bool BulletScene::SphereSweep(Vector3 from, Vector3 to, float radius, int layerM
     btTransform start(btQuaternion::getIdentity(), ToBt(from));
     btTransform end(btQuaternion::getIdentity(), ToBt(to));
     SweepCallback cb(ToBt(from), ToBt(to), {layerMask, hitTriggers});
+    ShapeBounds swept;
+    if (SweptBoundsOf(&sphere, start, end.getOrigin(), &swept)) cb.swept = &swept;
+    const CastInputs cast{&castMemo_, &sphere, start, end};
+    cb.cast = &cast;
     world_->convexSweepTest(&sphere, start, end, cb, 0);
     if (!cb.hasHit()) return false;
     return ReportHit(ColliderOf(cb.m_hitCollisionObject, cb.childIndex), cb, from, to, hit);
@@ -189,6 +215,10 @@ bool BulletScene::SweepCharacter(const CharacterController& cc, Vector3 from, Ve
     btTransform start(btQuaternion::getIdentity(), ToBt(from));
     btTransform end(btQuaternion::getIdentity(), ToBt(to));
     CharacterSweepCallback cb(ToBt(from), ToBt(to), cc.gameObject());
+    ShapeBounds swept;
+    if (SweptBoundsOf(capsule, start, end.getOrigin(), &swept)) cb.swept = &swept;
+    const CastInputs cast{&castMemo_, capsule, start, end};
+    cb.cast = &cast;
     world_->convexSweepTest(capsule, start, end, cb, 0);
     if (!cb.hasHit()) return false;
     if (hit) {
@@ -213,10 +243,13 @@ std::vector<Penetration> BulletScene::CharacterPenetrations(const CharacterContr
         const btCollisionObject* self;
         const GameObject& selfObject;
         std::vector<std::pair<const btCollisionObject*, Penetration>> byObject;
-        Deepest(const btCollisionObject* s, const GameObject& g) : self(s), selfObject(g) {}
+        ShapeBounds selfBounds;
+        bool hasBounds;
+        Deepest(const btCollisionObject* s, const GameObject& g)
+            : self(s), selfObject(g), hasBounds(BoundsOf(s->getCollisionShape(), s->getWorldTransform(), &selfBounds)) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const btCollisionObject* o = ClientOf(proxy);
-            return o != self && BlocksCharacter(o, selfObject);
+            return o != self && BlocksCharacter(o, selfObject) && !ClearOf(hasBounds ? &selfBounds : nullptr, ClientOf(proxy));
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper* w1, int, int) override {

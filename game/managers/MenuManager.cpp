@@ -2,16 +2,24 @@
 
 #include <cstdio>
 
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/CurrencyManager.h"
 #include "game/managers/CustomisationManager.h"
+#include "game/managers/FadeManager.h"
 #include "game/managers/GameStateLog.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
+#include "game/managers/MultiplayerManager.h"
+#include "game/managers/PlayerDataManager.h"
+#include "services/Advertising.h"
 
 namespace game {
 namespace {
@@ -22,16 +30,44 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (engine::GameObject* go = object.Get()) go->SetActive(shown);
 }
 
+AudioManager* Audio() { return AudioManager::instance.Get(); }
+
+constexpr float kOptionsPunchSeconds = 0.1f;
+constexpr float kOpenOptionsAfterSeconds = 0.05f;
+
 }  // namespace
 
-void MenuManager::Awake() { ClaimInstance(instance, *this, DuplicateRemoval::ComponentOnly, false); }
+void MenuManager::Awake() {
+    ClaimInstance(instance, *this, DuplicateRemoval::ComponentOnly, false);
+    BindOperation("OpenOptions", [this] { OpenOptions(); });
+}
 
 void MenuManager::Start() {
+    if (!MultiplayerManager::instance) {
+        if (engine::Templates::Has(MultiplayerManagerTemplate))
+            engine::Instantiate(MultiplayerManagerTemplate);
+        else
+            engine::LogError("MenuManager: no template \"" + MultiplayerManagerTemplate + "\"; no fights from this menu");
+    }
     SetToCameraCustomisation(false);
-    if (GVM::CurrentGameState != GameState::None && GVM::CurrentGameState != GameState::StartScreen) return;
-    SetGameState(GameState::Menu);
-    GoToMainMenu();
+    Show(MainMenu, false);
+    Show(ProfileMenu, false);
+    Show(ShopMenu, false);
+    Show(OptionsMenu, false);
+    const GameState state = GVM::CurrentGameState;
+    if (state == GameState::StartScreen) {
+        if (engine::SceneManager::IsSceneLoaded(StartScreenScene)) engine::SceneManager::UnloadSceneAsync(StartScreenScene);
+        if (FadeManager* fade = FadeManager::instance.Get()) fade->FadeToWhite(FadeInFromStartScreenSeconds);
+    }
+    if (state == GameState::StartScreen || state == GameState::None) {
+        SetGameState(GameState::Menu);
+        GoToMainMenu();
+    }
+    // Back from a fight the match flow opens the next screen itself.
+    if (GVM::CurrentGameState != GameState::Menu) SetGameState(GameState::Menu);
 }
+
+// ---- displays --------------------------------------------------------------------------------
 
 void MenuManager::SetCurrentPlayerGold(std::int32_t TotalGold) {
     if (!CurrentPlayerGold) return;
@@ -53,12 +89,43 @@ void MenuManager::SetCurrentPlayerExp(float AmountExpToSet) {
     if (CurrentPlayerExpBar) CurrentPlayerExpBar->SetFillAmount(AmountExpToSet);
 }
 
+void MenuManager::SetPlayerName(const std::string& PlayerNameToSet) {
+    GVM::PlayerName = PlayerNameToSet;
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->SaveNewPlayerName();  // cleans it too
+    if (CurrentPlayerNameText) CurrentPlayerNameText->SetText(GVM::PlayerName);
+    if (InputField_PlayerName) InputField_PlayerName->SetTextWithoutNotify(GVM::PlayerName);
+    Previous_PlayerName = GVM::PlayerName;
+}
+
+// ---- the main menu ------------------------------------------------------------------------------
+
 void MenuManager::GoToMainMenu() {
     // The way back from a fight ends here; the menu is then the run's state.
     if (GVM::CurrentGameState != GameState::Menu) SetGameState(GameState::Menu);
     GVM::AMenuIsAlreadyOpen = false;
-    for (const auto* group : {&MainMenu, &BottomMenuGrp, &TopMenuGrp, &TopBar_Gauche}) Show(*group, true);
+    for (const auto* shown : {&MainMenu, &BottomMenuGrp, &TopMenuGrp, &TopBar_Gauche}) Show(*shown, true);
+    for (const auto* hidden : {&ProfileMenu, &ShopMenu, &OptionsMenu, &Button_FreeCoinsRewardVideo, &Popup_ReceiveFreeGoldReward})
+        Show(*hidden, false);
     if (CurrencyManager* currency = CurrencyManager::instance.Get()) currency->Update_Gold_Text();
+    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->Update_EXP_And_Level_Text();
+    if (AudioManager* audio = Audio()) audio->PlayMusic_Menu();
+    SetPlayerName(GVM::PlayerName);
+    services::Advertising::ShowBanner();
+    if (isOpeningShopFromCustomisation) {
+        // Back from the shop that the customisation opened: into the customisation again.
+        OnClick_Button_Customize();
+        isOpeningShopFromCustomisation = false;
+    }
+}
+
+void MenuManager::OnClick_Button_FIGHT() {
+    if (GVM::AMenuIsAlreadyOpen) return;
+    Show(MainMenu, false);
+    if (MultiplayerManager* match = MultiplayerManager::instance.Get())
+        match->StartMultiplayerManager();
+    else
+        engine::LogError("MenuManager: no match manager; the fight button does nothing");
+    if (AudioManager* audio = Audio()) audio->Play_Click_Select();
 }
 
 void MenuManager::OnClick_Button_Customize() {
@@ -67,8 +134,77 @@ void MenuManager::OnClick_Button_Customize() {
     Show(TopBar_Gauche, false);
     if (CustomisationManager* customisation = CustomisationManager::instance.Get())
         customisation->OpenCloseCustomisationMenu(true);
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play_Click_Select();
+    if (AudioManager* audio = Audio()) audio->Play_Click_Select();
 }
+
+void MenuManager::OnClick_Button_Shop() {
+    if (GVM::AMenuIsAlreadyOpen && !isOpeningShopFromCustomisation) return;
+    Show(BottomMenuGrp, false);
+    Show(TopBar_Gauche, false);
+    // Opened from the customisation, the shop sits above it.
+    Show(ShopMenu, true);
+    GVM::AMenuIsAlreadyOpen = true;
+    if (AudioManager* audio = Audio()) audio->Play_Click_Select();
+}
+
+void MenuManager::OpenShopFromCustomization() {
+    isOpeningShopFromCustomisation = true;
+    OnClick_Button_Shop();
+}
+
+void MenuManager::OnClick_Button_Options() {
+    if (GVM::AMenuIsAlreadyOpen) return;
+    if (AudioManager* audio = Audio()) audio->Play_Click_Select();
+    auto openAfterPunch = [self = engine::Ref<MenuManager>(this)] {
+        if (self) self->Invoke("OpenOptions", kOpenOptionsAfterSeconds);
+    };
+    if (!Button_Options) {
+        openAfterPunch();
+        return;
+    }
+    engine::DOPunchScale(Button_Options->transform(), engine::Vector3(0.1f, 0.1f, 0.1f), kOptionsPunchSeconds, 5, 0.5f)
+        .OnComplete(openAfterPunch);
+}
+
+void MenuManager::OpenOptions() {
+    Show(MainMenu, false);
+    Show(OptionsMenu, true);
+    if (GVM::CurrentGameState == GameState::Menu) GVM::AMenuIsAlreadyOpen = true;
+}
+
+void MenuManager::OnClick_Button_BackFromPanel() {
+    if (AudioManager* audio = Audio()) audio->Play_Click_BackCancel();
+    GoToMainMenu();
+}
+
+// ---- profile ---------------------------------------------------------------------------------
+
+void MenuManager::OnClick_Profile_Avatar() {
+    if (GVM::AMenuIsAlreadyOpen) return;
+    Show(MainMenu, false);
+    Show(ProfileMenu, true);
+    Previous_PlayerName = CurrentPlayerNameText ? CurrentPlayerNameText->text() : GVM::PlayerName;
+    if (InputField_PlayerName) InputField_PlayerName->SetTextWithoutNotify(Previous_PlayerName);
+    if (AudioManager* audio = Audio()) audio->Play_Click_Select();
+}
+
+void MenuManager::OnClick_Profile_Confirm() {
+    const std::string typed = InputField_PlayerName ? InputField_PlayerName->text() : std::string();
+    if (typed.empty()) return;
+    SetPlayerName(typed);
+    Show(ProfileMenu, false);
+    Show(MainMenu, true);
+    if (AudioManager* audio = Audio()) audio->Play_Click_Confirm();
+}
+
+void MenuManager::OnClick_Profile_Cancel() {
+    SetPlayerName(Previous_PlayerName);
+    Show(ProfileMenu, false);
+    Show(MainMenu, true);
+    if (AudioManager* audio = Audio()) audio->Play_Click_BackCancel();
+}
+
+// ---- camera and feedback ------------------------------------------------------------------------
 
 void MenuManager::SetToCameraCustomisation(bool isEnabled) {
     Show(ParentCameraCustomisation, isEnabled);

@@ -1,15 +1,22 @@
 #pragma once
-// The main menu of the "Menu" scene. For now its progress displays, which the gold
-// and experience bookkeeping writes into, the way into the customisation menu and
-// the way back from it, the swap between the menu and customisation camera rigs,
-// and the gold display's flash.
+// The main menu of the "Menu" scene: the player's name, gold, level and experience,
+// the menu music, and the buttons that open the fight-mode menu, the customisation,
+// the shop, the options and the profile. It finishes the start-up when the menu scene
+// first activates, and gives the other menus GoToMainMenu to come back.
+//
+// The menu lock (GlobalVariablesManager::AMenuIsAlreadyOpen) is set while a screen
+// opened from here is up; the fight, customise, shop, options and profile buttons
+// ignore presses while it is set. The shop and options screens are empty panels
+// (ShopMenu, OptionsMenu) with a back button until their own managers exist.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
 class Image;
+class InputField;
 class Text;
 }  // namespace engine
 
@@ -19,18 +26,38 @@ class MenuManager : public engine::Component {
 public:
     static inline engine::Ref<MenuManager> instance;
 
-    engine::Ref<engine::Text> CurrentPlayerGold;
-    engine::Ref<engine::Text> CurrentPlayerLevel;
-    engine::Ref<engine::Image> CurrentPlayerExpBar;
+    // The match manager is made from this template when there is none.
+    std::string MultiplayerManagerTemplate = "MultiplayerManager";
+    // The start screen's scene, unloaded when the menu takes over from it.
+    static constexpr const char* StartScreenScene = "StartScreen";
+    static constexpr float FadeInFromStartScreenSeconds = 0.5f;
+
     engine::Ref<engine::GameObject> MainMenu;
     engine::Ref<engine::GameObject> BottomMenuGrp;
     engine::Ref<engine::GameObject> TopMenuGrp;
     engine::Ref<engine::GameObject> TopBar_Gauche;
+    engine::Ref<engine::GameObject> ProfileMenu;
+    engine::Ref<engine::InputField> InputField_PlayerName;
+    std::string Previous_PlayerName;
+    engine::Ref<engine::Text> CurrentPlayerGold;
+    engine::Ref<engine::Text> CurrentPlayerLevel;
+    engine::Ref<engine::Text> CurrentPlayerNameText;
+    engine::Ref<engine::Image> CurrentPlayerExpBar;
+    engine::Ref<engine::GameObject> Button_Options;
+    engine::Ref<engine::GameObject> ShopMenu;     // empty panel until the shop is built
+    engine::Ref<engine::GameObject> OptionsMenu;  // empty panel until the options are built
+    bool isOpeningShopFromCustomisation = false;
+    // Free-gold offer: its button and popup, hidden whenever the main menu shows.
+    engine::Ref<engine::GameObject> Button_FreeCoinsRewardVideo;
+    engine::Ref<engine::GameObject> Popup_ReceiveFreeGoldReward;
+    bool hasReceivedFreeCoins = false;
+    // Menu camera.
     engine::Ref<engine::GameObject> ParentCameraMenu;
     engine::Ref<engine::GameObject> ParentCameraCustomisation;
 
     void Awake() override;
-    // Started directly (state None): the menu state and the main menu.
+    // The scene hand-over: the match manager, the menu camera, and from the start
+    // screen (or a direct start) the fade-in and the main menu.
     void Start() override;
 
     // At least five digits, zero-padded: 320 shows as 00320, -5 as -00005.
@@ -39,11 +66,24 @@ public:
     void SetCurrentPlayerLevel(std::int32_t LevelToSet);
     // Fill of the experience bar, 0 to 1.
     void SetCurrentPlayerExp(float AmountExpToSet);
+    // The name display, the profile input, the run state's name; saved.
+    void SetPlayerName(const std::string& PlayerNameToSet);
 
-    // Shows the main menu again and clears the menu lock.
+    // Shows and refreshes the main menu, clears the menu lock, plays the menu music.
     void GoToMainMenu();
-    // Ignored while another screen is open (the menu lock).
+    void OnClick_Button_FIGHT();
     void OnClick_Button_Customize();
+    void OnClick_Button_Shop();
+    void OpenShopFromCustomization();
+    void OnClick_Button_Options();
+    void OpenOptions();
+    void OnClick_Profile_Avatar();
+    void OnClick_Profile_Confirm();
+    void OnClick_Profile_Cancel();
+    // The back button of the shop and options panels.
+    void OnClick_Button_BackFromPanel();
+
+    void Reset_HasReceivedFreeCoins() { hasReceivedFreeCoins = false; }
     // The customisation rig when true; the menu rig, its rotation reset, when false.
     void SetToCameraCustomisation(bool isEnabled);
     // The gold display punches and flashes red; a flash under way is not restarted.

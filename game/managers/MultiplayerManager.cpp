@@ -8,12 +8,10 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/managers/MenuManager.h"
+#include "game/managers/CustomisationManager.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MatchProtocol.h"
-#include "game/interfaces/IFightModeMenu.h"
-#include "game/interfaces/IMainMenu.h"
-#include "game/interfaces/Units.h"
-#include "game/managers/CustomisationManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
 
@@ -51,8 +49,10 @@ void MultiplayerManager::Awake() {
         BindOperations();
     }
     Screens.FadeNoirImage = ComponentOf<engine::Image>(Screens.FadeNoir);
-    if (Screens.PanelScrollChallenges) Screens.PanelButtonsChallenges_OriginalPosition = Screens.PanelScrollChallenges->transform().position();
-    if (auto rect = ComponentOf<engine::RectTransform>(Screens.PanelScrollMissions)) Screens.PanelScrollMissions_Rect = rect->rect();
+    if (Screens.PanelScrollChallenges)
+        Screens.PanelButtonsChallenges_OriginalPosition = Screens.PanelScrollChallenges->transform().position();
+    if (auto rect = ComponentOf<engine::RectTransform>(Screens.PanelScrollMissions))
+        Screens.PanelScrollMissions_Rect = rect->rect();
 }
 
 void MultiplayerManager::OnEnable() {
@@ -87,14 +87,24 @@ void MultiplayerManager::Start() {
 
     // The missions of both series are set up here, desert then forest, each with
     // CurrentSeries naming it; the menu then opens on the desert series.
+    GVM::CurrentSeries = Series::Desert_Series;
+    InitializeMissions(Series::Desert_Series);
+    GVM::CurrentSeries = Series::Forest_Series;
+    InitializeMissions(Series::Forest_Series);
     Screens.Shake_LEFT_HealthBar = ComponentOf<engine::TweenAnimation>(Screens.HealthBar_Player1);
     Screens.Shake_RIGHT_HealthBar = ComponentOf<engine::TweenAnimation>(Screens.HealthBar_Player2);
     GVM::CurrentSeries = Series::Desert_Series;
 
     SubscribeSceneLoaded();
-    // The fight-mode menu and the challenges are set up here.
+    InitializeMultiplayerMenu();
+    InitializeChallenges();
 
-    if (isDebugModeGoFastFromMenu) units::Get<IMainMenu>().OnClick_Button_FIGHT();
+    if (isDebugModeGoFastFromMenu) {
+        if (MenuManager* menu = MenuManager::instance.Get())
+            menu->OnClick_Button_FIGHT();
+        else
+            engine::LogWarning("Match: no main menu whose fight button the developer shortcut could press");
+    }
 
     if (!engine::SceneManager::IsSceneLoaded(match::kMenuBackdropScene))
         engine::SceneManager::LoadScene(match::kMenuBackdropScene, engine::LoadSceneMode::Additive);
@@ -152,9 +162,8 @@ void MultiplayerManager::BindOperations() {
     BindOperation("DelayedActionsAfter_ClickOnRewardNormal", [this] { DelayedActionsAfter_ClickOnRewardNormal(); });
     BindOperation("DelayedActionsAfter_ClickOnRewardMultiplied",
                   [this] { DelayedActionsAfter_ClickOnRewardMultiplied(); });
+    BindOperation("ShowPopup_ChallengeCompletedReward", [this] { ShowPopup_ChallengeCompletedReward(); });
 }
-
-void MultiplayerManager::StartMultiplayerManager() { units::Get<IFightModeMenu>().StartMultiplayerManager(*this); }
 
 void MultiplayerManager::InitializeDebugPlayerProperties() {
     if (isDebugPlayerNameAndAvatar) GVM::PlayerName = "Player ANDROID";

@@ -14,8 +14,8 @@
 //   MatchScreens   every screen and object that the template sets
 //   MatchProgress  missions and challenges
 //   Matchmaking    the online attempt's failed joins, bounded before the way back
-// Units still to come (pause, options, menus, missions, challenges, store review, the
-// fighter's guard) are called through game/interfaces/.
+// Units still to come (pause, options, store review, the fighter's guard) are called
+// through game/interfaces/.
 //
 // Implementation, by concern:
 //   MultiplayerManager.cpp             creation, first frame, teardown, the phase
@@ -31,6 +31,9 @@
 //   MultiplayerManagerEndOfFight.cpp   the end of a fight, its result and its reward screens
 //   MultiplayerManagerReturn.cpp       every disconnection back to the menu; next mission
 //   MultiplayerManagerFades.cpp        the manager's own overlay fades (game clock)
+//   MultiplayerManagerFightModeMenu.cpp  the fight-mode menu and its error popups
+//   MultiplayerManagerMissions.cpp     missions and series, the forest unlock
+//   MultiplayerManagerChallenges.cpp   the four challenges and their reward popup
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -45,6 +48,7 @@
 #include "game/match/MatchPhase.h"
 #include "game/match/MatchProgress.h"
 #include "game/match/MatchRound.h"
+#include "game/match/MissionRules.h"
 #include "game/match/MatchScreens.h"
 #include "game/match/Matchmaking.h"
 #include "game/match/RewardFlow.h"
@@ -65,6 +69,7 @@ namespace game {
 
 class PlayerManager;
 class PlayerCombat;
+class Button_Mission;
 
 class MultiplayerManager final : public net::NetworkBehaviourCallbacks, public net::NetworkEventListener {
 public:
@@ -106,16 +111,19 @@ public:
     MatchPhase Phase() const { return phase_; }
     // Logs the change; a step back other than to Idle is refused (logged, false).
     bool SetPhase(MatchPhase next);
-    // The once-per-match steps, as phase queries: a repeated call changes nothing.
-    bool hasStartedMatchLoad() const { return HasReached(phase_, MatchPhase::Loading); }  // RPC_StartLoadGame_Multiplayer ran
-    bool hasLoadedDecor() const { return HasReached(phase_, MatchPhase::DecorLoading); }   // the decor is chosen and loading
-    bool hasSentGameStart() const { return HasReached(phase_, MatchPhase::StartSent); }   // the master sent RPC_GameStart
-    bool hasGameStarted() const { return HasReached(phase_, MatchPhase::Starting); }      // RPC_GameStart ran here
+    // The once-per-match steps of the match under way, as phase queries (a repeated
+    // call of the step changes nothing): RPC_StartLoadGame_Multiplayer ran, the decor
+    // is chosen and loading, the master sent RPC_GameStart, RPC_GameStart ran here.
+    bool hasStartedMatchLoad() const { return HasReached(phase_, MatchPhase::Loading); }
+    bool hasLoadedDecor() const { return HasReached(phase_, MatchPhase::DecorLoading); }
+    bool hasSentGameStart() const { return HasReached(phase_, MatchPhase::StartSent); }
+    bool hasGameStarted() const { return HasReached(phase_, MatchPhase::Starting); }
     // The sides of the running fight are bound (InitializeCombatParameters) and no reset since.
     bool AreCombatSidesBound() const { return phase_ == MatchPhase::Fighting || phase_ == MatchPhase::Ended; }
-    bool isGoingBackToMenu() const { return phase_ == MatchPhase::LoadingMenu; }  // the return loads the menu scenes
+    // The way back loads the menu scenes; stage loads meanwhile start nothing.
+    bool isGoingBackToMenu() const { return phase_ == MatchPhase::LoadingMenu; }
 
-    MatchRound Round;        // readiness, how the fight ended, why the device leaves; cleared per fight
+    MatchRound Round;        // readiness, how the fight ended, why the device leaves
     FightBook Book;          // the health and guard book of both sides
     MatchScreens Screens;    // every screen and object the template sets
     MatchProgress Progress;  // missions and challenges
@@ -146,8 +154,57 @@ public:
     engine::RoutineHandle Coroutine_ResetGuardBrokenAfterStunDuration_Player1;
     engine::RoutineHandle Coroutine_ResetGuardBrokenAfterStunDuration_Player2;
 
-    // ---- fight-mode menu --------------------------------------------------------------
+    // ---- fight-mode menu (MultiplayerManagerFightModeMenu.cpp) -------------------------
     Menus CurrentMenu = Menus::MainMenu;
+    // The store page that the outdated-version popup's update button opens.
+    std::string StorePageUrl;  // template data
+    // Hides every screen of the manager; the series choice stays set for the missions.
+    void InitializeMultiplayerMenu();
+    engine::Routine Coroutine_LoadFightModeSelectionScene();
+    void Show_MainMenu_ModeSelection();
+    void OnClick_Button_QuickFight();
+    void OnClick_Button_Mode_VS_AI_Missions();
+    void OpenMissionsMenu();
+    void OnClick_Button_Challenges();
+    void OnClick_Button_Mode_Online_1v1();
+    void OnClick_Button_Back_ModeSelection();
+    engine::Routine Coroutine_BackToMenu_FromModeSelection();
+    void ShowPopupErrorMessage_NoInternet_InFightModeSelection();
+    void OnClick_Button_OK_ErrorConnection();
+    void ShowPopupError_OnlineModeIsNotAvailable();
+    void OnClick_Button_OK_Error_OnlineMode_Unavailable();
+    void ShowPopupError_NotLatestVersion();
+    void OnClick_Button_Back_Error_NotLatestVersion();
+    void OnClick_Button_Update_Error_NotLatestVersion();
+    void Start_FirstFadeToWhite();
+
+    // ---- missions and series (MultiplayerManagerMissions.cpp) ---------------------------
+    // Builds one series' records from its buttons and the save file, then its buttons.
+    void InitializeMissions(Series MissionsSeries);
+    static void LoadPlayerDataMissions(const char* Key_DictionaryToLoad, missions::MissionMap& DictionaryToLoadInto);
+    void UpdateButtonsMissions(Series MissionsSeries);
+    // Both series, desert first (the way back to the menu).
+    void UpdateButtonsMissions();
+    void FixUnlockForestSeries_Version1_51();
+    void SetIsUnlockedSeriesButton(Series SeriesToUnlock, bool isUnlocked);
+    void OnClick_Button_ChooseSeries(int IndexSeriesToSet);
+    void OnClick_Button_Mission(std::int32_t MissionIndex);
+    void CenterScrollingOnSelectedButton(Button_Mission& LastButtonMissionSelected);
+    void OnClick_Button_Play_Mission();
+    void SetMissionCompleted(std::int32_t IndexMission);
+    void Save_Data_Missions();
+    engine::Routine UnlockSeriesAnimation();
+
+    // ---- challenges (MultiplayerManagerChallenges.cpp) ----------------------------------
+    void InitializeChallenges();
+    void Load_Update_PlayerChallengesData();
+    void ConfigureChallenges();
+    void PLAY_Challenge(Challenges ChallengeToSet);
+    // Counts a fight of that challenge, pays a goal reached, saves both counters at once.
+    void IncreaseChallengeProgress(Challenges Challenge, bool hasWon);
+    void SaveChallengesProgress();
+    void ShowPopup_ChallengeCompletedReward();
+    void OnClick_Button_Ok_ChallengeCompletedReward();
 
     // ---- lifetime (MultiplayerManager.cpp) --------------------------------------------
     void Awake() override;

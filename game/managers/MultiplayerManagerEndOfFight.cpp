@@ -9,19 +9,18 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/managers/GameStateLog.h"
-#include "game/managers/AnalyticsManager.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
-#include "game/interfaces/IChallenges.h"
-#include "game/interfaces/IMainMenu.h"
-#include "game/interfaces/IMissions.h"
+#include "engine/save/SaveFile.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
 #include "game/interfaces/Units.h"
-#include "game/managers/CurrencyManager.h"
-#include "game/match/MatchAudio.h"
+#include "game/managers/AnalyticsManager.h"
+#include "game/managers/FightEndProgress.h"
+#include "game/managers/GameStateLog.h"
+#include "game/managers/MatchProtocol.h"
+#include "game/managers/MenuManager.h"
+#include "game/managers/MultiplayerManager.h"
 #include "game/managers/PlayerDataManager.h"
+#include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
 #include "services/Advertising.h"
@@ -50,11 +49,10 @@ void PunchButton(const engine::Ref<engine::GameObject>& button, std::function<vo
     if (then) punch.OnComplete(std::move(then));
 }
 
-void AddGold(std::int32_t amount) {
-    if (CurrencyManager* currency = CurrencyManager::instance.Get())
-        currency->AddGold(amount);
-    else
-        engine::LogError("Match: no currency manager; " + std::to_string(amount) + " gold not added");
+// The reward in one write: experience, the level it reaches and the gold.
+void PayReward(std::int32_t exp, std::int32_t gold) {
+    if (!SaveFightEnd({.played = false, .won = false, .exp = static_cast<float>(exp), .gold = gold}))
+        engine::LogError("Match: the reward could not be saved");
 }
 
 void SetLabel(const engine::Ref<engine::Text>& label, const std::string& text) {
@@ -120,15 +118,21 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
     Round.isDraw = _isDraw;
     // By now the remaining device of a left online fight holds the master role.
     const bool lost = Round.isDraw || IsMasterClient() == PlayerWhoLostIsMaster;
-    if (lost)
-        LocalPlayerLose();
-    else
-        LocalPlayerWin();
-    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->Add_TotalNumberGamesPlayed();
+    {
+        // The fight's counters, its challenge progress (with a goal's gold) and a won
+        // mission reach the disk in one write: a kill leaves all of them or none.
+        engine::SaveFile::Batch batch;
+        if (lost)
+            LocalPlayerLose();
+        else
+            LocalPlayerWin();
+        SaveFightEnd({.played = true, .won = !lost});
+        if (!batch.Commit()) engine::LogError("Match: the end of the fight could not be saved");
+    }
 
     Coroutine_UpdateTimerInGame.Stop();
     ResetMultiplayerParameters();
-    units::Get<IMainMenu>().Reset_HasReceivedFreeCoins();
+    if (MenuManager* menu = MenuManager::instance.Get()) menu->Reset_HasReceivedFreeCoins();
 
     co_await engine::WaitForSeconds(kRewardChoiceAfterSeconds);
     ShowReward();
@@ -146,9 +150,9 @@ void MultiplayerManager::LocalPlayerWin() {
     SetShown(Screens.EndGame_Draw, false);
 
     PlayerLocalWonLastFight = true;
-    units::Get<IChallenges>().IncreaseChallengeProgress(GVM::CurrentChallenge, true);
-    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->Add_TotalNumberGamesWon();
-    if (GVM::CurrentMissionIndex != 0) units::Get<IMissions>().SetMissionCompleted(GVM::CurrentMissionIndex);
+    // The games won is counted with the games played, in the end's one write.
+    IncreaseChallengeProgress(GVM::CurrentChallenge, true);
+    if (GVM::CurrentMissionIndex != 0) SetMissionCompleted(GVM::CurrentMissionIndex);
     if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_Victory();
 }
 
@@ -157,7 +161,7 @@ void MultiplayerManager::LocalPlayerLose() {
     if (Screens.VictoryCameraOrigin)
         if (engine::GameObject* opponent = GVM::OpponentPlayerInstance.Get())
             Screens.VictoryCameraOrigin->transform().SetPositionAndRotation(opponent->transform().position(),
-                                                                    opponent->transform().rotation());
+                                                                            opponent->transform().rotation());
     SetShown(Screens.EndGame_Victory, false);
     SetShown(Screens.EndGame_Defeat, !Round.isDraw);
     SetShown(Screens.EndGame_Draw, Round.isDraw);
@@ -167,7 +171,7 @@ void MultiplayerManager::LocalPlayerLose() {
     match::PlaySound(&AudioManager::Defeat);
 
     PlayerLocalWonLastFight = false;
-    units::Get<IChallenges>().IncreaseChallengeProgress(GVM::CurrentChallenge, false);
+    IncreaseChallengeProgress(GVM::CurrentChallenge, false);
     if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_Defeat();
 }
 
@@ -199,13 +203,13 @@ void MultiplayerManager::OnClick_Button_RewardNormal() {
         return;
     }
     match::PlaySound(&AudioManager::Click_Confirm);
-    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(reward_.exp()));
-    AddGold(reward_.gold());
+    PayReward(reward_.exp(), reward_.gold());
     match::PlaySound(&AudioManager::Coins1, 1, kCoinsSoundDelay);
     PunchButton(Screens.Button_Reward_NormalGold, [self = engine::Ref<MultiplayerManager>(this)] {
         if (self) SetShown(self->Screens.RewardUI, false);
     });
-    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ClickOn_NormalReward_Button();
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get())
+        analytics->SendEvent_ClickOn_NormalReward_Button();
     Invoke("DelayedActionsAfter_ClickOnRewardNormal", kAfterRewardClickSeconds);
 }
 
@@ -265,8 +269,7 @@ void MultiplayerManager::onRewardVideoCompleteMethod(bool completed) {
         return;
     }
     reward_.AdvertWatched();
-    if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->AddExp(static_cast<float>(reward_.exp()));
-    AddGold(reward_.advertGold());
+    PayReward(reward_.exp(), reward_.advertGold());
     match::PlaySound(&AudioManager::Coins1);
     StartCoroutine(ShowPopupReceiveRewardMultiplied());
 }
@@ -274,7 +277,8 @@ void MultiplayerManager::onRewardVideoCompleteMethod(bool completed) {
 engine::Routine MultiplayerManager::ShowPopupReceiveRewardMultiplied() {
     SetShown(Screens.EndGame_MenuRewards, false);
     SetShown(Screens.Popup_ReceiveReward, true);
-    SetLabel(Screens.Popup_ReceiveReward_AmountReward, Screens.Reward_MultipliedGold_Text ? Screens.Reward_MultipliedGold_Text->text() : "");
+    SetLabel(Screens.Popup_ReceiveReward_AmountReward,
+             Screens.Reward_MultipliedGold_Text ? Screens.Reward_MultipliedGold_Text->text() : "");
     co_await engine::WaitForSeconds(kReceivedPopupSeconds);
     SetShown(Screens.Popup_ReceiveReward, false);
     co_await Wait05sec;
@@ -299,7 +303,8 @@ void MultiplayerManager::Event_AfterClickedOnReward() {
         PlayerDataManager* data = PlayerDataManager::instance.Get();
         const bool forestOpen = data && data->Get_ForestSeriesIsUnlocked();
         if (!forestOpen && GVM::CurrentSeries == Series::Desert_Series) {
-            if (units::Get<IMissions>().StartUnlockSeriesAnimation()) return;
+            StartCoroutine(UnlockSeriesAnimation());
+            return;
         } else if (GVM::CurrentSeries == Series::Forest_Series) {
             DisconnectPhoton();
             return;

@@ -13,12 +13,12 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
-#include "game/managers/AnalyticsManager.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
 #include "game/interfaces/IPause.h"
 #include "game/interfaces/Units.h"
+#include "game/managers/AnalyticsManager.h"
 #include "game/managers/CustomisationManager.h"
+#include "game/managers/MatchProtocol.h"
+#include "game/managers/MultiplayerManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
@@ -48,7 +48,7 @@ bool GroundUnder(const engine::Vector3& point, engine::RaycastHit* hit) {
 
 bool ItemsAreOn(bool isOtherPlayer) {
     CustomisationManager* items = CustomisationManager::instance.Get();
-    const std::int32_t count = !items         ? 0
+    const std::int32_t count = !items          ? 0
                                : isOtherPlayer ? items->GetCountItemsFinishedLoadingItems_OtherPlayer()
                                                : items->GetCountItemsFinishedLoadingItems_LocalPlayer();
     return count >= kItemsPerFighter;
@@ -114,11 +114,14 @@ engine::Routine MultiplayerManager::DressAndWait(PlayerManager& fighter, bool is
     }
     bool on = false;
     if (!isOtherPlayer) {
-        // The own side's wait samples first and then lets a frame pass, every time.
-        do {
+        // The own side's wait samples first and then lets a frame pass, every time. (A
+        // break, not a do-while: clang 14 with AddressSanitizer lost the last sample of
+        // the do-while form across the await.)
+        for (;;) {
             on = ItemsAreOn(false);
             co_await engine::NextFrame();
-        } while (!on && !timedOut());
+            if (on || timedOut()) break;
+        }
     } else {
         while (!(on = ItemsAreOn(true)) && !timedOut()) co_await engine::NextFrame();
     }

@@ -29,7 +29,8 @@ void MultiplayerManager::RPC_UpdateHealthBars(bool PlayerHitIsMaster, float NewH
     // The health of the device's own fighter goes on the left, on the joiner too.
     const bool ownFighter = PlayerHitIsMaster == IsMasterClient();
     Screens.HealthBarFillAmount = ownFighter ? GVM::HealthBarFillAmount_LEFT : GVM::HealthBarFillAmount_RIGHT;
-    Screens.HealthBarFillAmount_Damage = ownFighter ? GVM::HealthBarFillAmount_LEFT_Damage : GVM::HealthBarFillAmount_RIGHT_Damage;
+    Screens.HealthBarFillAmount_Damage =
+        ownFighter ? GVM::HealthBarFillAmount_LEFT_Damage : GVM::HealthBarFillAmount_RIGHT_Damage;
 
     engine::Image* fill = Screens.HealthBarFillAmount.Get();
     if (!fill) {
@@ -42,7 +43,8 @@ void MultiplayerManager::RPC_UpdateHealthBars(bool PlayerHitIsMaster, float NewH
         engine::DOFillAmount(damage, fill->fillAmount(), kDamageFillDuration)
             .SetDelay(kDamageFillDelay)
             .SetEase(engine::Ease::InCubic);
-    if (engine::TweenAnimation* shake = (ownFighter ? Screens.Shake_LEFT_HealthBar : Screens.Shake_RIGHT_HealthBar).Get())
+    if (engine::TweenAnimation* shake =
+            (ownFighter ? Screens.Shake_LEFT_HealthBar : Screens.Shake_RIGHT_HealthBar).Get())
         shake->DORestart();
 }
 

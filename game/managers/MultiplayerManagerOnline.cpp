@@ -6,8 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Canvas.h"
-#include "game/interfaces/IFightModeMenu.h"
-#include "game/interfaces/Units.h"
 #include "game/managers/GameStateLog.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
@@ -46,7 +44,7 @@ engine::Routine MultiplayerManager::Play_Online1v1() {
     services::Advertising::ShowBanner();
     if (engine::Application::InternetReachability() == engine::NetworkReachability::NotReachable) {
         SetShown(Screens.ConnectionStateParent, false);
-        units::Get<IFightModeMenu>().ShowPopupErrorMessage_NoInternet_InFightModeSelection(*this);
+        ShowPopupErrorMessage_NoInternet_InFightModeSelection();
         co_return;
     }
     engine::Ref<MultiplayerManager> self(this);
@@ -58,7 +56,7 @@ engine::Routine MultiplayerManager::Play_Online1v1() {
 void MultiplayerManager::OnOnlineModeAnswer(bool available) {
     if (!available) {
         SetShown(Screens.ConnectionStateParent, false);
-        units::Get<IFightModeMenu>().ShowPopupError_OnlineModeIsNotAvailable(*this);
+        ShowPopupError_OnlineModeIsNotAvailable();
         return;
     }
     engine::Ref<MultiplayerManager> self(this);
@@ -71,7 +69,7 @@ void MultiplayerManager::OnOnlineModeAnswer(bool available) {
 void MultiplayerManager::OnLatestVersionAnswer(bool latest) {
     if (!latest) {
         SetShown(Screens.ConnectionStateParent, false);
-        units::Get<IFightModeMenu>().ShowPopupError_NotLatestVersion(*this);
+        ShowPopupError_NotLatestVersion();
         return;
     }
     InitializeDebugPlayerProperties();

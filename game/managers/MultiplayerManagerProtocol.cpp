@@ -1,9 +1,9 @@
 // The manager's remote calls (wire formats in MatchProtocol.h) and its reactions to the
 // client's connection, lobby and room notifications.
 #include "engine/core/Log.h"
+#include "game/managers/CustomisationManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
-#include "game/managers/CustomisationManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
 #include "net/NetworkClient.h"

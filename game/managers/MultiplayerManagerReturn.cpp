@@ -9,19 +9,17 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/managers/GameStateLog.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
-#include "game/interfaces/IChallenges.h"
-#include "game/interfaces/IMainMenu.h"
-#include "game/interfaces/IMissions.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
 #include "game/interfaces/IStoreReview.h"
 #include "game/interfaces/Units.h"
 #include "game/managers/CustomisationManager.h"
-#include "game/match/MatchAudio.h"
+#include "game/managers/GameStateLog.h"
+#include "game/managers/MatchProtocol.h"
+#include "game/managers/MenuManager.h"
+#include "game/managers/MultiplayerManager.h"
 #include "game/managers/PlayerDataManager.h"
+#include "game/match/MatchAudio.h"
 #include "net/NetworkClient.h"
 #include "services/Advertising.h"
 
@@ -108,7 +106,7 @@ engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
     FadeToBlack(0.5f);
     co_await Wait05sec;
 
-    units::Get<IMissions>().UpdateButtonsMissions();
+    UpdateButtonsMissions();
     units::Get<IPause>().ForceDisablePause();
     SetShown(Screens.VictoryCameraOrigin, false);
     SetShown(Screens.LoadingScreen, true);
@@ -158,11 +156,10 @@ engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
     if (Progress.NumChallengesCompleted > 0) {
         co_await Wait075sec;
         // Its last OK runs the review check.
-        if (units::Get<IChallenges>().ShowPopup_ChallengeCompletedReward()) co_return;
-        engine::LogWarning("Match: no challenge reward popup yet; on to the main menu");
-    } else {
-        co_await Wait05sec;
+        ShowPopup_ChallengeCompletedReward();
+        co_return;
     }
+    co_await Wait05sec;
     StartCoroutine(CheckIfShow_Popup_RateTheGame());
 }
 
@@ -189,7 +186,9 @@ engine::Routine MultiplayerManager::CheckIfShow_Popup_RateTheGame() {
         }
     }
     if (Screens.CanvasComponent_MultiplayerMenu) Screens.CanvasComponent_MultiplayerMenu->SetEnabled(false);
-    if (!units::Get<IMainMenu>().GoToMainMenu()) {
+    if (MenuManager* menu = MenuManager::instance.Get()) {
+        menu->GoToMainMenu();
+    } else {
         // The menu scene's own start would do this.
         engine::LogWarning("Match: no main menu to show");
         SetGameState(GameState::Menu);

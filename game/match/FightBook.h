@@ -18,10 +18,10 @@ struct FighterBook {
 // What a booked hit did.
 struct HitOutcome {
     enum class Kind {
-        Guarded,   // a raised, unbroken guard took it
-        Broke,     // ... and that was the guarded hit that breaks it
-        Ignored,   // invincible frames: nothing booked
-        Damaged,   // health lost
+        Guarded,  // a raised, unbroken guard took it
+        Broke,    // ... and that was the guarded hit that breaks it
+        Ignored,  // invincible frames: nothing booked
+        Damaged,  // health lost
     };
     Kind kind = Kind::Ignored;
     std::int32_t guardHitsBefore = 0;  // Guarded and Broke: the count before this hit

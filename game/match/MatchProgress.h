@@ -1,7 +1,8 @@
 #pragma once
 // The missions of both series and the challenges: what the player has unlocked and done,
 // under the save keys they are kept at, and what the fight-mode menu has chosen. The
-// missions and challenges units (game/interfaces/IMissions.h, IChallenges.h) fill it.
+// match manager's missions and challenges fill it (MultiplayerManagerMissions.cpp,
+// MultiplayerManagerChallenges.cpp; their rules: MissionRules.h, ChallengeRules.h).
 #include <cstdint>
 #include <map>
 #include <vector>

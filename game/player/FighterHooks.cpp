@@ -22,7 +22,9 @@ ItemStepListener& Listener() {
 
 }  // namespace
 
-engine::Ref<PlayerAI> FindPlayerAI(engine::GameObject& root) { return engine::Ref<PlayerAI>(root.GetComponent<PlayerAI>()); }
+engine::Ref<PlayerAI> FindPlayerAI(engine::GameObject& root) {
+    return engine::Ref<PlayerAI>(root.GetComponent<PlayerAI>());
+}
 
 void PlayerAI_Initialize(PlayerAI& ai) { ai.Initialize(); }
 void PlayerAI_StartFighting(PlayerAI& ai) { ai.StartFighting(); }

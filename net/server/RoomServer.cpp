@@ -148,7 +148,8 @@ void RoomServer::Shutdown() {
 void RoomServer::Handle(ClientSession& s, const Hello& m) {
     if (s.welcomed) return Fail(s, MsgType::Hello, ErrorCode::BadRequest, "already welcomed");
     if (m.protocolVersion != kProtocolVersion) {
-        Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " speaks protocol " + std::to_string(m.protocolVersion) +
+        Note(s, engine::LogLevel::Warning,
+             "server: " + PeerText(s) + " speaks protocol " + std::to_string(m.protocolVersion) +
                            ", not " + std::to_string(kProtocolVersion));
         return DropPeer(s, DisconnectReason::ProtocolMismatch);
     }
@@ -161,7 +162,8 @@ void RoomServer::Handle(ClientSession& s, const Hello& m) {
     ++playersWelcomed_;
     out_.Send(s.peer, Welcome{settings_.region});
     out_.Send(s.peer, MakeStats());
-    Note(s, engine::LogLevel::Info, "server: " + PeerText(s) + " hello " + Quote(m.nickname) + ", version " + Quote(m.appVersion));
+    Note(s, engine::LogLevel::Info,
+         "server: " + PeerText(s) + " hello " + Quote(m.nickname) + ", version " + Quote(m.appVersion));
 }
 
 void RoomServer::Handle(ClientSession& s, const Ping& m) { out_.Send(s.peer, Pong{m.token, lastRtt_}); }
@@ -241,7 +243,8 @@ void RoomServer::Handle(ClientSession& s, const KickPlayer& m) {
     if (!target) return Fail(s, MsgType::KickPlayer, ErrorCode::PlayerNotFound);
     auto it = sessions_.find(target->peer);
     if (it == sessions_.end()) return Fail(s, MsgType::KickPlayer, ErrorCode::PlayerNotFound);
-    Note(s, engine::LogLevel::Info, "server: actor " + std::to_string(s.actor) + " removes actor " + std::to_string(m.actor) +
+    Note(s, engine::LogLevel::Info,
+         "server: actor " + std::to_string(s.actor) + " removes actor " + std::to_string(m.actor) +
                 " from room " + Quote(room->Name()));
     DropPeer(it->second, DisconnectReason::Kicked);
 }
@@ -266,7 +269,8 @@ void RoomServer::InRoom(ClientSession& s, const M& m) {
         // Streams race with destroys and master switches: log the first, answer none.
         if (!s.streamRefusalLogged) {
             s.streamRefusalLogged = true;
-            Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " may not stream view " + std::to_string(m.viewId) +
+            Note(s, engine::LogLevel::Warning,
+                 "server: " + PeerText(s) + " may not stream view " + std::to_string(m.viewId) +
                                " (dropped; further refusals not logged)");
         }
     } else {
@@ -298,7 +302,8 @@ bool RoomServer::CreateAndEnter(ClientSession& s, MsgType request, std::string n
         Fail(s, request, ErrorCode::RoomNameTaken, name);
         return false;
     }
-    Note(s, engine::LogLevel::Info, "server: room " + Quote(name) + " created by " + PeerText(s) + ", version " + Quote(s.appVersion) +
+    Note(s, engine::LogLevel::Info,
+         "server: room " + Quote(name) + " created by " + PeerText(s) + ", version " + Quote(s.appVersion) +
                 ", max " + std::to_string(room->MaxPlayers()) + " players");
     Enter(s, *room, true);
     return true;
@@ -341,7 +346,8 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
     relay_.ToRoom(*room, Outbox::Pack(PlayerLeft{actor}), Channel::Reliable, true);
     if (departure.masterChanged)
         relay_.ToRoom(*room, Outbox::Pack(MasterChanged{departure.newMaster}), Channel::Reliable, true);
-    Note(s, engine::LogLevel::Info, "server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
+    Note(s, engine::LogLevel::Info,
+         "server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
                 (departure.masterChanged ? ", master is now actor " + std::to_string(departure.newMaster) : ""));
     // A closed room that nobody is in can never be joined again: it goes at once.
     if (room->IsEmpty() && (room->Options().emptyRoomTtlMs == 0 || !room->IsOpen())) {
@@ -355,7 +361,8 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
 void RoomServer::Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail) {
     std::string text(ErrorCodeName(code));
     if (!detail.empty()) text += " (" + Quote(detail) + ")";
-    Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " " + std::string(MsgTypeName(request)) + " refused: " + text);
+    Note(s, engine::LogLevel::Warning,
+         "server: " + PeerText(s) + " " + std::string(MsgTypeName(request)) + " refused: " + text);
     out_.Send(s.peer, OperationFailed{request, code, std::string(detail)});
 }
 
@@ -377,15 +384,16 @@ bool RoomServer::WithinRate(ClientSession& s, std::size_t bytes) {
                                                std::to_string(limits.messagesPerSecond) + " messages / " +
                                                std::to_string(limits.bytesPerSecond) + " bytes a second: dropping");
     if (limits.floodCutMs > 0 && now_ - s.rate.OverSinceMs() >= limits.floodCutMs) {
-        Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " kept over its rate (" +
-                                               std::to_string(s.rate.Refused()) + " messages dropped), cut");
+        engine::LogWarning("server: " + PeerText(s) + " kept over its rate (" + std::to_string(s.rate.Refused()) +
+                           " messages dropped), cut");
         DropPeer(s, DisconnectReason::ProtocolError);
     }
     return false;
 }
 
 void RoomServer::BadMessage(ClientSession& s, std::string_view reason) {
-    Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " sent a bad message, dropped: " + std::string(reason));
+    Note(s, engine::LogLevel::Warning,
+         "server: " + PeerText(s) + " sent a bad message, dropped: " + std::string(reason));
     if (++s.badMessages > settings_.maxBadMessages) DropPeer(s, DisconnectReason::ProtocolError);
 }
 

@@ -32,6 +32,15 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_TRUE(o.noSave);
     EXPECT_EQ(o.play, app::RunnerPlay::Online);
     EXPECT_DOUBLE_EQ(o.speed, 4);
+    EXPECT_TRUE(o.headless);
+
+    auto w = Parse({"--width", "640", "--height", "360", "--fullscreen", "--screenshot", "shot.png"});
+    ASSERT_TRUE(w.options) << w.err;
+    EXPECT_FALSE(w.options->headless) << "a window unless --headless";
+    EXPECT_EQ(w.options->width, 640);
+    EXPECT_EQ(w.options->height, 360);
+    EXPECT_TRUE(w.options->fullscreen);
+    EXPECT_EQ(w.options->screenshot, "shot.png");
 
     auto d = Parse({});
     ASSERT_TRUE(d.options);
@@ -42,6 +51,12 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_FALSE(d.options->noSave);
     EXPECT_EQ(d.options->play, app::RunnerPlay::None);
     EXPECT_DOUBLE_EQ(d.options->speed, 1);
+    EXPECT_FALSE(d.options->seed) << "without --seed the run draws one from the clock";
+    EXPECT_EQ(d.options->language, "");
+    EXPECT_EQ(Parse({"--language", "French"}).options->language, "French");
+    EXPECT_EQ(d.options->width, 1280);
+    EXPECT_EQ(d.options->height, 720);
+    EXPECT_FALSE(d.options->fullscreen);
     EXPECT_EQ(Parse({"--frames", "007"}).options->frames, 7) << "decimal, not octal";
     EXPECT_EQ(Parse({"--frames", "1", "--frames", "2"}).options->frames, 2) << "the last one holds";
 }
@@ -50,8 +65,9 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     auto p = Parse({"--help"});
     EXPECT_FALSE(p.options);
     EXPECT_EQ(p.exitCode, 0);
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--realtime", "--save-dir", "--seed", "--scene",
-                             "--dev-start", "--decor", "--input", "--quiet", "--no-save", "--play", "--speed", "--help"})
+    for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
+                             "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
+                             "--input", "--quiet", "--no-save", "--language", "--play", "--speed", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 
@@ -69,6 +85,8 @@ TEST(RunnerOptions, BadValuesAreRefused) {
         {"--input", "/no/such/file"}, {"--no-such-flag"},     {"stray"},
         {"--play", "offline"},       {"--play"},              {"--speed", "0"},
         {"--speed", "nan"},          {"--speed", "1000"},
+        {"--width", "100"},          {"--width", "20000"},    {"--height", "0"},
+        {"--height", "720.5"},       {"--headless", "--screenshot", "shot.png"},
     };
     for (const auto& args : cases) {
         std::vector<const char*> argv{"sauria"};
@@ -91,6 +109,16 @@ TEST(RunnerOptions, BoundsAreInclusive) {
     EXPECT_EQ(p.options->frames, app::kMaxFrames);
     EXPECT_EQ(p.options->seconds, app::kMaxSeconds);
     EXPECT_EQ(Parse({"--frames", "0"}).options->frames, 0);
+}
+
+// The device language of a desktop run comes from the locale; a language the game
+// lacks keeps a name of its own so that the start screen asks for one.
+TEST(RunnerOptions, TheDeviceLanguageComesFromTheLocale) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr_FR.UTF-8", "French"}, {"pt_BR", "Portuguese"}, {"ko_KR.UTF-8", "Korean"}, {"en_GB.UTF-8@euro", "English"},
+        {"C", "English"},          {"POSIX", "English"},    {"C.UTF-8", "English"},    {"de_DE.UTF-8", "German"},
+        {"xx_YY", "xx"}};
+    for (const auto& [locale, language] : cases) EXPECT_EQ(app::DeviceLanguageFromLocale(locale), language) << locale;
 }
 
 }  // namespace

@@ -15,6 +15,81 @@ using nettest::EveryMessage;
 using nettest::Items;
 using nettest::SomeOptions;
 
+// The numbers on the wire, written out here rather than taken from the list, so that a
+// reordered or renumbered list fails: peers of another build must still understand us.
+TEST(CodecMessages, TheTypeNumbersAndNamesAreTheWireFormat) {
+    struct Row {
+        MsgType type;
+        int number;
+        const char* name;
+        bool fromClient;
+    };
+    const Row rows[] = {
+        {MsgType::Hello, 1, "Hello", true},
+        {MsgType::Ping, 2, "Ping", true},
+        {MsgType::SetNickname, 3, "SetNickname", true},
+        {MsgType::GetStats, 4, "GetStats", true},
+        {MsgType::JoinLobby, 5, "JoinLobby", true},
+        {MsgType::LeaveLobby, 6, "LeaveLobby", true},
+        {MsgType::CreateRoom, 7, "CreateRoom", true},
+        {MsgType::JoinRoom, 8, "JoinRoom", true},
+        {MsgType::JoinOrCreateRoom, 9, "JoinOrCreateRoom", true},
+        {MsgType::JoinRandomRoom, 10, "JoinRandomRoom", true},
+        {MsgType::LeaveRoom, 11, "LeaveRoom", true},
+        {MsgType::SetRoomOpen, 12, "SetRoomOpen", true},
+        {MsgType::SetRoomVisible, 13, "SetRoomVisible", true},
+        {MsgType::KickPlayer, 14, "KickPlayer", true},
+        {MsgType::SetPlayerProperties, 15, "SetPlayerProperties", true},
+        {MsgType::Rpc, 16, "Rpc", true},
+        {MsgType::RaiseEvent, 17, "RaiseEvent", true},
+        {MsgType::Instantiate, 18, "Instantiate", true},
+        {MsgType::Destroy, 19, "Destroy", true},
+        {MsgType::DestroyPlayerObjects, 20, "DestroyPlayerObjects", true},
+        {MsgType::LoadScene, 21, "LoadScene", true},
+        {MsgType::Stream, 22, "Stream", true},
+        {MsgType::Welcome, 64, "Welcome", false},
+        {MsgType::Pong, 65, "Pong", false},
+        {MsgType::Stats, 66, "Stats", false},
+        {MsgType::LobbyJoined, 67, "LobbyJoined", false},
+        {MsgType::LobbyLeft, 68, "LobbyLeft", false},
+        {MsgType::RoomJoined, 69, "RoomJoined", false},
+        {MsgType::RoomLeft, 70, "RoomLeft", false},
+        {MsgType::OperationFailed, 71, "OperationFailed", false},
+        {MsgType::PlayerEntered, 72, "PlayerEntered", false},
+        {MsgType::PlayerLeft, 73, "PlayerLeft", false},
+        {MsgType::MasterChanged, 74, "MasterChanged", false},
+        {MsgType::RoomStateChanged, 75, "RoomStateChanged", false},
+        {MsgType::PlayerPropertiesChanged, 76, "PlayerPropertiesChanged", false},
+        {MsgType::PlayerNicknameChanged, 77, "PlayerNicknameChanged", false},
+        {MsgType::RpcRelay, 78, "RpcRelay", false},
+        {MsgType::EventRelay, 79, "EventRelay", false},
+        {MsgType::InstantiateRelay, 80, "InstantiateRelay", false},
+        {MsgType::DestroyRelay, 81, "DestroyRelay", false},
+        {MsgType::DestroyPlayerObjectsRelay, 82, "DestroyPlayerObjectsRelay", false},
+        {MsgType::SceneLoadRelay, 83, "SceneLoadRelay", false},
+        {MsgType::StreamRelay, 84, "StreamRelay", false},
+        {MsgType::Disconnecting, 85, "Disconnecting", false},
+    };
+    std::vector<bool> listed(256, false);
+    for (const Row& r : rows) {
+        EXPECT_EQ(static_cast<int>(r.type), r.number) << r.name;
+        EXPECT_EQ(MsgTypeName(r.type), r.name);
+        EXPECT_EQ(IsClientMessage(r.type), r.fromClient) << r.name;
+        EXPECT_EQ(IsServerMessage(r.type), !r.fromClient) << r.name;
+        listed[static_cast<size_t>(r.number)] = true;
+    }
+    EXPECT_EQ(std::size(rows), std::variant_size_v<Message>);
+    EXPECT_EQ(kLastMsgType, MsgType::Disconnecting);
+    for (int n = 0; n < 256; ++n) {
+        if (listed[static_cast<size_t>(n)]) continue;
+        const auto type = static_cast<MsgType>(n);
+        EXPECT_EQ(MsgTypeName(type), "Unknown") << n;
+        EXPECT_FALSE(IsClientMessage(type) || IsServerMessage(type)) << n;
+        std::string error;
+        EXPECT_FALSE(Decode(Bytes{static_cast<std::uint8_t>(n)}, &error).has_value()) << n;
+    }
+}
+
 TEST(CodecMessages, EveryTypeRoundTrips) {
     auto all = EveryMessage();
     std::vector<bool> seen(256, false);

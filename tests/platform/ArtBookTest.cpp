@@ -9,6 +9,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/localisation/CsvReader.h"
 #include "game/managers/MatchProtocol.h"
 #include "platform/ArtBook.h"
 #include "platform/TextCache.h"
@@ -117,6 +118,20 @@ TEST(ArtBookTest, EveryScriptOfTheTranslationsHasAnInstalledFont) {
     for (std::string line; std::getline(lines, line);) used.insert(TextCache::ScriptOf(line));
     for (const std::string& s : used) EXPECT_TRUE(scripts.count(s)) << "no font for " << s;
     EXPECT_GE(used.size(), 4u) << "Latin, Devanagari, Thai and Hangul are all in the table";
+
+    // Every letter of every cell has a glyph in the font chosen for it (no empty boxes).
+    TextCache cache;
+    std::string error;
+    ASSERT_TRUE(cache.Open(art.fonts, &error)) << error;
+    auto rows = engine::CsvReader::Parse(all, &error);
+    ASSERT_TRUE(rows) << error;
+    int cells = 0;
+    for (const engine::CsvRecord& row : *rows)
+        for (const std::string& cell : row.fields) {
+            EXPECT_TRUE(cache.Covers(cell)) << "a letter of \"" << cell << "\" has no glyph";
+            ++cells;
+        }
+    EXPECT_GT(cells, 500);
 }
 
 }  // namespace

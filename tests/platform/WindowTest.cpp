@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include "content/Content.h"
 #include "content/templates/ItemTemplates.h"
@@ -16,18 +18,26 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Joystick.h"
+#include "engine/input/TouchPad.h"
+#include "engine/render/Camera.h"
 #include "engine/input/TouchButton.h"
 #include "engine/render/Material.h"
 #include "engine/save/SaveFile.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UILayout.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "game/managers/MatchProtocol.h"
 #include "platform/Frontend.h"
 #include "platform/Screenshot.h"
 #include "tests/platform/XvfbServer.h"
@@ -82,8 +92,10 @@ protected:
 
     void SetUp() override {
         if (!SkipReason().empty()) GTEST_SKIP() << SkipReason();
+        // The process id keeps two runs of the suite (plain and sanitizer builds) apart.
         dir = std::filesystem::temp_directory_path() /
-              (std::string("sauria-window-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              (std::string("sauria-window-") + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Runtime::Reset();
@@ -201,8 +213,8 @@ TEST_F(WindowTest, AFightShowsBothFightersInTheirColoursTheHealthBarsAndTheTimer
 }
 
 TEST_F(WindowTest, TheMenuButtonsAreDrawnWhereTheInterfacePutsThem) {
-    SceneManager::LoadScene("StartScreen");
-    RunFrames(240);
+    SceneManager::LoadScene("Menu");
+    RunFrames(120);
     platform::Picture pic = window->Capture();
     int checked = 0;
     for (const UIElement& e : UILayout::DrawList(window->ScreenSize())) {
@@ -215,7 +227,7 @@ TEST_F(WindowTest, TheMenuButtonsAreDrawnWhereTheInterfacePutsThem) {
         EXPECT_GT(CountShades(pic, probe, image->color()), probe.width * probe.height * 0.8f) << e.object->name();
         ++checked;
     }
-    if (checked == 0) GTEST_SKIP() << "no menu button is on screen: the start screen leads to no menu yet";
+    if (checked == 0) GTEST_SKIP() << "no menu button is on screen yet";
 }
 
 // A small screen of buttons and touch controls of the game's kinds.
@@ -240,6 +252,10 @@ void BuildControlsScene() {
         popup->AddComponent<Canvas>()->SetSortingOrder(10);
         element(*popup, "Popup_Panel", {500, 200}, {600, 400})->AddComponent<Image>();
         element(*canvas, "Button_Attack_Combo", {700, -300}, {160, 160})->AddComponent<TouchButton>();
+        element(*canvas, "Button_Guard", {500, -300}, {160, 160})->AddComponent<TouchButton>();
+        element(*canvas, "Slider_Volume", {0, -100}, {800, 60})->AddComponent<Slider>();
+        element(*canvas, "InputField_Name", {0, -250}, {600, 100})->AddComponent<InputField>();
+        element(*canvas, "TouchPadCam", {0, -450}, {600, 150})->AddComponent<TouchPad>();
         element(*canvas, "JoystickMovement", {-700, -280}, {320, 320})->AddComponent<Joystick>();
     });
 }
@@ -312,6 +328,118 @@ TEST_F(WindowTest, TouchesAndKeysHoldTheTouchControls) {
     EXPECT_EQ(presses, 2);
 }
 
+// SDL's virtual game controller stands in for a real pad: same events, same mapping.
+TEST_F(WindowTest, AGamepadMovesTheJoystickAndPressesTheTouchButtons) {
+    BuildControlsScene();
+    SceneManager::LoadScene("WindowTest_Controls");
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_TRUE(pad) << SDL_GetError();
+    RunFrames(2);  // the controller is announced and taken
+    TouchButton* combo = TouchButton::Find("Button_Attack_Combo");
+    TouchButton* guard = TouchButton::Find("Button_Guard");
+    Joystick* stick = Joystick::Find("JoystickMovement");
+    ASSERT_TRUE(combo && guard && stick);
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    RunFrames(2);
+    EXPECT_TRUE(combo->isPressed()) << "A is the combo button";
+    EXPECT_TRUE(guard->isPressed()) << "the left trigger guards";
+    EXPECT_GT(stick->Vertical(), 0.95f) << "the left stick pushed up";
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 1000);  // inside the dead zone
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+    RunFrames(2);
+    EXPECT_FALSE(combo->isPressed());
+    EXPECT_FALSE(guard->isPressed());
+    EXPECT_FALSE(stick->isTouched());
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+}
+
+// SDL's dummy audio device stands in for the speakers.
+TEST_F(WindowTest, SoundsPlayWhileTheirSourcesPlay) {
+    ASSERT_TRUE(window->SoundIsOn());
+    SceneManager::LoadScene("StartScreen");
+    auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();
+    music->clip = "MusicMenu";
+    music->loop = true;
+    music->Play();
+    RunFrames(2);
+    EXPECT_EQ(window->stats().soundsStarted, 1);
+    EXPECT_EQ(window->stats().soundsPlaying, 1);
+    music->PlayOneShot("Click_Select");
+    RunFrames(1);
+    EXPECT_EQ(window->stats().soundsStarted, 2);
+    EXPECT_EQ(window->stats().soundsPlaying, 2) << "the click over the music";
+    music->Stop();
+    RunFrames(1);
+    EXPECT_EQ(window->stats().soundsPlaying, 0) << "a stopped source is silent at once";
+}
+
+TEST_F(WindowTest, DragsMoveSlidersAndTouchpadsAndAClickedFieldTakesTyping) {
+    BuildControlsScene();
+    SceneManager::LoadScene("WindowTest_Controls");
+    RunFrames(2);
+    auto* slider = GameObject::Find("Slider_Volume")->GetComponent<Slider>();
+    auto* field = GameObject::Find("InputField_Name")->GetComponent<InputField>();
+    TouchPad* pad = TouchPad::Find("TouchPadCam");
+    std::string confirmed;
+    field->AddEndEditListener([&](const std::string& t) { confirmed = t; });
+
+    Rect track = RectOf("Slider_Volume");
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(track.x + track.width * 0.25f);
+    e.button.y = static_cast<int>(track.y + track.height / 2);
+    Push(e);
+    RunFrames(1);
+    EXPECT_NEAR(slider->value(), 0.25f, 0.01f);
+    e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(track.x + track.width * 0.75f);
+    e.motion.y = static_cast<int>(track.y + track.height / 2);
+    Push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    Push(e);
+    RunFrames(1);
+    EXPECT_NEAR(slider->value(), 0.75f, 0.01f) << "the slider follows the drag";
+
+    Rect area = RectOf("TouchPadCam");
+    Finger(area, true);
+    e = {};
+    e.type = SDL_FINGERMOTION;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = (area.x + area.width / 2 + 20) / kWidth;
+    e.tfinger.y = (area.y + area.height / 2) / kHeight;
+    Push(e);
+    RunFrames(1);
+    EXPECT_GT(pad->Horizontal(), 0) << "a drag to the right turns the camera";
+    Finger(area, false);
+    RunFrames(2);
+    EXPECT_EQ(pad->Horizontal(), 0) << "no drag, no turn";
+
+    Click(RectOf("InputField_Name"));
+    RunFrames(1);
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "Rexy");
+    Push(e);
+    Key(SDLK_BACKSPACE, true);
+    Key(SDLK_RETURN, true);
+    RunFrames(1);
+    EXPECT_EQ(field->text(), "Rex");
+    EXPECT_EQ(confirmed, "Rex") << "Return ends the edit";
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoop) {
     SceneManager::LoadScene("StartScreen");
     SDL_Event e{};
@@ -320,6 +448,108 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheLoop) {
     std::string error;
     ASSERT_TRUE(window->Run({}, &error)) << error;
     EXPECT_TRUE(window->ClosedByPlayer());
+}
+
+}  // namespace
+
+namespace {
+
+// Seen from the side, each move of the dinosaur has a shape of its own.
+TEST_F(WindowTest, ABiteAHeadButtAGuardAHitAndADeathEachLookDifferent) {
+    SceneManager::RegisterScene("WindowTest_Pose", [] {
+        GameObject* cam = GameObject::Create("Side Camera");
+        cam->AddComponent<Camera>();
+        cam->transform().SetPosition({11, 2.2f, 0.5f});
+        cam->transform().LookAt(Vector3{0, 1.6f, 0.5f});
+    });
+    SceneManager::LoadScene("WindowTest_Pose");
+    GameObject* fighter = Instantiate(game::match::kPlayerTemplate);
+    ASSERT_TRUE(fighter);
+    auto* animator = fighter->GetComponentInChildren<Animator>();
+    ASSERT_TRUE(animator);
+    const Color sky = Camera::Main()->backgroundColor;
+
+    struct Pose {
+        const char* clip;
+        float at;
+        std::vector<bool> mask;  // pixels that are not sky
+    };
+    std::vector<Pose> poses = {{"Idle", 0.0f, {}},  {"Attack_Bite", 0.5f, {}}, {"Attack_Head", 0.5f, {}},
+                               {"Guard", 0.5f, {}}, {"GetHit", 0.5f, {}},      {"Death", 1.0f, {}}};
+    for (Pose& p : poses) {
+        animator->Play(p.clip, p.at);
+        platform::Picture pic = window->Capture();
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                int r, g, b;
+                pic.At(x, y, &r, &g, &b);
+                p.mask.push_back(std::abs(r - sky.r * 255) + std::abs(g - sky.g * 255) + std::abs(b - sky.b * 255) > 30);
+            }
+    }
+    for (size_t i = 0; i < poses.size(); ++i)
+        for (size_t j = i + 1; j < poses.size(); ++j) {
+            int differ = 0;
+            for (size_t k = 0; k < poses[i].mask.size(); ++k) differ += poses[i].mask[k] != poses[j].mask[k];
+            EXPECT_GT(differ, 800) << poses[i].clip << " and " << poses[j].clip << " look alike";
+        }
+}
+
+}  // namespace
+
+namespace {
+
+struct Ran {
+    int code = -1;
+    std::string out, err;
+};
+
+// The game binary with these flags (and this environment prefix); its exit code and output.
+Ran RunSauria(const std::filesystem::path& dir, const std::string& env, const std::string& flags) {
+    std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+    std::string cmd = env + " '" SAURIA_BINARY_DIR "/app/sauria' " + flags + " --save-dir '" + (dir / "save").string() +
+                      "' >'" + out + "' 2>'" + err + "'";
+    Ran r;
+    int status = std::system(cmd.c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+TEST_F(WindowTest, TheGameOpensItsWindowAndWritesTheLastFrameAsAPicture) {
+    window.reset();  // the game's own window, not the test's
+    std::string shot = (dir / "menu.png").string();
+    Ran r = RunSauria(dir, "", "--quiet --width 320 --height 180 --frames 30 --screenshot '" + shot + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("frames: 30"), std::string::npos) << r.out;
+    platform::Picture pic;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPng(shot, &pic, &error)) << error;
+    EXPECT_EQ(pic.width, 320);
+    EXPECT_EQ(pic.height, 180);
+}
+
+TEST_F(WindowTest, WithoutADisplayOrOpenGL33TheGameSaysSoInOneLineAndSuggestsHeadless) {
+    window.reset();
+    struct Case {
+        const char* env;
+        const char* says;
+    } cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "no display"},
+        {"env MESA_GL_VERSION_OVERRIDE=3.1", "OpenGL 3.3 is not available"},
+    };
+    for (const Case& c : cases) {
+        Ran r = RunSauria(dir, c.env, "--frames 10");
+        EXPECT_NE(r.code, 0) << c.env;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.env << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "save" / engine::SaveStore::FileName())) << "nothing was loaded or saved";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/ScriptedInput.h"
 
@@ -47,6 +48,37 @@ TEST_F(ScriptedInputFileTest, BadTimesAreRefusedWithTheirLine) {
         EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
     }
     EXPECT_EQ(ScriptedInput::Pending(), 0);
+}
+
+// "then when" waits for the line before it: the same object can be met again on a
+// later visit, where a plain "when" would have fired at the first sight only.
+TEST_F(ScriptedInputFileTest, ThenWhenWaitsForTheLineBeforeIt) {
+    int pressed = 0;
+    ScriptedInput::RegisterAction("count", 0, [&](const ScriptedInput::Args&) {
+        ++pressed;
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::LoadText("when Button count\nthen when Other count\nthen when Button count\n", &error))
+        << error;
+    GameObject* button = GameObject::Create("Button");
+    Runtime::Run(3);
+    EXPECT_EQ(pressed, 1) << "the second visit's line waits for Other";
+    button->SetActive(false);
+    GameObject::Create("Other");
+    Runtime::Run(3);
+    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(ScriptedInput::Pending(), 1) << "Button is hidden: its second line waits";
+    button->SetActive(true);
+    Runtime::Run(3);
+    EXPECT_EQ(pressed, 3);
+
+    for (const char* bad : {"then at 1 quit", "then quit"}) {
+        EXPECT_FALSE(ScriptedInput::LoadText(std::string("at 0 log ok\n") + bad, &error)) << bad;
+        EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+    }
+    ScriptedInput::Clear();
+    EXPECT_FALSE(ScriptedInput::LoadText("then when X quit", &error)) << "nothing before it";
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST_F(DeveloperFightTest, FromTheDeveloperStartToTheEndScreenAndTheSavedReward)
 
     // The computer knocks the idle human out, or the 99 s timer runs out.
     ASSERT_TRUE(RunUntil([&] { return GVM::CurrentGameState == GameState::VS_AI_EndGame; }, 110));
-    ASSERT_TRUE(RunUntil([&] { return mm->Screens.EndGame_Screen && mm->Screens.EndGame_Screen->activeInHierarchy(); }, 5))
+    ASSERT_TRUE(
+        RunUntil([&] { return mm->Screens.EndGame_Screen && mm->Screens.EndGame_Screen->activeInHierarchy(); }, 5))
         << "the end screen shows";
     ASSERT_TRUE(RunUntil([] { return GVM::CurrentGameState == GameState::Menu; }, 15))
         << "the scripted reward choice leads back to the menu";

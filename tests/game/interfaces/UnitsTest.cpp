@@ -6,11 +6,7 @@
 
 #include "content/Units.h"
 #include "engine/core/Log.h"
-#include "game/interfaces/IChallenges.h"
-#include "game/interfaces/IFightModeMenu.h"
 #include "game/interfaces/IGuard.h"
-#include "game/interfaces/IMainMenu.h"
-#include "game/interfaces/IMissions.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
 #include "game/interfaces/IProjectile.h"
@@ -56,10 +52,6 @@ TEST_F(UnitsTest, TheContentInstallsEveryNull) {
     EXPECT_NE(dynamic_cast<NullPause*>(&units::Get<IPause>()), nullptr);
     EXPECT_NE(dynamic_cast<NullOptions*>(&units::Get<IOptions>()), nullptr);
     EXPECT_NE(dynamic_cast<NullStoreReview*>(&units::Get<IStoreReview>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullMainMenu*>(&units::Get<IMainMenu>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullFightModeMenu*>(&units::Get<IFightModeMenu>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullMissions*>(&units::Get<IMissions>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullChallenges*>(&units::Get<IChallenges>()), nullptr);
     EXPECT_NE(dynamic_cast<NullGuard*>(&units::Get<IGuard>()), nullptr);
     EXPECT_NE(dynamic_cast<NullProjectile*>(&units::Get<IProjectile>()), nullptr);
     EXPECT_NE(dynamic_cast<NullSpecialAttack*>(&units::Get<ISpecialAttack>()), nullptr);
@@ -67,28 +59,10 @@ TEST_F(UnitsTest, TheContentInstallsEveryNull) {
 
 TEST_F(UnitsTest, ANullNotesItsFirstCallOnceAndGivesTheSafeAnswers) {
     engine::LogCapture log;
-    IMainMenu& menu = units::Get<IMainMenu>();
-    EXPECT_FALSE(menu.GoToMainMenu());
-    menu.OnClick_Button_FIGHT();
-    menu.Reset_HasReceivedFreeCoins();
-    EXPECT_EQ(log.Count("Not built yet: main menu flow"), 1);
-
     EXPECT_FALSE(units::Get<IStoreReview>().IsAvailable());
+    EXPECT_FALSE(units::Get<IStoreReview>().IsAvailable());
+    EXPECT_EQ(log.Count("Not built yet: store review"), 1);
     EXPECT_FLOAT_EQ(units::Get<IOptions>().GetOptions_CameraSensitivityMultiplier(), 1.0f);
-    // A fight that is no challenge has no progress to lose: nothing to say.
-    units::Get<IChallenges>().IncreaseChallengeProgress(Challenges::Challenge_None, true);
-    EXPECT_EQ(log.Count("Not built yet: challenges"), 0);
-    units::Get<IChallenges>().IncreaseChallengeProgress(Challenges::Challenge_ForestSunset, true);
-    EXPECT_EQ(log.Count("Not built yet: challenges"), 1);
-}
-
-TEST_F(UnitsTest, WithoutMissionsTheForestSeriesFollowsAtOnce) {
-    GlobalVariablesManager::ResetForTests();
-    GlobalVariablesManager::CurrentMissionIndex = 24;
-    EXPECT_FALSE(units::Get<IMissions>().StartUnlockSeriesAnimation());
-    EXPECT_EQ(GlobalVariablesManager::CurrentSeries, Series::Forest_Series);
-    EXPECT_EQ(GlobalVariablesManager::CurrentMissionIndex, 0);
-    GlobalVariablesManager::ResetForTests();
 }
 
 }  // namespace

@@ -73,6 +73,9 @@ protected:
         auto* manager = go->GetComponent<game::CustomisationManager>();
         if (edit) edit(*manager);
         Settle();
+        // In state Menu the menu scene's start leaves the main menu to the match flow.
+        menu->GoToMainMenu();
+        Settle();
         return manager;
     }
 

@@ -108,7 +108,8 @@ TEST_F(BarsTest, TheTimerShowsNinetyNineDownToOneAndNeverZero) {
     RoutineHandle timer = mm.StartCoroutine(mm.UpdateTimerInGame());
     std::vector<std::string> shown;
     for (int frame = 0; frame < 101 * 60 && timer.IsRunning(); ++frame) {
-        if (shown.empty() || shown.back() != mm.Screens.TimerInGame_Text->text()) shown.push_back(mm.Screens.TimerInGame_Text->text());
+        if (shown.empty() || shown.back() != mm.Screens.TimerInGame_Text->text())
+            shown.push_back(mm.Screens.TimerInGame_Text->text());
         Runtime::Step();
     }
     EXPECT_FALSE(timer.IsRunning());

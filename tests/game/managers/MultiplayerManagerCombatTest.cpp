@@ -111,7 +111,7 @@ TEST_F(CombatTest, HitsOutsideARunningFightOrOnAFighterThatIsGoneAreNotBooked) {
     for (int i = 0; i < 20; ++i) HitComputer(mm);
     ASSERT_EQ(GVM::CurrentGameState, GameState::VS_AI_EndGame);
     mm.DisconnectPhoton();
-    ASSERT_GE(StepUntil([] { return GVM::CurrentGameState == GameState::Menu; }, 900), 0);
+    ASSERT_GE(StepUntil(BackInTheMainMenu, 900), 0);
     EXPECT_EQ(mm.Player2_Combat.Get(), nullptr) << "the last fight's computer is gone";
     LogCapture log;
     mm.RPC_PlayerGetHit(&Me(), true);

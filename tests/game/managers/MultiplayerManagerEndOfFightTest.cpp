@@ -26,9 +26,7 @@ protected:
     }
     int GoldGained() const { return currency->GetCurrentPlayerGold() - gold; }
     float ExpGained() const { return data->CurrentPlayerExp - exp; }
-    static bool BackInTheMenu() {
-        return GVM::CurrentGameState == GameState::Menu && SceneManager::IsSceneLoaded("Menu");
-    }
+    static bool BackInTheMenu() { return BackInTheMainMenu() && SceneManager::IsSceneLoaded("Menu"); }
     int gold = 0;
     float exp = 0;
 };

@@ -90,7 +90,8 @@ TEST_F(FightStartTest, QuickFightPlacesBothFightersAndPlaysTheIntro) {
     EXPECT_FLOAT_EQ(AudioRecorder::Last()->pitch, 1.0f);
     EXPECT_EQ(Events(startEvents), 1);
     EXPECT_TRUE(own->CanvasPlayer->activeSelf()) << "event 3 hands the fighter its controls";
-    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.Screens.HealthBarsParentGrp->activeInHierarchy(); }), 5, 2 * kFrame);
+    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.Screens.HealthBarsParentGrp->activeInHierarchy(); }), 5,
+                2 * kFrame);
     EXPECT_FALSE(mm.Screens.Fight->activeSelf());
     EXPECT_EQ(mm.Screens.TimerInGame_Text->text(), "99");
     // The banner is asked for at 6 s and shows once it has loaded.
@@ -120,7 +121,8 @@ TEST_F(FightStartTest, SidesAreDrawnAtRandomAndTheComputerTakesTheOtherSpot) {
         EXPECT_TRUE(first || SameSpot(own.position(), spot2));
         EXPECT_TRUE(SameSpot(cpu->transform().position(), first ? spot2 : spot1)) << "draw " << i;
         ExpectFacing(own, (first ? mm.Screens.SpawnPositionPlayer1 : mm.Screens.SpawnPositionPlayer2)->transform());
-        ExpectFacing(cpu->transform(), (first ? mm.Screens.SpawnPositionPlayer2 : mm.Screens.SpawnPositionPlayer1)->transform());
+        ExpectFacing(cpu->transform(),
+                     (first ? mm.Screens.SpawnPositionPlayer2 : mm.Screens.SpawnPositionPlayer1)->transform());
         // The camera 20 behind and 9 above the own fighter, turned as it is (it follows later).
         const Transform& camera = mm.Screens.PlayerCamera->transform();
         const Vector3 expected = own.position() - own.forward() * 20 + Vector3::Up() * 9;

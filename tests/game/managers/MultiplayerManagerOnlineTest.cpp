@@ -46,15 +46,15 @@ TEST_P(OnlineChecksTest, TheAnswersComeInOrderAndEachRefusalShowsItsPopup) {
     PumpSeconds(1.4f);
     EXPECT_EQ(Label(mm.Screens.ConnectionStateText), Localization::GetTranslation("Interface_CONNECTING"));
     EXPECT_FALSE(services::Advertising::IsBannerShown());
-    Pump([&] { return !refusals.empty() || Own().IsConnectedAndReady(); }, 3000);
+    Pump([&] { return !Refusals(mm).empty() || Own().IsConnectedAndReady(); }, 3000);
     // The advertising stand-in shows nothing without a network; the call is made anyway.
     if (c.internet) EXPECT_TRUE(services::Advertising::IsBannerShown()) << "shown before any answer";
     if (c.refusal) {
-        ASSERT_EQ(refusals, std::vector<std::string>{c.refusal});
+        ASSERT_EQ(Refusals(mm), std::vector<std::string>{c.refusal});
         EXPECT_FALSE(Shown(mm.Screens.ConnectionStateParent));
         EXPECT_FALSE(Own().IsConnected());
     } else {
-        EXPECT_TRUE(refusals.empty());
+        EXPECT_TRUE(Refusals(mm).empty());
         EXPECT_TRUE(Pump([&] { return Own().InRoom(); })) << "it matchmakes after connecting";
     }
     EXPECT_EQ(services::RemoteConfig::FetchCount() - fetchesBefore, c.fetches);

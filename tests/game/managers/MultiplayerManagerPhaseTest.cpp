@@ -35,13 +35,13 @@ TEST_F(PhaseTest, AWonMissionAndTheWayBackPassEveryPhaseInOrder) {
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
     ASSERT_GE(StepUntil([&] { return mm.Screens.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
     ASSERT_TRUE(UI::PressButton("Button_EndGame_MainMenu"));
-    ASSERT_GE(StepUntil([] { return GVM::CurrentGameState == GameState::Menu; }, 900), 0);
+    ASSERT_GE(StepUntil(BackInTheMainMenu, 900), 0);
 
     // Against the computer there is no online load; the end's reset opens the reward in Idle.
     const std::vector<std::string> expected = {
-        "Idle -> DecorLoading", "DecorLoading -> StartSent", "StartSent -> Starting", "Starting -> Fighting",
-        "Fighting -> Ended",    "Ended -> Idle",             "Idle -> Leaving",       "Leaving -> LoadingMenu",
-        "LoadingMenu -> Idle"};
+        "Idle -> DecorLoading", "DecorLoading -> StartSent", "StartSent -> Starting",
+        "Starting -> Fighting", "Fighting -> Ended",         "Ended -> Idle",
+        "Idle -> Leaving",      "Leaving -> LoadingMenu",    "LoadingMenu -> Idle"};
     EXPECT_EQ(Changes(log), expected);
 }
 

@@ -1,6 +1,7 @@
 // The way back to the menu after every kind of disconnection, the next mission that
 // skips the menu, and the store review check at the end of the way back.
 #include "MultiplayerManagerTestSupport.h"
+#include "content/Units.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
 #include "game/interfaces/IStoreReview.h"
@@ -22,7 +23,7 @@ struct LeaveCase {
 
 class ReturnTest : public matchtest::FightWorld, public ::testing::WithParamInterface<LeaveCase> {
 protected:
-    static bool BackInTheMenu() { return GVM::CurrentGameState == GameState::Menu; }
+    static bool BackInTheMenu() { return BackInTheMainMenu(); }
     // A mission fight won and its reward taken, up to the next-mission panel.
     MultiplayerManager& WinMission(std::int32_t mission) {
         GVM::CurrentMissionIndex = mission;
@@ -73,8 +74,9 @@ TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
     EXPECT_FALSE(Client().IsConnected());
     EXPECT_FALSE(Client().OfflineMode());
     EXPECT_EQ(PlayerManager::instance.Get(), nullptr) << "the fighters go with the room";
-    for (GameObject* go : {mm->Screens.EndGame_Screen.Get(), mm->Screens.InGameUI.Get(), mm->Screens.LoadingScreen.Get(),
-                           mm->Screens.ConnectionStateParent.Get(), mm->Screens.PlayerCamera.Get(), mm->Screens.PlayerCameraLockOn.Get()})
+    for (GameObject* go : {mm->Screens.EndGame_Screen.Get(), mm->Screens.InGameUI.Get(),
+                           mm->Screens.LoadingScreen.Get(), mm->Screens.ConnectionStateParent.Get(),
+                           mm->Screens.PlayerCamera.Get(), mm->Screens.PlayerCameraLockOn.Get()})
         EXPECT_FALSE(go->activeSelf()) << c.what << ": " << go->name();
     EXPECT_FALSE(mm->Screens.CanvasComponent_MultiplayerMenu->enabled());
     EXPECT_FALSE(mm->isGoingBackToMenu());
@@ -111,7 +113,8 @@ TEST_F(NextMissionTest, NextGoesFromTheLoadingScreenStraightIntoTheNextMission) 
     bool loadingScreenStayed = true;
     const int frames = StepUntil(
         [&] {
-            if (!mm.Screens.LoadingScreen->activeSelf() && !mm.Screens.InGameUI->activeSelf()) loadingScreenStayed = false;
+            if (!mm.Screens.LoadingScreen->activeSelf() && !mm.Screens.InGameUI->activeSelf())
+                loadingScreenStayed = false;
             return mm.hasGameStarted();
         },
         900);
@@ -178,17 +181,21 @@ TEST_F(ReviewTest, AnInstalledReviewUnitIsAskedOnceAndTheAnswerIsKept) {
     mm.StartCoroutine(mm.CheckIfShow_Popup_RateTheGame());
     Runtime::Run(5);
     EXPECT_EQ(shown, 1) << "asked once per save file";
+    content::InstallUnits();  // the fake points into this test
 }
 
 TEST_F(ReviewTest, TheDesertBackdropLoadedOnTheWayBackStartsNoStage) {
     MultiplayerManager& mm = StartQuickFight();
-    // Quitting mid-fight keeps the fight's state through the way back.
+    // The decor of the fight is the backdrop's scene: its load on the way back must not
+    // count as the stage being ready.
     mm.DecorToLoad = "Decor_Desert";
     mm.PlayerQuitFromPause();
     ASSERT_GE(StepUntil([] { return SceneManager::IsSceneLoaded("Decor_Desert") && SceneManager::IsSceneLoaded("Menu"); },
                         600),
               0);
-    EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_InGame);
+    // The menu scene's start has set the menu state.
+    EXPECT_EQ(GVM::CurrentGameState, GameState::Menu);
+    EXPECT_FALSE(mm.hasLoadedDecor());
     Runtime::Run(2);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
     ASSERT_GE(StepUntil(BackInTheMenu, 600), 0);

@@ -58,8 +58,10 @@ TEST_F(MultiplayerManagerTest, FirstFramePublishesItsObjectsAndLoadsTheBackdrop)
     // The left pair and the first label are the device's own fighter's.
     EXPECT_EQ(GVM::HealthBarFillAmount_LEFT.Get(), mm.Screens.HealthBarFill_Player1->GetComponent<Image>());
     EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT.Get(), mm.Screens.HealthBarFill_Player2->GetComponent<Image>());
-    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT_Damage.Get(), mm.Screens.HealthBarFill_Player1_Damage->GetComponent<Image>());
-    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT_Damage.Get(), mm.Screens.HealthBarFill_Player2_Damage->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT_Damage.Get(),
+              mm.Screens.HealthBarFill_Player1_Damage->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT_Damage.Get(),
+              mm.Screens.HealthBarFill_Player2_Damage->GetComponent<Image>());
     EXPECT_TRUE(GVM::HealthBarFillAmount_LEFT && GVM::HealthBarFillAmount_RIGHT_Damage);
     EXPECT_EQ(GVM::HealthBar_Player1, mm.Screens.HealthBar_Player1);
     EXPECT_EQ(GVM::HealthBar_Player2, mm.Screens.HealthBar_Player2);
@@ -116,11 +118,11 @@ TEST_F(MultiplayerManagerTest, DisabledManagerHearsNothing) {
 
 TEST_F(MultiplayerManagerTest, ResetClearsTheMatchButKeepsHealth) {
     MultiplayerManager& mm = CreateManager();
-    for (bool* flag : {&mm.Round.Player1_ScenesAreReady, &mm.Round.Player2_ScenesAreReady,
-                       &mm.Round.OnlineOpponentLeftTheGame, &mm.Round.isGoingToNextMission,
-                       &mm.Round.hasGameEndedByTimer, &mm.Round.isDraw, &mm.Round.PlayerJustLeftOnlineGame,
-                       &mm.Book.Player1Master.IsGuarding, &mm.Book.Player2.IsGuarding,
-                       &mm.Book.Player1Master.GuardIsBroken, &mm.Book.Player2.GuardIsBroken})
+    for (bool* flag :
+         {&mm.Round.Player1_ScenesAreReady, &mm.Round.Player2_ScenesAreReady, &mm.Round.OnlineOpponentLeftTheGame,
+          &mm.Round.isGoingToNextMission, &mm.Round.hasGameEndedByTimer, &mm.Round.isDraw,
+          &mm.Round.PlayerJustLeftOnlineGame, &mm.Book.Player1Master.IsGuarding, &mm.Book.Player2.IsGuarding,
+          &mm.Book.Player1Master.GuardIsBroken, &mm.Book.Player2.GuardIsBroken})
         *flag = true;
     ASSERT_TRUE(mm.SetPhase(MatchPhase::Ended));
     mm.Book.Player1Master.GuardHits = 3;

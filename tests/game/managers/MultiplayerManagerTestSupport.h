@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/localisation/Localization.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "game/managers/MenuManager.h"
 #include "game/managers/MultiplayerManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
@@ -53,6 +54,14 @@ protected:
     }
 
     static net::NetworkClient& Client() { return net::NetworkClient::Default(); }
+
+    // The way back has ended on the main menu (the menu scene's start sets the state
+    // earlier, while the way back still runs).
+    static bool BackInTheMainMenu() {
+        game::MenuManager* menu = game::MenuManager::instance.Get();
+        return game::GlobalVariablesManager::CurrentGameState == game::GameState::Menu && menu && menu->MainMenu &&
+               menu->MainMenu->activeSelf();
+    }
 
     static std::vector<std::string> LoadedSceneNames() {
         std::vector<std::string> names;

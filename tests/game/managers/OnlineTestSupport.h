@@ -14,8 +14,6 @@
 #include "MultiplayerManagerTestSupport.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Text.h"
-#include "game/interfaces/IFightModeMenu.h"
-#include "game/interfaces/Units.h"
 #include "game/managers/MatchProtocol.h"
 #include "net/SpawnHandler.h"
 #include "net/server/RoomService.h"
@@ -50,26 +48,11 @@ public:
     void Despawn(const net::NetworkSpawn&, engine::GameObject*) override {}
 };
 
-// Which of the online attempt's refusals the fight-mode menu was asked to show.
-class RecordingFightModeMenu : public game::IFightModeMenu {
-public:
-    std::vector<std::string>* shown = nullptr;
-    void StartMultiplayerManager(game::MultiplayerManager&) override {}
-    void ShowPopupErrorMessage_NoInternet_InFightModeSelection(game::MultiplayerManager&) override {
-        shown->push_back("NoInternet");
-    }
-    void ShowPopupError_OnlineModeIsNotAvailable(game::MultiplayerManager&) override { shown->push_back("NotAvailable"); }
-    void ShowPopupError_NotLatestVersion(game::MultiplayerManager&) override { shown->push_back("NotLatest"); }
-};
-
 class OnlineWorld : public FightWorld {
 protected:
     void SetUp() override {
         FightWorld::SetUp();
         engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        auto menu = std::make_unique<RecordingFightModeMenu>();
-        menu->shown = &refusals;
-        game::units::Install<game::IFightModeMenu>(std::move(menu));
         services::GameServices::InitializeAsync();
         net::server::ServiceSettings settings;
         settings.port = 0;
@@ -162,7 +145,14 @@ protected:
 
     std::unique_ptr<net::server::RoomService> service;
     std::deque<Peer> peers;  // references to its peers stay valid
-    std::vector<std::string> refusals;
+    // Which of the online attempt's refusal popups are up.
+    static std::vector<std::string> Refusals(game::MultiplayerManager& mm) {
+        std::vector<std::string> up;
+        if (Shown(mm.Screens.Popup_ErrorLobby)) up.push_back("NoInternet");
+        if (Shown(mm.Screens.Popup_OnlineMode_NotAvailable)) up.push_back("NotAvailable");
+        if (Shown(mm.Screens.Popup_OnlineMode_Error_NotLatestVersion)) up.push_back("NotLatest");
+        return up;
+    }
 };
 
 }  // namespace matchtest

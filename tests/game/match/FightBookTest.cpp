@@ -13,8 +13,8 @@ constexpr std::int32_t kMaxGuardHits = 4;
 TEST(FightBookTest, ARaisedGuardTakesHitsUntilTheFourthBreaksIt) {
     FightBook book;
     book.Player2.IsGuarding = true;
-    const HitOutcome expected[] = {{Kind::Guarded, 0, 200}, {Kind::Guarded, 1, 200}, {Kind::Guarded, 2, 200},
-                                   {Kind::Broke, 3, 200}};
+    const HitOutcome expected[] = {
+        {Kind::Guarded, 0, 200}, {Kind::Guarded, 1, 200}, {Kind::Guarded, 2, 200}, {Kind::Broke, 3, 200}};
     for (const HitOutcome& e : expected) EXPECT_EQ(book.Hit(2, false, kMaxGuardHits), e);
     EXPECT_TRUE(book.Player2.GuardIsBroken);
     EXPECT_EQ(book.Player2.GuardHits, 0) << "the count starts again";
@@ -57,8 +57,11 @@ TEST(FightBookTest, TheTimeOutGoesToTheHealthierSideAndCloseHealthsDraw) {
         float p1, p2;
         bool loserIsMaster, isDraw;
     };
-    const Case cases[] = {{100, 90, false, false}, {90, 100, true, false}, {100, 100.05f, true, true},
-                          {100.05f, 100, true, true}, {100, 100.2f, true, false}};
+    const Case cases[] = {{100, 90, false, false},
+                          {90, 100, true, false},
+                          {100, 100.05f, true, true},
+                          {100.05f, 100, true, true},
+                          {100, 100.2f, true, false}};
     for (const Case& c : cases) {
         FightBook book;
         book.Player1Master.Health = c.p1;

@@ -6,9 +6,9 @@ namespace {
 
 using game::MatchPhase;
 
-constexpr MatchPhase kAll[] = {MatchPhase::Idle,     MatchPhase::Loading,  MatchPhase::DecorLoading,
+constexpr MatchPhase kAll[] = {MatchPhase::Idle,      MatchPhase::Loading,  MatchPhase::DecorLoading,
                                MatchPhase::StartSent, MatchPhase::Starting, MatchPhase::Fighting,
-                               MatchPhase::Ended,    MatchPhase::Leaving,  MatchPhase::LoadingMenu};
+                               MatchPhase::Ended,     MatchPhase::Leaving,  MatchPhase::LoadingMenu};
 
 TEST(MatchPhaseTest, MovesForwardOrBackToIdleOnly) {
     for (size_t from = 0; from < std::size(kAll); ++from)
@@ -34,7 +34,8 @@ TEST(MatchPhaseTest, TheRoadBackHasReachedNoStepOfTheMatch) {
         {MatchPhase::LoadingMenu, MatchPhase::Loading, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(game::HasReached(c.phase, c.step), c.reached) << game::ToString(c.phase) << " / " << game::ToString(c.step);
+        EXPECT_EQ(game::HasReached(c.phase, c.step), c.reached)
+            << game::ToString(c.phase) << " / " << game::ToString(c.step);
 }
 
 TEST(MatchPhaseTest, EveryPhaseHasItsOwnName) {

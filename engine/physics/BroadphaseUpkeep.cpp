@@ -1,0 +1,37 @@
+#include "engine/physics/BroadphaseUpkeep.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace engine::detail {
+
+namespace {
+
+bool SameBits(const btVector3& x, const btVector3& y) {
+    return std::bit_cast<std::uint32_t>(x.x()) == std::bit_cast<std::uint32_t>(y.x()) &&
+           std::bit_cast<std::uint32_t>(x.y()) == std::bit_cast<std::uint32_t>(y.y()) &&
+           std::bit_cast<std::uint32_t>(x.z()) == std::bit_cast<std::uint32_t>(y.z());
+}
+
+}  // namespace
+
+bool RelistUnchanged(btDbvtBroadphase& bp, btBroadphaseProxy* handle, const btVector3& mn, const btVector3& mx) {
+    auto* p = static_cast<btDbvtProxy*>(handle);
+    if (p->stage == btDbvtBroadphase::STAGECOUNT || !p->leaf) return false;  // in the fixed set
+    if (!SameBits(p->m_aabbMin, mn) || !SameBits(p->m_aabbMax, mx) || !p->leaf->volume.Contain(btDbvtVolume::FromMM(mn, mx)))
+        return false;
+    ++bp.m_updates_call;
+    if (p->links[0])
+        p->links[0]->links[1] = p->links[1];
+    else
+        bp.m_stageRoots[p->stage] = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    p->links[0] = nullptr;
+    p->links[1] = bp.m_stageRoots[bp.m_stageCurrent];
+    if (p->links[1]) p->links[1]->links[0] = p;
+    bp.m_stageRoots[bp.m_stageCurrent] = p;
+    p->stage = bp.m_stageCurrent;
+    return true;
+}
+
+}  // namespace engine::detail

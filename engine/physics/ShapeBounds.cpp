@@ -1,0 +1,74 @@
+#include "engine/physics/ShapeBounds.h"
+
+namespace engine::detail {
+
+namespace {
+
+bool Apart(const ShapeBounds& a, const ShapeBounds& b, const btVector3& axis) {
+    return btFabs(axis.dot(b.center - a.center)) - a.Extent(axis) - b.Extent(axis) > a.gap;
+}
+
+}  // namespace
+
+btScalar ShapeBounds::Extent(const btVector3& a) const {
+    btScalar e = radius + btFabs(a.dot(segment)) + btFabs(a.dot(sweep));
+    if (box) e += btFabs(a.dot(axes[0])) * half[0] + btFabs(a.dot(axes[1])) * half[1] + btFabs(a.dot(axes[2])) * half[2];
+    return e;
+}
+
+bool BoundsOf(const btCollisionShape* shape, const btTransform& pose, ShapeBounds* out) {
+    if (!shape || shape->getLocalScaling() != btVector3(1, 1, 1)) return false;
+    ShapeBounds b;
+    b.center = pose.getOrigin();
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            // Its margin rounds the corners inwards: the shape stays inside these sizes.
+            b.box = true;
+            b.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            for (int i = 0; i < 3; ++i) b.axes[i] = pose.getBasis().getColumn(i);
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            b.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            b.radius = capsule->getRadius();
+            b.segment = pose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+            break;
+        }
+        default:
+            return false;
+    }
+    *out = b;
+    return true;
+}
+
+bool SweptBoundsOf(const btConvexShape* shape, const btTransform& from, const btVector3& to, ShapeBounds* out) {
+    if (!BoundsOf(shape, from, out)) return false;
+    out->sweep = (to - from.getOrigin()) * btScalar(0.5);
+    out->center = from.getOrigin() + out->sweep;
+    out->gap = kCastGap;
+    return true;
+}
+
+bool ClearlyApart(const ShapeBounds& a, const ShapeBounds& b) {
+    // Any axis bounds the distance from below; these few catch nearly every case.
+    static const btVector3 world[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const btVector3& axis : world)
+        if (Apart(a, b, axis)) return true;
+    for (const ShapeBounds* s : {&a, &b})
+        if (s->box)
+            for (const btVector3& axis : s->axes)
+                if (Apart(a, b, axis)) return true;
+    const btVector3 d = b.center - a.center;
+    const btScalar len = d.length();
+    return len > a.gap && Apart(a, b, d / len);
+}
+
+bool ClearOf(const ShapeBounds* query, const btCollisionObject* object) {
+    if (!query || !object) return false;
+    ShapeBounds other;
+    return BoundsOf(object->getCollisionShape(), object->getWorldTransform(), &other) && ClearlyApart(*query, other);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,434 @@
+// The real sauria-server process against hostile peers: flooders, room and object
+// hoarders, many connections from one address, unfinished and idle connections, a slow
+// reader, an oversized packet and hostile names. Meanwhile a well-behaved pair in a room
+// of its own keeps relaying: every reliable call arrives, within a bounded time; new
+// players still connect and create rooms; the server's memory and log stay bounded.
+//
+// Each hostile kind comes from a loopback address of its own (Linux answers on all of
+// 127.0.0.0/8), the way separate machines would.
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/Protocol.h"
+
+namespace {
+
+using namespace net;
+using Clock = std::chrono::steady_clock;
+
+// Bounds this test holds the server to.
+constexpr std::int64_t kMaxRssGrowthKb = 64 * 1024;        // over the whole attack
+constexpr std::size_t kMaxLogLines = 5000;                 // in all, for ~150 hostile connections
+constexpr std::int64_t kMaxCallLatencyMs = 1000;           // the good pair's reliable calls
+constexpr const char* kServerFlags[] = {"--idle-timeout-ms", "3000", "--max-outgoing-bytes", "262144"};
+
+// sauria-server as a child process; its output (stdout and stderr) is collected.
+class ServerProcess {
+public:
+    bool Start(std::string* error) {
+        int fds[2];
+        if (pipe(fds) != 0) return *error = "pipe failed", false;
+        const std::string path = std::string(SAURIA_BINARY_DIR) + "/app/sauria-server";
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 1);
+            dup2(fds[1], 2);
+            close(fds[0]);
+            close(fds[1]);
+            // Under AddressSanitizer freed memory waits in quarantine: keep it small so
+            // that the resident size shows what the server holds.
+            std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+            setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "quarantine_size_mb=8").c_str(), 1);
+            std::vector<const char*> argv = {path.c_str(), "--port", "0"};
+            for (const char* f : kServerFlags) argv.push_back(f);
+            argv.push_back(nullptr);
+            execv(path.c_str(), const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid_ < 0) return *error = "fork failed", false;
+        readFd_ = fds[0];
+        reader_ = std::thread([this] { Read(); });
+        auto until = Clock::now() + std::chrono::seconds(10);
+        static const std::regex listening("listening on [0-9.]+:([0-9]+)");
+        while (Clock::now() < until) {
+            {
+                std::lock_guard lock(mutex_);
+                for (const auto& line : lines_) {
+                    std::smatch m;
+                    if (std::regex_search(line, m, listening)) {
+                        port_ = static_cast<std::uint16_t>(std::stoi(m[1]));
+                        return true;
+                    }
+                }
+                if (ended_) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        *error = "the server did not start: " + path;
+        return false;
+    }
+    // SIGTERM, then its exit status (-1 when it did not end by itself).
+    int Stop() {
+        if (pid_ <= 0) return -1;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        auto until = Clock::now() + std::chrono::seconds(10);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > until) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = -1;
+        if (reader_.joinable()) reader_.join();
+        close(readFd_);
+        return status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) Stop();
+    }
+    std::uint16_t Port() const { return port_; }
+    std::int64_t RssKb() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+        std::string key;
+        while (in >> key) {
+            if (key == "VmRSS:") {
+                std::int64_t kb = 0;
+                in >> kb;
+                return kb;
+            }
+        }
+        return -1;
+    }
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    void Read() {
+        std::string partial;
+        char buf[4096];
+        for (;;) {
+            ssize_t n = read(readFd_, buf, sizeof buf);
+            if (n <= 0) break;
+            std::lock_guard lock(mutex_);
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buf[i] == '\n') {
+                    lines_.push_back(std::move(partial));
+                    partial.clear();
+                } else {
+                    partial += buf[i];
+                }
+            }
+        }
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+
+    pid_t pid_ = -1;
+    int readFd_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    bool ended_ = false;
+};
+
+// One client socket from a chosen loopback address.
+class Peer {
+public:
+    Peer(const char* from, std::uint16_t port) {
+        ENetAddress local{};
+        enet_address_set_host_ip(&local, from);
+        host_ = enet_host_create(&local, 1, kChannelCount, 0, 0);
+        ENetAddress server{};
+        enet_address_set_host_ip(&server, "127.0.0.1");
+        server.port = port;
+        if (host_) peer_ = enet_host_connect(host_, &server, kChannelCount, 0);
+        if (host_) enet_host_flush(host_);
+    }
+    ~Peer() {
+        if (host_) enet_host_destroy(host_);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    void Pump() {
+        if (!host_ || !reading) return;
+        ENetEvent e;
+        while (enet_host_service(host_, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (e.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                auto m = Decode(std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength));
+                if (m) {
+                    if (onMessage) onMessage(*m);
+                    if (std::holds_alternative<Welcome>(*m)) welcomed = true;
+                    if (std::holds_alternative<RoomJoined>(*m)) ++roomsJoined;
+                    if (auto* f = std::get_if<OperationFailed>(&*m)) lastError = f->code;
+                }
+                enet_packet_destroy(e.packet);
+            }
+        }
+    }
+    void Send(const Message& m) { SendBytes(Encode(m), ChannelFor(m)); }
+    void SendBytes(const std::vector<std::uint8_t>& bytes, Channel channel = Channel::Reliable) {
+        if (!peer_ || !connected || disconnected) return;
+        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(),
+                                           channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), p) != 0) enet_packet_destroy(p);
+    }
+    void Hello(const std::string& nickname) { Send(net::Hello{kProtocolVersion, "app", "1.0", nickname}); }
+    // Says hello once, as soon as it is connected; true once welcomed.
+    bool Greet(const std::string& nickname) {
+        if (connected && !greeted) {
+            greeted = true;
+            Hello(nickname);
+        }
+        return welcomed;
+    }
+    bool Live() const { return connected && !disconnected; }
+
+    bool reading = true;  // false: never services its socket again (silent or slow)
+    bool connected = false, disconnected = false, welcomed = false, greeted = false, done = false;
+    int roomsJoined = 0;
+    ErrorCode lastError = ErrorCode::None;
+    std::function<void(const Message&)> onMessage;
+
+private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+};
+
+std::int64_t Ms(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
+    ASSERT_EQ(enet_initialize(), 0);
+    ServerProcess server;
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    const std::uint16_t port = server.Port();
+
+    std::vector<std::unique_ptr<Peer>> peers;
+    auto add = [&](const char* from) -> Peer& {
+        peers.push_back(std::make_unique<Peer>(from, port));
+        return *peers.back();
+    };
+    auto pumpUntil = [&](const std::function<bool()>& done, int timeoutMs) {
+        auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < until) {
+            for (auto& p : peers) p->Pump();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return false;
+    };
+
+    // ---- the well-behaved pair ----
+    Peer& a = add("127.0.0.1");
+    Peer& b = add("127.0.0.1");
+    ASSERT_TRUE(pumpUntil([&] { return a.connected && b.connected; }, 3000));
+    a.Hello("A");
+    b.Hello("B");
+    RoomOptions two;
+    two.maxPlayers = 2;
+    ASSERT_TRUE(pumpUntil([&] { return a.welcomed && b.welcomed; }, 3000));
+    a.Send(CreateRoom{"good", two});
+    ASSERT_TRUE(pumpUntil([&] { return a.roomsJoined == 1; }, 3000));
+    b.Send(JoinRoom{"good"});
+    ASSERT_TRUE(pumpUntil([&] { return b.roomsJoined == 1; }, 3000));
+    a.Send(Instantiate{"Player", {}, {}, {1001}, 0, {}, false});
+    b.Send(Instantiate{"Player", {}, {}, {2001}, 0, {}, false});
+    std::map<std::int32_t, std::int64_t> callSentMs;
+    std::int64_t worstCallMs = 0;
+    int callsArrived = 0, streamsArrived = 0;
+    b.onMessage = [&](const Message& m) {
+        if (auto* r = std::get_if<RpcRelay>(&m); r && r->method == "RPC_Time" && !r->args.empty()) {
+            auto seq = r->args[0].GetInt();
+            if (seq && callSentMs.count(*seq)) {
+                worstCallMs = std::max(worstCallMs, Ms(Clock::now()) - callSentMs[*seq]);
+                ++callsArrived;
+            }
+        }
+        if (std::holds_alternative<StreamRelay>(m)) ++streamsArrived;
+    };
+    pumpUntil([] { return false; }, 200);
+    const std::int64_t rssBefore = server.RssKb();
+    ASSERT_GT(rssBefore, 0);
+    const std::size_t linesBefore = server.Lines().size();
+
+    // ---- the hostile ones ----
+    std::vector<Peer*> flooders, hoarders, crowd, silent;
+    for (int i = 0; i < 4; ++i) flooders.push_back(&add("127.0.0.2"));
+    for (int i = 0; i < 10; ++i) hoarders.push_back(&add("127.0.0.3"));
+    for (int i = 0; i < 48; ++i) crowd.push_back(&add("127.0.0.4"));
+    for (int i = 0; i < 40; ++i) {
+        Peer& s = add("127.0.0.5");
+        s.reading = false;  // asks once, never finishes the handshake
+        silent.push_back(&s);
+    }
+    Peer& idle = add("127.0.0.6");
+    Peer& oversized = add("127.0.0.7");
+    Peer& named = add("127.0.0.8");
+    Peer& talker = add("127.0.0.9");
+    Peer& slow = add("127.0.0.10");
+
+    const auto start = Clock::now();
+    auto since = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(); };
+    std::int64_t rssPeak = rssBefore, nextRss = 0, nextGood = 0, nextHoard = 0, nextTalk = 0;
+    std::int32_t seq = 0, streamsSent = 0, hoardRoom = 0;
+    Peer* newcomer = nullptr;
+    const auto flood = Encode(Stream{1001, {1.0f, 2.0f}});
+    const auto floodEvent = Encode(RaiseEvent{3, Value(std::string(200, 'f')), Receivers::Others, true});
+    while (since() < 8000) {
+        for (auto& p : peers) p->Pump();
+        const std::int64_t t = since();
+        for (Peer* p : crowd) p->Greet("crowd");
+        idle.Greet("idle");
+        // Flooders: as fast as this loop goes, streams and reliable events.
+        for (Peer* p : flooders) {
+            if (!p->Greet("flood")) continue;
+            if (!p->done) p->Send(CreateRoom{"", two});
+            p->done = true;
+            for (int i = 0; i < 40; ++i) p->SendBytes(flood, Channel::Stream);
+            for (int i = 0; i < 10; ++i) p->SendBytes(floodEvent);
+        }
+        // Hoarders: rooms that linger for five minutes, each with big room objects, at
+        // a pace within the rate (the quotas stop them, not the flood cut).
+        if (t >= nextHoard) {
+            nextHoard = t + 300;
+            for (Peer* p : hoarders) {
+                if (!p->Greet("hoard")) continue;
+                RoomOptions lingering = two;
+                lingering.emptyRoomTtlMs = 300000;
+                p->Send(CreateRoom{"hoard " + std::to_string(hoardRoom++), lingering});
+                for (int n = 1; n <= 4; ++n) {
+                    ValueArray data;
+                    for (int k = 0; k < 8; ++k) data.push_back(Value(std::string(1000, 'h')));
+                    p->Send(Instantiate{"Projectile", {}, {}, {MakeViewId(1, n)}, 0, data, true});
+                }
+                p->Send(LeaveRoom{});
+            }
+        }
+        // Hostile names: a nickname that would forge log lines, a room name with a newline.
+        if (named.Greet("Evil\nserver: forged line\x1B[2J") && !named.done) {
+            named.done = true;
+            named.Send(CreateRoom{"bad\nroom", two});
+        }
+        if (oversized.Greet("big") && !oversized.done) {
+            oversized.done = true;
+            oversized.SendBytes(std::vector<std::uint8_t>(100 * 1024, static_cast<std::uint8_t>(MsgType::Ping)));
+        }
+        // A talker fills the queue of a player who stops reading.
+        if (talker.Greet("talker") && !talker.done) {
+            talker.done = true;
+            talker.Send(CreateRoom{"slow room", two});
+        }
+        if (talker.roomsJoined == 1 && slow.Greet("slow") && !slow.done) {
+            slow.done = true;
+            slow.Send(JoinRoom{"slow room"});
+        }
+        if (slow.roomsJoined == 1) slow.reading = false;
+        if (!slow.reading && t >= nextTalk) {
+            nextTalk = t + 10;
+            talker.Send(Rpc{100, "RPC_Talk", 0, RpcTarget::Others, {std::string(1000, 't')}});
+        }
+        // The good pair: 20 streams a second, two reliable calls a second.
+        if (t >= nextGood) {
+            nextGood = t + 50;
+            a.Send(Stream{1001, {static_cast<float>(t)}});
+            ++streamsSent;
+            if (streamsSent % 10 == 0) {
+                callSentMs[++seq] = Ms(Clock::now());
+                a.Send(Rpc{1001, "RPC_Time", 0, RpcTarget::Others, {seq}});
+            }
+        }
+        // A new player, once all this is going on.
+        if (t >= 3000 && !newcomer) newcomer = &add("127.0.0.11");
+        if (newcomer && newcomer->Greet("new") && !newcomer->done) {
+            newcomer->done = true;
+            newcomer->Send(CreateRoom{"newcomer's", two});
+        }
+        if (t >= nextRss) {
+            nextRss = t + 100;
+            rssPeak = std::max(rssPeak, server.RssKb());
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    // What is still on its way.
+    pumpUntil([&] { return callsArrived == seq; }, 2000);
+
+    // ---- the good pair was not starved ----
+    EXPECT_GT(seq, 10);
+    EXPECT_EQ(callsArrived, seq) << "every reliable call arrived";
+    EXPECT_LE(worstCallMs, kMaxCallLatencyMs);
+    EXPECT_GE(streamsArrived, streamsSent * 8 / 10) << "of " << streamsSent << " streams";
+    EXPECT_TRUE(a.Live() && b.Live());
+    // ---- newcomers get in ----
+    ASSERT_NE(newcomer, nullptr);
+    EXPECT_TRUE(newcomer->connected);
+    EXPECT_EQ(newcomer->roomsJoined, 1) << "error " << static_cast<int>(newcomer->lastError);
+    // ---- the hostile ones were bounded ----
+    for (Peer* p : flooders) EXPECT_TRUE(p->disconnected) << "a flooder was cut";
+    int crowdIn = 0;
+    for (Peer* p : crowd) crowdIn += p->welcomed;
+    EXPECT_LE(crowdIn, 32) << "connections from one address";
+    EXPECT_GT(crowdIn, 0);
+    EXPECT_TRUE(idle.disconnected) << "an idle connection outside a room is dropped";
+    EXPECT_EQ(named.lastError, ErrorCode::BadRequest) << "a room name with a newline";
+    int hoarded = 0;
+    for (Peer* p : hoarders) hoarded += p->roomsJoined;
+    EXPECT_LE(hoarded, 32) << "rooms from one address";
+    EXPECT_GT(hoarded, 0);
+    EXPECT_LE(rssPeak - rssBefore, kMaxRssGrowthKb) << "KiB of resident memory";
+
+    const auto lines = server.Lines();
+    EXPECT_LE(lines.size() - linesBefore, kMaxLogLines);
+    auto logged = [&](const std::string& fragment) {
+        for (const auto& l : lines)
+            if (l.find(fragment) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(logged("kept over its rate")) << "flooders cut, logged";
+    EXPECT_TRUE(logged("over the cap of 65536")) << "the oversized packet, logged";
+    EXPECT_TRUE(logged("too many unfinished requests")) << "silent requesters refused";
+    EXPECT_TRUE(logged("reads too slowly")) << "the slow reader cut";
+    EXPECT_TRUE(logged("too many rooms created from here"));
+    for (const auto& l : lines) {
+        EXPECT_NE(l.rfind("server: forged line", 0), 0u) << "a forged log line";
+        EXPECT_EQ(l.find('\x1B'), std::string::npos) << "an escape sequence in the log";
+    }
+    std::printf("hostile peers: %zu log lines, RSS %lld -> peak %lld KiB, worst call %lld ms, %d/%d streams\n",
+                lines.size() - linesBefore, static_cast<long long>(rssBefore), static_cast<long long>(rssPeak),
+                static_cast<long long>(worstCallMs), streamsArrived, streamsSent);
+
+    peers.clear();
+    EXPECT_EQ(server.Stop(), 0) << "a clean shutdown";
+    enet_deinitialize();
+}
+
+}  // namespace
