@@ -80,7 +80,7 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     cli.add_option("--seconds", o.seconds, "stop after S seconds of game time (at most 604800, a week)")
         ->type_name("S")
         ->check(FiniteRange(kMaxSeconds));
-    cli.add_flag("--realtime", o.realtime, "pace frames to the wall clock (60 a second)");
+    cli.add_flag("--realtime", o.realtime, "pace headless frames to the wall clock (60 a second; a window\nalways is)");
     cli.add_option("--speed", o.speed,
                    "with --realtime: X game seconds per wall-clock second (0.1 to 100;\n"
                    "scripted runs of timed network play)")

@@ -7,6 +7,7 @@
 #include "content/scenes/StartScreenScene.h"
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/FighterTemplates.h"
+#include "content/templates/FxTemplates.h"
 #include "content/templates/ItemTemplates.h"
 #include "content/templates/BootTemplates.h"
 #include "content/templates/MatchTemplates.h"
@@ -37,6 +38,7 @@ void RegisterAll() {
     RegisterBootTemplates();
     RegisterStageScenes();
     RegisterFighterTemplates();
+    RegisterFxTemplates();
     RegisterMatchTemplates();
     RegisterItemTemplates();
     RegisterMenuScene();

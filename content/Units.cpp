@@ -2,11 +2,8 @@
 
 #include <memory>
 
-#include "game/interfaces/IGuard.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
-#include "game/interfaces/IProjectile.h"
-#include "game/interfaces/ISpecialAttack.h"
 #include "game/interfaces/IStoreReview.h"
 #include "game/interfaces/Units.h"
 
@@ -18,9 +15,6 @@ void InstallUnits() {
     Install<game::IPause>(std::make_unique<game::NullPause>());
     Install<game::IOptions>(std::make_unique<game::NullOptions>());
     Install<game::IStoreReview>(std::make_unique<game::NullStoreReview>());
-    Install<game::IGuard>(std::make_unique<game::NullGuard>());
-    Install<game::IProjectile>(std::make_unique<game::NullProjectile>());
-    Install<game::ISpecialAttack>(std::make_unique<game::NullSpecialAttack>());
 }
 
 }  // namespace content

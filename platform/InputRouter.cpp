@@ -36,10 +36,16 @@ std::vector<engine::Joystick*> Sticks(const std::string& name) {
     return out;
 }
 
+// The touchpad of that name on screen, else any touchpad on screen (the menu's and the
+// customisation's cameras have their own), else the first live one of that name.
 engine::TouchPad* Pad(const std::string& name) {
-    for (engine::TouchPad* t : engine::TouchPad::All())
-        if (t->isActiveAndEnabled() && t->name() == name && engine::Canvas::IsDrawn(t->gameObject())) return t;
-    return engine::TouchPad::Find(name);
+    engine::TouchPad* other = nullptr;
+    for (engine::TouchPad* t : engine::TouchPad::All()) {
+        if (!t->isActiveAndEnabled() || !engine::Canvas::IsDrawn(t->gameObject())) continue;
+        if (t->name() == name) return t;
+        if (!other) other = t;
+    }
+    return other ? other : engine::TouchPad::Find(name);
 }
 
 engine::TouchButton* FindTouchButton(const std::string& name) {

@@ -7,7 +7,8 @@
 //    touch button is held while the pointer is down, the joystick follows the
 //    pointer, a touchpad gets the pointer's drag, a slider its position, and a text
 //    field takes the keyboard once clicked (Return confirms, Escape leaves);
-//  - the right mouse button drags the camera touchpad anywhere on the screen;
+//  - the right mouse button drags the camera touchpad anywhere on the screen (the
+//    mapping's, else whichever touchpad is on screen);
 //  - keys and gamepad buttons press touch buttons and interface buttons by name,
 //    move the joystick and turn the touchpad, as content/input/Mapping.json says.
 #include <map>

@@ -15,7 +15,7 @@ if [ -z "${SAURIA_QUICK:-}" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 > build-asan/ctest.log 2>&1 \
     || { grep -E -A40 'Failed|\*\*\*' build-asan/ctest.log | tail -200; tail -20 build-asan/ctest.log; exit 1; }
-  tail -3 build-asan/ctest.log
+  grep -E 'tests passed|tests failed|\(Skipped\)' build-asan/ctest.log
   echo "== fuzzing =="
   bash scripts/fuzz.sh "${SAURIA_FUZZ_SECONDS:-20}"
 fi

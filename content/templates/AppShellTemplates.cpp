@@ -75,7 +75,7 @@ void RegisterAppShellTemplates() {
 }
 
 void InstantiatePersistentManagers() {
-    for (const char* name : {"PlayerDataManager", "CurrencyManager", "AnalyticsManager", "CustomisationManager"})
+    for (const char* name : {"PlayerDataManager", "CurrencyManager", "AnalyticsManager", "CustomisationManager", "PoolManager"})
         if (Templates::Has(name)) Instantiate(name);
 }
 

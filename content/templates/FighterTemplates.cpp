@@ -25,6 +25,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/fx/Projectile.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/player/CameraManager.h"
 #include "game/player/HitBoxATK.h"
@@ -63,7 +65,7 @@ using nlohmann::json;
 using Section = std::map<std::string, float>;
 
 struct Tunables {
-    Section movement, camera, combat, audio, shake, body;
+    Section movement, camera, combat, audio, shake, body, projectile;
 
     float Body(const std::string& key, float fallback) const {
         auto it = body.find(key);
@@ -109,6 +111,7 @@ Tunables LoadTunables() {
     t.audio = ReadSection(root, "audio", path);
     t.shake = ReadSection(root, "shake", path);
     t.body = ReadSection(root, "body", path);
+    t.projectile = ReadSection(root, "projectile", path);
     return t;
 }
 
@@ -433,21 +436,54 @@ void BuildFighter(GameObject& root, bool isAI, const Tunables& t,
     if (isAI) AddComputerController(root);
 }
 
+// The fire projectile: a ball that flies straight (no gravity) with its looping sound and
+// flight effect. Its collider stays off until the network spawn turns it on, on the
+// shooter's device only.
+void BuildProjectile(GameObject& root, const Tunables& t) {
+    auto section = [&](const char* key, float fallback) {
+        auto it = t.projectile.find(key);
+        return it == t.projectile.end() ? fallback : it->second;
+    };
+    root.AddComponent<net::NetworkView>();
+    auto* body = root.AddComponent<engine::Rigidbody>();
+    body->useGravity = false;
+    body->freezeRotation = true;
+    auto* ball = root.AddComponent<engine::SphereCollider>();
+    ball->radius = section("colliderRadius", 1.0f);
+    auto* loop = root.AddComponent<engine::AudioSource>();
+    loop->clip = "FireLoop";
+    loop->loop = true;
+    auto material = engine::Material::Create("Projectile_Material");
+    material->SetColor("_Color", {1, 0.45f, 0.1f, 1});
+    material->SetColor("_EmissionColor", {1, 0.5f, 0.1f, 1});
+    Shape(root, "Ball", PrimitiveKind::Sphere, {}, Vector3::One() * (ball->radius * 2), material);
+    auto* projectile = root.AddComponent<game::Projectile>();
+    projectile->speed = section("speed", projectile->speed);
+    projectile->ProjectileParticleSystem = Effect(root, "ProjectileParticleSystem", {}, {1, 0.5f, 0.1f, 1}, true, 1);
+}
+
 }  // namespace
 
 std::string FighterTunablesPath() { return ContentDir() + "/fighter/Fighter.json"; }
 
-void RegisterFighterTemplates() {
+std::vector<game::PoolManager::NetworkSpawnTemplate> NetworkSpawnTemplates() {
     Tunables tunables = LoadTunables();
     std::shared_ptr<const engine::AnimatorController> controller =
         engine::AnimatorController::Load(ContentDir() + "/animation/Dinosaur.json");
     if (!controller) engine::LogError("Fighter templates: no animator controller; the fighters will not animate");
-    engine::Templates::Register(game::match::kPlayerTemplate, [tunables, controller](GameObject& root) {
-        BuildFighter(root, false, tunables, controller);
-    });
-    engine::Templates::Register(game::match::kPlayerVariantAITemplate, [tunables, controller](GameObject& root) {
-        BuildFighter(root, true, tunables, controller);
-    });
+    return {
+        {game::match::kPlayerTemplate,
+         [tunables, controller](GameObject& root) { BuildFighter(root, false, tunables, controller); }},
+        {game::match::kPlayerVariantAITemplate,
+         [tunables, controller](GameObject& root) { BuildFighter(root, true, tunables, controller); }},
+        {game::match::kProjectileTemplate, [tunables](GameObject& root) { BuildProjectile(root, tunables); }},
+    };
+}
+
+void RegisterFighterTemplates() {
+    // Registered at once for whatever spawns before the pool manager's first frame; the
+    // pool manager registers the same builders with the multiplayer client's source.
+    for (auto& t : NetworkSpawnTemplates()) engine::Templates::Register(t.name, t.builder);
 }
 
 }  // namespace content

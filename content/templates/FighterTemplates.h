@@ -1,15 +1,22 @@
 #pragma once
-// The two fighter templates that the multiplayer client spawns: "Player" for a human's
+// The templates that the multiplayer client spawns: "Player" for a human's
 // fighter and "PlayerVariantAI" for the computer opponent. A dinosaur of primitives on
 // a character controller, its animator with the fighter's clips, hit volumes, projectile
 // point, item attach points, follow point of the fight camera, sounds, touch controls
 // and network view. Tunables come from content/fighter/Fighter.json.
+// Also the "Projectile" template, the fire ball that a fighter spits.
 #include <string>
+#include <vector>
+
+#include "game/managers/PoolManager.h"
 
 namespace content {
 
-// Registers both templates (a later call re-reads the tunables).
+// Registers the three templates (a later call re-reads the tunables).
 void RegisterFighterTemplates();
+// The same three builders, by name, for the pool manager to register with the
+// multiplayer client's template source.
+std::vector<game::PoolManager::NetworkSpawnTemplate> NetworkSpawnTemplates();
 
 // Where the tunables are read from: <content dir>/fighter/Fighter.json.
 std::string FighterTunablesPath();

@@ -17,7 +17,7 @@
 #include "game/misc/KeepAliveAcrossScenes.h"
 #include "game/ui/ButtonChallenge.h"
 #include "game/ui/Button_Mission.h"
-#include "game/ui/CustomButtonBexel.h"
+#include "game/menus/CustomButtonBexel.h"
 #include "net/NetworkView.h"
 
 namespace content {
@@ -324,7 +324,8 @@ void BuildFightModeMenu(game::MultiplayerManager& mm, GameObject& canvas) {
     GameObject* play =
         ButtonChild(*s.Series_ScrollMenu, "Play_Button_Mission", "Menu_PLAY", {0, -380}, mm, &M::OnClick_Button_Play_Mission);
     auto* bexel = play->AddComponent<game::CustomButtonBexel>();
-    bexel->Label = engine::Ref<engine::Text>(play->transform().Find("Play_Button_Mission_Caption")->gameObject().GetComponent<engine::Text>());
+    bexel->ButtonText = engine::Ref<engine::Text>(play->transform().Find("Play_Button_Mission_Caption")->gameObject().GetComponent<engine::Text>());
+    bexel->Button = engine::Ref<engine::Button>(play->GetComponent<engine::Button>());
     s.Play_Button_Mission = bexel;
 
     s.ChallengesMenu_ModeSelection = UiChild(screen, "ChallengesMenu_ModeSelection", false, {}, {1920, 1080});

@@ -79,7 +79,10 @@ struct NavAgentState {
     float Remaining(bool* endInView) {
         float verts[MaxCorners * 3];
         unsigned char flags[MaxCorners];
-        const int n = Corners(verts, flags, MaxCorners);
+        return Remaining(verts, flags, Corners(verts, flags, MaxCorners), endInView);
+    }
+    // The same along corners just found.
+    float Remaining(const float* verts, const unsigned char* flags, int n, bool* endInView) const {
         float len = 0;
         Vector3 from = V(corridor.getPos());
         for (int i = 0; i < n; ++i) {
@@ -268,7 +271,7 @@ void NavAgent::Follow(float dt) {
     unsigned char flags[MaxCorners];
     const int n = s.Corners(verts, flags, MaxCorners);
     bool endInView = false;
-    const float remaining = s.Remaining(&endInView);
+    const float remaining = s.Remaining(verts, flags, n, &endInView);
     const float toStop = remaining - stoppingDistance;
     if (n == 0 || (endInView && toStop <= ArriveTolerance)) {
         s.Halt();

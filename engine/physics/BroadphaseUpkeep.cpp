@@ -18,8 +18,8 @@ bool SameBits(const btVector3& x, const btVector3& y) {
 bool RelistUnchanged(btDbvtBroadphase& bp, btBroadphaseProxy* handle, const btVector3& mn, const btVector3& mx) {
     auto* p = static_cast<btDbvtProxy*>(handle);
     if (p->stage == btDbvtBroadphase::STAGECOUNT || !p->leaf) return false;  // in the fixed set
-    if (!SameBits(p->m_aabbMin, mn) || !SameBits(p->m_aabbMax, mx) || !p->leaf->volume.Contain(btDbvtVolume::FromMM(mn, mx)))
-        return false;
+    // Bullet keeps each leaf's volume around its proxy's box, so the tree needs nothing.
+    if (!SameBits(p->m_aabbMin, mn) || !SameBits(p->m_aabbMax, mx)) return false;
     ++bp.m_updates_call;
     if (p->links[0])
         p->links[0]->links[1] = p->links[1];

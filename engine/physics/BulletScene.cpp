@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/BroadphaseUpkeep.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
@@ -140,6 +141,7 @@ void BulletScene::Add(Collider& c) {
     e->ref = Ref<Collider>(&c);
     e->order = nextOrder_++;
     e->character = dynamic_cast<CharacterController*>(&c) != nullptr;
+    e->box = dynamic_cast<const BoxCollider*>(&c);
     e->owner.collider = e.get();
     colliderIndex_[&c] = e.get();
     colliders_.push_back(std::move(e));
@@ -241,8 +243,14 @@ void BulletScene::Sync() {
 
 void BulletScene::SyncLone(ColliderEntry& e) {
     Collider& c = *e.collider;
-    ColliderShape shape = c.WorldShape();
     bool trigger = !e.character && c.isTrigger;
+    const std::uint64_t stamp = c.transform().worldStamp();
+    if (e.box && e.object && trigger == e.builtTrigger && stamp == e.shapeStamp && e.box->size == e.shapeSize) return;
+    ColliderShape shape = c.WorldShape();
+    if (e.box) {
+        e.shapeStamp = stamp;
+        e.shapeSize = e.box->size;
+    }
     if (e.object && shape == e.builtShape && trigger == e.builtTrigger) return;
     DropLone(e);
     e.shape = MakeShape(shape);

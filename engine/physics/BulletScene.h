@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.h"
 
 namespace engine {
+class BoxCollider;
 class CharacterController;
 class GameObject;
 class Rigidbody;
@@ -51,12 +52,17 @@ struct ColliderEntry {
     Ref<Collider> ref;
     std::uint64_t order = 0;  // joining order, for stable event order
     bool character = false;
+    const BoxCollider* box = nullptr;  // set for boxes, whose shape Sync checks the short way
     BulletOwner owner;
     // Lone representation; empty while the collider rides in a body's compound.
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     ColliderShape builtShape;
     bool builtTrigger = false;
+    // A box's shape comes from its size and its transform's scale alone: while both
+    // stay (the scale with the transform's stamp), so does the shape.
+    std::uint64_t shapeStamp = 0;
+    Vector3 shapeSize;
     Vector3 posePosition;
     Quaternion poseRotation;
     // What the pose was computed from: while the transform's stamp and the centre

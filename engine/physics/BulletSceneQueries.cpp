@@ -72,11 +72,14 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     int childIndex = -1;
     const ShapeBounds* swept = nullptr;
     const CastInputs* cast = nullptr;
+    btScalar radius = 0;  // of the cast ball
     SweepCallback(const btVector3& from, const btVector3& to, QueryFilter f)
         : ClosestConvexResultCallback(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ClosestConvexResultCallback::needsCollision(proxy) && filter.Accept(ClientOf(proxy)) &&
-               !ClearOf(swept, ClientOf(proxy)) && !TestedByMemo(cast, ClientOf(proxy), *const_cast<SweepCallback*>(this));
+        const btCollisionObject* o = ClientOf(proxy);
+        // What the ball starts deep inside can only be hit at 0, which this query ignores.
+        return ClosestConvexResultCallback::needsCollision(proxy) && filter.Accept(o) && !ClearOf(swept, o) &&
+               !DeeplyInside(m_convexFromWorld, radius, o) && !TestedByMemo(cast, o, *const_cast<SweepCallback*>(this));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction <= 0) return m_closestHitFraction;  // overlapping at the start
@@ -181,6 +184,7 @@ bool BulletScene::SphereSweep(Vector3 from, Vector3 to, float radius, int layerM
     if (SweptBoundsOf(&sphere, start, end.getOrigin(), &swept)) cb.swept = &swept;
     const CastInputs cast{&castMemo_, &sphere, start, end};
     cb.cast = &cast;
+    cb.radius = sphere.getRadius();
     world_->convexSweepTest(&sphere, start, end, cb, 0);
     if (!cb.hasHit()) return false;
     return ReportHit(ColliderOf(cb.m_hitCollisionObject, cb.childIndex), cb, from, to, hit);

@@ -71,4 +71,40 @@ bool ClearOf(const ShapeBounds* query, const btCollisionObject* object) {
     return BoundsOf(object->getCollisionShape(), object->getWorldTransform(), &other) && ClearlyApart(*query, other);
 }
 
+bool DeeplyInside(const btVector3& c, btScalar radius, const btCollisionObject* object) {
+    if (!object) return false;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape || shape->getLocalScaling() != btVector3(1, 1, 1)) return false;
+    const btTransform& pose = object->getWorldTransform();
+    // Bullet's convex shapes are a core swept by a ball of the margin.
+    btScalar coreDistance = 0, margin = 0;
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            margin = box->getMargin();
+            const btVector3 core = box->getHalfExtentsWithoutMargin();
+            const btVector3 local = pose.invXform(c);
+            btVector3 clamped = local;
+            for (int i = 0; i < 3; ++i) clamped[i] = btClamped(local[i], -core[i], core[i]);
+            coreDistance = (local - clamped).length();
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            margin = static_cast<const btSphereShape*>(shape)->getRadius();
+            coreDistance = (c - pose.getOrigin()).length();
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            margin = capsule->getRadius();
+            const btVector3 axis = pose.getBasis().getColumn(capsule->getUpAxis());
+            const btScalar along = btClamped(axis.dot(c - pose.getOrigin()), -capsule->getHalfHeight(), capsule->getHalfHeight());
+            coreDistance = (c - (pose.getOrigin() + axis * along)).length();
+            break;
+        }
+        default:
+            return false;
+    }
+    return coreDistance < margin + radius - kDeepOverlap;
+}
+
 }  // namespace engine::detail

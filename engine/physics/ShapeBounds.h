@@ -41,4 +41,10 @@ bool ClearlyApart(const ShapeBounds& query, const ShapeBounds& other);
 // The same against an object of the world; false without a query.
 bool ClearOf(const ShapeBounds* query, const btCollisionObject* object);
 
+// True when a ball at center overlaps the object's shape by more than kDeepOverlap: a
+// cast starting there touches the object at once (a hit at 0, or none), whatever the
+// rounding, and a query that ignores such hits may pass the object over.
+constexpr btScalar kDeepOverlap = 0.01f;
+bool DeeplyInside(const btVector3& center, btScalar radius, const btCollisionObject* object);
+
 }  // namespace engine::detail

@@ -36,11 +36,8 @@ engine::Routine AnalyticsManager::InitializeGameServices() {
             engine::LogWarning("Analytics: the game services did not start (" + init->error() + ")");
             co_return;
     }
-    ResetAll();
+    Notice.ResetAll();
 }
-
-// The privacy-notice dialog: hidden, its text back at the top; comes with the dialog.
-void AnalyticsManager::ResetAll() {}
 
 bool AnalyticsManager::CheckIfCanSendEventsAnalytics() {
     if (!isAnalyticsEnabled) return false;

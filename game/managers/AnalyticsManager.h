@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "game/managers/PrivacyNotice.h"
 #include "services/ServiceOperation.h"
 #include "services/Value.h"
 
@@ -21,6 +22,8 @@ public:
 
     // Template data; false switches off the suite's initialisation and every event.
     bool isAnalyticsEnabled = true;
+    // The privacy notice it carries (reset once the suite has started).
+    PrivacyNotice Notice;
 
     void Awake() override;
     void Start() override;
@@ -31,6 +34,15 @@ public:
     // While one runs, another request joins it.
     void RetryCheckAnalyticsServiceConsent();
     bool HasConsentCheckFailed() const { return hasConsentCheckFailed; }
+
+    // ---- the privacy notice ---------------------------------------------------------------
+    void ForceCloseGDPR() { Notice.ResetAll(); }
+    void ShowGDPRDialog_Intro_OstrelAnalytics() { Notice.ShowGDPRDialog_Intro_OstrelAnalytics(); }
+    void OnClick_PrivacyPolicy_Google() { Notice.OnClick_PrivacyPolicy_Google(); }
+    void OnClick_PrivacyPolicy_Ostrel() { Notice.OnClick_PrivacyPolicy_Ostrel(); }
+    void OnClick_Button_Close_Dialog_Intro_OstrelAnalytics() {
+        Notice.OnClick_Button_Close_Dialog_Intro_OstrelAnalytics(*this);
+    }
 
     // ---- events ----------------------------------------------------------------------------
     void SendEvent_QuickFight();
@@ -65,8 +77,6 @@ public:
 private:
     // Initialises the suite and records how the consent check went.
     engine::Routine InitializeGameServices();
-    // The privacy-notice dialog carried by this manager: hidden, its text back at the top.
-    void ResetAll();
     // Gate, then record; flushed events also ask the service to upload.
     void Send(const char* eventName, services::EventParameters parameters, bool flush);
     void SendDefault(const char* eventName, bool flush);

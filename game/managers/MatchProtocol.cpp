@@ -35,6 +35,14 @@ bool SenderMay(Sender rule, const net::NetworkMessageInfo& info) {
     return false;
 }
 
+bool SenderOwnsFighter(const net::NetworkMessageInfo& info, const net::NetworkPlayer* owner, bool isAI) {
+    const net::NetworkPlayer* sender = info.sender;
+    if (!sender || !owner) return false;
+    if (sender->ActorNumber() != owner->ActorNumber()) return false;
+    // The computer's fighter belongs to the master.
+    return !isAI || owner->IsMasterClient();
+}
+
 // ---- value checks ---------------------------------------------------------------------
 
 bool IsDecorScene(const std::string& sceneName) {

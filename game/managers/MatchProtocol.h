@@ -39,6 +39,9 @@ enum class Sender {
 };
 std::string_view SenderName(Sender sender);
 bool SenderMay(Sender rule, const net::NetworkMessageInfo& info);
+// A call about one fighter's own state (its guard) comes from the player that owns it:
+// the named player itself, which for the computer's fighter is the master.
+bool SenderOwnsFighter(const net::NetworkMessageInfo& info, const net::NetworkPlayer* owner, bool isAI);
 
 // ---- remote calls ---------------------------------------------------------------------
 
@@ -82,7 +85,7 @@ inline constexpr Call<> RPC_StartFight{"RPC_StartFight", net::RpcTarget::AllViaS
 // (owner of the hit fighter, the hit fighter is the computer)
 inline constexpr Call<net::NetworkPlayer*, bool> RPC_PlayerGetHit{"RPC_PlayerGetHit", net::RpcTarget::All, false,
                                                                   Sender::AnyPlayer};
-// (owner of the fighter, isGuarding, isAI)
+// (owner of the fighter, isGuarding, isAI); the handler also checks SenderOwnsFighter.
 inline constexpr Call<net::NetworkPlayer*, bool, bool> RPC_PlayerSetIsGuarding{
     "RPC_PlayerSetIsGuarding", net::RpcTarget::All, false, Sender::AnyPlayer};
 // (PlayerWhoLostIsMaster, _isDraw, _hasGameEndedByTimer)
@@ -96,9 +99,10 @@ inline constexpr Call<> RPC_Attack_Bite{"RPC_Attack_Bite", net::RpcTarget::All, 
 inline constexpr Call<> RPC_Attack_Head{"RPC_Attack_Head", net::RpcTarget::All, false, Sender::ViewOwner};
 inline constexpr Call<> RPC_Attack_Projectile{"RPC_Attack_Projectile", net::RpcTarget::All, false, Sender::ViewOwner};
 inline constexpr Call<> RPC_SpecialAttack{"RPC_SpecialAttack", net::RpcTarget::All, true, Sender::ViewOwner};
-// Any device: the owner's guard button, the end of a guard-break stun on each copy.
-inline constexpr Call<bool> RPC_SetIsGuarding{"RPC_SetIsGuarding", net::RpcTarget::All, false, Sender::AnyPlayer};
-// The guarded-hit count before this hit.
+// The owner's copy: its guard button, the computer's guard task, the end of a stun.
+inline constexpr Call<bool> RPC_SetIsGuarding{"RPC_SetIsGuarding", net::RpcTarget::All, false, Sender::ViewOwner};
+// The reactions come from the device that booked the hit (online, the one that does not
+// own the fighter). The guarded-hit count before this hit.
 inline constexpr Call<std::int32_t> RPC_GuardHit{"RPC_GuardHit", net::RpcTarget::All, false, Sender::AnyPlayer,
                                                  &IsGuardHitCount};
 inline constexpr Call<> RPC_BreakGuard{"RPC_BreakGuard", net::RpcTarget::All, false, Sender::AnyPlayer};

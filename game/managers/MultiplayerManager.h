@@ -14,7 +14,7 @@
 //   MatchScreens   every screen and object that the template sets
 //   MatchProgress  missions and challenges
 //   Matchmaking    the online attempt's failed joins, bounded before the way back
-// Units still to come (pause, options, store review, the fighter's guard) are called
+// Units still to come (pause, options, store review) are called
 // through game/interfaces/.
 //
 // Implementation, by concern:

@@ -3,8 +3,6 @@
 // break, invincible frames, damage, the special-meter event, the fighter's reactions and
 // the bars. Only the master ends the fight at zero health.
 #include "engine/core/Log.h"
-#include "game/interfaces/IGuard.h"
-#include "game/interfaces/Units.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
 #include "game/player/PlayerCombat.h"
@@ -73,12 +71,10 @@ void MultiplayerManager::HitSide(int playerIndex) {
     const HitOutcome outcome = Book.Hit(playerIndex, combat->GetIsInvincibleFrames(), MaxGuardHits);
     switch (outcome.kind) {
         case HitOutcome::Kind::Ignored: return;
-        case HitOutcome::Kind::Guarded:
-            units::Get<IGuard>().SendRPC_PlayerGuardHit(*combat, outcome.guardHitsBefore);
-            return;
+        case HitOutcome::Kind::Guarded: combat->SendRPC_PlayerGuardHit(outcome.guardHitsBefore); return;
         case HitOutcome::Kind::Broke: {
-            units::Get<IGuard>().SendRPC_PlayerGuardHit(*combat, outcome.guardHitsBefore);
-            units::Get<IGuard>().SendRPC_PlayerBreakGuard(*combat);
+            combat->SendRPC_PlayerGuardHit(outcome.guardHitsBefore);
+            combat->SendRPC_PlayerBreakGuard();
             // The broken guard mends after its stun.
             engine::RoutineHandle& mend = isMaster ? Coroutine_ResetGuardBrokenAfterStunDuration_Player1
                                                    : Coroutine_ResetGuardBrokenAfterStunDuration_Player2;

@@ -20,7 +20,7 @@
 #include "game/managers/PlayerDataManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/ui/Button_Mission.h"
-#include "game/ui/CustomButtonBexel.h"
+#include "game/menus/CustomButtonBexel.h"
 
 namespace game {
 

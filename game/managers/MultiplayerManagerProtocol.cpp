@@ -33,9 +33,15 @@ void MultiplayerManager::RegisterRemoteCalls() {
     match::Register(*this, m::RPC_StartFight, [this] { RPC_StartFight(); });
     match::Register(*this, m::RPC_PlayerGetHit,
                     [this](net::NetworkPlayer* playerHit, bool isAI) { RPC_PlayerGetHit(playerHit, isAI); });
-    match::Register(*this, m::RPC_PlayerSetIsGuarding, [this](net::NetworkPlayer* player, bool isGuarding, bool isAI) {
-        RPC_PlayerSetIsGuarding(player, isGuarding, isAI);
-    });
+    match::Register(*this, m::RPC_PlayerSetIsGuarding,
+                    [this](const net::NetworkMessageInfo& info, net::NetworkPlayer* player, bool isGuarding, bool isAI) {
+                        if (!match::SenderOwnsFighter(info, player, isAI)) {
+                            match::detail::LogDropped(m::RPC_PlayerSetIsGuarding.name, info,
+                                                      "only the fighter's owner may change its guard");
+                            return;
+                        }
+                        RPC_PlayerSetIsGuarding(player, isGuarding, isAI);
+                    });
     match::Register(*this, m::RPC_EndOfGame, [this](bool loserIsMaster, bool draw, bool byTimer) {
         RPC_EndOfGame(loserIsMaster, draw, byTimer);
     });

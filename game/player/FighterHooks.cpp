@@ -2,9 +2,8 @@
 
 #include "engine/core/Runtime.h"
 #include "game/ai/PlayerAI.h"
-#include "game/interfaces/IOptions.h"
-#include "game/interfaces/Units.h"
 #include "game/managers/CustomisationManager.h"
+#include "game/managers/OptionsManager.h"
 
 namespace game::fighter_hooks {
 
@@ -31,7 +30,10 @@ void PlayerAI_StartFighting(PlayerAI& ai) { ai.StartFighting(); }
 void PlayerAI_StopFighting(PlayerAI& ai) { ai.StopFighting(); }
 void PlayerAI_JumpBackwards_End(PlayerAI& ai) { ai.JumpBackwards_End(); }
 
-float Options_CameraSensitivityMultiplier() { return units::Get<IOptions>().GetOptions_CameraSensitivityMultiplier(); }
+float Options_CameraSensitivityMultiplier() {
+    const OptionsManager* options = OptionsManager::instance.Get();
+    return options ? options->GetOptions_CameraSensitivityMultiplier() : 1.0f;
+}
 
 engine::Routine RunItemStep(ItemStep step) {
     if (const ItemStepListener& listener = Listener()) listener(step);

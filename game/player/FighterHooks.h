@@ -1,6 +1,6 @@
 #pragma once
 // The fighter's calls into units that others own: the computer's controller
-// (PlayerAI), the options (camera sensitivity, through IOptions) and the
+// (PlayerAI), the options (camera sensitivity) and the
 // customisation's item loading, whose steps tests can listen to.
 #include <functional>
 #include <string>
@@ -24,7 +24,7 @@ void PlayerAI_StopFighting(PlayerAI& ai);
 void PlayerAI_JumpBackwards_End(PlayerAI& ai);
 
 // ---- OptionsManager ------------------------------------------------------------------
-// The options' camera sensitivity (IOptions; 1 while there is no options menu).
+// The options' camera sensitivity (1 while there is no options manager).
 float Options_CameraSensitivityMultiplier();
 
 // ---- CustomisationManager ------------------------------------------------------------

@@ -65,6 +65,8 @@ net::NetworkView* PlayerCombat::ViewToSend(std::string_view call) const {
     return view;
 }
 
+std::string PlayerCombat::LogName() const { return "Fighter " + gameObject().name() + " (" + gameObject().tag() + ")"; }
+
 void PlayerCombat::Awake() { RegisterRemoteCalls(); }
 
 // Every copy runs these; what the sender may send is checked before a handler runs.
@@ -72,6 +74,32 @@ void PlayerCombat::RegisterRemoteCalls() {
     match::Register(*this, match::fighter::RPC_Attack_Bite, [this] { RPC_Attack_Bite(); });
     match::Register(*this, match::fighter::RPC_Attack_Head, [this] { RPC_Attack_Head(); });
     match::Register(*this, match::fighter::RPC_PlayerGetHit, [this] { RPC_PlayerGetHit(); });
+    match::Register(*this, match::fighter::RPC_Attack_Projectile, [this] { RPC_Attack_Projectile(); });
+    match::Register(*this, match::fighter::RPC_SpecialAttack, [this] { RPC_SpecialAttack(); });
+    match::Register(*this, match::fighter::RPC_SetIsGuarding, [this](bool guarding) { RPC_SetIsGuarding(guarding); });
+    match::Register(*this, match::fighter::RPC_GuardHit, [this](std::int32_t hits) { RPC_GuardHit(hits); });
+    match::Register(*this, match::fighter::RPC_BreakGuard, [this] { RPC_BreakGuard(); });
+    BindOperation("Delayed_Reactivate_LookAnimator", [this] { Delayed_Reactivate_LookAnimator(); });
+}
+
+void PlayerCombat::Update() {
+    if (SpecialAttackWindow.Lapsed()) {
+        // The clip was cut short or never played: no pulse may follow the end.
+        specialAttackHitBoxAnim_.Stop();
+        if (HitBox_SpecialAttack) HitBox_SpecialAttack->SetIsEnabled(false);
+        EndSpecialAttack();
+    }
+    if (freeMovementAfterMove_ && !isGuarding && !IsInAnotherMove()) {
+        freeMovementAfterMove_ = false;
+        if (PlayerMovement) PlayerMovement->canMove = true;
+    }
+}
+
+void PlayerCombat::OnDisable() {
+    cooldownAttackProjectile_.Stop();
+    specialAttackHitBoxAnim_.Stop();
+    if (HitBox_SpecialAttack) HitBox_SpecialAttack->SetIsEnabled(false);
+    NetworkBehaviourCallbacks::OnDisable();
 }
 
 // ---- set-up and reset ---------------------------------------------------------------------------
@@ -146,24 +174,7 @@ void PlayerCombat::OnEvent(const net::NetworkEvent& event) {
         RaiseEvent_IncreaseSpecialAttackLevel();
 }
 
-// The special meter comes with the special attack.
-void PlayerCombat::RaiseEvent_IncreaseSpecialAttackLevel() {}
-
 // ---- buttons --------------------------------------------------------------------------------
-
-// The projectile and the special attack come later; their presses go through
-// AttackInputGate with canAttack_Projectile and canAttack_SpecialAttack.
-void PlayerCombat::OnClick_Button_Attack_Projectile() {}
-void PlayerCombat::OnClick_Button_SpecialAttack() {}
-void PlayerCombat::RPC_Attack_Projectile() {}
-
-void PlayerCombat::OnClick_ButtonDown_Guard() {
-    if (InputGate()) SetIsGuarding(true);
-}
-
-void PlayerCombat::OnClick_ButtonUp_Guard() {
-    if (InputGate()) SetIsGuarding(false);
-}
 
 void PlayerCombat::OnClick_Button_Toggle_LockOn() {
     if (!InputGate() || !GVM::OpponentPlayerInstance) return;
@@ -171,41 +182,11 @@ void PlayerCombat::OnClick_Button_Toggle_LockOn() {
     if (CameraManager) CameraManager->SetIsLockedOn(isLockedOn);
 }
 
-// This copy only, until the guard sends it to all copies and to the bookkeeping.
-void PlayerCombat::SetIsGuarding(bool _isGuarding) {
-    isGuarding = _isGuarding;
-    if (PlayerMovement) PlayerMovement->canMove = !_isGuarding;
-    if (CurrentAnimator) CurrentAnimator->SetBool(Animator_isGuarding, _isGuarding);
-}
-
 // ---- animation events -------------------------------------------------------------------------
-
-// Launch of the projectile and strike of the special attack: they come with those attacks.
-void PlayerCombat::AnimEvent_Attack_Projectile_Fire_Start() {}
-void PlayerCombat::AnimEvent_SpecialAttack_Start() {}
-
-void PlayerCombat::AnimEvent_SpecialAttack_End() {
-    if (PlayerMovement) PlayerMovement->canMove = true;
-    SpecialAttack_CurrentLevel = 0;
-    BlockSpecialAttackLevel = false;
-    if (CameraManager) CameraManager->HideOverlayBlue();
-    isInInvincibleFrames = false;
-}
 
 void PlayerCombat::AnimEvent_CancelAnimations() {
     ResetAnimatorTriggers();
     ResetAll();
-}
-
-void PlayerCombat::AnimEvent_EndOfStunGuardBroken() {
-    InputIsEnabled = true;
-    SetIsGuarding(false);
-}
-
-void PlayerCombat::AnimEvent_Attack_Projectile_End() {
-    if (!PlayerMovement) return;
-    PlayerMovement->canMove = true;
-    PlayerMovement->EnableLookAnimator(true, nullptr);
 }
 
 }  // namespace game

@@ -7,13 +7,18 @@
 //   PlayerCombat.cpp       state, set-up and reset, remote calls and match events, lock-on
 //   PlayerCombatCombo.cpp  the bite and head-butt combo, its cooldown and the hit frame
 //   PlayerCombatHit.cpp    the hit report, the hit reaction and death
+//   PlayerCombatGuard.cpp  the guard, guarded hits and the guard break
+//   PlayerCombatProjectile.cpp  the projectile attack: charge, cooldown display, launch
+//   PlayerCombatSpecial.cpp     the special meter and the special attack
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
+#include "game/ai/ClipWindow.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkCallbacks.h"
 #include "net/NetworkStream.h"
@@ -85,6 +90,9 @@ public:
     bool isGuarding = false;
     engine::MaterialPtr GuardMaterial_Local;             // own copies made at set-up
     engine::MaterialPtr GuardImpactSparksMaterial_Local;
+    // From the special attack's trigger to its event 5; lapses when the clip is cut short
+    // or never plays, and the invincibility then ends all the same.
+    ClipWindow SpecialAttackWindow{"SpecialAttack", "SpecialAttack"};
 
     // ---- template data --------------------------------------------------------------------
     engine::Ref<engine::GameObject> SpawnPositionProjectileFX;
@@ -108,6 +116,10 @@ public:
 
     // ---- set-up, reset, input ----------------------------------------------------------------
     void Awake() override;  // the remote-call handlers
+    // The special attack's clip window, and movement held back by a guard lowered mid-move.
+    void Update() override;
+    // The routines of the projectile and the special attack end with the fighter.
+    void OnDisable() override;
     void Initialize();
     // Back to the ready state; the meter, death, combo counter, lock-on, input and
     // invincibility stay as they are.
@@ -130,20 +142,35 @@ public:
     // ---- buttons (bound by the fighter's template) ------------------------------------------
     // Bite and head-butt in turn; a pause of 1.5 s starts again with the bite.
     void OnClick_Button_Attack_Combo();
-    void OnClick_Button_Attack_Projectile();  // projectile: not built yet
-    void OnClick_Button_SpecialAttack();      // special attack: not built yet
+    void OnClick_Button_Attack_Projectile();
+    // Shown only while the meter is full.
+    void OnClick_Button_SpecialAttack();
     void OnClick_ButtonDown_Guard();
     void OnClick_ButtonUp_Guard();
     void OnClick_Button_Toggle_LockOn();
 
-    // Raises or lowers the guard on this copy.
+    // Raises or lowers the guard on all copies and in every device's bookkeeping. Sent
+    // from the owner's copy only: the other copies follow its remote call.
     void SetIsGuarding(bool _isGuarding);
+    // The bookkeeping's guarded hit and guard break: the reaction to all copies. Online the
+    // device that owns this fighter leaves it to the other device.
+    void SendRPC_PlayerGuardHit(std::int32_t GuardHits);
+    void SendRPC_PlayerBreakGuard();
 
     // ---- remote-call handlers (every copy) -----------------------------------------------------
     // The computer's attack task calls the bite and the projectile directly on its device.
     void RPC_Attack_Bite();
     void RPC_Attack_Head();
-    void RPC_Attack_Projectile();  // projectile: not built yet
+    // Charge on every copy; the launch frame (event 2) fires it from the owner's copy.
+    void RPC_Attack_Projectile();
+    void RPC_SpecialAttack();
+    void RPC_SetIsGuarding(bool _isGuarding);
+    // Guard effect coloured by the guarded hits before this one, turned to the attacker.
+    void RPC_GuardHit(std::int32_t _GuardHits);
+    // Stun: input off until event 8, the stun clip, the break effect.
+    void RPC_BreakGuard();
+    // The look-at's full weight again, half a second after the guard went down.
+    void Delayed_Reactivate_LookAnimator();
     // The hit reaction: combo freed, grunt, "GetHit", hit state for 0.75 s; on the device's
     // own human fighter also the shake, the blood screen and the movement stop.
     void RPC_PlayerGetHit();
@@ -157,16 +184,18 @@ public:
     // Match event 1: at the end of a fight the loser plays its death (online the master's
     // fighter when the flag is set; against the computer the human's).
     void OnReceiveRaiseEvent_OnPlayerDeath(bool PlayerWhoLostIsMaster_AndIsNotAI);
-    // Match event 4: the special meter. Not built yet.
+    // Match event 4: +10 on the owner's copy unless the meter is full; a full meter of a
+    // human fighter shows the special button.
     void RaiseEvent_IncreaseSpecialAttackLevel();
 
     // ---- animation events (Player_AnimationEventReceiver) -------------------------------------
     void AnimEvent_AttackFront_StartHit();          // 1: hit frame of the bite and head-butt
-    void AnimEvent_Attack_Projectile_Fire_Start();  // 2: projectile, not built yet
-    void AnimEvent_SpecialAttack_Start();           // 4: special attack, not built yet
+    void AnimEvent_Attack_Projectile_Fire_Start();  // 2: launch of the projectile
+    void AnimEvent_SpecialAttack_Start();           // 4: strike, the three hit pulses
     void AnimEvent_SpecialAttack_End();             // 5
     void AnimEvent_CancelAnimations();              // 7
-    void AnimEvent_EndOfStunGuardBroken();          // 8
+    // 8: input back (only while the fight runs and the fighter lives), guard down.
+    void AnimEvent_EndOfStunGuardBroken();
     void AnimEvent_AttackFront_End();               // 12
     void AnimEvent_Attack_Projectile_End();         // 13
     void AnimEvent_GetHit_End();                    // 14
@@ -181,6 +210,8 @@ private:
     bool AttackInputGate(bool canAttack) const { return InputGate() && canAttack && !isGuarding && !isGettingHit; }
     // The view that this fighter's remote calls go out on; null (logged) when it has none.
     net::NetworkView* ViewToSend(std::string_view call) const;
+    // "Fighter <object> (<tag>)", for the developer log.
+    std::string LogName() const;
 
     // Combo (PlayerCombatCombo.cpp).
     engine::Routine Cooldown_Attack_Combo();
@@ -190,10 +221,26 @@ private:
     engine::Routine AttackFront_AnimHitBox();
     // Hit state (PlayerCombatHit.cpp).
     engine::Routine Reset_IsGettingHit();
+    // Guard (PlayerCombatGuard.cpp). An attack, hit, stun or jump is under way (its clip
+    // plays or its trigger waits): its own end gives the movement back.
+    bool IsInAnotherMove() const;
+    // Projectile (PlayerCombatProjectile.cpp).
+    engine::Routine Cooldown_AttackProjectile();
+    bool CheckIfPlayerLookForward() const;
+    // Special attack (PlayerCombatSpecial.cpp).
+    engine::Routine SpecialAttack_HitBoxAnim();
+    // The end of the special attack, from event 5 or from its lapsed clip window.
+    void EndSpecialAttack();
 
     // One cooldown at a time: a press after the combo was freed early (hit, end of attack)
     // restarts it instead of running a second countdown beside the first.
     engine::RoutineHandle cooldownAttackCombo_;
+    // A guard lowered during another move: the movement comes back when that move is over.
+    bool freeMovementAfterMove_ = false;
+    // The projectile's cooldown display and the special attack's hit pulses: held, so that
+    // a new one stops the old one and the fighter's end stops both.
+    engine::RoutineHandle cooldownAttackProjectile_;
+    engine::RoutineHandle specialAttackHitBoxAnim_;
 };
 
 }  // namespace game

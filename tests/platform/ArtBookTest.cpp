@@ -96,6 +96,11 @@ TEST(ArtBookTest, MalformedArtIsRefusedWithTheReason) {
     EXPECT_NE(error.find("fonts must be a non-empty list"), std::string::npos) << error;
     EXPECT_FALSE(ReadArtFile("/nonexistent/art/Dinosaur.json", &error));
     EXPECT_NE(error.find("/nonexistent/art/Dinosaur.json"), std::string::npos) << error;
+
+    // A font the art names but the machine lacks: the error names the file.
+    TextCache cache;
+    EXPECT_FALSE(cache.Open({{"Latin", "/nonexistent/fonts/Missing.ttf"}}, &error));
+    EXPECT_NE(error.find("/nonexistent/fonts/Missing.ttf"), std::string::npos) << error;
 }
 
 // Every text of the translation table has a font for its script, on disk.

@@ -188,6 +188,45 @@ TEST_P(ShapeBoundsCastTest, NoCastHitWhereTheProofHolds) {
     }
 }
 
+// A ball starting deep inside an object is hit by it at 0 or not at all, never later on
+// its way: sphere sweeps, which ignore hits at 0, pass such objects over. Checked at the
+// edge of where the test holds, moving every way.
+TEST(ShapeBoundsDeep, ABallDeepInsideIsNeverHitFurtherOn) {
+    struct IgnoreStart : btCollisionWorld::ClosestConvexResultCallback {
+        IgnoreStart(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
+            if (r.m_hitFraction <= 0) return m_closestHitFraction;
+            return ClosestConvexResultCallback::addSingleResult(r, inWorld);
+        }
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> length(0.01f, 4.0f);
+    btSphereShape ball(0.25f);
+    int deep = 0;
+    for (Kind k : {Kind::Box, Kind::ThinBox, Kind::Sphere, Kind::Capsule}) {
+        for (int i = 0; i < 120; ++i) {
+            const btTransform pose(RandomTurn(rng), btVector3(2, 1, 3));
+            MiniWorld w(k, pose);
+            const btVector3 out = RandomDirection(rng);
+            // The farthest start along `out` that still counts as deep inside.
+            float lo = 0, hi = 6;
+            if (!DeeplyInside(pose.getOrigin(), ball.getRadius(), &w.other)) continue;
+            while (hi - lo > 1e-6f) {
+                const float mid = 0.5f * (lo + hi);
+                (DeeplyInside(pose.getOrigin() + out * mid, ball.getRadius(), &w.other) ? lo : hi) = mid;
+            }
+            ++deep;
+            const btVector3 start = pose.getOrigin() + out * lo;
+            const btVector3 end = start + RandomDirection(rng) * length(rng);
+            IgnoreStart cb(start, end);
+            w.world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), start),
+                                    btTransform(btQuaternion::getIdentity(), end), cb, 0);
+            EXPECT_FALSE(cb.hasHit()) << Name(k) << ", case " << i << ": hit at " << cb.m_closestHitFraction;
+        }
+    }
+    EXPECT_GT(deep, 300);
+}
+
 // The proof is worth having: a fighter resting a millimetre above the ground, and a
 // wall a step away, are both passed over; touching is not.
 TEST(ShapeBoundsUse, PassesOverWhatIsPlainlyApartOnly) {

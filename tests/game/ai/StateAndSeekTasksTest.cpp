@@ -7,6 +7,9 @@
 #include "game/ai/AIState.h"
 #include "game/ai/tasks/SeekV2.h"
 #include "game/player/PlayerCombat.h"
+#include "engine/core/Templates.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkView.h"
 
 namespace aitest {
 namespace {
@@ -97,8 +100,17 @@ class FighterTasksTest : public AIWorld {
 protected:
     void SetUp() override {
         AIWorld::SetUp();
-        cpu = GameObject::Create("CPU");
-        combat = cpu->AddComponent<game::PlayerCombat>();
+        engine::Templates::Register("TasksFighter", [](GameObject& root) {
+            root.AddComponent<net::NetworkView>();
+            root.AddComponent<game::PlayerCombat>();
+        });
+        // The computer's fighter is the master's: its guard goes out from its own copy.
+        net::NetworkClient& client = net::NetworkClient::Default();
+        client.SetOfflineMode(true);
+        ASSERT_TRUE(client.CreateRoom("TasksRoom"));
+        cpu = client.Instantiate("TasksFighter", {}, {});
+        ASSERT_NE(cpu, nullptr);
+        combat = cpu->GetComponent<game::PlayerCombat>();
     }
     GameObject* cpu = nullptr;
     game::PlayerCombat* combat = nullptr;

@@ -6,11 +6,8 @@
 
 #include "content/Units.h"
 #include "engine/core/Log.h"
-#include "game/interfaces/IGuard.h"
 #include "game/interfaces/IOptions.h"
 #include "game/interfaces/IPause.h"
-#include "game/interfaces/IProjectile.h"
-#include "game/interfaces/ISpecialAttack.h"
 #include "game/interfaces/IStoreReview.h"
 #include "game/interfaces/Units.h"
 #include "game/managers/GlobalVariablesManager.h"
@@ -52,9 +49,6 @@ TEST_F(UnitsTest, TheContentInstallsEveryNull) {
     EXPECT_NE(dynamic_cast<NullPause*>(&units::Get<IPause>()), nullptr);
     EXPECT_NE(dynamic_cast<NullOptions*>(&units::Get<IOptions>()), nullptr);
     EXPECT_NE(dynamic_cast<NullStoreReview*>(&units::Get<IStoreReview>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullGuard*>(&units::Get<IGuard>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullProjectile*>(&units::Get<IProjectile>()), nullptr);
-    EXPECT_NE(dynamic_cast<NullSpecialAttack*>(&units::Get<ISpecialAttack>()), nullptr);
 }
 
 TEST_F(UnitsTest, ANullNotesItsFirstCallOnceAndGivesTheSafeAnswers) {

@@ -12,7 +12,7 @@
 #include "game/match/MissionRules.h"
 #include "game/ui/ButtonChallenge.h"
 #include "game/ui/Button_Mission.h"
-#include "game/ui/CustomButtonBexel.h"
+#include "game/menus/CustomButtonBexel.h"
 
 using namespace engine;
 using namespace game;
@@ -107,14 +107,14 @@ TEST_F(MissionsTest, ANewPlayerHasMissionOneOfEachSeriesAndALockedForest) {
     mm.OnClick_Button_Mode_VS_AI_Missions();
     mm.OnClick_Button_ChooseSeries(0);
     EXPECT_EQ(GVM::CurrentMissionIndex, 1);
-    EXPECT_TRUE(mm.Screens.Play_Button_Mission->IsEnabled());
+    EXPECT_TRUE(mm.Screens.Play_Button_Mission->Button->interactable());
     EXPECT_EQ(mm.CurrentMenu, MultiplayerManager::Menus::MissionsMenu_ChooseMission);
     EXPECT_EQ(mm.Screens.SeriesNameText->text(), Localization::GetTranslation("GameMode_DESERT_SERIES"));
     // The list sits so that the selected button's x plus the panel's x is 600.
     const float panelX = mm.Screens.PanelScrollMissions->GetComponent<RectTransform>()->anchoredPosition().x;
     EXPECT_FLOAT_EQ(panelX + Mission("Desert", 1)->gameObject().GetComponent<RectTransform>()->anchoredPosition().x, 600);
     mm.OnClick_Button_Mission(2);
-    EXPECT_FALSE(mm.Screens.Play_Button_Mission->IsEnabled()) << "mission 2 needs mission 1 won";
+    EXPECT_FALSE(mm.Screens.Play_Button_Mission->Button->interactable()) << "mission 2 needs mission 1 won";
     // A locked button's click is ignored; back from the list returns to the series choice.
     Mission("Desert", 3)->OnClick_Button_Mission();
     EXPECT_EQ(GVM::CurrentMissionIndex, 2);

@@ -53,6 +53,8 @@ TEST_F(CombatTest, FourGuardedHitsBreakTheGuardWhichMendsAfterItsStun) {
     EXPECT_TRUE(mm.Book.Player2.GuardIsBroken);
     Runtime::Run(4);
     EXPECT_FALSE(mm.Book.Player2.GuardIsBroken);
+    EXPECT_FALSE(mm.Book.Player2.IsGuarding) << "the end of the stun lowered the guard";
+    mm.PlayerSetIsGuarding_SendRPCToMaster(&Me(), true, true);
     HitComputer(mm);
     EXPECT_FLOAT_EQ(mm.Book.Player2.Health, 190);
     EXPECT_EQ(reactions->guardHits.back(), 0) << "a mended guard counts from 0 again";

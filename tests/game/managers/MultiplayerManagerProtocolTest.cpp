@@ -118,7 +118,6 @@ TEST_F(WireFormatTest, RemoteCallArgumentsAndSenders) {
         {"end: two flags", Accepts(m::RPC_EndOfGame), {true, false}, Who::Master, false},
         {"guard hit count", Accepts(f::RPC_GuardHit), {std::int32_t{3}}, Who::Master, true},
         {"guard hit count negative", Accepts(f::RPC_GuardHit), {std::int32_t{-1}}, Who::Master, false},
-        {"guard flag from any device", Accepts(f::RPC_SetIsGuarding), {false}, Who::Master, true},
     };
     for (const Case& c : cases) {
         net::NetworkPlayer* sender = c.from == Who::Master   ? &client.LocalPlayer()
@@ -138,6 +137,12 @@ TEST_F(WireFormatTest, FighterAttacksOnlyFromTheFightersOwner) {
         EXPECT_FALSE(match::Decode(*call, none, From(&client.LocalPlayer(), fighterView)).has_value()) << call->name;
         EXPECT_FALSE(match::Decode(*call, none, From(&joiner, nullptr)).has_value()) << call->name;
     }
+    const ValueArray lowered{Value(false)};
+    net::RpcArgs guard(lowered, &client);
+    EXPECT_TRUE(match::Decode(match::fighter::RPC_SetIsGuarding, guard, From(&joiner, fighterView)).has_value());
+    EXPECT_FALSE(match::Decode(match::fighter::RPC_SetIsGuarding, guard, From(&client.LocalPlayer(), fighterView))
+                     .has_value())
+        << "another device may not change the fighter's guard";
 }
 
 TEST_F(WireFormatTest, SenderRefusesWhatTheReceiverWouldDrop) {

@@ -1,0 +1,40 @@
+#include "game/menus/MenuCamera.h"
+
+#include "engine/core/Time.h"
+#include "engine/input/TouchPad.h"
+
+namespace game {
+
+void MenuCamera::Awake() {
+    instance = engine::Ref<MenuCamera>(this);
+    if (!TouchPad_CamMenu) TouchPad_CamMenu = engine::Ref<engine::TouchPad>(engine::TouchPad::Find(Name_TouchPad_CamMenu));
+}
+
+void MenuCamera::SetToCameraCustomisation(bool isEnabled) {
+    if (engine::GameObject* rig = ParentCameraCustomisation.Get()) rig->SetActive(isEnabled);
+    if (engine::GameObject* rig = ParentCameraMenu.Get()) {
+        rig->SetActive(!isEnabled);
+        if (!isEnabled) rig->transform().SetRotation(engine::Quaternion::Identity());
+    }
+}
+
+void MenuCamera::StartOrbit() {
+    StopOrbit();
+    Coroutine_ControlTouchPad = StartCoroutine(ControlTouchPadUpdate());
+}
+
+void MenuCamera::StopOrbit() { StopCoroutine(Coroutine_ControlTouchPad); }
+
+engine::Routine MenuCamera::ControlTouchPadUpdate() {
+    float angle = 0;
+    for (;;) {
+        const engine::TouchPad* pad = TouchPad_CamMenu.Get();
+        const float h = pad ? pad->Horizontal() : 0.0f;
+        angle += (h != 0 ? h : IdleDegreesPerSecond) * engine::Time::DeltaTime();
+        if (engine::GameObject* pivot = Parent_Camera.Get())
+            pivot->transform().SetRotation(engine::Quaternion::Euler(0, angle, 0));
+        co_await engine::NextFrame{};
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// The menu camera: a slow orbit (5 degrees a second) of the menu dinosaur that a drag on
+// its touchpad turns faster or back, swapped for the customisation camera while the
+// customisation menu is open. Lives with the menu scene.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+class TouchPad;
+}
+
+namespace game {
+
+class MenuCamera : public engine::Component {
+public:
+    static inline engine::Ref<MenuCamera> instance;
+    static constexpr const char* Name_TouchPad_CamMenu = "TouchPad_CamMenu";
+    static constexpr float IdleDegreesPerSecond = 5;
+
+    engine::Ref<engine::GameObject> ParentCameraMenu;
+    engine::Ref<engine::GameObject> ParentCameraCustomisation;
+    engine::Ref<engine::TouchPad> TouchPad_CamMenu;
+    engine::Ref<engine::GameObject> Canvas_TouchPad_ControlCamMenu;
+    engine::RoutineHandle Coroutine_ControlTouchPad;
+    engine::Ref<engine::GameObject> Parent_Camera;  // the menu rig's pivot
+
+    void Awake() override;
+
+    void SetToCameraCustomisation(bool isEnabled);
+    // The orbit, from angle 0; a running one is stopped first.
+    void StartOrbit();
+    void StopOrbit();
+    bool IsOrbiting() const { return Coroutine_ControlTouchPad.IsRunning(); }
+    engine::Routine ControlTouchPadUpdate();
+};
+
+}  // namespace game
