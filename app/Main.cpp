@@ -21,11 +21,52 @@
 #include "engine/save/SaveDirLock.h"
 #include "engine/save/SaveStore.h"
 #include "engine/input/TouchControls.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GameStateLog.h"
 #include "platform/Frontend.h"
 
+namespace {
+
+// --play online presses, as a player would, the main menu's fight button and then the
+// fight-mode menu's online button, each once it can be touched, half a second after the
+// fight button shows and again every half second (a screen that fades in ignores presses).
+constexpr const char* kFightButton = "Button_FIGHT";
+constexpr const char* kOnlineButton = "Button_Mode_Online_1v1";
+constexpr double kLookAgainSeconds = 0.5;
+
+bool Touchable(const char* name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
+    return button && button->IsPressable() && engine::Canvas::IsDrawn(*go);
+}
+
+// True once the online button has been pressed.
+bool StartOnlinePlay() {
+    static double nextLookAt = 0;
+    static double fightSeenAt = -1;
+    if (game::GlobalVariablesManager::CurrentGameState != game::GameState::Menu) return false;
+    const double now = engine::Time::GameTimeExact();
+    if (now < nextLookAt) return false;
+    if (Touchable(kOnlineButton) && engine::UI::PressButton(kOnlineButton)) {
+        engine::Log("sauria: --play online: pressed " + std::string(kOnlineButton));
+        return true;
+    }
+    if (!Touchable(kFightButton)) {
+        fightSeenAt = -1;
+        return false;
+    }
+    // As a player would: once the menu has settled, not in the frame it appears.
+    if (fightSeenAt < 0) fightSeenAt = now;
+    if (now - fightSeenAt < kLookAgainSeconds) return false;
+    engine::UI::PressButton(kFightButton);
+    nextLookAt = now + kLookAgainSeconds;
+    return false;
+}
+
+}  // namespace
 int main(int argc, char** argv) {
     app::RunnerParse parsed = app::ParseRunnerOptions(argc, argv);
     std::fputs(parsed.out.c_str(), stdout);
@@ -99,9 +140,11 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::FixedStep));
+    const auto step =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::FixedStep / o.speed));
     long frames = 0;
     int exitCode = 0;
+    bool playPending = o.play != app::RunnerPlay::None;
     if (window) {
         // Paced to the wall clock, drawn at the display's rate; closing the window ends
         // the run as a quit does.
@@ -115,6 +158,7 @@ int main(int argc, char** argv) {
     while (!window && !engine::Application::IsQuitRequested()) {
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.seconds >= 0 && engine::Time::GameTimeExact() + 1e-9 >= o.seconds) break;
+        if (playPending && StartOnlinePlay()) playPending = false;
         engine::Runtime::Step();
         ++frames;
         if (o.realtime) {

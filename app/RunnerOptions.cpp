@@ -81,6 +81,12 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         ->type_name("S")
         ->check(FiniteRange(kMaxSeconds));
     cli.add_flag("--realtime", o.realtime, "pace headless frames to the wall clock (60 a second; a window\nalways is)");
+    cli.add_option("--speed", o.speed,
+                   "with --realtime: X game seconds per wall-clock second (0.1 to 100;\n"
+                   "scripted runs of timed network play)")
+        ->type_name("X")
+        ->check(FiniteRange(100))
+        ->check(CLI::Range(0.1, 100.0));
     cli.add_option("--save-dir", o.saveDir, "where the save file and other per-user files go")->type_name("DIR");
     cli.add_option("--seed", o.seed, "seed of the random generator (default: from the clock, logged;\nat most 4294967295)")
         ->type_name("N")
@@ -111,6 +117,13 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
                      "the developer panel (end a fight, add gold, complete missions, delete the save)");
     cli.add_flag("--robo-walk", o.roboWalk, "the scripted walk from the menu into a quick fight (needs --developer)")
         ->needs(developer);
+    std::string play;
+    cli.add_option("--play", play,
+                   "once the main menu is up, press its way into that fight:\n"
+                   "online (the fight button, then the online button; the\n"
+                   "room service is SAURIA_SERVER=host:port; headless runs)")
+        ->type_name("MODE")
+        ->check(CLI::IsMember({"online"}));
 
     RunnerParse result;
     try {
@@ -133,6 +146,7 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         game::TryParseDecor(decor, &d);
         o.decor = d;
     }
+    if (play == "online") o.play = RunnerPlay::Online;
     result.options = std::move(o);
     return result;
 }

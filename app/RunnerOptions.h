@@ -12,6 +12,8 @@ namespace app {
 inline constexpr long kMaxFrames = 7L * 24 * 3600 * 60;
 inline constexpr double kMaxSeconds = 7.0 * 24 * 3600;
 
+// What the runner plays by itself once the main menu is up.
+enum class RunnerPlay { None, Online };
 // Window sizes the runner takes, in pixels.
 inline constexpr long kMinWindowSide = 160;
 inline constexpr long kMaxWindowSide = 16384;
@@ -25,6 +27,7 @@ struct RunnerOptions {
     long frames = -1;     // -1: no frame limit
     double seconds = -1;  // -1: no game-time limit
     bool realtime = false;
+    double speed = 1;  // with realtime: game seconds per wall-clock second
     std::string saveDir;  // empty: DefaultSaveDir()
     std::optional<std::uint32_t> seed;  // empty: drawn from the clock (and logged)
     std::string language;  // the device language; empty: DeviceLanguageFromLocale()
@@ -36,6 +39,7 @@ struct RunnerOptions {
     bool roboWalk = false;   // the scripted walk into a quick fight (with developer)
     std::optional<game::GameState> devStart;
     std::optional<game::Decor> decor;
+    RunnerPlay play = RunnerPlay::None;
 };
 
 // What parsing came to: options to run with, or an exit code and the text to print

@@ -12,7 +12,6 @@
 #include "content/templates/BootTemplates.h"
 #include "content/templates/ShellMenusTemplates.h"
 #include "content/templates/MatchTemplates.h"
-#include "content/Units.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/localisation/Localization.h"
@@ -32,7 +31,6 @@ std::string BakedNavMeshDir() {
 
 void RegisterAll() {
     using engine::SceneManager;
-    InstallUnits();
     engine::NavMesh::SetBakedFolder(BakedNavMeshDir());
     if (!engine::Localization::IsLoaded()) engine::Localization::LoadDefault(ContentDir());
     RegisterAppShellTemplates();

@@ -356,6 +356,8 @@ void BuildFightModeMenu(game::MultiplayerManager& mm, GameObject& canvas) {
 
 void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     auto* mm = root.AddComponent<game::MultiplayerManager>();
+    // The online room's creator spars on the stage while it waits for an opponent.
+    mm->UseWaitingLobbyForOnline = true;
 
     // Cameras and stage points. The fighters' set-up switches the fight camera on.
     mm->Screens.PlayerCamera = Child(root, "PlayerCamera", false);
@@ -410,12 +412,26 @@ void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     mm->Screens.ConnectionStateParent =
         UiChild(*canvas, "ConnectionStateParent", false, kConnectionStatePosition, {900, 90});
     mm->Screens.ConnectionStateText = Label(*mm->Screens.ConnectionStateParent, "ConnectionStateText", "");
-    mm->Screens.Button_Back_Lobby = UiChild(*canvas, "Button_Back_Lobby", false, {-860, 460}, {120, 120});
+    // The online lobby's popups: the master decides on the player who entered; the
+    // joiner waits for that decision and may go back.
+    using M = game::MultiplayerManager;
     mm->Screens.Popup_OpponentFound = UiChild(*canvas, "Popup_OpponentFound", false, {}, {900, 600});
-    mm->Screens.TimerText_OpponentFound = Label(*mm->Screens.Popup_OpponentFound, "TimerText_OpponentFound", "10");
+    Picture(*mm->Screens.Popup_OpponentFound, {0.1f, 0.1f, 0.1f, 0.95f});
+    Label(*mm->Screens.Popup_OpponentFound, "Popup_OpponentFound_Text", Words("Lobby_OPPONENT_FOUND"), {0, 200});
+    mm->Screens.TimerText_OpponentFound = Label(*mm->Screens.Popup_OpponentFound, "TimerText_OpponentFound", "10", {0, 60});
+    ButtonChild(*mm->Screens.Popup_OpponentFound, "Button_Accept", "Interface_ACCEPT", {-240, -180}, *mm,
+                &M::OnClick_Button_Accept);
+    ButtonChild(*mm->Screens.Popup_OpponentFound, "Button_Refuse", "Interface_REFUSE", {240, -180}, *mm,
+                &M::OnClick_Button_Refuse);
     mm->Screens.Popup_PlayerFound_Player2 = UiChild(*canvas, "Popup_PlayerFound_Player2", false, {}, {900, 600});
-    mm->Screens.TimerText_OpponentFound_Player2 =
-        Label(*mm->Screens.Popup_PlayerFound_Player2, "TimerText_OpponentFound_Player2", "10");
+    Picture(*mm->Screens.Popup_PlayerFound_Player2, {0.1f, 0.1f, 0.1f, 0.95f});
+    Label(*mm->Screens.Popup_PlayerFound_Player2, "Popup_PlayerFound_Player2_Text", Words("Lobby_WAITING_FOR_OPPONENT"),
+          {0, 200});
+    mm->Screens.TimerText_OpponentFound_Player2 = Label(*mm->Screens.Popup_PlayerFound_Player2, "TimerText_OpponentFound_Player2", "10", {0, 60});
+    // Above the joiner's popup, so that it stays pressable.
+    mm->Screens.Button_Back_Lobby = ButtonChild(*canvas, "Button_Back_Lobby", "Interface_BACK", {-760, 440}, *mm,
+                                                &M::OnClick_Button_Back_Lobby);
+    mm->Screens.Button_Back_Lobby->SetActive(false);
     mm->Screens.Popup_OpponentLeftTheMatch = UiChild(*canvas, "Popup_OpponentLeftTheMatch", false, {}, {900, 400});
     Label(*mm->Screens.Popup_OpponentLeftTheMatch, "Popup_OpponentLeftTheMatch_Text", Words("Lobby_OPPONENT_LEFT"));
 

@@ -199,6 +199,11 @@ std::string OnlineRoomName(const std::string& nickName, float fraction) {
 
 void ApplyMatchClientSettings(net::NetworkClient& client, const std::string& gameVersion) {
     client.SetGameVersion(gameVersion);
+    if (client.Settings().appId.empty()) {
+        net::ClientSettings settings = client.Settings();
+        settings.appId = kCloudAppId;
+        client.SetSettings(std::move(settings));
+    }
     client.SetSendRate(kSendRate);
     client.SetAutomaticallySyncScene(true);
 }

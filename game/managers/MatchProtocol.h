@@ -257,13 +257,17 @@ inline constexpr const char* kOfflineRoomName = "OfflineRoom";
 inline constexpr const char* kDebugRoomName = "Test Game";
 inline constexpr std::uint8_t kMaxPlayersInMatch = 2;
 inline constexpr int kSendRate = 20;
+// The room service's id of this game (GUID form), used when the client's settings name
+// none (SAURIA_APP_ID does).
+inline constexpr const char* kCloudAppId = "5a0c7e1d-3b9f-4e26-9d41-8f2b6c0e7a35";
 
 // Visible, open, two players, player and empty-room time-to-live 1 ms, property changes
 // broadcast to all.
 net::RoomOptions MatchRoomOptions();
 // "Room of <nickname> #<fraction>", the fraction in its shortest round-trip text form.
 std::string OnlineRoomName(const std::string& nickName, float fraction);
-// Just before connecting online: matchmaking version, send rate, scene sync from the master.
+// Just before connecting online: matchmaking version, the game's id unless the settings
+// name one, send rate, scene sync from the master.
 void ApplyMatchClientSettings(net::NetworkClient& client, const std::string& gameVersion);
 
 // ---- stage scenes ---------------------------------------------------------------------

@@ -158,6 +158,7 @@ void MultiplayerManager::ResetMultiplayerParameters() {
 void MultiplayerManager::BindOperations() {
     BindOperation("RegenPlayer1Master_ToFullLife_InLobby", [this] { RegenPlayer1Master_ToFullLife_InLobby(); });
     BindOperation("RegenPlayer2AI_ToFullLife_InLobby", [this] { RegenPlayer2AI_ToFullLife_InLobby(); });
+    BindOperation("Delayed_JoinRandomOrCreateRoom", [this] { Delayed_JoinRandomOrCreateRoom(); });
     BindOperation("DelayedActionsAfter_ClickOnRewardNormal", [this] { DelayedActionsAfter_ClickOnRewardNormal(); });
     BindOperation("DelayedActionsAfter_ClickOnRewardMultiplied",
                   [this] { DelayedActionsAfter_ClickOnRewardMultiplied(); });

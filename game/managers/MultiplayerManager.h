@@ -13,13 +13,17 @@
 //   RewardFlow     the reward of the ended fight, paid exactly once
 //   MatchScreens   every screen and object that the template sets
 //   MatchProgress  missions and challenges
-// Units still to come (pause, options, store review, the online road) are called
+//   Matchmaking    the online attempt's failed joins, bounded before the way back
+// Units still to come (pause, options, store review) are called
 // through game/interfaces/.
 //
 // Implementation, by concern:
 //   MultiplayerManager.cpp             creation, first frame, teardown, the phase
 //   MultiplayerManagerProtocol.cpp     remote-call registration and the client's notifications
 //   MultiplayerManagerOfflineRoad.cpp  fight against the computer up to "BaseScene"
+//   MultiplayerManagerOnline.cpp       online checks, connection, lobby step, matchmaking, room join
+//   MultiplayerManagerWaitingLobby.cpp the creator's waiting lobby, the popups and their
+//                                      countdowns, accept and refuse, and every way out of a room
 //   MultiplayerManagerStage.cpp        stage and decor loading, readiness handshake
 //   MultiplayerManagerFightStart.cpp   dressing, placing, intro and the fight's start
 //   MultiplayerManagerCombat.cpp       hits and guard changes booked on the fight book
@@ -46,6 +50,7 @@
 #include "game/match/MatchRound.h"
 #include "game/match/MissionRules.h"
 #include "game/match/MatchScreens.h"
+#include "game/match/Matchmaking.h"
 #include "game/match/RewardFlow.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkCallbacks.h"
@@ -122,6 +127,7 @@ public:
     FightBook Book;          // the health and guard book of both sides
     MatchScreens Screens;    // every screen and object the template sets
     MatchProgress Progress;  // missions and challenges
+    Matchmaking Search;       // the online attempt's failed joins
     // The reward of the ended fight: amounts and the player's choice.
     const RewardFlow& FightReward() const { return reward_; }
     bool IsRewardPaid() const { return reward_.IsPaid(); }
@@ -219,7 +225,6 @@ public:
     void OnConnectedToMaster() override;
     void OnJoinedRoom() override;
     void OnJoinedLobby() override;
-    void OnJoinRoomFailed(int, const std::string&) override {}
     void OnCreatedRoom() override {}
     void OnLeftLobby() override {}
     // Match events belong to the fighters.
@@ -231,6 +236,45 @@ public:
     void UseOfflineMode();
     // Spawns the device's own fighter through the client.
     void InstantiatePlayer();
+
+    // ---- online connection and matchmaking (MultiplayerManagerOnline.cpp) --------------
+    // After a won fight the matchmaking waits this long after the lobby join.
+    static constexpr float DelayAfterWinSeconds = 4;
+    // The fight-mode menu's online button starts it (mission 0, Challenge_None recorded):
+    // fades, the connecting screen, then the internet check and the two remote settings,
+    // each refusal ending in its popup, and at last the connection.
+    engine::Routine Play_Online1v1();
+    // Client settings, then the best region.
+    void ConnectToPhotonServer();
+    // Joins the fullest open room of two, else creates RoomName with roomOptions.
+    void Delayed_JoinRandomOrCreateRoom();
+    // A failed room creation or join tries again with a new name, and after
+    // Matchmaking::MaxFailedJoins goes back to the menu.
+    void OnCreateRoomFailed(int code, const std::string& message) override;
+    void OnJoinRoomFailed(int code, const std::string& message) override;
+    void OnJoinRandomFailed(int code, const std::string& message) override;
+
+    // ---- waiting lobby and leaving a room (MultiplayerManagerWaitingLobby.cpp) ----------
+    // The popups' countdowns start here: "10" at once, "00" ten seconds later.
+    static constexpr std::int32_t CountdownStart = 11;
+    // The creator spars against the computer on "BaseScene" over the menu's desert.
+    engine::Routine WaitingLobbyOnline();
+    // The search status: its label, then 30 one-second waits.
+    engine::Routine Timer_SearchingForPlayers();
+    // The master's countdown refuses at its end; the joiner's does nothing.
+    engine::Routine TimerPopup_OpponentFound();
+    engine::Routine TimerPopup_OpponentFound_Player2();
+    void OnClick_Button_Accept();
+    void OnClick_Button_Refuse();
+    void OnClick_Button_Back_Lobby();
+    // The master back to searching: the joiner still in the room is disconnected by the
+    // server, the room reopens.
+    void CancelThePlayerJoining_CloseConnection();
+    void OnPlayerEnteredRoom(net::NetworkPlayer& newPlayer) override;
+    void OnPlayerLeftRoom(net::NetworkPlayer& otherPlayer) override;
+    void OnMasterClientSwitched(net::NetworkPlayer& newMaster) override;
+    // Sent to the background while in a room online: disconnects.
+    void OnApplicationPause(bool pause) override;
 
     // ---- stage loading and readiness (MultiplayerManagerStage.cpp) ---------------------
     void onSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode);
@@ -358,6 +402,18 @@ private:
     void RegisterRemoteCalls();
     void BindOperations();
     void LobbyStep();
+    // The lobby step's online end: room options, room name, matchmaking.
+    void OnlineLobbyStep();
+    void OnJoinedOnlineRoom();
+    void JoinRandomOrCreateRoom();
+    // Another attempt after a failed join, or the way back.
+    void RetryMatchmaking(const char* what, int code, const std::string& message);
+    void RestartSearchStatus();
+    // The fight interface, the own fighter's controls and input, the pause button.
+    void RestoreLobbyAfterPopup();
+    // The remote settings' answers, in the order they come (none after the attempt ended).
+    void OnOnlineModeAnswer(bool available);
+    void OnLatestVersionAnswer(bool latest);
     void SubscribeSceneLoaded();
     void UnsubscribeSceneLoaded();
     void SetConnectionState(const char* term);
@@ -375,6 +431,11 @@ private:
     engine::RoutineHandle introRoutine_;      // GameStart_Part2
     engine::RoutineHandle endOfGameRoutine_;
     engine::RoutineHandle goBackToMenuRoutine_;
+    engine::RoutineHandle waitingLobbyRoutine_;
+    engine::Tween connectionPanelTween_;  // the search status sliding back into place
+    // Bumped by every online attempt and every disconnection: a late answer of the remote
+    // settings for an attempt that is over does nothing.
+    int onlineAttempt_ = 0;
     int sceneLoadedListener_ = 0;
     engine::RoutineHandle fadeRoutine_;
     engine::Tween fadeTween_;

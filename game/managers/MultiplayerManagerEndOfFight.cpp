@@ -75,12 +75,18 @@ void MultiplayerManager::StartEndOfGame(bool PlayerWhoLostIsMaster, bool _isDraw
 
 engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMaster, bool _isDraw,
                                                         bool _hasGameEndedByTimer) {
+    // One end per fight, and only of a running fight: a late knock-out, a time-out racing
+    // a knock-out or a forged call finds another state and changes nothing.
+    if (IsAtLeast(Phase(), MatchPhase::Ended)) {
+        engine::LogWarning(std::string("Match: an end of fight in phase ") + ToString(Phase()) + "; ignored");
+        co_return;
+    }
     switch (GVM::CurrentGameState) {
-        case GameState::VS_AI_EndGame:
-        case GameState::MultiplayerEndOfGame: co_return;  // this fight has ended already
         case GameState::MultiplayerInGame: SetGameState(GameState::MultiplayerEndOfGame); break;
         case GameState::VS_AI_InGame: SetGameState(GameState::VS_AI_EndGame); break;
-        default: break;
+        default:
+            engine::LogWarning(std::string("Match: an end of fight in ") + ToString(GVM::CurrentGameState) + "; ignored");
+            co_return;
     }
     SetPhase(MatchPhase::Ended);
     reward_.Clear();

@@ -6,8 +6,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/interfaces/IOnlineRoad.h"
-#include "game/interfaces/Units.h"
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/MenuManager.h"
 #include "game/managers/MultiplayerManager.h"
@@ -124,7 +122,7 @@ void MultiplayerManager::OnClick_Button_Mode_Online_1v1() {
     GVM::CurrentMissionIndex = 0;
     GVM::CurrentChallenge = Challenges::Challenge_None;
     match::PlaySound(&AudioManager::Click_Select);
-    StartCoroutine(units::Get<IOnlineRoad>().Play_Online1v1(*this));
+    StartCoroutine(Play_Online1v1());
 }
 
 void MultiplayerManager::OnClick_Button_Back_ModeSelection() {

@@ -80,7 +80,7 @@ void MultiplayerManager::LobbyStep() {
         return;
     }
     // Every other state (online, and the developer's free-roaming room) matchmakes here.
-    engine::LogWarning("Match: online matchmaking is not available yet; staying in the lobby");
+    OnlineLobbyStep();
 }
 
 void MultiplayerManager::OnJoinedRoom() {
@@ -113,7 +113,7 @@ void MultiplayerManager::OnJoinedRoom() {
         return;
     }
     // An online room: the waiting lobby or the joiner's popup start here.
-    engine::LogWarning("Match: joined an online room, but online play is not available yet");
+    OnJoinedOnlineRoom();
 }
 
 }  // namespace game

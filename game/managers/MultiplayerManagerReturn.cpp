@@ -6,6 +6,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/managers/CustomisationManager.h"
@@ -48,6 +49,13 @@ void MultiplayerManager::OnDisconnected(net::DisconnectCause) {
     Coroutine_TimerOpponentFound_Player2.Stop();
     Coroutine_UpdateTimerInGame.Stop();
     Coroutine_DelayShowUIInGame.Stop();
+    // Online: nor does the lobby go on, a delayed matchmaking join, or a late answer of
+    // the remote settings.
+    waitingLobbyRoutine_.Stop();
+    CancelInvoke("Delayed_JoinRandomOrCreateRoom");
+    connectionPanelTween_.Kill();
+    ++onlineAttempt_;
+    SetShown(Screens.Popup_OpponentFound, false);
     // A start or an intro under way would go on into a fight that no longer exists.
     gameStartRoutine_.Stop();
     introRoutine_.Stop();
@@ -82,6 +90,12 @@ void MultiplayerManager::DisconnectPhoton() {
 // ---- the way back --------------------------------------------------------------------------
 
 engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
+    // The way back waits on the game clock: a paused fight (time scale 0) is unpaused
+    // first, or the menu would never come.
+    if (engine::Time::TimeScale() != 1) {
+        engine::Log("Match: time scale " + std::to_string(engine::Time::TimeScale()) + " back to 1 for the way back");
+        engine::Time::SetTimeScale(1);
+    }
     if (AudioManager* audio = match::Audio()) audio->StopMusic_InGame();
     SetShown(Screens.EndGame_Screen, false);
     SetShown(Screens.InGameUI, false);

@@ -17,7 +17,7 @@ app::RunnerParse Parse(std::initializer_list<const char*> args) {
 TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     auto p = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--realtime", "--save-dir", "/tmp/s",
                     "--seed", "4294967295", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame", "--decor",
-                    "Decor_Forest", "--quiet", "--no-save"});
+                    "Decor_Forest", "--quiet", "--no-save", "--play", "online", "--speed", "4"});
     ASSERT_TRUE(p.options) << p.err;
     const auto& o = *p.options;
     EXPECT_EQ(o.frames, 600);
@@ -30,6 +30,8 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(o.decor, game::Decor::Decor_Forest);
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.noSave);
+    EXPECT_EQ(o.play, app::RunnerPlay::Online);
+    EXPECT_DOUBLE_EQ(o.speed, 4);
     EXPECT_TRUE(o.headless);
 
     auto w = Parse({"--width", "640", "--height", "360", "--fullscreen", "--screenshot", "shot.png"});
@@ -54,6 +56,8 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_TRUE(dev.options->developer);
     EXPECT_TRUE(dev.options->roboWalk);
     EXPECT_FALSE(Parse({"--robo-walk"}).options) << "the walk needs the developer flag";
+    EXPECT_EQ(d.options->play, app::RunnerPlay::None);
+    EXPECT_DOUBLE_EQ(d.options->speed, 1);
     EXPECT_FALSE(d.options->seed) << "without --seed the run draws one from the clock";
     EXPECT_EQ(d.options->language, "");
     EXPECT_EQ(Parse({"--language", "French"}).options->language, "French");
@@ -70,7 +74,8 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     EXPECT_EQ(p.exitCode, 0);
     for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
                              "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
-                             "--input", "--quiet", "--no-save", "--language", "--developer", "--robo-walk", "--help"})
+                             "--input", "--quiet", "--no-save", "--language", "--developer", "--robo-walk",
+                             "--play", "--speed", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 
@@ -86,6 +91,8 @@ TEST(RunnerOptions, BadValuesAreRefused) {
         {"--seconds", "2s"},         {"--seconds", ""},       {"--frames"},
         {"--dev-start", "Fight"},    {"--decor", "Moon"},     {"--input", "/"},
         {"--input", "/no/such/file"}, {"--no-such-flag"},     {"stray"},
+        {"--play", "offline"},       {"--play"},              {"--speed", "0"},
+        {"--speed", "nan"},          {"--speed", "1000"},
         {"--width", "100"},          {"--width", "20000"},    {"--height", "0"},
         {"--height", "720.5"},       {"--headless", "--screenshot", "shot.png"},
     };

@@ -1,13 +1,11 @@
 // The way back to the menu after every kind of disconnection, the next mission that
 // skips the menu, and the store review check at the end of the way back.
 #include "MultiplayerManagerTestSupport.h"
-#include "content/Units.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
 #include "game/managers/InAppReviewManager.h"
 #include "services/ServicesSettings.h"
 #include "services/StoreReview.h"
-#include "game/interfaces/Units.h"
 
 using namespace engine;
 using namespace game;

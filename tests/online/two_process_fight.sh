@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A whole online fight between two game processes through one room service, as players
+# would have it: the creator waits in its lobby, the joiner arrives, the creator accepts,
+# both load the stage, the creator's script wins by knock-out, both take their reward,
+# go back to their menus and exit 0. Then their save files and analytics logs are read.
+# Usage: two_process_fight.sh SAURIA SAURIA_SERVER SCRIPT_DIR WORK_DIR
+set -u
+game=$1 server=$2 scripts=$3 work=$4
+rm -rf "$work" && mkdir -p "$work"
+# The stand-ins' defaults: online play on, the latest version is this one.
+unset SAURIA_SERVICES SAURIA_ADS SAURIA_GAME_SERVICES SAURIA_REMOTE_CONFIG SAURIA_STORE_REVIEW SAURIA_APP_ID SAURIA_APP_VERSION
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "---- $f"; tail -n 40 "$f"; done; exit 1; }
+
+# Waits (real seconds) until the file holds the text.
+wait_for() {
+    local file=$1 text=$2 seconds=$3
+    for ((i = 0; i < seconds * 20; i++)); do
+        grep -q -- "$text" "$file" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+"$server" --bind 127.0.0.1 --port 0 >"$work/server.log" 2>&1 &
+pids+=($!)
+wait_for "$work/server.log" "listening on" 10 || fail "the room service did not start"
+port=$(grep -o 'listening on 127.0.0.1:[0-9]*' "$work/server.log" | head -n 1 | cut -d: -f2)
+export SAURIA_SERVER=127.0.0.1:$port
+
+# Both clocks run at the same pace, faster than the wall clock but slow enough for the
+# network's round trips between the timed steps. Each process gets at most limit real
+# seconds.
+speed=4
+limit=40
+timeout "$limit" "$game" --headless --realtime --speed "$speed" --scene Menu --play online --save-dir "$work/creator" \
+    --input "$scripts/creator.txt" >"$work/creator.log" 2>&1 &
+creator=$!
+pids+=($creator)
+# The joiner starts once the creator waits in its room, so that it joins that room.
+wait_for "$work/creator.log" "Menu -> LobbyMultiplayer" 20 || fail "the creator never reached its room"
+timeout "$limit" "$game" --headless --realtime --speed "$speed" --scene Menu --play online --save-dir "$work/joiner" \
+    --input "$scripts/joiner.txt" >"$work/joiner.log" 2>&1 &
+joiner=$!
+pids+=($joiner)
+
+wait "$creator"; creatorExit=$?
+wait "$joiner"; joinerExit=$?
+[ "$creatorExit" -eq 0 ] || fail "the creator exited with $creatorExit"
+[ "$joinerExit" -eq 0 ] || fail "the joiner exited with $joinerExit"
+
+for side in creator joiner; do
+    grep -q "LobbyMultiplayer -> MultiplayerLoading" "$work/$side.log" || fail "$side: the match never loaded"
+    grep -q "MultiplayerLoading -> MultiplayerInGame" "$work/$side.log" || fail "$side: the fight never started"
+    grep -q "MultiplayerEndOfGame -> Menu" "$work/$side.log" || fail "$side: not back in the menu after the fight"
+    grep -q '"TotalNumberGamesPlayed": 1,\?$' "$work/$side/save.json" || fail "$side: TotalNumberGamesPlayed is not 1"
+    grep -q '"AA_Online_GameStarted"' "$work/$side/analytics.jsonl" || fail "$side: no online start event"
+done
+grep -q '"CurrentPlayerGold": 120,\?$' "$work/creator/save.json" || fail "the winner does not hold 120 gold"
+grep -q '"CurrentPlayerGold": 30,\?$' "$work/joiner/save.json" || fail "the loser does not hold 30 gold"
+grep -q '"AA_Victory"' "$work/creator/analytics.jsonl" || fail "the winner's analytics hold no victory"
+grep -q '"AA_Defeat"' "$work/joiner/analytics.jsonl" || fail "the loser's analytics hold no defeat"
+echo "online fight: creator won, both back in the menu"
