@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "MultiplayerManagerTestSupport.h"
+#include "content/templates/DeveloperTemplates.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "game/debug/DebugManager.h"
 #include "game/match/MissionRules.h"
 
@@ -96,6 +98,22 @@ TEST_F(DebugPanelTest, ResetDuringAFightGoesBackThroughTheMatchsWayBack) {
     debug->OnClick_ResetGame();
     ASSERT_GE(StepUntil([] { return BackInTheMainMenu() && SceneManager::IsSceneLoaded("Decor_Desert"); }, 1200), 0);
     EXPECT_EQ(Time::TimeScale(), 1);
+}
+
+TEST_F(DebugPanelTest, TheDeveloperToolsSwitchBetweenTheTestScenes) {
+    content::InstantiateDeveloperTools(false);
+    EXPECT_NE(DebugManager::instance.Get(), nullptr);
+    SceneManager::LoadScene("MemoryProfilerTest_Scene1");
+    Runtime::Step();
+    ASSERT_TRUE(UI::PressButton("GOToScene2"));
+    Runtime::Run(2);
+    EXPECT_TRUE(SceneManager::IsSceneLoaded("MemoryProfilerTest_Scene2"));
+    EXPECT_FALSE(SceneManager::IsSceneLoaded("MemoryProfilerTest_Scene1")) << "loaded alone";
+    SceneManager::LoadScene("Test");
+    Runtime::Step();
+    ASSERT_TRUE(UI::PressButton("ChangeScene"));
+    EXPECT_GE(StepUntil([] { return SceneManager::IsSceneLoaded("Test"); }, 60), 0);
+    EXPECT_NE(DebugManager::instance.Get(), nullptr) << "the panel stays across the loads";
 }
 
 }  // namespace
