@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include "content/Content.h"
 #include "content/templates/ItemTemplates.h"
@@ -42,6 +41,7 @@
 #include "platform/Frontend.h"
 #include "platform/Screenshot.h"
 #include "tests/platform/XvfbServer.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 using GVM = game::GlobalVariablesManager;
@@ -93,12 +93,7 @@ protected:
 
     void SetUp() override {
         if (!SkipReason().empty()) GTEST_SKIP() << SkipReason();
-        // The process id keeps two runs of the suite (plain and sanitizer builds) apart.
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("sauria-window-") + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTestFolder("sauria-window");
         Runtime::Reset();
         Application::SetPersistentDataPath(dir.string());
         SaveFile::Reload();

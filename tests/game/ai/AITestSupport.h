@@ -17,6 +17,7 @@
 #include "engine/save/SaveFile.h"
 #include "game/ai/AITasks.h"
 #include "game/managers/GlobalVariablesManager.h"
+#include "tests/support/TestFolder.h"
 
 namespace aitest {
 
@@ -25,12 +26,7 @@ using namespace engine;
 class AIWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("sauria-ai-") + info->test_suite_name() + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
-        dir = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTestFolder("sauria-ai");
         Runtime::Reset();
         Application::SetPersistentDataPath(dir.string());
         SaveFile::Reload();

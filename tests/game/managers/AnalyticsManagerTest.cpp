@@ -12,6 +12,7 @@
 #include "game/managers/AnalyticsManager.h"
 #include "services/GameServices.h"
 #include "services/ServicesSettings.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 using namespace game;
@@ -24,11 +25,7 @@ namespace {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("sauria-analytics-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTestFolder("sauria-analytics");
         Runtime::Reset();
         services::ServicesSettings::SetCurrent({});
         Application::SetPersistentDataPath(dir.string());

@@ -29,6 +29,7 @@
 #include "net/NetworkBehaviour.h"
 #include "services/Advertising.h"
 #include "services/ServicesSettings.h"
+#include "tests/support/TestFolder.h"
 
 namespace matchtest {
 
@@ -101,11 +102,7 @@ public:
 class FightWorld : public MatchWorld {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        saveDir = std::filesystem::temp_directory_path() /
-                  (std::string("sauria-fight-") + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(saveDir);
-        std::filesystem::create_directories(saveDir);
+        saveDir = FreshTestFolder("sauria-fight");
         MatchWorld::SetUp();
         engine::Application::SetPersistentDataPath(saveDir.string());
         engine::SaveFile::Reload();

@@ -22,6 +22,7 @@
 #include "game/player/CameraManager.h"
 #include "game/player/FighterHooks.h"
 #include "game/player/PlayerManager.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 using namespace game;
@@ -38,11 +39,7 @@ constexpr const char* kTranslations =
 class OptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("sauria-options-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTestFolder("sauria-options");
         Runtime::Reset();
         Application::SetPersistentDataPath(dir.string());
         SaveFile::Reload();

@@ -17,6 +17,7 @@
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MenuManager.h"
 #include "game/managers/PlayerDataManager.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 using namespace game;
@@ -26,11 +27,7 @@ namespace {
 class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("sauria-progress-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTestFolder("sauria-progress");
         Runtime::Reset();
         Application::SetPersistentDataPath(dir.string());
         SaveFile::Reload();

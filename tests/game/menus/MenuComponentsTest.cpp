@@ -23,6 +23,7 @@
 #include "game/menus/ShopManager.h"
 #include "services/Advertising.h"
 #include "services/ServicesSettings.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 using namespace game;
@@ -35,11 +36,7 @@ int Frames(float seconds) { return static_cast<int>(seconds * 60.0f + 0.5f); }
 class MenuComponentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("sauria-menus-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTestFolder("sauria-menus");
         Runtime::Reset();
         Application::SetPersistentDataPath(dir.string());
         SaveFile::Reload();
