@@ -79,6 +79,7 @@ int ConnectionGuard::Service(ENetHost* host, void* event, std::uint32_t timeoutM
 int ConnectionGuard::Intercept(ENetHost* host, void*) { return servicing ? servicing->Inspect(host) : 0; }
 
 int ConnectionGuard::Inspect(ENetHost* host) {
+    ++datagrams_;
     const enet_uint8* data = host->receivedData;
     const std::size_t length = host->receivedDataLength;
     if (length < 2) return 0;

@@ -42,6 +42,8 @@ public:
     std::size_t HalfOpen() const { return halfOpen_; }
     const ConnectionLimits& Bounds() const { return limits_; }
     std::uint64_t RefusedRequests() const { return refusedRequests_; }
+    // Datagrams read so far.
+    std::uint64_t Datagrams() const { return datagrams_; }
 
 private:
     // 1: drop the datagram; 0: ENet reads it.
@@ -59,6 +61,7 @@ private:
     std::size_t halfOpen_ = 0;
     std::unordered_map<std::uint32_t, std::size_t> halfOpenFrom_;  // by IPv4 address
     std::uint64_t refusedRequests_ = 0;
+    std::uint64_t datagrams_ = 0;
     std::uint64_t refusedLogged_ = 0;
     std::int64_t lastRefusalLogMs_ = 0;
     std::int64_t nowMs_ = 0;

@@ -119,7 +119,11 @@ int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
     ENetEvent e;
     int count = 0;
     Census(handler);
+    // ENet reads at most this many datagrams per service call.
+    constexpr std::uint64_t kReadsPerService = 256;
+    const std::uint64_t before = guard_->Datagrams();
     int r = guard_->Service(host_, &e, timeoutMs);
+    backlogged_ = guard_->Datagrams() - before >= kReadsPerService;
     while (r > 0) {
         ++count;
         Event out;

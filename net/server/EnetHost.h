@@ -75,6 +75,9 @@ public:
     std::size_t HalfOpenPeers() const { return guard_->HalfOpen(); }
     // Peer slots ENet walks on each pass (those in use and a margin).
     std::size_t WalkedSlots() const { return guard_->ActiveSlots(); }
+    // True when the last Service read as many datagrams as ENet reads in one go:
+    // more are probably waiting.
+    bool Backlogged() const { return backlogged_; }
 
 private:
     ENetPeer* FindPeer(PeerId id) const;
@@ -88,6 +91,7 @@ private:
     std::unordered_map<PeerId, ENetPeer*> peers_;
     PeerId nextPeerId_ = 1;
     PeerId peerIdStep_ = 1;
+    bool backlogged_ = false;
 };
 
 }  // namespace net::server

@@ -16,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 // While traffic flows ENet still wants a pass this often for its resends.
 constexpr std::uint32_t kBusyWaitMs = 5;
+// Events a thread gathers while the rooms are busy before it waits for them.
+constexpr std::size_t kMaxCarriedEvents = 4096;
 
 }  // namespace
 
@@ -86,12 +88,16 @@ void NetworkThread::Loop() {
         const bool due = dueMs_ != 0 && start - lastHandled >= std::chrono::milliseconds(dueMs_);
         const std::size_t work = Pass(due);
         const bool busy = work > 0;
-        if (busy || due) lastHandled = start;
+        if (handled_) lastHandled = start;
         if (stop_.load()) break;
+        // Another thread holds the rooms: read on and hand it all over in a moment.
+        if (carrying_) continue;
         // A window pays only when traffic is dense (more than one item per window);
         // sparse traffic is answered at once and the thread sleeps on the socket.
         const bool dense = work > 1 || start - lastBusy < std::chrono::microseconds(batchUs_);
         if (busy) lastBusy = start;
+        // A backlog is read at once: a window now would only let the socket overflow.
+        if (busy && host_->Backlogged()) continue;
         if (busy && dense && batchUs_ > 0) {
             // Let the next datagrams gather; what is posted meanwhile waits for the pass.
             auto until = start + std::chrono::microseconds(batchUs_);
@@ -115,8 +121,9 @@ void NetworkThread::Loop() {
     auto until = Clock::now() + std::chrono::milliseconds(graceMs_);
     while (host_->ConnectedPeers() > 0 && Clock::now() < until) {
         Pass(false);
-        Wait(kBusyWaitMs);
+        if (!carrying_) Wait(kBusyWaitMs);
     }
+    if (carrying_) handler_(batch_, local_, true);
     forcedOut_ = host_->DisconnectAllNow(DisconnectReason::ServerShutdown);
 }
 
@@ -145,14 +152,23 @@ std::size_t NetworkThread::Pass(bool callHandler) {
         work += out.Sends().size() + out.Drops().size();
         if (!out.Empty()) host_->Deliver(out);
     }
-    batch_.Clear();
+    if (!carrying_) batch_.Clear();
+    const std::size_t carried = batch_.events.size();
     host_->Service(0, [&](const EnetHost::Event& e) {
         batch_.events.push_back(
             InboundEvent{e.kind, e.peer, e.channel, batch_.arena.size(), e.data.size(), e.address, e.rttMs});
         batch_.arena.insert(batch_.arena.end(), e.data.begin(), e.data.end());
     });
-    work += batch_.events.size();
-    if (!batch_.events.empty() || callHandler) handler_(batch_, local_);
+    const std::size_t heard = batch_.events.size() - carried;
+    work += heard;
+    handled_ = false;
+    if (!batch_.events.empty() || callHandler) {
+        // Waiting for the rooms' lock would take this thread off its core; while there
+        // is something to read it reads instead, up to a bound.
+        const bool mustHandle = (carrying_ && heard == 0) || batch_.events.size() >= kMaxCarriedEvents;
+        handled_ = handler_(batch_, local_, mustHandle);
+        carrying_ = !handled_;
+    }
     if (!local_.Empty()) {
         // Answers to what was heard: counted with it.
         work = std::max<std::size_t>(work, 1);

@@ -49,8 +49,10 @@ class NetworkThread {
 public:
     // Called on the network thread after every pass that heard something, and at
     // least every dueMs when that is not 0 (time-driven work). Sends for this
-    // thread's own peers go into local; the rest are posted to their threads.
-    using Handler = std::function<void(const InboundBatch& batch, Outbox& local)>;
+    // thread's own peers go into local; the rest are posted to their threads. Unless
+    // mustHandle, it may decline (false: the logic is busy on another thread); the
+    // batch is then offered again, with what arrived meanwhile, on the next pass.
+    using Handler = std::function<bool(const InboundBatch& batch, Outbox& local, bool mustHandle)>;
 
     NetworkThread(std::unique_ptr<EnetHost> host, Handler handler, std::uint32_t dueMs, std::uint32_t batchUs);
     ~NetworkThread();
@@ -87,6 +89,8 @@ private:
     std::atomic<bool> pending_{false};   // posted_ holds something
     std::atomic<bool> sleeping_{false};  // in Wait: a post must wake it
     InboundBatch batch_;
+    bool carrying_ = false;  // batch_ was declined and waits for the next pass
+    bool handled_ = false;   // the last pass's batch reached the handler
     Outbox local_;
     std::atomic<bool> stop_{false};
     std::uint32_t graceMs_ = 0;

@@ -58,9 +58,14 @@ bool ThreadedRoomService::Start(std::string* error) {
         }
         port = host->Port();  // a free port picked by the first host is shared by the rest
         const std::size_t index = network_.size();
-        auto handler = [this, index](const InboundBatch& batch, Outbox& local) {
-            std::lock_guard lock(logicMutex_);
+        auto handler = [this, index](const InboundBatch& batch, Outbox& local, bool mustHandle) {
+            std::unique_lock lock(logicMutex_, std::defer_lock);
+            if (mustHandle)
+                lock.lock();
+            else if (!lock.try_lock())
+                return false;
             Handle(index, batch, local);
+            return true;
         };
         // The first thread also wakes for the logic's tick when no traffic comes.
         network_.push_back(std::make_unique<NetworkThread>(std::move(host), handler,

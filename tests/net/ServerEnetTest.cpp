@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "net/Protocol.h"
+#include "net/server/NetworkThread.h"
 #include "net/server/RoomService.h"
 #include "net/server/ThreadedRoomService.h"
 
@@ -292,6 +294,53 @@ TEST_F(ServerThreadedTest, SilentConnectionsAreDroppedWithoutAnyTraffic) {
     ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
     ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->disconnected; }); }));
     for (auto& c : clients) EXPECT_EQ(c->disconnectData, static_cast<std::uint32_t>(DisconnectReason::ProtocolError));
+}
+
+// A network thread whose handler declines (the rooms are busy on another thread)
+// offers the same events again with what arrived meanwhile, in arrival order, and
+// loses none.
+TEST(NetworkThreadTest, DeclinedBatchesComeBackWholeAndInOrder) {
+    std::string error;
+    auto host = EnetHost::Listen("127.0.0.1", 0, {}, &error);
+    ASSERT_TRUE(host) << error;
+    std::mutex mutex;
+    std::vector<std::string> seen;  // "connect" and the pings' nonces
+    int declines = 0;
+    auto handler = [&](const InboundBatch& batch, Outbox&, bool mustHandle) {
+        std::lock_guard lock(mutex);
+        // Declines every other offer that it may decline.
+        if (!mustHandle && !batch.events.empty() && declines++ % 2 == 0) return false;
+        for (const auto& e : batch.events) {
+            if (e.kind == EnetHost::Event::Kind::Connected) seen.push_back("connect");
+            if (e.kind != EnetHost::Event::Kind::Received) continue;
+            auto m = Decode(batch.Bytes(e));
+            if (m && std::holds_alternative<Ping>(*m)) seen.push_back(std::to_string(std::get<Ping>(*m).token));
+        }
+        return true;
+    };
+    NetworkThread thread(std::move(host), handler, 0, 0);
+    thread.Start();
+    RawClient client;
+    client.Connect(thread.Port());
+    constexpr int kPings = 40;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int sent = 0;
+    auto count = [&] {
+        std::lock_guard lock(mutex);
+        return seen.size();
+    };
+    while (count() < kPings + 1 && std::chrono::steady_clock::now() < until) {
+        client.Pump();
+        if (client.connected && sent < kPings) client.Send(Ping{static_cast<std::uint32_t>(sent++)});
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    thread.RequestStop(0);
+    thread.Join();
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kPings + 1));
+    EXPECT_EQ(seen[0], "connect");
+    for (int i = 0; i < kPings; ++i) EXPECT_EQ(seen[i + 1], std::to_string(i));
+    EXPECT_GT(declines, 1);
 }
 
 }  // namespace
