@@ -1,5 +1,6 @@
 #include "game/player/HitBoxATK.h"
 
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/player/PlayerCombat.h"
 
@@ -36,7 +37,11 @@ void HitBoxATK::OnTriggerEnter(engine::Collider& other) {
     if (!PlayerCombat) return;  // not set up by a fighter: it hits nothing
     std::string_view target = TargetTag(GlobalVariablesManager::CurrentGameState, isAI);
     if (target.empty() || !other.CompareTag(target)) return;
-    if (auto* victim = other.gameObject().GetComponent<game::PlayerCombat>()) victim->PlayerGetHit();
+    auto* victim = other.gameObject().GetComponent<game::PlayerCombat>();
+    if (!victim) return;
+    // The special attack's pulses are told apart in the log, as the projectile's hits are.
+    if (PlayerCombat->HitBox_SpecialAttack.Get() == this) engine::Log("Special attack: hit " + std::string(target));
+    victim->PlayerGetHit();
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole online fight between two game processes through one room service, as players
 # would have it: the creator waits in its lobby, the joiner arrives, the creator accepts,
-# both load the stage, the creator's script wins by knock-out, both take their reward,
+# both load the stage, the creator's script wins by knock-out (a projectile and a special
+# attack among its hits), both take their reward,
 # go back to their menus and exit 0. Then their save files and analytics logs are read.
 # Usage: two_process_fight.sh SAURIA SAURIA_SERVER SCRIPT_DIR WORK_DIR
 set -u
@@ -59,6 +60,13 @@ for side in creator joiner; do
     grep -q '"TotalNumberGamesPlayed": 1,\?$' "$work/$side/save.json" || fail "$side: TotalNumberGamesPlayed is not 1"
     grep -q '"AA_Online_GameStarted"' "$work/$side/analytics.jsonl" || fail "$side: no online start event"
 done
+# Only the attacker's device reports a contact (and logs what landed); the special attack
+# itself plays on both copies.
+grep -q "^Fighter Player (Player): projectile fired" "$work/creator.log" || fail "the creator fired no projectile"
+grep -q "^Projectile: hit OtherPlayer" "$work/creator.log" || fail "the creator's projectile hit nothing"
+grep -q "^Fighter Player (Player): special attack" "$work/creator.log" || fail "the creator's special attack did not start"
+grep -q "^Special attack: hit OtherPlayer" "$work/creator.log" || fail "the creator's special attack hit nothing"
+grep -q "^Fighter Player (OtherPlayer): special attack" "$work/joiner.log" || fail "the joiner never saw the creator's special attack"
 grep -q '"CurrentPlayerGold": 120,\?$' "$work/creator/save.json" || fail "the winner does not hold 120 gold"
 grep -q '"CurrentPlayerGold": 30,\?$' "$work/joiner/save.json" || fail "the loser does not hold 30 gold"
 grep -q '"AA_Victory"' "$work/creator/analytics.jsonl" || fail "the winner's analytics hold no victory"
