@@ -149,14 +149,7 @@ bool SceneRenderer::Create(CharacterArt art, std::string* error) {
     if (!lit_.Build(kLitVertex, kLitFragment, error) || !glow_.Build(kGlowVertex, kGlowFragment, error)) return false;
     meshes_.Create();
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
-    glGenVertexArrays(1, &glowVao_);
-    glBindVertexArray(glowVao_);
-    glGenBuffers(1, &glowVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, glowVbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindVertexArray(0);
+    glowQuad_.Create(corners);
     return true;
 }
 
@@ -361,7 +354,7 @@ void SceneRenderer::DrawView(const engine::Camera& camera, int width, int height
 
     if (!billboards_.empty()) {
         glow_.Use();
-        glBindVertexArray(glowVao_);
+        glowQuad_.Bind();
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         Vector3 right = ct.right(), up = ct.up();
         glUniformMatrix4fv(glow_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);

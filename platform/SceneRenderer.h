@@ -60,7 +60,7 @@ private:
     CharacterArt art_;
     GlProgram lit_, glow_;
     MeshLibrary meshes_;
-    unsigned glowVao_ = 0, glowVbo_ = 0;
+    GlQuad glowQuad_;
 
     std::unordered_map<const engine::Transform*, Mat4> poses_;
     std::vector<Item> opaque_, transparent_;

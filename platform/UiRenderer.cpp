@@ -67,24 +67,12 @@ Rect Inset(const Rect& r, float fx, float fy) {
 
 }  // namespace
 
-UiRenderer::~UiRenderer() {
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-}
-
 bool UiRenderer::Create(InterfaceArt art, std::string* error) {
     art_ = std::move(art);
     if (!text_.Open(art_.fonts, error)) return false;
     if (!program_.Build(kVertex, kFragment, error)) return false;
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindVertexArray(0);
+    quad_.Create(corners);
     return true;
 }
 
@@ -131,7 +119,7 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
     glUniform2f(program_.Uniform("uScreen"), screen.x, screen.y);
     glUniform1i(program_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
+    quad_.Bind();
 
     std::unordered_map<const engine::GameObject*, Rect> rects;
     for (const engine::UIElement& e : engine::UILayout::DrawList(screen)) {

@@ -24,7 +24,6 @@ public:
     UiRenderer() = default;
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
-    ~UiRenderer();
 
     bool Create(InterfaceArt art, std::string* error);
     void Draw(int width, int height, const InputRouter* input);
@@ -37,7 +36,7 @@ private:
     InterfaceArt art_;
     TextCache text_;
     GlProgram program_;
-    unsigned vao_ = 0, vbo_ = 0;
+    GlQuad quad_;
     int width_ = 1, height_ = 1;
 };
 

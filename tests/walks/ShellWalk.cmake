@@ -1,19 +1,9 @@
 # Walks of the app shell with the real runner, each in a save folder of its own.
 #   cmake -DSAURIA=<sauria> -DWORK_DIR=<dir> -DWALK=pause_options|robo -DSCRIPTS=<walks folder> -P ShellWalk.cmake
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
+include(${CMAKE_CURRENT_LIST_DIR}/WalkRun.cmake)
 
 function(run)
-  execute_process(
-    COMMAND "${SAURIA}" --headless --seed 7 --language English --save-dir "${WORK_DIR}" ${ARGN}
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(log "${out}${err}")
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "sauria ended with ${result}:\n${log}")
-  endif()
-  if(log MATCHES "UI: [^\n]*" OR log MATCHES "input: [^\n]*")
-    message(FATAL_ERROR "a scripted step did nothing: ${CMAKE_MATCH_0}\n${log}")
-  endif()
+  run_sauria(--language English ${ARGN})
   set(log "${log}" PARENT_SCOPE)
 endfunction()
 

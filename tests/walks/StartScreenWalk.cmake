@@ -2,22 +2,10 @@
 # own and deterministic under --seed, then the save file checked.
 #   cmake -DSAURIA=<sauria> -DWORK_DIR=<dir> -DWALK=quickfights|mission|challenge|customisation
 #         -DSCRIPTS=<folder of the .input files> -P StartScreenWalk.cmake
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
+include(${CMAKE_CURRENT_LIST_DIR}/WalkRun.cmake)
 
 function(play language)
-  execute_process(
-    COMMAND "${SAURIA}" --headless --seed 7 --seconds 900 --language ${language} --save-dir "${WORK_DIR}"
-            --input "${SCRIPTS}/${WALK}.input"
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(log "${out}${err}")
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "sauria ended with ${result}:\n${log}")
-  endif()
-  # Every scripted press found its button, and the script ran to its quit.
-  if(log MATCHES "UI: [^\n]*" OR log MATCHES "input: [^\n]*")
-    message(FATAL_ERROR "a scripted step did nothing: ${CMAKE_MATCH_0}\n${log}")
-  endif()
+  run_sauria(--seconds 900 --language ${language} --input "${SCRIPTS}/${WALK}.input")
   if(log MATCHES "frames: 54000")
     message(FATAL_ERROR "the walk never reached its quit\n${log}")
   endif()
