@@ -9,27 +9,31 @@
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace detail {
-
-State& S() {
-    static State state;
-    return state;
-}
-
-}  // namespace detail
 
 using detail::S;
 
 namespace {
 
+static_assert(static_cast<int>(FramePhase::AfterLateUpdate) + 1 == detail::SystemTable::kPhases);
+
+void DropRemovedSystems() {
+    auto& table = S().systems;
+    if (table.running > 0 || !table.anyRemoved) return;
+    table.anyRemoved = false;
+    for (auto& list : table.phases) std::erase_if(list, [](const auto& e) { return e->removed; });
+}
+
 void RunSystems(FramePhase phase) {
-    auto& s = S();
-    // Index loop: a system may add systems.
-    for (size_t i = 0; i < s.systems.size(); ++i)
-        if (s.systems[i].phase == phase) {
-            auto fn = s.systems[i].fn;
-            fn();
-        }
+    auto& table = S().systems;
+    auto& list = table.phases[static_cast<int>(phase)];
+    ++table.running;
+    // Index loop: a system may add systems, which run in this pass when they share its phase.
+    for (size_t i = 0; i < list.size(); ++i) {
+        detail::SystemEntry* e = list[i].get();
+        if (!e->removed) e->fn();
+    }
+    --table.running;
+    DropRemovedSystems();
 }
 
 bool Runs(const Component* c) {
@@ -234,13 +238,18 @@ void Runtime::Reset() {
 int Runtime::AddSystem(FramePhase phase, std::string name, std::function<void()> fn) {
     auto& s = S();
     int id = s.nextSystemId++;
-    s.systems.push_back({id, phase, std::move(name), std::move(fn)});
+    s.systems.phases[static_cast<int>(phase)].push_back(
+        std::make_unique<detail::SystemEntry>(detail::SystemEntry{id, phase, std::move(name), std::move(fn)}));
     return id;
 }
 
 void Runtime::RemoveSystem(int id) {
     auto& s = S();
-    std::erase_if(s.systems, [id](const detail::SystemEntry& e) { return e.id == id; });
+    for (auto& list : s.systems.phases)
+        for (auto& e : list)
+            if (e->id == id) e->removed = true;
+    s.systems.anyRemoved = true;
+    DropRemovedSystems();
     std::erase_if(s.resetHooks, [id](const auto& e) { return e.first == id; });
 }
 

@@ -67,6 +67,16 @@ struct SystemEntry {
     FramePhase phase;
     std::string name;
     std::function<void()> fn;
+    bool removed = false;  // removed while its phase ran; dropped once the pass ends
+};
+
+// The systems of each phase in registration order. Entries stay put while a phase
+// runs, so a system may add or remove systems (its own included) from inside.
+struct SystemTable {
+    static constexpr int kPhases = 4;
+    std::vector<std::unique_ptr<SystemEntry>> phases[kPhases];
+    int running = 0;  // phase passes under way
+    bool anyRemoved = false;
 };
 
 struct State {
@@ -109,12 +119,16 @@ struct State {
     int asyncLoadFrames = 5;
 
     // Systems.
-    std::vector<SystemEntry> systems;
+    SystemTable systems;
     std::vector<std::pair<int, std::function<void()>>> resetHooks;
     int nextSystemId = 1;
 };
 
-State& S();
+// Inline: the frame loop and the clock read it many times a frame.
+inline State& S() {
+    static State state;
+    return state;
+}
 
 // Scene plumbing used by Runtime::Step.
 void ProcessSceneQueue();

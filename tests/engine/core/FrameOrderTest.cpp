@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,49 @@ TEST_F(InvokeTest, ACallOfAComponentDestroyedWithItsSceneIsDropped) {
     SceneManager::LoadScene("InvokeTest_Empty");
     Runtime::Run(60);
     EXPECT_EQ(calledOps, 0);
+}
+
+// ---- systems added or removed while their phase runs ---------------------------------------
+
+class SystemsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Runtime::Reset();
+        calls.clear();
+    }
+    void TearDown() override {
+        for (int id : ids) Runtime::RemoveSystem(id);
+        Runtime::Reset();
+    }
+    int Add(FramePhase phase, std::function<void()> fn) {
+        ids.push_back(Runtime::AddSystem(phase, "SystemsTest", std::move(fn)));
+        return ids.back();
+    }
+    std::vector<int> ids;
+};
+
+TEST_F(SystemsTest, ASystemAddedOrRemovedDuringItsPhaseTakesEffectInThatPass) {
+    int removed = 0;
+    bool grown = false;
+    Add(FramePhase::EarlyUpdate, [&] {
+        Rec("A");
+        if (grown) return;
+        grown = true;
+        Add(FramePhase::EarlyUpdate, [] { Rec("C"); });  // later in this very pass
+        Add(FramePhase::Physics, [] { Rec("D"); });
+        Runtime::RemoveSystem(removed);
+    });
+    removed = Add(FramePhase::EarlyUpdate, [] { Rec("B"); });
+    // Removes itself while it runs: what it captured must outlive the call.
+    std::string label = "once, and the text it holds still readable after its removal";
+    int self = 0;
+    self = Add(FramePhase::EarlyUpdate, [&self, label] {
+        Runtime::RemoveSystem(self);
+        Rec(label);
+    });
+    Runtime::Step();
+    Runtime::Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", label, "C", "D", "A", "C", "D"}));
 }
 
 }  // namespace
