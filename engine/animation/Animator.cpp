@@ -11,21 +11,28 @@
 namespace engine {
 namespace {
 
-// Enabled animators in creation order: the order they are updated in.
-std::vector<Animator*>& Registry() {
-    static std::vector<Animator*> list;
-    return list;
+struct Animators {
+    std::vector<Animator*> enabled;  // in creation order: the order they are updated in
+    // The frame's pass walks a copy, as an event may enable or destroy animators; one
+    // destroyed meanwhile is nulled here. Kept to spare an allocation a frame.
+    std::vector<Animator*> pass;
+};
+
+Animators& Registry() {
+    static Animators animators;
+    return animators;
 }
 
 void UpdateAll() {
     float dt = Time::DeltaTime();
     if (!(dt > 0)) return;
-    // A snapshot (an event may enable or destroy animators), kept to spare an allocation a frame.
-    static std::vector<Ref<Animator>> batch;
-    batch.assign(Registry().begin(), Registry().end());
-    for (auto& a : batch)
-        if (a && a->started() && a->isActiveAndEnabled()) a->Advance(dt);
-    batch.clear();
+    auto& r = Registry();
+    r.pass = r.enabled;
+    for (size_t i = 0; i < r.pass.size(); ++i) {
+        Animator* a = r.pass[i];
+        if (a && a->IsAlive() && a->started() && a->isActiveAndEnabled()) a->Advance(dt);
+    }
+    r.pass.clear();
 }
 
 void EnsureSystem() {
@@ -42,7 +49,11 @@ const std::string& NoName() {
 
 }  // namespace
 
-Animator::~Animator() { std::erase(Registry(), this); }
+Animator::~Animator() {
+    auto& r = Registry();
+    std::erase(r.enabled, this);
+    std::replace(r.pass.begin(), r.pass.end(), this, static_cast<Animator*>(nullptr));
+}
 
 int Animator::StringToHash(std::string_view name) {
     std::uint32_t h = 2166136261u;
@@ -55,14 +66,14 @@ int Animator::StringToHash(std::string_view name) {
 
 void Animator::OnEnable() {
     EnsureSystem();
-    auto& list = Registry();
+    auto& list = Registry().enabled;
     if (std::find(list.begin(), list.end(), this) != list.end()) return;
     auto at = std::upper_bound(list.begin(), list.end(), this,
                                [](const Animator* a, const Animator* b) { return a->InstanceId() < b->InstanceId(); });
     list.insert(at, this);
 }
 
-void Animator::OnDisable() { std::erase(Registry(), this); }
+void Animator::OnDisable() { std::erase(Registry().enabled, this); }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
@@ -71,6 +82,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     warnedOperations_.clear();
     state_ = -1;
     ++enterCount_;
+    changed_ = 0;
     if (!controller_) return;
     for (const auto& p : controller_->parameters()) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     Enter(controller_->defaultState(), 0, 0);
@@ -83,62 +95,62 @@ bool Animator::LoadController(std::string_view path) {
     return true;
 }
 
-const AnimatorParameter* Animator::Param(int id, AnimatorParameterType type, const char* what) const {
+int Animator::Param(int id, AnimatorParameterType type, const char* what) const {
     int index = controller_ ? controller_->FindParameter(id) : -1;
     if (index < 0) {
         if (warned_.insert(id).second)
             LogWarning("Animator on " + name() + ": " + what + " of unknown parameter " + std::to_string(id));
-        return nullptr;
+        return -1;
     }
     const AnimatorParameter& p = controller_->parameters()[static_cast<size_t>(index)];
     bool fits = p.type == type || (type == AnimatorParameterType::Bool && p.type == AnimatorParameterType::Trigger);
     if (!fits) {
         if (warned_.insert(id).second)
             LogWarning("Animator on " + name() + ": " + what + " does not fit parameter \"" + p.name + "\"");
-        return nullptr;
+        return -1;
     }
-    return &p;
+    return index;
 }
 
-Animator::Value* Animator::ValueOf(int id) {
-    int index = controller_ ? controller_->FindParameter(id) : -1;
-    return index < 0 ? nullptr : &values_[static_cast<size_t>(index)];
+template <class T>
+void Animator::Store(int index, T Value::*field, T value) {
+    if (index < 0) return;
+    T& slot = values_[static_cast<size_t>(index)].*field;
+    if (slot != value) changed_ |= AnimatorController::ParameterBit(index);
+    slot = value;  // also when equal: -0 and 0 compare equal but read back apart
 }
 
-const Animator::Value* Animator::ValueOf(int id) const { return const_cast<Animator*>(this)->ValueOf(id); }
-
-void Animator::SetTrigger(int id) {
-    if (Param(id, AnimatorParameterType::Trigger, "SetTrigger")) ValueOf(id)->b = true;
-}
+void Animator::SetTrigger(int id) { Store(Param(id, AnimatorParameterType::Trigger, "SetTrigger"), &Value::b, true); }
 
 void Animator::ResetTrigger(int id) {
-    if (Param(id, AnimatorParameterType::Trigger, "ResetTrigger")) ValueOf(id)->b = false;
+    Store(Param(id, AnimatorParameterType::Trigger, "ResetTrigger"), &Value::b, false);
 }
 
-void Animator::SetBool(int id, bool value) {
-    if (Param(id, AnimatorParameterType::Bool, "SetBool")) ValueOf(id)->b = value;
-}
+void Animator::SetBool(int id, bool value) { Store(Param(id, AnimatorParameterType::Bool, "SetBool"), &Value::b, value); }
 
 void Animator::SetFloat(int id, float value) {
     if (!std::isfinite(value)) {
         LogWarning("Animator on " + name() + ": non-finite SetFloat ignored");
         return;
     }
-    if (Param(id, AnimatorParameterType::Float, "SetFloat")) ValueOf(id)->f = value;
+    Store(Param(id, AnimatorParameterType::Float, "SetFloat"), &Value::f, value);
 }
 
-void Animator::SetInteger(int id, int value) {
-    if (Param(id, AnimatorParameterType::Int, "SetInteger")) ValueOf(id)->i = value;
-}
+void Animator::SetInteger(int id, int value) { Store(Param(id, AnimatorParameterType::Int, "SetInteger"), &Value::i, value); }
 
-bool Animator::GetBool(int id) const { return Param(id, AnimatorParameterType::Bool, "GetBool") && ValueOf(id)->b; }
+bool Animator::GetBool(int id) const {
+    int index = Param(id, AnimatorParameterType::Bool, "GetBool");
+    return index >= 0 && values_[static_cast<size_t>(index)].b;
+}
 
 float Animator::GetFloat(int id) const {
-    return Param(id, AnimatorParameterType::Float, "GetFloat") ? ValueOf(id)->f : 0.0f;
+    int index = Param(id, AnimatorParameterType::Float, "GetFloat");
+    return index >= 0 ? values_[static_cast<size_t>(index)].f : 0.0f;
 }
 
 int Animator::GetInteger(int id) const {
-    return Param(id, AnimatorParameterType::Int, "GetInteger") ? ValueOf(id)->i : 0;
+    int index = Param(id, AnimatorParameterType::Int, "GetInteger");
+    return index >= 0 ? values_[static_cast<size_t>(index)].i : 0;
 }
 
 bool Animator::HasParameter(int id) const { return controller_ && controller_->FindParameter(id) >= 0; }
@@ -193,36 +205,36 @@ void Animator::Advance(float dt) {
 void Animator::FireEvents(double prev, double now, bool first) {
     const AnimatorState& st = controller_->states()[static_cast<size_t>(state_)];
     if (st.events.empty()) return;
-    struct Due {
-        double at;
-        const AnimationEvent* event;
-    };
-    std::vector<Due> due;
     double len = st.length;
     auto passed = [&](double t) { return (t > prev || (first && t >= prev)) && t <= now; };
+    // From the first due event on, the events belong to the controller, which the
+    // handlers cannot free while we hold it; a handler may destroy this animator.
+    std::shared_ptr<const AnimatorController> keep;
+    Ref<Animator> self;
+    auto fire = [&](const AnimationEvent& e) {
+        if (!keep) {
+            keep = controller_;
+            self = Ref<Animator>(this);
+        } else if (!self) {
+            return false;
+        }
+        if (gameObject().SendMessage(e.operation, e.intArgument) == 0 && warnedOperations_.insert(e.operation).second)
+            LogWarning("Animator on " + name() + ": event \"" + e.operation + "\" of state \"" + st.name +
+                       "\" has no receiver");
+        return true;
+    };
+    // In time order: the events are sorted, the laps come in turn.
     if (!st.loop) {
         for (const auto& e : st.events)
-            if (passed(e.time)) due.push_back({e.time, &e});
-    } else {
-        // Every lap the clock covered this frame.
-        long firstLap = static_cast<long>(std::floor(prev / len));
-        long lastLap = static_cast<long>(std::floor(now / len));
-        for (long lap = firstLap; lap <= lastLap; ++lap)
-            for (const auto& e : st.events) {
-                double t = lap * len + e.time;
-                if (passed(t)) due.push_back({t, &e});
-            }
+            if (passed(e.time) && !fire(e)) return;
+        return;
     }
-    // The events belong to the controller, which the handlers cannot free while we hold it.
-    auto keep = controller_;
-    Ref<Animator> self(this);
-    for (const Due& d : due) {
-        if (!self) return;
-        if (gameObject().SendMessage(d.event->operation, d.event->intArgument) == 0 &&
-            warnedOperations_.insert(d.event->operation).second)
-            LogWarning("Animator on " + name() + ": event \"" + d.event->operation + "\" of state \"" + st.name +
-                       "\" has no receiver");
-    }
+    // Every lap the clock covered this frame.
+    long firstLap = static_cast<long>(std::floor(prev / len));
+    long lastLap = static_cast<long>(std::floor(now / len));
+    for (long lap = firstLap; lap <= lastLap; ++lap)
+        for (const auto& e : st.events)
+            if (passed(lap * len + e.time) && !fire(e)) return;
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
@@ -261,23 +273,23 @@ bool Animator::ExitTimeReached(const AnimatorTransition& t, double prev, double 
 }
 
 bool Animator::TryTransitions(double prev, double now, bool first) {
-    auto tryOne = [&](int index) {
-        const AnimatorTransition& t = controller_->transitions()[static_cast<size_t>(index)];
-        if (t.from == AnimatorTransition::AnyState) {
-            if (t.to == state_ && !t.canTransitionToSelf) return false;
-            if (std::find(t.exceptFrom.begin(), t.exceptFrom.end(), state_) != t.exceptFrom.end()) return false;
-        }
-        if (!ExitTimeReached(t, prev, now, first) || !ConditionsHold(t)) return false;
+    const bool settled = triedEnter_ == enterCount_;
+    const std::uint64_t changed = changed_;
+    const auto& transitions = controller_->transitions();
+    const auto& candidates = settled && changed == 0 ? controller_->TimedCandidatesFrom(state_)
+                                                      : controller_->CandidatesFrom(state_);
+    for (const AnimatorController::Candidate& candidate : candidates) {
+        if (settled && !candidate.timed && !(candidate.reads & changed)) continue;  // still false
+        const AnimatorTransition& t = transitions[static_cast<size_t>(candidate.transition)];
+        if (!ExitTimeReached(t, prev, now, first) || !ConditionsHold(t)) continue;
         for (const AnimatorCondition& c : t.conditions)
             if (controller_->parameters()[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
                 values_[static_cast<size_t>(c.parameter)].b = false;
         Enter(t.to, 0, t.duration);
         return true;
-    };
-    for (int i : controller_->AnyStateTransitions())
-        if (tryOne(i)) return true;
-    for (int i : controller_->TransitionsFrom(state_))
-        if (tryOne(i)) return true;
+    }
+    triedEnter_ = enterCount_;
+    changed_ = 0;
     return false;
 }
 

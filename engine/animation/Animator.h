@@ -14,6 +14,7 @@
 // that same frame. A state change made by Play from an event ends the frame's
 // transitions. Nothing advances while the clock is stopped, the animator is
 // disabled or its object is inactive; the state is kept across that.
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -84,9 +85,11 @@ private:
         int i = 0;
         bool b = false;
     };
-    const AnimatorParameter* Param(int id, AnimatorParameterType type, const char* what) const;
-    Value* ValueOf(int id);
-    const Value* ValueOf(int id) const;
+    // Index of the parameter if it exists and fits the type (a trigger reads as a
+    // bool); -1, logged once per id, otherwise.
+    int Param(int id, AnimatorParameterType type, const char* what) const;
+    template <class T>
+    void Store(int index, T Value::*field, T value);
     void Enter(int state, float time, float transitionDuration);
     bool ConditionsHold(const AnimatorTransition& t) const;
     bool ExitTimeReached(const AnimatorTransition& t, double prev, double now, bool first) const;
@@ -100,6 +103,11 @@ private:
     bool fromStart_ = true;  // next advance includes the state's entry time
     float transitionLeft_ = 0;
     long enterCount_ = 0;  // changes with every state entered
+    // The transitions without exit time depend on the state and the parameters
+    // only: when the last try, in this same state entry, took none, only those whose
+    // parameters changed since can have come true.
+    long triedEnter_ = -1;         // enterCount_ of that try
+    std::uint64_t changed_ = 0;    // parameter bits written with a new value since
     mutable std::set<int> warned_;
     std::set<std::string> warnedOperations_;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -84,6 +85,24 @@ public:
             else
                 c->fromState_[static_cast<size_t>(from)].push_back(static_cast<int>(i));
         }
+        c->candidates_.assign(c->states_.size(), {});
+        c->timedCandidates_.assign(c->states_.size(), {});
+        for (size_t s = 0; s < c->states_.size(); ++s) {
+            const int state = static_cast<int>(s);
+            auto add = [&](int i) {
+                const AnimatorTransition& t = c->transitions_[static_cast<size_t>(i)];
+                AnimatorController::Candidate candidate{t.reads, i, t.hasExitTime};
+                c->candidates_[s].push_back(candidate);
+                if (t.hasExitTime) c->timedCandidates_[s].push_back(candidate);
+            };
+            for (int i : c->anyState_) {
+                const AnimatorTransition& t = c->transitions_[static_cast<size_t>(i)];
+                if (t.to == state && !t.canTransitionToSelf) continue;
+                if (std::find(t.exceptFrom.begin(), t.exceptFrom.end(), state) != t.exceptFrom.end()) continue;
+                add(i);
+            }
+            for (int i : c->fromState_[s]) add(i);
+        }
         return c;
     }
 
@@ -120,7 +139,7 @@ private:
                 Problem("parameter \"" + name + "\" has unknown type \"" + type + "\"; left out");
                 continue;
             }
-            if (c.parameterById_.count(param.id)) {
+            if (c.FindParameter(param.id) >= 0) {
                 Problem("parameter \"" + name + "\" is declared twice; the first stays");
                 continue;
             }
@@ -130,7 +149,8 @@ private:
                 param.defaultInt = static_cast<int>(std::lround(v));
             }
             param.defaultBool = Flag(p, "default", false);
-            c.parameterById_[param.id] = static_cast<int>(c.parameters_.size());
+            auto at = std::lower_bound(c.parameterById_.begin(), c.parameterById_.end(), std::pair{param.id, 0});
+            c.parameterById_.insert(at, {param.id, static_cast<int>(c.parameters_.size())});
             c.parameters_.push_back(std::move(param));
         }
     }
@@ -268,6 +288,7 @@ private:
                 return false;
             }
             tr.conditions.push_back(cond);
+            tr.reads |= AnimatorController::ParameterBit(index);
         }
         return true;
     }
@@ -350,14 +371,27 @@ int AnimatorController::FindState(std::string_view name) const {
 }
 
 int AnimatorController::FindParameter(int id) const {
-    auto it = parameterById_.find(id);
-    return it == parameterById_.end() ? -1 : it->second;
+    auto it = std::lower_bound(parameterById_.begin(), parameterById_.end(), id,
+                               [](const std::pair<int, int>& e, int key) { return e.first < key; });
+    return it != parameterById_.end() && it->first == id ? it->second : -1;
 }
 
-const std::vector<int>& AnimatorController::TransitionsFrom(int state) const {
-    static const std::vector<int> none;
-    if (state < 0 || static_cast<size_t>(state) >= fromState_.size()) return none;
-    return fromState_[static_cast<size_t>(state)];
+namespace {
+template <class T>
+const std::vector<T>& ListOf(const std::vector<std::vector<T>>& lists, int state) {
+    static const std::vector<T> none;
+    return state < 0 || static_cast<size_t>(state) >= lists.size() ? none : lists[static_cast<size_t>(state)];
+}
+}  // namespace
+
+const std::vector<int>& AnimatorController::TransitionsFrom(int state) const { return ListOf(fromState_, state); }
+
+const std::vector<AnimatorController::Candidate>& AnimatorController::CandidatesFrom(int state) const {
+    return ListOf(candidates_, state);
+}
+
+const std::vector<AnimatorController::Candidate>& AnimatorController::TimedCandidatesFrom(int state) const {
+    return ListOf(timedCandidates_, state);
 }
 
 }  // namespace engine

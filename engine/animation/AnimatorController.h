@@ -2,7 +2,7 @@
 // A state machine of clips, as data: parameters, states (clip length, loop,
 // speed, timed events) and transitions with conditions. Read from JSON files in
 // content/animation; a broken file is logged and gives no controller.
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +54,9 @@ struct AnimatorTransition {
     float exitTime = 1;   // normalised time of the source state
     float duration = 0;   // seconds reported by IsInTransition; states do not blend
     bool canTransitionToSelf = true;  // AnyState only
+    // One bit per parameter its conditions test, by index; the last bit stands for
+    // every parameter from index 63 on.
+    std::uint64_t reads = 0;
 };
 
 class AnimatorController {
@@ -77,6 +80,18 @@ public:
     // Indexes into transitions(), in file order: AnyState ones, and those leaving a state.
     const std::vector<int>& AnyStateTransitions() const { return anyState_; }
     const std::vector<int>& TransitionsFrom(int state) const;
+    // What an animator in a state tries each frame, in that order: the AnyState
+    // transitions that may leave it (not excepting it, not a refused self
+    // transition), then its own. Timed: only those with an exit time.
+    struct Candidate {
+        std::uint64_t reads;  // AnimatorTransition::reads
+        int transition;       // index into transitions()
+        bool timed;           // has an exit time
+    };
+    const std::vector<Candidate>& CandidatesFrom(int state) const;
+    const std::vector<Candidate>& TimedCandidatesFrom(int state) const;
+    // The bit of a parameter in AnimatorTransition::reads.
+    static std::uint64_t ParameterBit(int index) { return std::uint64_t{1} << (index < 63 ? index : 63); }
 
 private:
     friend class AnimatorControllerReader;
@@ -87,7 +102,8 @@ private:
     std::vector<AnimatorTransition> transitions_;
     std::vector<int> anyState_;
     std::vector<std::vector<int>> fromState_;
-    std::map<int, int> parameterById_;
+    std::vector<std::vector<Candidate>> candidates_, timedCandidates_;
+    std::vector<std::pair<int, int>> parameterById_;  // (id, index), by id
 };
 
 }  // namespace engine

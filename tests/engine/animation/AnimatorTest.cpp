@@ -293,5 +293,94 @@ TEST_F(AnimatorTest, WithoutAControllerEverythingIsInert) {
     EXPECT_TRUE(capture.Contains("cannot be opened"));
 }
 
+// A transition without exit time is tried again only when a parameter it tests has
+// changed since the last frame: each case holds a value that does not satisfy it for
+// a while, writes it again unchanged, then changes it, and the state must follow in
+// that same frame.
+struct HeldCase {
+    const char* name;
+    std::function<void(Animator&)> hold, change;
+    const char* from;  // played first
+    const char* to;
+};
+
+class HeldThenChanged : public AnimatorTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldThenChanged, FollowsInTheFrameOfTheChange) {
+    animator->Play(GetParam().from);
+    GetParam().hold(*animator);
+    Runtime::Run(5);
+    GetParam().hold(*animator);
+    Runtime::Run(5);
+    ASSERT_TRUE(animator->IsInState(GetParam().from));
+    GetParam().change(*animator);
+    Runtime::Step();
+    EXPECT_EQ(animator->CurrentStateName(), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldThenChanged,
+    ::testing::Values(
+        HeldCase{"FloatRises", [](Animator& a) { a.SetFloat("Speed", 0.4f); },
+                 [](Animator& a) { a.SetFloat("Speed", 0.6f); }, "Idle", "Walk"},
+        HeldCase{"FloatFalls", [](Animator& a) { a.SetFloat("Speed", 0.7f); },
+                 [](Animator& a) { a.SetFloat("Speed", 0.1f); }, "Walk", "Idle"},
+        HeldCase{"BoolSet", [](Animator& a) { a.SetBool("Flag", false); }, [](Animator& a) { a.SetBool("Flag", true); },
+                 "Idle", "Hold"},
+        HeldCase{"BoolCleared", [](Animator& a) { a.SetBool("Flag", true); },
+                 [](Animator& a) { a.SetBool("Flag", false); }, "Hold", "Idle"},
+        HeldCase{"IntAnyState", [](Animator& a) { a.SetInteger("Count", 2); },
+                 [](Animator& a) { a.SetInteger("Count", 3); }, "Idle", "Hurt"},
+        HeldCase{"TriggerAfterQuietFrames", [](Animator& a) { a.ResetTrigger("Go"); },
+                 [](Animator& a) { a.SetTrigger("Go"); }, "Idle", "Attack"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnimatorTest, ParameterSetByAnEventIsSeenByThatFramesTransitions) {
+    log->onCall = [&](const std::string& op, int) {
+        if (op == "Beat") animator->SetBool("Flag", true);
+    };
+    Runtime::Run(29);
+    ASSERT_TRUE(animator->IsInState("Idle"));
+    Runtime::Step();  // the clock passes 0.5 s: Beat
+    EXPECT_EQ(log->calls, (Calls{"Beat(0)@30"}));
+    EXPECT_TRUE(animator->IsInState("Hold"));
+}
+
+TEST_F(AnimatorTest, ParametersPastTheSixtyFourthAreWatchedToo) {
+    std::string params, sep;
+    for (int i = 0; i < 70; ++i) {
+        params += sep + R"({ "name": "P)" + std::to_string(i) + R"(", "type": "float" })";
+        sep = ",";
+    }
+    const std::string json = R"({ "name": "Wide", "parameters": [)" + params + R"(],
+      "states": [ { "name": "A", "loop": true }, { "name": "B", "loop": true }, { "name": "C", "loop": true } ],
+      "transitions": [
+        { "from": "A", "to": "B", "conditions": [ { "parameter": "P69", "mode": "greater", "threshold": 0.5 } ] },
+        { "from": "A", "to": "C", "conditions": [ { "parameter": "P64", "mode": "greater", "threshold": 0.5 } ] } ] })";
+    auto wide = AnimatorController::FromJson(json, "wide");
+    ASSERT_NE(wide, nullptr);
+    animator->SetController(wide);
+    Runtime::Run(3);
+    animator->SetFloat("P66", 1);  // tested by nobody
+    Runtime::Run(3);
+    EXPECT_TRUE(animator->IsInState("A"));
+    animator->SetFloat("P69", 1);
+    Runtime::Step();
+    EXPECT_TRUE(animator->IsInState("B"));
+}
+
+TEST_F(AnimatorTest, AnimatorDestroyedByAnEarlierOnesEventIsSkippedThatFrame) {
+    GameObject* later = GameObject::Create("Later");
+    auto* victim = later->AddComponent<Animator>();
+    victim->SetController(Fixture());
+    log->onCall = [&](const std::string& op, int) {
+        if (op == "Beat") Runtime::DestroyImmediately({later});
+    };
+    Ref<Animator> handle(victim);
+    Runtime::Run(31);  // Beat at frame 30, in the pass before the victim's turn
+    EXPECT_FALSE(handle);
+    EXPECT_TRUE(animator->IsInState("Idle"));
+}
+
 }  // namespace
 }  // namespace animtest
