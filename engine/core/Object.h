@@ -26,12 +26,17 @@ public:
     bool IsAlive() const { return life_->alive; }
     std::uint64_t InstanceId() const { return id_; }
 
+    // Changes whenever an object dies: a list of handles that was checked at one
+    // count has no null handle while the count stays.
+    static std::uint64_t Deaths() { return deaths_; }
+
 protected:
-    void MarkDead() { life_->alive = false; }
+    void MarkDead();
 
 private:
     std::shared_ptr<detail::Life> life_;
     std::uint64_t id_;
+    static inline std::uint64_t deaths_ = 0;
 };
 
 // Weak handle: reads as null once its target is destroyed.

@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the live controls of one kind, in the order they woke up, so that
 // scripts and lookups by name need not walk every object.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -37,12 +38,21 @@ public:
     }
 
 private:
-    static std::vector<Ref<T>>& List() {
-        static std::vector<Ref<T>> list;
-        return list;
+    struct Controls {
+        std::vector<Ref<T>> list;
+        std::uint64_t prunedAt = ~std::uint64_t{0};  // Object::Deaths() when last pruned
+    };
+    static Controls& R() {
+        static Controls controls;
+        return controls;
     }
+    static std::vector<Ref<T>>& List() { return R().list; }
+    // Only after a death can a handle have gone null.
     static void Prune() {
-        std::erase_if(List(), [](const Ref<T>& r) { return !r; });
+        auto& r = R();
+        if (r.prunedAt == Object::Deaths()) return;
+        std::erase_if(r.list, [](const Ref<T>& ref) { return !ref; });
+        r.prunedAt = Object::Deaths();
     }
 };
 

@@ -34,11 +34,9 @@ void Sweep() {
 void Tick() {
     auto& r = R();
     r.ticking = true;
-    // Index loop: callbacks may make tweens (they wait for the next frame anyway).
-    for (size_t i = 0; i < r.tweens.size(); ++i) {
-        auto s = r.tweens[i];
-        s->Tick();
-    }
+    // Index loop: callbacks may make tweens (they wait for the next frame anyway). Nothing
+    // leaves the list while it is walked (Sweep waits), so the states stay put.
+    for (size_t i = 0; i < r.tweens.size(); ++i) r.tweens[i]->Tick();
     r.ticking = false;
     Sweep();
 }

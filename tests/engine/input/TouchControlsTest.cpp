@@ -228,4 +228,22 @@ TEST_F(TouchButtonTest, CooldownClearsOnZeroBadValuesOrClear) {
     EXPECT_EQ(button->CooldownFraction(), 1.0f) << "no total: shown as full";
 }
 
+TEST_F(TouchButtonTest, ListsForgetDestroyedButtonsWhenTheyGo) {
+    auto* second = GameObject::Create("Second")->AddComponent<TouchButton>();
+    Runtime::Step();
+    EXPECT_EQ(TouchButton::All(), (std::vector<TouchButton*>{button, second}));
+    Destroy(&second->gameObject());
+    Runtime::Step();
+    EXPECT_EQ(TouchButton::All(), (std::vector<TouchButton*>{button}));
+    EXPECT_EQ(TouchButton::Find("Second"), nullptr);
+    // Between two lookups in one frame, without a frame end in between.
+    auto* third = GameObject::Create("Third")->AddComponent<TouchButton>();
+    EXPECT_EQ(TouchButton::Find("Third"), third);
+    Runtime::DestroyImmediately({&third->gameObject()});
+    EXPECT_EQ(TouchButton::All(), (std::vector<TouchButton*>{button}));
+    button->ShowCooldown(1, 1);
+    Runtime::Step();  // counts down the living only
+    EXPECT_LT(button->CooldownRemaining(), 1.0f);
+}
+
 }  // namespace

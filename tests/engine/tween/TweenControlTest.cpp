@@ -133,6 +133,21 @@ TEST_F(TweenControlTest, CallbacksMayKillOrRestartTheirOwnTween) {
     EXPECT_EQ(TweenManager::ActiveCount(), 0);
 }
 
+// The tween list grows (and moves) under the running callback, and everything is killed
+// from inside it: the tweens still to be ticked in that pass are neither lost nor freed.
+TEST_F(TweenControlTest, CallbackThatMakesManyTweensAndKillsAllLeavesThePassSound) {
+    int later = 0, made = 0;
+    DelayedCall(0.1f, [&] {
+        for (int i = 0; i < 64; ++i) DelayedCall(0, [&] { ++made; });
+        TweenManager::KillAll(false);
+    });
+    DelayedCall(0.1f, [&] { ++later; });  // after it in the list, killed before its turn
+    Runtime::Run(20);
+    EXPECT_EQ(later, 0);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(TweenManager::ActiveCount(), 0);
+}
+
 TEST_F(TweenControlTest, DestroyedTargetStopsTheTweenSilently) {
     Tween t = Drain();
     Runtime::Run(10);
