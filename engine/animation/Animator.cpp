@@ -83,6 +83,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     state_ = -1;
     ++enterCount_;
     changed_ = 0;
+    foundIndex_ = -1;
     if (!controller_) return;
     for (const auto& p : controller_->parameters()) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     Enter(controller_->defaultState(), 0, 0);
@@ -96,7 +97,14 @@ bool Animator::LoadController(std::string_view path) {
 }
 
 int Animator::Param(int id, AnimatorParameterType type, const char* what) const {
-    int index = controller_ ? controller_->FindParameter(id) : -1;
+    int index = foundIndex_;
+    if (index < 0 || foundId_ != id) {
+        index = controller_ ? controller_->FindParameter(id) : -1;
+        if (index >= 0) {
+            foundId_ = id;
+            foundIndex_ = index;
+        }
+    }
     if (index < 0) {
         if (warned_.insert(id).second)
             LogWarning("Animator on " + name() + ": " + what + " of unknown parameter " + std::to_string(id));

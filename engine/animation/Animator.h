@@ -108,6 +108,9 @@ private:
     // parameters changed since can have come true.
     long triedEnter_ = -1;         // enterCount_ of that try
     std::uint64_t changed_ = 0;    // parameter bits written with a new value since
+    // The last parameter found: a script sets the same one frame after frame.
+    mutable int foundId_ = 0;
+    mutable int foundIndex_ = -1;  // -1: nothing found yet with this controller
     mutable std::set<int> warned_;
     std::set<std::string> warnedOperations_;
 };

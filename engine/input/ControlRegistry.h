@@ -22,13 +22,6 @@ public:
         return out;
     }
 
-    // Calls fn on each live control without copying the list; fn must not add controls.
-    template <class Fn>
-    static void ForEach(Fn fn) {
-        Prune();
-        for (auto& r : List()) fn(*r.Get());
-    }
-
     // Enabled, on an active object, not being destroyed.
     static T* Find(std::string_view name) {
         Prune();

@@ -13,6 +13,24 @@ namespace engine {
 
 using Registry = detail::ControlRegistry<TouchButton>;
 
+namespace {
+// Awake buttons with a cooldown showing, the only ones a frame has to count down.
+std::vector<TouchButton*>& Cooling() {
+    static std::vector<TouchButton*> list;
+    return list;
+}
+}  // namespace
+
+TouchButton::~TouchButton() {
+    if (cooling_) std::erase(Cooling(), this);
+}
+
+void TouchButton::TrackCooldown() {
+    if (!awake_ || cooling_ || !(cooldownLeft_ > 0)) return;
+    cooling_ = true;
+    Cooling().push_back(this);
+}
+
 int TouchButton::AddPressListener(std::function<void()> fn) { return Add(std::move(fn), false); }
 int TouchButton::AddReleaseListener(std::function<void()> fn) { return Add(std::move(fn), true); }
 
@@ -94,6 +112,7 @@ void TouchButton::ShowCooldown(float timeLeft, float total) {
     }
     cooldownLeft_ = std::max(timeLeft, 0.0f);
     cooldownTotal_ = std::max(total, 0.0f);
+    TrackCooldown();
 }
 
 void TouchButton::ClearCooldown() { cooldownLeft_ = 0; }
@@ -108,17 +127,23 @@ TouchButton* TouchButton::Find(std::string_view name) { return Registry::Find(na
 std::vector<TouchButton*> TouchButton::All() { return Registry::All(); }
 
 void TouchButton::AdvanceCooldowns(float dt) {
-    Registry::ForEach([dt](TouchButton& b) {
-        if (b.cooldownLeft_ > 0) {
-            b.cooldownLeft_ -= dt;
-            if (b.cooldownLeft_ < 1e-5f) b.cooldownLeft_ = 0;  // float steps must not leave a sliver
+    // Each button counts on its own, so the order does not matter.
+    std::erase_if(Cooling(), [dt](TouchButton* b) {
+        if (b->IsAlive() && b->cooldownLeft_ > 0) {
+            b->cooldownLeft_ -= dt;
+            if (b->cooldownLeft_ < 1e-5f) b->cooldownLeft_ = 0;  // float steps must not leave a sliver
         }
+        if (b->IsAlive() && b->cooldownLeft_ > 0) return false;
+        b->cooling_ = false;
+        return true;
     });
 }
 
 void TouchButton::Awake() {
     TouchControls::RegisterScriptActions();
     Registry::Add(*this);
+    awake_ = true;
+    TrackCooldown();
 }
 
 void TouchButton::OnDisable() {

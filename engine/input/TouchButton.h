@@ -52,6 +52,7 @@ public:
     // Counts every cooldown down by dt (touch controls system, EarlyUpdate).
     static void AdvanceCooldowns(float dt);
 
+    ~TouchButton() override;
     void Awake() override;
     // A button that goes away while held is released (silently when destroyed).
     void OnDisable() override;
@@ -65,6 +66,8 @@ private:
     };
     int Add(std::function<void()> fn, bool release);
     void Notify(bool release);
+    // Joins the buttons AdvanceCooldowns counts down: awake, with a cooldown showing.
+    void TrackCooldown();
 
     std::vector<std::shared_ptr<Listener>> listeners_;
     int nextListenerId_ = 1;
@@ -72,6 +75,8 @@ private:
     bool shown_ = true;
     float cooldownLeft_ = 0;
     float cooldownTotal_ = 0;
+    bool awake_ = false;
+    bool cooling_ = false;  // in the counted-down list
 };
 
 }  // namespace engine

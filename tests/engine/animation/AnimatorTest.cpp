@@ -382,5 +382,24 @@ TEST_F(AnimatorTest, AnimatorDestroyedByAnEarlierOnesEventIsSkippedThatFrame) {
     EXPECT_TRUE(animator->IsInState("Idle"));
 }
 
+TEST_F(AnimatorTest, ParametersAreFoundAfreshInANewController) {
+    auto make = [](const char* first, const char* second) {
+        return AnimatorController::FromJson(std::string(R"({ "parameters": [ { "name": ")") + first +
+                                                R"(", "type": "float" }, { "name": ")" + second +
+                                                R"(", "type": "float" } ], "states": [ { "name": "S" } ] })",
+                                            "swapped");
+    };
+    animator->SetController(make("X", "Y"));
+    animator->SetFloat("X", 1);
+    animator->SetController(make("Y", "X"));  // the same names at swapped places
+    animator->SetFloat("X", 2);
+    EXPECT_EQ(animator->GetFloat("X"), 2.0f);
+    EXPECT_EQ(animator->GetFloat("Y"), 0.0f);
+    animator->SetController(make("Y", "Z"));
+    LogCapture capture;
+    animator->SetFloat("X", 3);
+    EXPECT_TRUE(capture.Contains("unknown parameter")) << "gone from this controller";
+}
+
 }  // namespace
 }  // namespace animtest

@@ -246,4 +246,29 @@ TEST_F(TouchButtonTest, ListsForgetDestroyedButtonsWhenTheyGo) {
     EXPECT_LT(button->CooldownRemaining(), 1.0f);
 }
 
+// Only awake buttons count down: one on an object that was never active keeps its
+// cooldown until it wakes, then counts from there.
+TEST_F(TouchButtonTest, CooldownOfAButtonNotYetAwakeWaitsForItsAwake) {
+    GameObject* hidden = GameObject::Create("Hidden");
+    hidden->SetActive(false);
+    auto* late = hidden->AddComponent<TouchButton>();
+    late->ShowCooldown(0.5f, 0.5f);
+    button->ShowCooldown(0.5f, 0.5f);
+    Runtime::Run(12);
+    EXPECT_FLOAT_EQ(late->CooldownRemaining(), 0.5f);
+    EXPECT_NEAR(button->CooldownRemaining(), 0.3f, 1e-5);
+    hidden->SetActive(true);
+    Runtime::Run(12);
+    EXPECT_NEAR(late->CooldownRemaining(), 0.3f, 1e-5);
+    EXPECT_NEAR(button->CooldownRemaining(), 0.1f, 1e-5);
+    // Cleared, then shown again before a frame ran: counted once a frame, not twice.
+    button->ClearCooldown();
+    button->ShowCooldown(0.5f, 0.5f);
+    Runtime::Run(6);
+    EXPECT_NEAR(button->CooldownRemaining(), 0.4f, 1e-5);
+    Destroy(hidden);
+    Runtime::Run(2);  // a destroyed button leaves the count without harm
+    EXPECT_TRUE(button->IsCoolingDown());
+}
+
 }  // namespace
