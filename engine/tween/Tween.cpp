@@ -49,7 +49,7 @@ Tween& Tween::SetRelative(bool relative) {
 }
 
 Tween& Tween::SetLink(const Object& object) {
-    if (state_ && !state_->killed) state_->link = object.LifeToken();
+    if (state_ && !state_->killed) state_->LinkTo(object.LifeToken());
     return *this;
 }
 

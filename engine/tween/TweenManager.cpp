@@ -1,5 +1,6 @@
 #include "engine/tween/TweenManager.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -12,6 +13,9 @@ struct Registry {
     std::vector<std::shared_ptr<detail::TweenState>> tweens;
     bool ticking = false;
     bool systemAdded = false;
+    // What the last sweep saw: while none of these moves, every listed tween is usable.
+    bool addedSinceSweep = false;
+    std::uint64_t sweptMarks = 0, sweptDeaths = 0;
 };
 
 Registry& R() {
@@ -23,12 +27,17 @@ Registry& R() {
 void Sweep() {
     auto& r = R();
     if (r.ticking || detail::TweenState::busy > 0) return;
+    if (!r.addedSinceSweep && r.sweptMarks == detail::TweenState::unusableMarks && r.sweptDeaths == Object::Deaths())
+        return;
     std::erase_if(r.tweens, [](const std::shared_ptr<detail::TweenState>& s) {
         if (s->Usable()) return false;
         s->killed = true;
         s->Release();
         return true;
     });
+    r.addedSinceSweep = false;
+    r.sweptMarks = detail::TweenState::unusableMarks;
+    r.sweptDeaths = Object::Deaths();
 }
 
 void Tick() {
@@ -47,7 +56,7 @@ void EnsureSystem() {
     r.systemAdded = true;
     Runtime::AddSystem(FramePhase::AfterUpdate, "tweens", Tick);
     Runtime::AddResetHook([] {
-        for (auto& s : R().tweens) s->killed = true;
+        for (auto& s : R().tweens) s->MarkKilled();
         Sweep();
     });
 }
@@ -59,6 +68,7 @@ void TweenManager::Add(std::shared_ptr<detail::TweenState> state) {
     EnsureSystem();
     Sweep();
     R().tweens.push_back(std::move(state));
+    R().addedSinceSweep = true;  // it may come linked to an object already gone
 }
 
 int TweenManager::ActiveCount() {

@@ -71,7 +71,7 @@ void TweenState::Finish() {
     backwards = false;
     SafeCall(onComplete, "completion");
     // The callback may have restarted it.
-    if (autoKill && complete) killed = true;
+    if (autoKill && complete) MarkKilled();
 }
 
 void TweenState::StartGoing() {
@@ -79,21 +79,16 @@ void TweenState::StartGoing() {
     playing = true;
 }
 
-void TweenState::Tick() {
-    if (killed) return;
-    if (!LinkAlive()) {
-        killed = true;
-        return;
-    }
-    if (!playing || holdFrame == Time::FrameCount()) return;
+void TweenState::TickPlaying() {
+    if (holdFrame == Time::FrameCount()) return;
     try {
         Advance(realtime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
     } catch (const std::exception& e) {
         LogError(std::string("tween stopped: its value setter failed: ") + e.what());
-        killed = true;
+        MarkKilled();
     } catch (...) {
         LogError("tween stopped: its value setter failed");
-        killed = true;
+        MarkKilled();
     }
 }
 
@@ -187,7 +182,7 @@ void TweenState::Complete() {
 void TweenState::Kill(bool completeFirst) {
     if (killed) return;
     if (completeFirst) Complete();
-    killed = true;
+    MarkKilled();
 }
 
 void TweenState::Release() {

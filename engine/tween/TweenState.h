@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the state behind a Tween handle and what moves the target value.
 // Game code uses Tween (Tween.h) and the factory functions (Tweens.h).
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -34,7 +35,7 @@ struct TweenState {
     std::function<void()> onComplete;
     std::function<void()> onRewind;
 
-    // Run state.
+    // Run state. Killed through MarkKilled, so that the tween list knows to sweep.
     bool killed = false;
     bool playing = true;
     bool backwards = false;
@@ -46,10 +47,29 @@ struct TweenState {
 
     bool LinkAlive() const { return !link || link->alive; }
     bool Usable() const { return !killed && LinkAlive(); }
+    void MarkKilled() {
+        killed = true;
+        ++unusableMarks;
+    }
+    // Links to another object's life; the tween list sweeps in case that one is gone.
+    void LinkTo(std::shared_ptr<Life> life) {
+        link = std::move(life);
+        ++unusableMarks;
+    }
+    // Changes whenever a tween may have stopped being usable other than by an object's
+    // death (Object::Deaths covers those).
+    static inline std::uint64_t unusableMarks = 0;
     double FullDuration() const;
 
-    // One frame of the tween system.
-    void Tick();
+    // One frame of the tween system; inline, as most tweens in the list are idle.
+    void Tick() {
+        if (killed) return;
+        if (!LinkAlive()) {
+            MarkKilled();
+            return;
+        }
+        if (playing) TickPlaying();
+    }
     // The handle's controls.
     void Play();
     void Pause() { playing = false; }
@@ -65,6 +85,7 @@ struct TweenState {
     static int busy;
 
 private:
+    void TickPlaying();
     void Advance(double dt);
     void EnsureStarted();
     void ApplyAt(double pos);

@@ -26,7 +26,7 @@ Tween Launch(std::unique_ptr<TweenTarget> target, float duration, const Object* 
         duration = 0;
     }
     s->duration = duration;
-    if (link) s->link = link->LifeToken();
+    if (link) s->LinkTo(link->LifeToken());
     s->holdFrame = Time::FrameCount();
     TweenManager::Add(s);
     return Tween(s);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,46 @@ TEST_F(TweenControlTest, CallbackThatMakesManyTweensAndKillsAllLeavesThePassSoun
     EXPECT_EQ(made, 0);
     EXPECT_EQ(TweenManager::ActiveCount(), 0);
 }
+
+// A tween that stops being usable lets go of its target and callbacks by the end of the
+// next frame, whichever way it stopped; a handle kept to it does not hold them.
+struct LetGoCase {
+    const char* name;
+    std::function<void(Tween&, Image*&, GameObject* other)> stop;
+};
+
+class LetGoTest : public TweenControlTest, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(LetGoTest, CallbacksAreReleased) {
+    GameObject* other = GameObject::Create("Other");
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    Tween t = Drain(0.5f).SetAutoKill(true).OnRewind([held] {});
+    held.reset();
+    Runtime::Run(3);
+    ASSERT_FALSE(watch.expired()) << "a running tween keeps its callbacks";
+    GetParam().stop(t, image, other);
+    Runtime::Run(2);
+    EXPECT_TRUE(watch.expired());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LetGoTest,
+    ::testing::Values(LetGoCase{"Killed", [](Tween& t, Image*&, GameObject*) { t.Kill(); }},
+                      LetGoCase{"Completed", [](Tween& t, Image*&, GameObject*) { t.Complete(); }},
+                      LetGoCase{"RanOut", [](Tween&, Image*&, GameObject*) { Runtime::Run(40); }},
+                      LetGoCase{"TargetDestroyed", [](Tween&, Image*& image, GameObject*) { Destroy(&image->gameObject()); }},
+                      LetGoCase{"LinkedObjectDestroyed",
+                                [](Tween& t, Image*&, GameObject* other) {
+                                    t.SetLink(*other);
+                                    Runtime::Run(3);
+                                    Destroy(other);
+                                }},
+                      LetGoCase{"AllKilled", [](Tween&, Image*&, GameObject*) { TweenManager::KillAll(false); }},
+                      LetGoCase{"KilledByTarget", [](Tween&, Image*& image, GameObject*) {
+                                    TweenManager::KillTweensOf(*image, false);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenControlTest, DestroyedTargetStopsTheTweenSilently) {
     Tween t = Drain();
