@@ -13,9 +13,18 @@ namespace {
 
 struct Animators {
     std::vector<Animator*> enabled;  // in creation order: the order they are updated in
-    // The frame's pass walks a copy, as an event may enable or destroy animators; one
-    // destroyed meanwhile is nulled here. Kept to spare an allocation a frame.
-    std::vector<Animator*> pass;
+    // The frame's pass walks the list as it was when the pass began (an event may
+    // enable, disable or destroy animators): the list itself until the first change,
+    // a copy taken just before it from then on. One destroyed meanwhile is nulled in
+    // the copy. Kept to spare an allocation.
+    std::vector<Animator*> copy;
+    const std::vector<Animator*>* walked = nullptr;  // during a pass
+
+    void BeforeChange() {
+        if (walked != &enabled) return;
+        copy = enabled;
+        walked = &copy;
+    }
 };
 
 Animators& Registry() {
@@ -27,12 +36,13 @@ void UpdateAll() {
     float dt = Time::DeltaTime();
     if (!(dt > 0)) return;
     auto& r = Registry();
-    r.pass = r.enabled;
-    for (size_t i = 0; i < r.pass.size(); ++i) {
-        Animator* a = r.pass[i];
+    r.walked = &r.enabled;
+    for (size_t i = 0; i < r.walked->size(); ++i) {
+        Animator* a = (*r.walked)[i];
         if (a && a->IsAlive() && a->started() && a->isActiveAndEnabled()) a->Advance(dt);
     }
-    r.pass.clear();
+    r.walked = nullptr;
+    r.copy.clear();
 }
 
 void EnsureSystem() {
@@ -51,8 +61,11 @@ const std::string& NoName() {
 
 Animator::~Animator() {
     auto& r = Registry();
-    std::erase(r.enabled, this);
-    std::replace(r.pass.begin(), r.pass.end(), this, static_cast<Animator*>(nullptr));
+    if (std::find(r.enabled.begin(), r.enabled.end(), this) != r.enabled.end()) {
+        r.BeforeChange();
+        std::erase(r.enabled, this);
+    }
+    std::replace(r.copy.begin(), r.copy.end(), this, static_cast<Animator*>(nullptr));
 }
 
 int Animator::StringToHash(std::string_view name) {
@@ -66,14 +79,21 @@ int Animator::StringToHash(std::string_view name) {
 
 void Animator::OnEnable() {
     EnsureSystem();
-    auto& list = Registry().enabled;
+    auto& r = Registry();
+    auto& list = r.enabled;
     if (std::find(list.begin(), list.end(), this) != list.end()) return;
+    r.BeforeChange();
     auto at = std::upper_bound(list.begin(), list.end(), this,
                                [](const Animator* a, const Animator* b) { return a->InstanceId() < b->InstanceId(); });
     list.insert(at, this);
 }
 
-void Animator::OnDisable() { std::erase(Registry().enabled, this); }
+void Animator::OnDisable() {
+    auto& r = Registry();
+    if (std::find(r.enabled.begin(), r.enabled.end(), this) == r.enabled.end()) return;
+    r.BeforeChange();
+    std::erase(r.enabled, this);
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);

@@ -401,5 +401,33 @@ TEST_F(AnimatorTest, ParametersAreFoundAfreshInANewController) {
     EXPECT_TRUE(capture.Contains("unknown parameter")) << "gone from this controller";
 }
 
+// The frame's pass covers the animators enabled when it began: one enabled by an earlier
+// one's event waits for the next frame; one disabled and enabled again in between still runs.
+TEST_F(AnimatorTest, PassCoversTheAnimatorsEnabledWhenItBegan) {
+    auto make = [](const char* name) {
+        auto* a = GameObject::Create(name)->AddComponent<Animator>();
+        a->SetController(Fixture());
+        return a;
+    };
+    Animator* woken = make("Woken");
+    Animator* flicked = make("Flicked");
+    Runtime::Step();  // both start
+    woken->SetEnabled(false);
+    log->onCall = [&](const std::string& op, int) {
+        if (op != "Beat") return;
+        woken->SetEnabled(true);
+        flicked->SetEnabled(false);
+        flicked->SetEnabled(true);
+    };
+    Runtime::Run(28);  // the first step made frame 1; Beat comes on frame 30
+    const float wokenBefore = woken->NormalizedTime(), flickedBefore = flicked->NormalizedTime();
+    Runtime::Step();
+    ASSERT_EQ(log->calls.size(), 1u);
+    EXPECT_EQ(woken->NormalizedTime(), wokenBefore) << "not yet in the pass that enabled it";
+    EXPECT_GT(flicked->NormalizedTime(), flickedBefore);
+    Runtime::Step();
+    EXPECT_GT(woken->NormalizedTime(), wokenBefore);
+}
+
 }  // namespace
 }  // namespace animtest
