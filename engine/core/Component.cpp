@@ -47,7 +47,7 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     if (state->done || state->handle.done())
         state->Destroy();
     else
-        state->suspendedFrame = s.frameCount;
+        state->suspendedFrame = detail::theClock.frameCount;
     return RoutineHandle(state);
 }
 
@@ -82,10 +82,10 @@ void Component::InvokeRepeating(std::string name, float delaySeconds, float repe
     e.owner = this;
     e.life = LifeToken();
     e.name = std::move(name);
-    e.due = s.gameTime + std::max(0.0f, delaySeconds);
+    e.due = detail::theClock.gameTime + std::max(0.0f, delaySeconds);
     e.repeat = repeatSeconds;
     e.order = s.invokeOrder++;
-    e.createdFrame = s.frameCount;
+    e.createdFrame = detail::theClock.frameCount;
     s.invokes.push_back(std::move(e));
 }
 

@@ -79,11 +79,11 @@ detail::Wait& SetWait(Routine::Handle h, Kind kind) {
 }  // namespace
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-    SetWait(h, Kind::GameTime).until = detail::S().gameTime + seconds;
+    SetWait(h, Kind::GameTime).until = detail::theClock.gameTime + seconds;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
-    SetWait(h, Kind::RealTime).until = detail::S().realTime + seconds;
+    SetWait(h, Kind::RealTime).until = detail::theClock.realTime + seconds;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const { SetWait(h, Kind::NextFrame); }
@@ -120,13 +120,12 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;  // waits are given in float seconds
 
 bool WaitIsOver(RoutineState& r) {
-    auto& s = S();
     Wait& w = r.handle.promise().wait;
     switch (w.kind) {
         case Wait::Kind::None:
         case Wait::Kind::NextFrame: return true;
-        case Wait::Kind::GameTime: return s.gameTime >= w.until - kTimeEpsilon;
-        case Wait::Kind::RealTime: return s.realTime >= w.until - kTimeEpsilon;
+        case Wait::Kind::GameTime: return theClock.gameTime >= w.until - kTimeEpsilon;
+        case Wait::Kind::RealTime: return theClock.realTime >= w.until - kTimeEpsilon;
         case Wait::Kind::Predicate: return !w.predicate || w.predicate();
         case Wait::Kind::Routine: {
             auto child = w.routine.lock();
@@ -150,7 +149,7 @@ void Resume(RoutineState* r) {
     if (r->done || r->handle.done())
         r->Destroy();
     else
-        r->suspendedFrame = s.frameCount;
+        r->suspendedFrame = theClock.frameCount;
 }
 
 }  // namespace
@@ -160,7 +159,7 @@ void ResumeRoutines() {
     size_t n = s.routines.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineState* r = s.routines[i].get();
-        if (r->done || r->suspendedFrame == s.frameCount) continue;
+        if (r->done || r->suspendedFrame == theClock.frameCount) continue;
         if (WaitIsOver(*r)) Resume(r);
     }
     std::erase_if(s.routines, [](const std::shared_ptr<RoutineState>& r) { return r->done; });
@@ -168,9 +167,10 @@ void ResumeRoutines() {
 
 void RunInvokes() {
     auto& s = S();
+    const Clock& clock = theClock;
     std::vector<std::pair<double, std::uint64_t>> due;
     for (const auto& e : s.invokes)
-        if (!e.cancelled && e.createdFrame != s.frameCount && e.due <= s.gameTime + kTimeEpsilon)
+        if (!e.cancelled && e.createdFrame != clock.frameCount && e.due <= clock.gameTime + kTimeEpsilon)
             due.emplace_back(e.due, e.order);
     std::sort(due.begin(), due.end());
     for (const auto& [when, order] : due) {

@@ -145,11 +145,12 @@ void DestroyNow(Component& c) {
 void Runtime::Step() {
     auto& s = S();
     s.inFrame = true;
-    s.frameCount++;
-    s.unscaledDeltaTime = Time::FixedStep;
-    s.deltaTime = Time::FixedStep * s.timeScale;
-    s.gameTime += (1.0 / 60.0) * s.timeScale;
-    s.realTime += 1.0 / 60.0;
+    auto& clock = detail::theClock;
+    clock.frameCount++;
+    clock.unscaledDeltaTime = Time::FixedStep;
+    clock.deltaTime = Time::FixedStep * clock.timeScale;
+    clock.gameTime += (1.0 / 60.0) * clock.timeScale;
+    clock.realTime += 1.0 / 60.0;
 
     RunSystems(FramePhase::EarlyUpdate);
     RunStarts();
@@ -164,7 +165,7 @@ void Runtime::Step() {
 
     // End of frame.
     for (auto& d : s.delayedDestroys)
-        if (d.target && d.due <= s.gameTime + 1e-5) RequestDestroy(*d.target, 0);
+        if (d.target && d.due <= clock.gameTime + 1e-5) RequestDestroy(*d.target, 0);
     std::erase_if(s.delayedDestroys, [&](const auto& d) { return !d.target || d.target->pendingDestroy(); });
     ProcessDestroyQueues();
     detail::ProcessSceneQueue();
@@ -224,10 +225,7 @@ void Runtime::Reset() {
     s.activeScene = -1;
     s.buildingScene = -1;
     s.nextSceneHandle = 1;
-    s.gameTime = s.realTime = 0;
-    s.deltaTime = s.unscaledDeltaTime = 0;
-    s.timeScale = 1;
-    s.frameCount = 0;
+    detail::theClock = {};
     s.inFrame = false;
     Random::InitState(0);
     Application::Reset();
@@ -360,7 +358,7 @@ void Runtime::RequestDestroy(GameObject& object, float delay) {
     auto& s = S();
     if (object.pendingDestroy_ || !object.IsAlive()) return;
     if (delay > 0) {
-        s.delayedDestroys.push_back({Ref<GameObject>(&object), s.gameTime + delay});
+        s.delayedDestroys.push_back({Ref<GameObject>(&object), detail::theClock.gameTime + delay});
         return;
     }
     std::vector<GameObject*> stack{&object};

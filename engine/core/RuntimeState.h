@@ -11,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace engine::detail {
 
@@ -80,10 +81,7 @@ struct SystemTable {
 };
 
 struct State {
-    // Clock
-    double gameTime = 0, realTime = 0;
-    float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
-    long frameCount = 0;
+    // The clock is detail::theClock (Time.h).
     bool inFrame = false;
 
     // Objects and components (creation order).
