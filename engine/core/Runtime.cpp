@@ -41,26 +41,34 @@ bool Runs(const Component* c) {
            !c->gameObject().pendingDestroy();
 }
 
-// The hooks in the order of State::hookIndices.
+// The hooks in the order of State::hooked.
 constexpr FrameHook kHookSlots[3] = {HookFixedUpdate, HookUpdate, HookLateUpdate};
 
 constexpr int SlotOf(FrameHook hook) { return hook == HookFixedUpdate ? 0 : hook == HookUpdate ? 1 : 2; }
 
-void IndexHooks(size_t position, std::uint8_t hooks) {
+void IndexHooks(Component* c, std::uint8_t hooks) {
     auto& s = S();
     for (int k = 0; k < 3; ++k)
-        if (hooks & kHookSlots[k]) s.hookIndices[k].push_back(position);
+        if (hooks & kHookSlots[k]) s.hooked[k].push_back(c);
+}
+
+// Its slots in components and in the hook lists read null from now on.
+void Unlist(Component* c, size_t listIndex, std::uint8_t hooks) {
+    auto& s = S();
+    Component* const gone = nullptr;
+    if (listIndex < s.components.size() && s.components[listIndex] == c) s.components[listIndex] = gone;
+    for (int k = 0; k < 3; ++k)
+        if (hooks & kHookSlots[k]) std::replace(s.hooked[k].begin(), s.hooked[k].end(), c, gone);
 }
 
 // Only the components whose type overrides the hook are visited.
 template <class Fn>
 void ForEachRunning(FrameHook hook, Fn fn) {
     auto& s = S();
-    const auto& indices = s.hookIndices[SlotOf(hook)];
-    size_t n = indices.size();  // components added during the pass wait for the next frame
-    for (size_t i = 0; i < n && i < indices.size(); ++i) {
-        const size_t at = indices[i];
-        Component* c = at < s.components.size() ? s.components[at] : nullptr;
+    const auto& list = s.hooked[SlotOf(hook)];
+    size_t n = list.size();  // components added during the pass wait for the next frame
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
         if (Runs(c)) fn(*c);
     }
 }
@@ -107,7 +115,7 @@ void ProcessDestroyQueues() {
     if (!any) return;
     std::erase_if(s.objects, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
     std::erase(s.components, nullptr);
-    for (auto& indices : s.hookIndices) indices.clear();
+    for (auto& list : s.hooked) list.clear();
     for (size_t i = 0; i < s.components.size(); ++i) Runtime::Reindex(*s.components[i], i);
 }
 
@@ -214,7 +222,7 @@ void Runtime::Reset() {
     auto& s = S();
     Shutdown();
     s.components.clear();
-    for (auto& indices : s.hookIndices) indices.clear();
+    for (auto& list : s.hooked) list.clear();
     s.delayedDestroys.clear();
     pendingStart.clear();
     s.scenes.clear();
@@ -264,7 +272,7 @@ void Runtime::OnComponentAttached(Component& c) {
     auto& s = S();
     c.listIndex_ = s.components.size();
     s.components.push_back(&c);
-    IndexHooks(c.listIndex_, c.frameHooks_);
+    IndexHooks(&c, c.frameHooks_);
     GameObject& go = c.gameObject();
     if (go.constructing_ || !go.activeInHierarchy_) return;
     c.awoken_ = true;
@@ -379,10 +387,8 @@ void Runtime::RequestDestroy(Component& component) {
 }
 
 void Runtime::MarkDestroyed(GameObject& go) {
-    auto& s = S();
     for (auto& c : go.components_) {
-        if (c->listIndex_ < s.components.size() && s.components[c->listIndex_] == c.get())
-            s.components[c->listIndex_] = nullptr;
+        Unlist(c.get(), c->listIndex_, c->frameHooks_);
         std::replace(pendingStart.begin(), pendingStart.end(), c.get(), static_cast<Component*>(nullptr));
         c->MarkDead();
     }
@@ -397,8 +403,7 @@ void Runtime::MarkDestroyed(GameObject& go) {
 }
 
 void Runtime::DetachComponent(Component& c) {
-    auto& s = S();
-    if (c.listIndex_ < s.components.size() && s.components[c.listIndex_] == &c) s.components[c.listIndex_] = nullptr;
+    Unlist(&c, c.listIndex_, c.frameHooks_);
     std::replace(pendingStart.begin(), pendingStart.end(), &c, static_cast<Component*>(nullptr));
     c.MarkDead();
     auto& list = c.owner_->components_;
@@ -408,7 +413,7 @@ void Runtime::DetachComponent(Component& c) {
 
 void Runtime::Reindex(Component& c, size_t index) {
     c.listIndex_ = index;
-    IndexHooks(index, c.frameHooks_);
+    IndexHooks(&c, c.frameHooks_);
 }
 
 void Runtime::StopRoutinesOf(const Component& c) {

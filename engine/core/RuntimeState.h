@@ -87,9 +87,10 @@ struct State {
     // Objects and components (creation order).
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> components;
-    // Per frame hook (FixedUpdate, Update, LateUpdate): positions in components of
-    // the components whose type overrides it, in order; rebuilt when the list closes up.
-    std::vector<size_t> hookIndices[3];
+    // Per frame hook (FixedUpdate, Update, LateUpdate): the components whose type
+    // overrides it, in the order of components. A destroyed one is nulled here as in
+    // components; the lists are rebuilt when components closes up.
+    std::vector<Component*> hooked[3];
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     struct DelayedDestroy {

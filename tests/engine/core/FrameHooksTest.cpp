@@ -80,4 +80,38 @@ TEST_F(FrameHooksTest, OrderHoldsAcrossDestroyedNeighbours) {
     EXPECT_EQ(calls, (std::vector<std::string>{"U0.Update", "U2.Update", "U3.Update"}));
 }
 
+// A component destroyed at once from another's Update, later in the same pass, is not
+// called; the rest of the pass goes on, and a destroyed component alone (its object
+// staying) leaves the lists too.
+struct Destroyer : Component {
+    std::vector<GameObject*> objects;
+    Component* component = nullptr;
+    void Update() override {
+        Rec(*this, "Update");
+        if (!objects.empty()) Runtime::DestroyImmediately(objects);
+        objects.clear();
+        if (component) Destroy(component);
+        component = nullptr;
+    }
+};
+
+TEST_F(FrameHooksTest, DestroyedLaterInThePassIsNotCalled) {
+    auto* first = GameObject::Create("First")->AddComponent<Destroyer>();
+    GameObject* victim = GameObject::Create("Victim");
+    victim->AddComponent<Overloaded>();
+    GameObject::Create("After")->AddComponent<Overloaded>();
+    GameObject* keeps = GameObject::Create("Keeps");
+    auto* own = keeps->AddComponent<Overloaded>();
+    keeps->AddComponent<FromBase>();
+    Runtime::Step();
+    calls.clear();
+    first->objects = {victim};
+    first->component = own;  // goes at the end of this frame
+    Runtime::Step();
+    Runtime::Step();
+    // Keeps' Overloaded is asked to go in the first of these frames: it runs no more.
+    EXPECT_EQ(calls, (std::vector<std::string>{"First.Update", "After.Update", "Keeps.LateUpdate", "First.Update",
+                                               "After.Update", "Keeps.LateUpdate"}));
+}
+
 }  // namespace
