@@ -28,8 +28,50 @@ constexpr float SlideLimit = 1.0f;
 Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
-std::vector<Ref<NavAgent>>& Agents() {
-    static std::vector<Ref<NavAgent>> agents;
+// The enabled agents in the order they were enabled. The nav system steps the list as it
+// was when the step began: an agent may enable or disable others while stepping, and
+// the first such change keeps a copy of the list for the rest of the step.
+class AgentList {
+public:
+    void Add(NavAgent* agent) {
+        if (std::find(agents_.begin(), agents_.end(), agent) != agents_.end()) return;
+        KeepForStep();
+        agents_.emplace_back(agent);
+    }
+    void Remove(NavAgent* agent) {
+        KeepForStep();
+        std::erase(agents_, agent);
+    }
+    void Clear() { agents_.clear(); }
+
+    void StepAll(float dt) {
+        stepping_ = true;
+        for (size_t i = 0;; ++i) {
+            const std::vector<Ref<NavAgent>>& list = kept_ ? snapshot_ : agents_;
+            if (i >= list.size()) break;
+            if (NavAgent* a = list[i].Get(); a && a->isActiveAndEnabled()) a->Step(dt);
+        }
+        stepping_ = false;
+        kept_ = false;
+        snapshot_.clear();
+        std::erase_if(agents_, [](const Ref<NavAgent>& r) { return !r; });
+    }
+
+private:
+    void KeepForStep() {
+        if (!stepping_ || kept_) return;
+        snapshot_ = agents_;
+        kept_ = true;
+    }
+
+    std::vector<Ref<NavAgent>> agents_;
+    std::vector<Ref<NavAgent>> snapshot_;
+    bool stepping_ = false;
+    bool kept_ = false;
+};
+
+AgentList& Agents() {
+    static AgentList agents;
     return agents;
 }
 
@@ -37,17 +79,8 @@ void EnsureSystem() {
     static bool added = false;
     if (added) return;
     added = true;
-    Runtime::AddSystem(FramePhase::Physics, "NavAgents", [] {
-        const float dt = Time::DeltaTime();
-        // A snapshot: an agent may enable or disable others while stepping.
-        static std::vector<Ref<NavAgent>> list;
-        list.assign(Agents().begin(), Agents().end());
-        for (const Ref<NavAgent>& r : list)
-            if (NavAgent* a = r.Get(); a && a->isActiveAndEnabled()) a->Step(dt);
-        list.clear();
-        std::erase_if(Agents(), [](const Ref<NavAgent>& r) { return !r; });
-    });
-    Runtime::AddResetHook([] { Agents().clear(); });
+    Runtime::AddSystem(FramePhase::Physics, "NavAgents", [] { Agents().StepAll(Time::DeltaTime()); });
+    Runtime::AddResetHook([] { Agents().Clear(); });
 }
 
 }  // namespace
@@ -178,12 +211,11 @@ NavAgent::~NavAgent() = default;
 
 void NavAgent::OnEnable() {
     EnsureSystem();
-    auto& list = Agents();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
+    Agents().Add(this);
 }
 
 void NavAgent::OnDisable() {
-    std::erase(Agents(), this);
+    Agents().Remove(this);
     ResetPath();
 }
 
