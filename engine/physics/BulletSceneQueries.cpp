@@ -99,8 +99,13 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         : self(s), accept(std::move(a)), hasBounds(BoundsOf(s->getCollisionShape(), s->getWorldTransform(), &selfBounds)) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const btCollisionObject* o = ClientOf(proxy);
-        return o != self && PassesGroups(proxy, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter) &&
-               accept(o) && !ClearOf(hasBounds ? &selfBounds : nullptr, ClientOf(proxy));
+        if (o == self || !PassesGroups(proxy, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter) || !accept(o) ||
+            ClearOf(hasBounds ? &selfBounds : nullptr, o))
+            return false;
+        // A deep overlap is one Bullet's test would report (once, or more: callers keep colliders once).
+        if (!DeeplyOverlapping(self, o)) return true;
+        const_cast<OverlapCallback*>(this)->found.emplace_back(o, -1);
+        return false;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
