@@ -2,15 +2,14 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace engine::detail {
 
 namespace {
 
 bool SameBits(const btVector3& x, const btVector3& y) {
-    return std::bit_cast<std::uint32_t>(x.x()) == std::bit_cast<std::uint32_t>(y.x()) &&
-           std::bit_cast<std::uint32_t>(x.y()) == std::bit_cast<std::uint32_t>(y.y()) &&
-           std::bit_cast<std::uint32_t>(x.z()) == std::bit_cast<std::uint32_t>(y.z());
+    return std::memcmp(x.m_floats, y.m_floats, 3 * sizeof(btScalar)) == 0;
 }
 
 }  // namespace

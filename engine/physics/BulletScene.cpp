@@ -4,13 +4,17 @@
 #include <cmath>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BroadphaseUpkeep.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine::detail {
 namespace {
@@ -57,11 +61,39 @@ public:
 
 bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) { return p == p2 && q == q2; }
 
+// Exact types only: a subclass may make its shape from more than these fields.
+ColliderEntry::Source SourceOf(const Collider& c) {
+    using Source = ColliderEntry::Source;
+    const std::type_info& type = typeid(c);
+    if (type == typeid(CharacterController)) return Source::Character;
+    if (type == typeid(BoxCollider)) return Source::Box;
+    if (type == typeid(SphereCollider)) return Source::Sphere;
+    if (type == typeid(CapsuleCollider)) return Source::Capsule;
+    return Source::Other;
+}
+
+// The fields of the collider that its WorldShape reads besides the transform.
+Vector3 ShapeInputsOf(const ColliderEntry& e) {
+    using Source = ColliderEntry::Source;
+    switch (e.source) {
+        case Source::Box: return static_cast<const BoxCollider*>(e.collider)->size;
+        case Source::Sphere: return {static_cast<const SphereCollider*>(e.collider)->radius, 0, 0};
+        case Source::Capsule: {
+            const auto* c = static_cast<const CapsuleCollider*>(e.collider);
+            return {c->radius, c->height, 0};
+        }
+        case Source::Character: {
+            const auto* c = static_cast<const CharacterController*>(e.collider);
+            return {c->radius, c->height, 0};
+        }
+        case Source::Other: break;
+    }
+    return {};
+}
+
 // Bit for bit: a box worked out at exactly this pose is exactly the box Bullet would work out.
 bool SameBits(const btVector3& x, const btVector3& y) {
-    return std::bit_cast<std::uint32_t>(x.x()) == std::bit_cast<std::uint32_t>(y.x()) &&
-           std::bit_cast<std::uint32_t>(x.y()) == std::bit_cast<std::uint32_t>(y.y()) &&
-           std::bit_cast<std::uint32_t>(x.z()) == std::bit_cast<std::uint32_t>(y.z());
+    return std::memcmp(x.m_floats, y.m_floats, 3 * sizeof(btScalar)) == 0;
 }
 bool SameBits(const btTransform& a, const btTransform& b) {
     return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
@@ -140,8 +172,8 @@ void BulletScene::Add(Collider& c) {
     e->collider = &c;
     e->ref = Ref<Collider>(&c);
     e->order = nextOrder_++;
+    e->source = SourceOf(c);
     e->character = dynamic_cast<CharacterController*>(&c) != nullptr;
-    e->box = dynamic_cast<const BoxCollider*>(&c);
     e->owner.collider = e.get();
     colliderIndex_[&c] = e.get();
     colliders_.push_back(std::move(e));
@@ -196,6 +228,16 @@ void BulletScene::SetGravity(Vector3 g) {
         if (b->body) SyncBodyProperties(*b);
 }
 
+inline bool BulletScene::ShapeInPlace(const ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    return e.shapeKnown && e.object && e.shapeStamp == c.transform().worldStamp() &&
+           e.builtTrigger == (!e.character && c.isTrigger) && ShapeInputsOf(e) == e.shapeInputs;
+}
+
+inline bool BulletScene::PoseInPlace(const ColliderEntry& e) {
+    return !e.object || (e.poseKnown && e.poseStamp == e.collider->transform().worldStamp() && e.poseCenter == e.collider->center);
+}
+
 void BulletScene::Sync() {
     // Which colliders ride in a body: the solid ones on the body's own object (the
     // last body added there, should an object have two).
@@ -209,7 +251,7 @@ void BulletScene::Sync() {
         if (!bodies_.empty() && !e->character && !e->collider->isTrigger) want = bodyOn(e->collider->gameObject());
         if (want)
             DropLone(*e);
-        else
+        else if (!ShapeInPlace(*e))
             SyncLone(*e);
         e->parentBody = want;
     }
@@ -245,11 +287,11 @@ void BulletScene::SyncLone(ColliderEntry& e) {
     Collider& c = *e.collider;
     bool trigger = !e.character && c.isTrigger;
     const std::uint64_t stamp = c.transform().worldStamp();
-    if (e.box && e.object && trigger == e.builtTrigger && stamp == e.shapeStamp && e.box->size == e.shapeSize) return;
     ColliderShape shape = c.WorldShape();
-    if (e.box) {
+    if (e.source != ColliderEntry::Source::Other) {
+        e.shapeKnown = true;
         e.shapeStamp = stamp;
-        e.shapeSize = e.box->size;
+        e.shapeInputs = ShapeInputsOf(e);
     }
     if (e.object && shape == e.builtShape && trigger == e.builtTrigger) return;
     DropLone(e);
@@ -281,10 +323,9 @@ void BulletScene::DropLone(ColliderEntry& e) {
 }
 
 void BulletScene::PlaceLone(ColliderEntry& e) {
-    if (!e.object) return;
+    if (PoseInPlace(e)) return;
     const Collider& c = *e.collider;
     const Transform& t = c.transform();
-    if (e.poseKnown && e.poseStamp == t.worldStamp() && e.poseCenter == c.center) return;
     Vector3 p = c.WorldCenter();
     Quaternion q = e.builtShape.upright ? Quaternion::Identity() : t.rotation();
     e.poseKnown = true;
@@ -376,7 +417,8 @@ void BulletScene::SyncBodyProperties(BodyEntry& b) {
 }
 
 void BulletScene::SyncPoses() {
-    for (auto& e : colliders_) PlaceLone(*e);
+    for (auto& e : colliders_)
+        if (!PoseInPlace(*e)) PlaceLone(*e);
     for (auto& b : bodies_) PlaceBody(*b);
 }
 

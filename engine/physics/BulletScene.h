@@ -52,17 +52,19 @@ struct ColliderEntry {
     Ref<Collider> ref;
     std::uint64_t order = 0;  // joining order, for stable event order
     bool character = false;
-    const BoxCollider* box = nullptr;  // set for boxes, whose shape Sync checks the short way
+    // The collider's own type, for the fields its shape is made from.
+    enum class Source { Box, Sphere, Capsule, Character, Other } source = Source::Other;
     BulletOwner owner;
     // Lone representation; empty while the collider rides in a body's compound.
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     ColliderShape builtShape;
     bool builtTrigger = false;
-    // A box's shape comes from its size and its transform's scale alone: while both
-    // stay (the scale with the transform's stamp), so does the shape.
+    // A shape comes from the collider's size fields and its transform's scale alone:
+    // while both stay (the scale with the transform's stamp), so does the shape.
+    bool shapeKnown = false;
     std::uint64_t shapeStamp = 0;
-    Vector3 shapeSize;
+    Vector3 shapeInputs;
     Vector3 posePosition;
     Quaternion poseRotation;
     // What the pose was computed from: while the transform's stamp and the centre
@@ -160,6 +162,10 @@ public:
     void PlaceCharacter(const CharacterController& cc);
 
 private:
+    // The short checks that a lone collider's shape or pose is as built, inline in the
+    // loops: most colliders of a stage never change.
+    static bool ShapeInPlace(const ColliderEntry& e);
+    static bool PoseInPlace(const ColliderEntry& e);
     void SyncLone(ColliderEntry& e);
     void DropLone(ColliderEntry& e);
     void PlaceLone(ColliderEntry& e);
