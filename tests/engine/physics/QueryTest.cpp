@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsTestKit.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -128,6 +129,46 @@ TEST_F(QueryTest, CollidersFollowTheirTransformsWithoutAStep) {
     wall->GetComponent<BoxCollider>()->size = {2, 2, 2};
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 20, LayerMask::AllLayers, &hit));
     EXPECT_NEAR(hit.distance, 8.0f - std::sqrt(2.0f), 1e-2f);
+}
+
+// Each kind of collider keeps its built shape only while its size fields and its scale
+// stay: a change to either shows in the next query, without a step.
+TEST_F(QueryTest, ShapesFollowTheirSizesAndScaleWithoutAStep) {
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* go = parent->CreateChild("Shape");
+    go->transform().SetPosition({0, 0, 10});
+    // Distances to the shape from beside it and from above it.
+    auto distance = [](Vector3 from, Vector3 direction) {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast(from, direction, 20, LayerMask::AllLayers, &hit));
+        return hit.distance;
+    };
+    auto side = [&] { return distance({0, 0, 0}, {0, 0, 1}); };
+    auto top = [&] { return distance({0, 10, 10}, {0, -1, 0}); };
+    auto* sphere = go->AddComponent<SphereCollider>();
+    EXPECT_NEAR(side(), 9.5f, 1e-3f);
+    sphere->radius = 2;
+    EXPECT_NEAR(side(), 8.0f, 1e-3f);
+    parent->transform().SetLocalScale({1.5f, 1.5f, 1.5f});  // the child moves to z 15, radius 3
+    EXPECT_NEAR(side(), 12.0f, 1e-3f);
+    parent->transform().SetLocalScale({1, 1, 1});
+    sphere->SetEnabled(false);
+
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    EXPECT_NEAR(side(), 9.5f, 1e-3f);
+    EXPECT_NEAR(top(), 9.0f, 1e-3f);
+    capsule->radius = 1;
+    EXPECT_NEAR(side(), 9.0f, 1e-3f);
+    capsule->height = 4;
+    EXPECT_NEAR(top(), 8.0f, 1e-3f);
+    capsule->SetEnabled(false);
+
+    auto* cc = go->AddComponent<CharacterController>();
+    EXPECT_NEAR(side(), 9.5f, 1e-3f);
+    cc->radius = 1.5f;
+    EXPECT_NEAR(side(), 8.5f, 1e-3f);
+    cc->height = 6;
+    EXPECT_NEAR(top(), 7.0f, 1e-3f);
 }
 
 TEST_F(QueryTest, ChildColliderUsesItsWorldPlaceAndScale) {
