@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
@@ -91,15 +89,6 @@ Vector3 ShapeInputsOf(const ColliderEntry& e) {
     return {};
 }
 
-// Bit for bit: a box worked out at exactly this pose is exactly the box Bullet would work out.
-bool SameBits(const btVector3& x, const btVector3& y) {
-    return std::memcmp(x.m_floats, y.m_floats, 3 * sizeof(btScalar)) == 0;
-}
-bool SameBits(const btTransform& a, const btTransform& b) {
-    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
-           SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
-}
-
 // Bullet works out every object's broadphase box again at every step, a dozen static
 // boxes of the stage included. This one leaves the broadphase exactly as Bullet would
 // (same boxes, in the same order) but works a box out only when its object moved, and
@@ -119,7 +108,7 @@ public:
                 updateSingleAabb(o);
                 continue;
             }
-            if (!e->aabbKnown || !SameBits(e->aabbPose, o->getWorldTransform())) {
+            if (!e->aabbKnown) {
                 btVector3 mn, mx;
                 o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
                 mn -= threshold;
@@ -130,7 +119,6 @@ public:
                     continue;
                 }
                 e->aabbKnown = true;
-                e->aabbPose = o->getWorldTransform();
                 e->aabbMin = mn;
                 e->aabbMax = mx;
             }
@@ -311,7 +299,7 @@ void BulletScene::SyncLone(ColliderEntry& e) {
     e.poseKnown = true;
     e.poseStamp = c.transform().worldStamp();
     e.poseCenter = c.center;
-    e.object->setWorldTransform(btTransform(ToBt(e.poseRotation), ToBt(e.posePosition)));
+    e.Place(btTransform(ToBt(e.poseRotation), ToBt(e.posePosition)));
     world_->addCollisionObject(e.object.get(), SolidGroup, btBroadphaseProxy::AllFilter ^ SolidGroup);
 }
 
@@ -334,7 +322,7 @@ void BulletScene::PlaceLone(ColliderEntry& e) {
     if (SamePose(p, q, e.posePosition, e.poseRotation)) return;
     e.posePosition = p;
     e.poseRotation = q;
-    e.object->setWorldTransform(btTransform(ToBt(q), ToBt(p)));
+    e.Place(btTransform(ToBt(q), ToBt(p)));
     world_->updateSingleAabb(e.object.get());
 }
 

@@ -73,11 +73,15 @@ struct ColliderEntry {
     std::uint64_t poseStamp = 0;
     Vector3 poseCenter;
     BodyEntry* parentBody = nullptr;
-    // The broadphase box last worked out for the lone object, and the pose it was
-    // worked out at: a stage collider keeps its box for the whole fight.
+    // The broadphase box last worked out for the lone object, good until the object is
+    // placed again: a stage collider keeps its box for the whole fight.
     bool aabbKnown = false;
-    btTransform aabbPose;
     btVector3 aabbMin, aabbMax;
+    // The only way the lone object is moved.
+    void Place(const btTransform& pose) {
+        object->setWorldTransform(pose);
+        aabbKnown = false;
+    }
 };
 
 struct BodyEntry {

@@ -242,7 +242,7 @@ bool BulletScene::SweepCharacter(const CharacterController& cc, Vector3 from, Ve
 std::vector<Penetration> BulletScene::CharacterPenetrations(const CharacterController& cc, Vector3 at) {
     ColliderEntry* e = EntryOf(cc);
     if (!e || !e->object) return {};
-    e->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
+    e->Place(btTransform(btQuaternion::getIdentity(), ToBt(at)));
     e->posePosition = at;
     e->poseRotation = Quaternion::Identity();
     e->poseKnown = false;  // no longer where its transform puts it
