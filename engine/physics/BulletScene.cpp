@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
@@ -216,14 +217,27 @@ void BulletScene::SetGravity(Vector3 g) {
         if (b->body) SyncBodyProperties(*b);
 }
 
+// Bit for bit: a change of sign of a zero only costs a rebuild that comes out the same.
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
 inline bool BulletScene::ShapeInPlace(const ColliderEntry& e) {
     const Collider& c = *e.collider;
     return e.shapeKnown && e.object && e.shapeStamp == c.transform().worldStamp() &&
-           e.builtTrigger == (!e.character && c.isTrigger) && ShapeInputsOf(e) == e.shapeInputs;
+           e.builtTrigger == (!e.character && c.isTrigger) && SameBits(ShapeInputsOf(e), e.shapeInputs);
 }
 
 inline bool BulletScene::PoseInPlace(const ColliderEntry& e) {
-    return !e.object || (e.poseKnown && e.poseStamp == e.collider->transform().worldStamp() && e.poseCenter == e.collider->center);
+    return !e.object ||
+           (e.poseKnown && e.poseStamp == e.collider->transform().worldStamp() && SameBits(e.poseCenter, e.collider->center));
+}
+
+// Both at once, for the many colliders of a stage that never change.
+inline bool BulletScene::InPlace(const ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    const std::uint64_t stamp = c.transform().worldStamp();
+    return e.object && e.shapeKnown && e.poseKnown && e.shapeStamp == stamp && e.poseStamp == stamp &&
+           e.builtTrigger == (!e.character && c.isTrigger) && SameBits(e.poseCenter, c.center) &&
+           SameBits(ShapeInputsOf(e), e.shapeInputs);
 }
 
 void BulletScene::Sync() {
@@ -234,7 +248,16 @@ void BulletScene::Sync() {
             if (&(*it)->rb->gameObject() == &go) return it->get();
         return nullptr;
     };
+    // The poses go after all shapes and bodies, as SyncPoses places them; nothing in
+    // between moves a lone collider, so which ones need placing is known already.
+    auto& toPlace = placeScratch_;
+    toPlace.clear();
+    const bool lonesOnly = bodies_.empty();
     for (auto& e : colliders_) {
+        if (lonesOnly && InPlace(*e)) {
+            e->parentBody = nullptr;
+            continue;
+        }
         BodyEntry* want = nullptr;
         if (!bodies_.empty() && !e->character && !e->collider->isTrigger) want = bodyOn(e->collider->gameObject());
         if (want)
@@ -242,6 +265,7 @@ void BulletScene::Sync() {
         else if (!ShapeInPlace(*e))
             SyncLone(*e);
         e->parentBody = want;
+        if (!PoseInPlace(*e)) toPlace.push_back(e.get());
     }
     for (auto& b : bodies_) {
         auto& kids = kidsScratch_;
@@ -268,7 +292,8 @@ void BulletScene::Sync() {
             SyncBodyProperties(*b);
         }
     }
-    SyncPoses();
+    for (ColliderEntry* e : toPlace) PlaceLone(*e);
+    for (auto& b : bodies_) PlaceBody(*b);
 }
 
 void BulletScene::SyncLone(ColliderEntry& e) {

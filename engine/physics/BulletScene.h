@@ -170,6 +170,7 @@ private:
     // loops: most colliders of a stage never change.
     static bool ShapeInPlace(const ColliderEntry& e);
     static bool PoseInPlace(const ColliderEntry& e);
+    static bool InPlace(const ColliderEntry& e);
     void SyncLone(ColliderEntry& e);
     void DropLone(ColliderEntry& e);
     void PlaceLone(ColliderEntry& e);
@@ -191,6 +192,7 @@ private:
     std::vector<Collider*> kidsScratch_;
     std::vector<ColliderShape> shapesScratch_;
     std::vector<Vector3> centersScratch_;
+    std::vector<ColliderEntry*> placeScratch_;
     CastMemo castMemo_;  // sweeps repeated exactly
     std::uint64_t nextOrder_ = 1;
     bool structureDirty_ = true;

@@ -10,6 +10,20 @@ bool Apart(const ShapeBounds& a, const ShapeBounds& b, const btVector3& axis) {
     return btFabs(axis.dot(b.center - a.center)) - a.Extent(axis) - b.Extent(axis) > a.gap;
 }
 
+// Extent along each world axis.
+btVector3 WorldExtents(const ShapeBounds& s) {
+    btVector3 e = s.segment.absolute() + s.sweep.absolute() + btVector3(s.radius, s.radius, s.radius);
+    if (s.box) e += s.axes[0].absolute() * s.half[0] + s.axes[1].absolute() * s.half[1] + s.axes[2].absolute() * s.half[2];
+    return e;
+}
+
+bool LinedUp(const ShapeBounds& s) {
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (btFabs(s.axes[i][k]) != (i == k ? btScalar(1) : btScalar(0))) return false;
+    return true;
+}
+
 // A convex shape as Bullet tests it: a core (a point, a segment or a box) swept by a
 // ball of its margin.
 struct Core {
@@ -144,15 +158,17 @@ bool SweptBoundsOf(const btConvexShape* shape, const btTransform& from, const bt
 }
 
 bool ClearlyApart(const ShapeBounds& a, const ShapeBounds& b) {
-    // Any axis bounds the distance from below; these few catch nearly every case.
-    static const btVector3 world[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (const btVector3& axis : world)
-        if (Apart(a, b, axis)) return true;
+    // Any axis bounds the distance from below; these few catch nearly every case. The
+    // world axes first, all three at once.
+    const btVector3 d = b.center - a.center;
+    const btVector3 reach = WorldExtents(a) + WorldExtents(b) + btVector3(a.gap, a.gap, a.gap);
+    for (int k = 0; k < 3; ++k)
+        if (btFabs(d[k]) > reach[k]) return true;
+    // A box lined up with the world has nothing new to offer.
     for (const ShapeBounds* s : {&a, &b})
-        if (s->box)
+        if (s->box && !LinedUp(*s))
             for (const btVector3& axis : s->axes)
                 if (Apart(a, b, axis)) return true;
-    const btVector3 d = b.center - a.center;
     const btScalar len = d.length();
     return len > a.gap && Apart(a, b, d / len);
 }
