@@ -319,6 +319,7 @@ void BulletScene::SyncLone(ColliderEntry& e) {
     e.object->setUserPointer(&e.owner);
     e.builtShape = shape;
     e.builtTrigger = trigger;
+    if (trigger) ++loneTriggers_;
     e.posePosition = c.WorldCenter();
     e.poseRotation = shape.upright ? Quaternion::Identity() : c.transform().rotation();
     e.poseKnown = true;
@@ -330,6 +331,7 @@ void BulletScene::SyncLone(ColliderEntry& e) {
 
 void BulletScene::DropLone(ColliderEntry& e) {
     if (!e.object) return;
+    if (e.builtTrigger) --loneTriggers_;
     world_->removeCollisionObject(e.object.get());
     e.object.reset();
     e.shape.reset();

@@ -128,6 +128,8 @@ public:
     void Remove(Rigidbody& rb);
     int ColliderCount() const { return static_cast<int>(colliders_.size()); }
     int BodyCount() const { return static_cast<int>(bodies_.size()); }
+    // Triggers in the world as lone objects, the only kind there is.
+    int LoneTriggerCount() const { return loneTriggers_; }
 
     // Builds, rebuilds and moves Bullet objects to match the components.
     void Sync();
@@ -195,6 +197,7 @@ private:
     std::vector<ColliderEntry*> placeScratch_;
     CastMemo castMemo_;  // sweeps repeated exactly
     std::uint64_t nextOrder_ = 1;
+    int loneTriggers_ = 0;
     bool structureDirty_ = true;
     Vector3 gravity_{0, -9.81f, 0};
 };

@@ -23,6 +23,7 @@ void ContactTracker::Collect(BulletScene& scene) {
 }
 
 void ContactTracker::CollectTriggers(BulletScene& scene) {
+    if (scene.LoneTriggerCount() == 0 && triggerPairs_.empty()) return;  // nothing to find, nothing ended
     std::map<Key, Pair> now;
     std::vector<std::pair<Collider*, Collider*>> entered;
     for (auto& e : scene.colliders()) {
