@@ -253,6 +253,25 @@ TEST_F(QueryTest, OverlapSphereListsOverlappingCollidersInJoiningOrder) {
     EXPECT_TRUE(Physics::OverlapSphere({0, 1, 0}, 0.5f, LayerMask::GetMask("Obstacle")).empty());
 }
 
+// Capsules deep inside are taken without Bullet's test, those near the edge with it: the
+// list comes out the same either way, in joining order.
+TEST_F(QueryTest, OverlapSphereFindsCapsulesDeepInsideAndAtTheEdge) {
+    auto capsuleAt = [](std::string name, Vector3 at) {
+        GameObject* go = GameObject::Create(std::move(name));
+        go->transform().SetPosition(at);
+        return go->AddComponent<CapsuleCollider>();  // radius 0.5, height 2, upright
+    };
+    capsuleAt("Edge", {2.5f - 0.002f, 0, 0});  // 2 mm into a ball of radius 2 at the origin
+    capsuleAt("Apart", {-2.5f - 0.0001f, 0, 0});  // a tenth of a millimetre short: Bullet decides
+    capsuleAt("Deep", {0, 0.5f, 0});
+    GameObject* dino = GameObject::Create("Dino");
+    dino->transform().SetPosition({0, -1, 1});
+    dino->AddComponent<CharacterController>();
+    std::vector<std::string> names;
+    for (auto* c : Physics::OverlapSphere({0, 0, 0}, 2.0f)) names.push_back(c->gameObject().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Edge", "Deep", "Dino"}));
+}
+
 TEST_F(QueryTest, DegenerateQueriesAreRefusedQuietlyOrLogged) {
     Box("Wall", {0, 0, 3}, {2, 2, 1});
     LogCapture log;
