@@ -165,6 +165,7 @@ void BulletScene::Add(Collider& c) {
     e->character = dynamic_cast<CharacterController*>(&c) != nullptr;
     e->owner.collider = e.get();
     colliderIndex_[&c] = e.get();
+    if (e->character) characters_.push_back(e.get());
     colliders_.push_back(std::move(e));
 }
 
@@ -178,6 +179,7 @@ void BulletScene::Remove(Collider& c) {
         b->dirty = true;
     }
     colliderIndex_.erase(it);
+    std::erase(characters_, e);
     std::erase_if(colliders_, [e](const auto& p) { return p.get() == e; });
 }
 

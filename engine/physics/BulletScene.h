@@ -142,6 +142,8 @@ public:
 
     btDiscreteDynamicsWorld& world() { return *world_; }
     const std::vector<std::unique_ptr<ColliderEntry>>& colliders() const { return colliders_; }
+    // The controllers among them, in joining order.
+    const std::vector<ColliderEntry*>& characters() const { return characters_; }
     const std::vector<std::unique_ptr<BodyEntry>>& bodies() const { return bodies_; }
     // The collider behind a Bullet object (child index for a body's compound).
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
@@ -190,6 +192,7 @@ private:
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;
+    std::vector<ColliderEntry*> characters_;
     // Sync's per-body lists, kept to spare allocations.
     std::vector<Collider*> kidsScratch_;
     std::vector<ColliderShape> shapesScratch_;
