@@ -51,7 +51,10 @@ NetworkClient::NetworkClient(ClientSettings settings)
     // One system services every client; Runtime::Reset forgets every room.
     static const bool hooked = [] {
         engine::Runtime::AddSystem(engine::FramePhase::EarlyUpdate, "network", [] {
-            auto clients = LiveClients();
+            // A copy, since a client may go or come while another is served; kept
+            // between frames so that the frame does not allocate it.
+            static std::vector<NetworkClient*> clients;
+            clients.assign(LiveClients().begin(), LiveClients().end());
             for (NetworkClient* c : clients)
                 if (std::find(LiveClients().begin(), LiveClients().end(), c) != LiveClients().end()) c->Service();
         });
