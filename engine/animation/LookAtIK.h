@@ -23,10 +23,23 @@ public:
     void LateUpdate() override;
 
 private:
+    // What a look is worked out from, and the head's local rotation it gave: the same
+    // inputs give the same rotation, so a head still holding it is left alone.
+    struct Look {
+        Quaternion parentRotation;
+        Vector3 toTarget;
+        float weight = 0;
+        float maxAngle = 0;
+        Quaternion local;
+    };
+
     Ref<GameObject> target_;
     Ref<GameObject> head_;
     Quaternion rest_;
+    Quaternion restLocal_;  // rest_ as the head holds it (normalised)
     bool hasRest_ = false;
+    Look last_;
+    bool hasLast_ = false;
 };
 
 }  // namespace engine

@@ -27,15 +27,11 @@ void Transform::RefreshWorld() const {
     worldStale_ = false;
 }
 
-void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkWorldStale();
-}
+void Transform::SetPosition(Vector3 p) { Place(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(Quaternion q) {
     q = q.Normalized();
-    localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
-    MarkWorldStale();
+    Place(localRotation_, parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

@@ -2,7 +2,8 @@
 // Position, rotation and scale of a GameObject, relative to its parent. The world
 // values are cached: a change to a transform marks it and its descendants stale,
 // and the next read recomputes them from the parent's (the same arithmetic as
-// walking the chain, so the values do not depend on the cache).
+// walking the chain, so the values do not depend on the cache). Setting a local
+// value to the very bits it has is no change: nothing goes stale.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -22,20 +23,11 @@ public:
     GameObject& gameObject() const { return owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) {
-        localPosition_ = p;
-        MarkWorldStale();
-    }
+    void SetLocalPosition(Vector3 p) { Place(localPosition_, p); }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) {
-        localRotation_ = q.Normalized();
-        MarkWorldStale();
-    }
+    void SetLocalRotation(Quaternion q) { Place(localRotation_, q.Normalized()); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) {
-        localScale_ = s;
-        MarkWorldStale();
-    }
+    void SetLocalScale(Vector3 s) { Place(localScale_, s); }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -92,6 +84,12 @@ private:
         if (!worldStale_) MarkSubtreeStale();
     }
     void MarkSubtreeStale();
+    template <class T>
+    void Place(T& local, const T& value) {
+        if (SameBits(local, value)) return;
+        local = value;
+        MarkWorldStale();
+    }
     const Transform& World() const {
         if (worldStale_) RefreshWorld();
         return *this;

@@ -52,6 +52,8 @@ float ShorterYawDelta(float current, float wanted) {
     return delta;
 }
 
+float YawOf(Quaternion rotation) { return rotation.EulerYaw(); }
+
 void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
     if (image) image->gameObject().SetActive(shown);
 }
@@ -112,18 +114,22 @@ void CameraManager::FollowStep(float dt) {
     if (!TargetToFollow || !PlayerCamera) return;
     engine::Transform& target = TargetToFollow->transform();
     engine::Transform& cam = PlayerCamera->transform();
-    float wantedYaw = target.eulerAngles().y;
+    float wantedYaw = targetYaw_.Of(target.rotation(), YawOf);
     float wantedHeight = target.position().y + height;
-    float currentYaw = cam.eulerAngles().y;
+    float currentYaw = cameraYaw_.Of(cam.rotation(), YawOf);
     float currentHeight = cam.position().y;
 
     float yaw = currentYaw + ShorterYawDelta(currentYaw, wantedYaw) * Mathf::Clamp01(rotationDamping * dt);
     float newHeight = currentHeight + (wantedHeight - currentHeight) * Mathf::Clamp01(heightDamping * dt);
 
-    Vector3 position = target.position() - Quaternion::Euler(0, yaw, 0) * Vector3::Forward() * distance;
+    Vector3 behind = behind_.Of(yaw, [](float y) { return Quaternion::Euler(0, y, 0) * Vector3::Forward(); });
+    Vector3 position = target.position() - behind * distance;
     position.y = newHeight;
     cam.SetPosition(position);
-    cam.LookAt(target.position());
+    // Transform::LookAt, with the rotation kept while the direction stays the same.
+    Vector3 toTarget = target.position() - cam.position();
+    if (!(toTarget.SqrMagnitude() < 1e-12f))
+        cam.SetRotation(lookRotation_.Of(toTarget, [](Vector3 d) { return Quaternion::LookRotation(d); }));
 }
 
 void CameraManager::OrbitStep(float dt) {
@@ -142,7 +148,7 @@ void CameraManager::OrbitStep(float dt) {
     }
     // While the fighter runs the orbit gives way: the follow point swings back behind it.
     if (PlayerMovement && PlayerMovement->directionMagnitude > 0.01f) {
-        rotY = target.eulerAngles().y;
+        rotY = targetYaw_.Of(target.rotation(), YawOf);
         SetForward(target, SlerpDirection(target.forward(), facing.forward(), dt));
     }
 }

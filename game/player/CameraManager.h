@@ -5,6 +5,7 @@
 // opponent in sight; camera shakes; and the blood and blue full-screen overlays. Every
 // fighter carries one; only the own fighter's is initialised, the others stay inert.
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -74,6 +75,12 @@ public:
 private:
     engine::Tween bloodTween_;
     engine::Tween blueTween_;
+    // The follow's trigonometry for the values it last had: a camera at rest behind a
+    // fighter standing still asks the same every frame.
+    engine::LastResult<engine::Quaternion, float> targetYaw_;
+    engine::LastResult<engine::Quaternion, float> cameraYaw_;
+    engine::LastResult<float, engine::Vector3> behind_;  // the forward of a yaw
+    engine::LastResult<engine::Vector3, engine::Quaternion> lookRotation_;
 };
 
 }  // namespace game

@@ -118,6 +118,42 @@ TEST_F(TransformTest, EveryChangeReachesTheDescendantsOnTheNextRead) {
     }
 }
 
+// What the physics world skips on: a transform given the value it holds is not moved,
+// but a change of a single bit (even -0 for +0) is, and so are its descendants.
+TEST_F(TransformTest, OnlyAChangedValueMovesTheStamp) {
+    struct Setter {
+        const char* name;
+        std::function<void(Transform&)> same;
+        std::function<void(Transform&)> other;
+    };
+    const std::vector<Setter> setters = {
+        {"local position", [](Transform& r) { r.SetLocalPosition({1, 2, 3}); },
+         [](Transform& r) { r.SetLocalPosition({1, 2, 3.0001f}); }},
+        {"local rotation", [](Transform& r) { r.SetLocalRotation(Quaternion::Identity()); },
+         [](Transform& r) { r.SetLocalRotation(Quaternion::Euler(0, 1, 0)); }},
+        {"local scale", [](Transform& r) { r.SetLocalScale({1, 1, 1}); },
+         [](Transform& r) { r.SetLocalScale({1, 1, 1.5f}); }},
+        {"world position", [](Transform& r) { r.SetPosition({1, 2, 3}); },
+         [](Transform& r) { r.SetPosition({1, 2.5f, 3}); }},
+        {"world rotation", [](Transform& r) { r.SetRotation(Quaternion::Identity()); },
+         [](Transform& r) { r.SetRotation(Quaternion{-0.0f, 0, 0, 1}); }},
+    };
+    for (const Setter& s : setters) {
+        SetUp();
+        ExpectAllMatch(s.name);
+        Transform& r = root->transform();
+        Transform& h = hand->transform();
+        const std::uint64_t rootStamp = r.worldStamp(), handStamp = h.worldStamp();
+        s.same(r);
+        EXPECT_EQ(r.worldStamp(), rootStamp) << s.name;
+        EXPECT_EQ(h.worldStamp(), handStamp) << s.name;
+        s.other(r);
+        EXPECT_NE(r.worldStamp(), rootStamp) << s.name;
+        EXPECT_NE(h.worldStamp(), handStamp) << s.name;
+        ExpectAllMatch(s.name);
+    }
+}
+
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseWhenAsked) {
     Transform& h = hand->transform();
     const Vector3 before = h.position();

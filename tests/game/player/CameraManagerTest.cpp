@@ -1,6 +1,9 @@
 // The fight camera: the damped follow, the touchpad orbit and its drift back behind a
 // running fighter, the lock-on view, shakes, and the two overlays.
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "FighterTestSupport.h"
 #include "engine/animation/CameraShakeListener.h"
@@ -52,6 +55,73 @@ TEST_F(CameraTest, FollowYawTakesTheShorterWay) {
     pm->CameraManager->FollowStep(1.0f / 60);
     // 20 degrees the short way round, at the damping rate of 1 per second.
     EXPECT_LT(AngleGap(Yaw(Cam()), 350 + 20.0f / 60), 0.01f);
+}
+
+// The follow as it was first written, every value worked out anew.
+void FollowTheLongWay(Transform& target, Transform& cam, const CameraManager& cm, float dt) {
+    float wantedYaw = target.eulerAngles().y;
+    float wantedHeight = target.position().y + cm.height;
+    float currentYaw = cam.eulerAngles().y;
+    float currentHeight = cam.position().y;
+    float delta = std::fmod(wantedYaw - currentYaw, 360.0f);
+    if (delta < 0) delta += 360.0f;
+    if (delta > 180.0f) delta -= 360.0f;
+    float yaw = currentYaw + delta * Mathf::Clamp01(cm.rotationDamping * dt);
+    float newHeight = currentHeight + (wantedHeight - currentHeight) * Mathf::Clamp01(cm.heightDamping * dt);
+    Vector3 position = target.position() - Quaternion::Euler(0, yaw, 0) * Vector3::Forward() * cm.distance;
+    position.y = newHeight;
+    cam.SetPosition(position);
+    cam.LookAt(target.position());
+}
+
+// The follow keeps what it worked out while the values stay the same; each change must
+// show, to the bit, against a twin camera followed the long way.
+TEST_F(CameraTest, KeptFollowFollowsEveryChangeToTheBit) {
+    auto rig = [](const char* name) {
+        GameObject* fighter = GameObject::Create(name);
+        fighter->transform().SetPosition({3, 0, -2});
+        GameObject* point = fighter->CreateChild("FollowPoint");
+        point->transform().SetLocalPosition({0, 3, 0});
+        GameObject* mount = GameObject::Create("Mount");
+        mount->transform().SetPosition({1, 1, 1});
+        mount->transform().SetEulerAngles({0, 20, 0});
+        GameObject* cam = mount->CreateChild("Cam");
+        cam->transform().SetLocalPosition({0, 6, -9});
+        return std::pair{&point->transform(), &cam->transform()};
+    };
+    auto [target, cam] = rig("Fighter");
+    auto [twinTarget, twinCam] = rig("TwinFighter");
+    auto* cm = GameObject::Create("Follow")->AddComponent<CameraManager>();
+    cm->TargetToFollow = &target->gameObject();
+    cm->PlayerCamera = &cam->gameObject();
+    struct Step {
+        const char* name;
+        std::function<void(Transform& target, Transform& cam)> change;  // done to both rigs
+    };
+    float dt = 1.0f / 60;
+    const std::vector<Step> steps = {
+        {"first", nullptr},
+        {"still", nullptr},
+        {"still again", nullptr},
+        {"fighter moves", [](Transform& t, Transform&) { t.parent()->SetPosition({3, 0, 1}); }},
+        {"follow point turns", [](Transform& t, Transform&) { t.SetRotation(Quaternion::Euler(0, 135, 0)); }},
+        {"still after the turn", nullptr},
+        {"camera pushed", [](Transform&, Transform& c) { c.SetPosition({0, 0, 0}); }},
+        {"camera turned", [](Transform&, Transform& c) { c.SetRotation(Quaternion::Euler(0, -80, 0)); }},
+        {"mount turns", [](Transform&, Transform& c) { c.parent()->SetEulerAngles({0, 50, 0}); }},
+        {"longer step", [&](Transform&, Transform&) { dt = 0.05f; }},
+        {"still at last", nullptr},
+    };
+    for (const Step& s : steps) {
+        if (s.change) {
+            s.change(*target, *cam);
+            s.change(*twinTarget, *twinCam);
+        }
+        cm->FollowStep(dt);
+        FollowTheLongWay(*twinTarget, *twinCam, *cm, dt);
+        EXPECT_TRUE(SameBits(cam->localPosition(), twinCam->localPosition())) << s.name;
+        EXPECT_TRUE(SameBits(cam->localRotation(), twinCam->localRotation())) << s.name;
+    }
 }
 
 TEST_F(CameraTest, RunningSwingsTheFollowPointBackBehindTheFighter) {
