@@ -37,20 +37,31 @@ void LookAtIK::LateUpdate() {
     // A target on the head itself is where it is with the head at rest.
     if (t->IsChildOf(*h)) h->SetLocalRotation(rest_);
     const Transform* p = h->parent();
-    const Quaternion parentRotation = p ? p->rotation() : Quaternion::Identity();
-    const Vector3 headPosition = p ? p->TransformPoint(h->localPosition()) : h->localPosition();
-    Vector3 toTarget = t->position() + targetOffset - headPosition;
+    LookInputs in{};
+    if (p) {
+        in.parentPosition = p->position();
+        in.parentRotation = p->rotation();
+        in.parentScale = p->lossyScale();
+    }
+    in.headPosition = h->localPosition();
+    in.targetPosition = t->position();
+    in.targetOffset = targetOffset;
+    in.weight = w;
+    in.maxAngle = maxAngle;
+    if (hasLast_ && last_.parented == (p != nullptr) && SameBits(last_.from, in) &&
+        SameBits(last_.local, h->localRotation()))
+        return;
+    const Vector3 headPosition = p ? p->TransformPoint(in.headPosition) : in.headPosition;
+    Vector3 toTarget = in.targetPosition + in.targetOffset - headPosition;
     if (toTarget.SqrMagnitude() < 1e-8f) {
         h->SetLocalRotation(rest_);
+        hasLast_ = false;
         return;
     }
-    if (hasLast_ && SameBits(last_.parentRotation, parentRotation) && SameBits(last_.toTarget, toTarget) &&
-        SameBits(last_.weight, w) && SameBits(last_.maxAngle, maxAngle) && SameBits(last_.local, h->localRotation()))
-        return;
-    Quaternion from = p ? (parentRotation * restLocal_).Normalized() : restLocal_;
+    Quaternion from = p ? (in.parentRotation * restLocal_).Normalized() : restLocal_;
     Quaternion look = Quaternion::RotateTowards(from, Quaternion::LookRotation(toTarget), std::max(0.0f, maxAngle));
     h->SetRotation(Quaternion::Slerp(from, look, w));
-    last_ = {parentRotation, toTarget, w, maxAngle, h->localRotation()};
+    last_ = {in, p != nullptr, h->localRotation()};
     hasLast_ = true;
 }
 

@@ -23,13 +23,23 @@ public:
     void LateUpdate() override;
 
 private:
-    // What a look is worked out from, and the head's local rotation it gave: the same
-    // inputs give the same rotation, so a head still holding it is left alone.
-    struct Look {
+    // Everything a look reads: the head's parent's world pose (zero without a parent), the
+    // head's local position, the target's world position and the settings.
+    struct LookInputs {
+        Vector3 parentPosition;
         Quaternion parentRotation;
-        Vector3 toTarget;
+        Vector3 parentScale;
+        Vector3 headPosition;
+        Vector3 targetPosition;
+        Vector3 targetOffset;
         float weight = 0;
         float maxAngle = 0;
+    };
+    // The last look worked out and the head's local rotation it gave: the same inputs give
+    // the same rotation, so a head still holding it is left alone.
+    struct LastLook {
+        LookInputs from;
+        bool parented = false;
         Quaternion local;
     };
 
@@ -38,7 +48,7 @@ private:
     Quaternion rest_;
     Quaternion restLocal_;  // rest_ as the head holds it (normalised)
     bool hasRest_ = false;
-    Look last_;
+    LastLook last_;
     bool hasLast_ = false;
 };
 

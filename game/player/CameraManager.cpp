@@ -110,10 +110,41 @@ void CameraManager::LateUpdate() {
     OrbitStep(dt);
 }
 
+CameraManager::FollowInputs CameraManager::FollowInputsNow(const engine::Transform& target,
+                                                         const engine::Transform& cam, float dt) const {
+    FollowInputs in{};
+    in.targetPosition = target.position();
+    in.targetRotation = target.rotation();
+    in.cameraPosition = cam.localPosition();
+    in.cameraRotation = cam.localRotation();
+    if (const engine::Transform* mount = cam.parent()) {
+        in.mountPosition = mount->position();
+        in.mountRotation = mount->rotation();
+        in.mountScale = mount->lossyScale();
+    }
+    in.dt = dt;
+    in.distance = distance;
+    in.height = height;
+    in.heightDamping = heightDamping;
+    in.rotationDamping = rotationDamping;
+    return in;
+}
+
 void CameraManager::FollowStep(float dt) {
     if (!TargetToFollow || !PlayerCamera) return;
     engine::Transform& target = TargetToFollow->transform();
     engine::Transform& cam = PlayerCamera->transform();
+    // Settled behind a fighter standing still, the camera stays put frame after frame.
+    const FollowInputs in = FollowInputsNow(target, cam, dt);
+    const bool mounted = cam.parent() != nullptr;
+    if (stillFollow_.Holds(in, mounted)) return;
+    Follow(target, cam, dt);
+    stillFollow_ = {in, mounted,
+                    engine::SameBits(cam.localPosition(), in.cameraPosition) &&
+                        engine::SameBits(cam.localRotation(), in.cameraRotation)};
+}
+
+void CameraManager::Follow(engine::Transform& target, engine::Transform& cam, float dt) {
     float wantedYaw = targetYaw_.Of(target.rotation(), YawOf);
     float wantedHeight = target.position().y + height;
     float currentYaw = cameraYaw_.Of(cam.rotation(), YawOf);
@@ -137,11 +168,14 @@ void CameraManager::OrbitStep(float dt) {
     engine::Transform& target = TargetToFollow->transform();
     engine::Transform& facing = Orientation ? Orientation->transform() : transform();
 
-    float h = TouchPadCam ? Mathf::Clamp(TouchPadCam->Horizontal(), -OrbitMaxHorizontal, OrbitMaxHorizontal) : 0.0f;
-    float v = TouchPadCam ? TouchPadCam->Vertical() : 0.0f;
+    const engine::TouchPad* pad = TouchPadCam.Get();
+    const engine::Vector2 drag = pad ? pad->GetAxis() : engine::Vector2{};
+    float h = pad ? Mathf::Clamp(drag.x, -OrbitMaxHorizontal, OrbitMaxHorizontal) : 0.0f;
+    float v = pad ? drag.y : 0.0f;
     rotY -= h * dt * RotationSpeed_OrbitCamera * dir * Options_CameraSensitivityMultiplier;
 
-    Vector3 input = facing.forward() * v + facing.right() * h;
+    // Without a drag the input is a zero vector (or not finite), which turns nothing.
+    Vector3 input = h == 0 && v == 0 ? Vector3{} : facing.forward() * v + facing.right() * h;
     if (input.SqrMagnitude() >= 1e-10f) {
         target.SetRotation(Quaternion::Euler(0, rotY, 0));
         SetForward(target, SlerpDirection(target.forward(), input.Normalized(), dt));

@@ -73,8 +73,34 @@ public:
     void LockOnStep(float dt);
 
 private:
+    // Everything the follow reads: the follow point's world pose, the camera's local one,
+    // its mount's (parent's) world pose and the tunables.
+    struct FollowInputs {
+        engine::Vector3 targetPosition;
+        engine::Quaternion targetRotation;
+        engine::Vector3 cameraPosition;
+        engine::Quaternion cameraRotation;
+        engine::Vector3 mountPosition;
+        engine::Quaternion mountRotation;
+        engine::Vector3 mountScale;
+        float dt, distance, height, heightDamping, rotationDamping;
+    };
+    // The inputs of the last follow worked out, and whether it left the camera as it was:
+    // from the same inputs it would again, so there is nothing to do.
+    struct StillFollow {
+        FollowInputs from{};
+        bool mounted = false;
+        bool still = false;
+        bool Holds(const FollowInputs& in, bool isMounted) const {
+            return still && mounted == isMounted && engine::SameBits(from, in);
+        }
+    };
+    void Follow(engine::Transform& target, engine::Transform& cam, float dt);
+    FollowInputs FollowInputsNow(const engine::Transform& target, const engine::Transform& cam, float dt) const;
+
     engine::Tween bloodTween_;
     engine::Tween blueTween_;
+    StillFollow stillFollow_;
     // The follow's trigonometry for the values it last had: a camera at rest behind a
     // fighter standing still asks the same every frame.
     engine::LastResult<engine::Quaternion, float> targetYaw_;
