@@ -31,38 +31,32 @@ void LookAtIK::LateUpdate() {
     Transform* t = target();
     float w = Mathf::Clamp01(weight);
     if (!t || w <= 0) {
-        h->SetLocalRotation(rest_);
+        Rest(*h);
         return;
     }
+    if (hasLast_ && last_.headStamp == h->worldStamp() && last_.targetStamp == t->worldStamp() &&
+        SameBits(last_.targetOffset, targetOffset) && SameBits(last_.weight, w) && SameBits(last_.maxAngle, maxAngle))
+        return;
     // A target on the head itself is where it is with the head at rest.
     if (t->IsChildOf(*h)) h->SetLocalRotation(rest_);
     const Transform* p = h->parent();
-    LookInputs in{};
-    if (p) {
-        in.parentPosition = p->position();
-        in.parentRotation = p->rotation();
-        in.parentScale = p->lossyScale();
-    }
-    in.headPosition = h->localPosition();
-    in.targetPosition = t->position();
-    in.targetOffset = targetOffset;
-    in.weight = w;
-    in.maxAngle = maxAngle;
-    if (hasLast_ && last_.parented == (p != nullptr) && SameBits(last_.from, in) &&
-        SameBits(last_.local, h->localRotation()))
-        return;
-    const Vector3 headPosition = p ? p->TransformPoint(in.headPosition) : in.headPosition;
-    Vector3 toTarget = in.targetPosition + in.targetOffset - headPosition;
+    const Vector3 headPosition = p ? p->TransformPoint(h->localPosition()) : h->localPosition();
+    Vector3 toTarget = t->position() + targetOffset - headPosition;
+    const std::uint64_t targetStamp = t->ReadWorldStamp();
     if (toTarget.SqrMagnitude() < 1e-8f) {
-        h->SetLocalRotation(rest_);
-        hasLast_ = false;
+        Rest(*h);
         return;
     }
-    Quaternion from = p ? (in.parentRotation * restLocal_).Normalized() : restLocal_;
+    Quaternion from = p ? (p->rotation() * restLocal_).Normalized() : restLocal_;
     Quaternion look = Quaternion::RotateTowards(from, Quaternion::LookRotation(toTarget), std::max(0.0f, maxAngle));
     h->SetRotation(Quaternion::Slerp(from, look, w));
-    last_ = {in, p != nullptr, h->localRotation()};
+    last_ = {h->ReadWorldStamp(), targetStamp, targetOffset, w, maxAngle};
     hasLast_ = true;
+}
+
+void LookAtIK::Rest(Transform& h) {
+    h.SetLocalRotation(rest_);
+    hasLast_ = false;
 }
 
 }  // namespace engine

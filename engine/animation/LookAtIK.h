@@ -1,6 +1,8 @@
 #pragma once
 // Procedural head look: in LateUpdate the head child turns from its rest pose
 // towards the target by `weight` (0 none, 1 fully), at most `maxAngle` degrees.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -23,25 +25,18 @@ public:
     void LateUpdate() override;
 
 private:
-    // Everything a look reads: the head's parent's world pose (zero without a parent), the
-    // head's local position, the target's world position and the settings.
-    struct LookInputs {
-        Vector3 parentPosition;
-        Quaternion parentRotation;
-        Vector3 parentScale;
-        Vector3 headPosition;
-        Vector3 targetPosition;
+    // What the last look was worked out from: the head's stamp as the look left it (it
+    // moves when the head, or anything it hangs from, is moved), the target's, and the
+    // settings. The same inputs give the same rotation, so then there is nothing to do.
+    struct LastLook {
+        std::uint64_t headStamp = 0;
+        std::uint64_t targetStamp = 0;
         Vector3 targetOffset;
         float weight = 0;
         float maxAngle = 0;
     };
-    // The last look worked out and the head's local rotation it gave: the same inputs give
-    // the same rotation, so a head still holding it is left alone.
-    struct LastLook {
-        LookInputs from;
-        bool parented = false;
-        Quaternion local;
-    };
+
+    void Rest(Transform& head);
 
     Ref<GameObject> target_;
     Ref<GameObject> head_;

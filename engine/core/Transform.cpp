@@ -7,9 +7,15 @@
 
 namespace engine {
 
+std::uint64_t Transform::NextStamp() {
+    // One count for every transform, so that a stamp is never handed out twice.
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void Transform::MarkSubtreeStale() {
     worldStale_ = true;
-    ++worldStamp_;
+    worldStamp_ = NextStamp();
     for (Transform* c : children_) c->MarkWorldStale();
 }
 

@@ -16,7 +16,7 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(GameObject& owner) : owner_(owner), worldStamp_(NextStamp()) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -38,9 +38,13 @@ public:
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 lossyScale() const { return World().worldScale_; }
-    // Changes whenever the world values may have changed since it was last read:
-    // what is derived from them can be kept while it stays the same.
+    // Changes whenever the world values may have changed since they were last read:
+    // what is derived from them can be kept while it stays the same. No two
+    // transforms ever have the same stamp, so it also tells them apart.
     std::uint64_t worldStamp() const { return worldStamp_; }
+    // The stamp with the world values read first, so that any later change moves it:
+    // the one to keep where they were not just read.
+    std::uint64_t ReadWorldStamp() const { return World().worldStamp_; }
     void SetPositionAndRotation(Vector3 p, Quaternion q) {
         SetPosition(p);
         SetRotation(q);
@@ -95,6 +99,7 @@ private:
         return *this;
     }
     void RefreshWorld() const;
+    static std::uint64_t NextStamp();
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -106,7 +111,7 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
     mutable bool worldStale_ = true;
-    std::uint64_t worldStamp_ = 0;
+    std::uint64_t worldStamp_;
 };
 
 }  // namespace engine

@@ -110,38 +110,21 @@ void CameraManager::LateUpdate() {
     OrbitStep(dt);
 }
 
-CameraManager::FollowInputs CameraManager::FollowInputsNow(const engine::Transform& target,
-                                                         const engine::Transform& cam, float dt) const {
-    FollowInputs in{};
-    in.targetPosition = target.position();
-    in.targetRotation = target.rotation();
-    in.cameraPosition = cam.localPosition();
-    in.cameraRotation = cam.localRotation();
-    if (const engine::Transform* mount = cam.parent()) {
-        in.mountPosition = mount->position();
-        in.mountRotation = mount->rotation();
-        in.mountScale = mount->lossyScale();
-    }
-    in.dt = dt;
-    in.distance = distance;
-    in.height = height;
-    in.heightDamping = heightDamping;
-    in.rotationDamping = rotationDamping;
-    return in;
-}
-
 void CameraManager::FollowStep(float dt) {
     if (!TargetToFollow || !PlayerCamera) return;
     engine::Transform& target = TargetToFollow->transform();
     engine::Transform& cam = PlayerCamera->transform();
     // Settled behind a fighter standing still, the camera stays put frame after frame.
-    const FollowInputs in = FollowInputsNow(target, cam, dt);
-    const bool mounted = cam.parent() != nullptr;
-    if (stillFollow_.Holds(in, mounted)) return;
+    const FollowTunables tunables{dt, distance, height, heightDamping, rotationDamping};
+    const StillFollow& last = stillFollow_;
+    if (last.still && last.targetStamp == target.worldStamp() && last.cameraStamp == cam.worldStamp() &&
+        engine::SameBits(last.tunables, tunables))
+        return;
+    const Vector3 position = cam.localPosition();
+    const Quaternion rotation = cam.localRotation();
     Follow(target, cam, dt);
-    stillFollow_ = {in, mounted,
-                    engine::SameBits(cam.localPosition(), in.cameraPosition) &&
-                        engine::SameBits(cam.localRotation(), in.cameraRotation)};
+    stillFollow_ = {target.ReadWorldStamp(), cam.ReadWorldStamp(), tunables,
+                    engine::SameBits(cam.localPosition(), position) && engine::SameBits(cam.localRotation(), rotation)};
 }
 
 void CameraManager::Follow(engine::Transform& target, engine::Transform& cam, float dt) {

@@ -4,6 +4,8 @@
 // fighter while it runs; a lock-on view that keeps the fighter in front and the
 // opponent in sight; camera shakes; and the blood and blue full-screen overlays. Every
 // fighter carries one; only the own fighter's is initialised, the others stay inert.
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
@@ -73,30 +75,20 @@ public:
     void LockOnStep(float dt);
 
 private:
-    // Everything the follow reads: the follow point's world pose, the camera's local one,
-    // its mount's (parent's) world pose and the tunables.
-    struct FollowInputs {
-        engine::Vector3 targetPosition;
-        engine::Quaternion targetRotation;
-        engine::Vector3 cameraPosition;
-        engine::Quaternion cameraRotation;
-        engine::Vector3 mountPosition;
-        engine::Quaternion mountRotation;
-        engine::Vector3 mountScale;
+    // What the follow reads besides the two transforms.
+    struct FollowTunables {
         float dt, distance, height, heightDamping, rotationDamping;
     };
-    // The inputs of the last follow worked out, and whether it left the camera as it was:
-    // from the same inputs it would again, so there is nothing to do.
+    // The last follow worked out: the stamps of the follow point and of the camera as it
+    // left them, its tunables, and whether it left the camera as it was. From the same
+    // inputs it would again, so there is nothing to do.
     struct StillFollow {
-        FollowInputs from{};
-        bool mounted = false;
+        std::uint64_t targetStamp = 0;
+        std::uint64_t cameraStamp = 0;
+        FollowTunables tunables{};
         bool still = false;
-        bool Holds(const FollowInputs& in, bool isMounted) const {
-            return still && mounted == isMounted && engine::SameBits(from, in);
-        }
     };
     void Follow(engine::Transform& target, engine::Transform& cam, float dt);
-    FollowInputs FollowInputsNow(const engine::Transform& target, const engine::Transform& cam, float dt) const;
 
     engine::Tween bloodTween_;
     engine::Tween blueTween_;

@@ -134,8 +134,7 @@ TEST_F(LookAtIKTest, KeptLookFollowsEveryInputToTheBit) {
             s.change(twin->transform());
         }
         if (s.other) s.other();
-        h.position();  // read, so that any change from here moves the stamp
-        const std::uint64_t stamp = h.worldStamp();
+        const std::uint64_t stamp = h.ReadWorldStamp();
         Runtime::Step();
         Transform* t = look->target();
         ASSERT_NE(t, nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,20 @@ TEST_F(TransformTest, OnlyAChangedValueMovesTheStamp) {
         EXPECT_NE(r.worldStamp(), rootStamp) << s.name;
         EXPECT_NE(h.worldStamp(), handStamp) << s.name;
         ExpectAllMatch(s.name);
+    }
+}
+
+// A stamp kept by a cache must not be mistaken for another transform's, even one made
+// where a destroyed one was.
+TEST_F(TransformTest, NoTwoTransformsShareAStamp) {
+    std::set<std::uint64_t> seen;
+    auto note = [&](GameObject* go) { EXPECT_TRUE(seen.insert(go->transform().ReadWorldStamp()).second) << go->name(); };
+    for (GameObject* go : {root, arm, hand, other}) note(go);
+    root->transform().SetLocalPosition({0, 0, 0});
+    for (GameObject* go : {root, arm, hand}) note(go);
+    for (int i = 0; i < 3; ++i) {
+        Runtime::Reset();
+        note(GameObject::Create("Fresh"));
     }
 }
 
