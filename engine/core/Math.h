@@ -180,7 +180,6 @@ public:
         }
         return out_;
     }
-    void Forget() { known_ = false; }
 
 private:
     In in_{};

@@ -93,8 +93,8 @@ private:
     engine::Tween bloodTween_;
     engine::Tween blueTween_;
     StillFollow stillFollow_;
-    // The follow's trigonometry for the values it last had: a camera at rest behind a
-    // fighter standing still asks the same every frame.
+    // The follow's trigonometry for the values it last had, while it still moves: the
+    // follow point mostly keeps its turn and the camera its yaw.
     engine::LastResult<engine::Quaternion, float> targetYaw_;
     engine::LastResult<engine::Quaternion, float> cameraYaw_;
     engine::LastResult<float, engine::Vector3> behind_;  // the forward of a yaw

@@ -62,9 +62,6 @@ TEST(LastResultTest, CallsAgainOnlyWhenTheArgumentsBitsChange) {
     half.Of(0.0f, f);
     EXPECT_TRUE(std::signbit(half.Of(-0.0f, f))) << "-0 is another argument than +0";
     EXPECT_EQ(calls, 4);
-    half.Forget();
-    half.Of(-0.0f, f);
-    EXPECT_EQ(calls, 5);
 }
 
 TEST(QuaternionTest, EulerYawIsTheYOfTheEulerAngles) {
