@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -55,7 +56,9 @@ double RunOnce(const std::string& saveDir, bool bakedMeshes) {
 }
 
 void FreshProcessFight(benchmark::State& state, bool bakedMeshes) {
-    const std::string saveDir = (std::filesystem::temp_directory_path() / "sauria-fresh-fight-bench").string();
+    // Our own folder: benchmarks of two checkouts may run at once.
+    const std::string saveDir =
+        (std::filesystem::temp_directory_path() / ("sauria-fresh-fight-bench-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(saveDir);
     double cpu = 0;
     for (auto _ : state) {
@@ -64,11 +67,12 @@ void FreshProcessFight(benchmark::State& state, bool bakedMeshes) {
         const double t = RunOnce(saveDir, bakedMeshes);
         if (t < 0) {
             state.SkipWithError("the game did not run to the end");
-            return;
+            break;
         }
         cpu += t;
         state.SetIterationTime(t);
     }
+    std::filesystem::remove_all(saveDir);
     const double runs = static_cast<double>(state.iterations());
     state.counters["cpu_ms_per_run"] = cpu / runs * 1e3;
     state.counters["game_seconds_per_cpu_second"] = cpu > 0 ? kGameSeconds * runs / cpu : 0;

@@ -37,8 +37,8 @@ void RegisterAll() {
     RegisterBootTemplates();
     RegisterShellMenusTemplates();
     RegisterStageScenes();
-    RegisterFighterTemplates();
-    RegisterFxTemplates();
+    // The fighters' tunables and animator are read once, for both.
+    RegisterFxTemplates(RegisterFighterTemplates());
     RegisterMatchTemplates();
     RegisterItemTemplates();
     RegisterMenuScene();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -199,6 +200,20 @@ StageLayout LoadStageLayoutFile(const std::string& path, const std::string& scen
 
 StageLayout LoadStageLayout(const std::string& sceneName) {
     return LoadStageLayoutFile(ContentDir() + "/stages/" + sceneName + ".json", sceneName);
+}
+
+struct LazyStageLayout::Read {
+    std::string sceneName;
+    std::optional<StageLayout> layout;
+};
+
+LazyStageLayout::LazyStageLayout(std::string sceneName) : read_(std::make_shared<Read>()) {
+    read_->sceneName = std::move(sceneName);
+}
+
+const StageLayout& LazyStageLayout::Get() const {
+    if (!read_->layout) read_->layout = LoadStageLayout(read_->sceneName);
+    return *read_->layout;
 }
 
 engine::GameObject* BuildStage(const StageLayout& layout, const std::string& rootName) {

@@ -7,6 +7,7 @@
 //                  "size": [60, 1, 60], "yaw": 0, "color": [0.8, 0.7, 0.5] } ],
 //     "spawnPoints": [ { "name": "SpawnPositionPlayer1", "position": [0, 1, -12], "yaw": 0 } ],
 //     "light": { "color": [1, 0.95, 0.85], "intensity": 1.1, "pitch": 50, "yaw": -30 } }
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,17 @@ std::optional<StageLayout> ParseStageLayout(std::string_view json, std::string* 
 StageLayout LoadStageLayoutFile(const std::string& path, const std::string& sceneName);
 // <ContentDir>/stages/<sceneName>.json.
 StageLayout LoadStageLayout(const std::string& sceneName);
+// A scene's layout read when it is first asked for and kept: a run reads only the
+// stages it plays (copies share the one read).
+class LazyStageLayout {
+public:
+    explicit LazyStageLayout(std::string sceneName);
+    const StageLayout& Get() const;
+
+private:
+    struct Read;
+    std::shared_ptr<Read> read_;
+};
 // A flat ground, and for "BaseScene" the two spawn points over it.
 StageLayout FallbackStageLayout(const std::string& sceneName);
 

@@ -17,9 +17,9 @@ namespace {
 // start when the scene is started directly); the decors load into it.
 void RegisterStage(const std::string& sceneName, const std::string& rootName, bool boots) {
     if (engine::SceneManager::HasScene(sceneName)) return;
-    StageLayout layout = LoadStageLayout(sceneName);
+    LazyStageLayout layout(sceneName);
     engine::SceneManager::RegisterScene(sceneName, [layout, rootName, boots] {
-        BuildStage(layout, rootName);
+        BuildStage(layout.Get(), rootName);
         if (!boots) return;
         InstantiatePersistentManagers();
         engine::Instantiate(game::GameManager::TemplateName);

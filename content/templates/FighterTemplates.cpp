@@ -480,10 +480,12 @@ std::vector<game::PoolManager::NetworkSpawnTemplate> NetworkSpawnTemplates() {
     };
 }
 
-void RegisterFighterTemplates() {
+std::vector<game::PoolManager::NetworkSpawnTemplate> RegisterFighterTemplates() {
     // Registered at once for whatever spawns before the pool manager's first frame; the
     // pool manager registers the same builders with the multiplayer client's source.
-    for (auto& t : NetworkSpawnTemplates()) engine::Templates::Register(t.name, t.builder);
+    auto spawnables = NetworkSpawnTemplates();
+    for (auto& t : spawnables) engine::Templates::Register(t.name, t.builder);
+    return spawnables;
 }
 
 }  // namespace content

@@ -58,11 +58,10 @@ void BuildImpactProjectile(GameObject& root) {
 
 }  // namespace
 
-void RegisterFxTemplates() {
+void RegisterFxTemplates(std::vector<game::PoolManager::NetworkSpawnTemplate> spawnables) {
     engine::Templates::Register(kImpactProjectileTemplate, BuildImpactProjectile);
     // Read once: every scene's boot makes a pool manager, and all but the first go again.
-    auto spawnables = NetworkSpawnTemplates();
-    engine::Templates::Register("PoolManager", [spawnables](GameObject& root) {
+    engine::Templates::Register("PoolManager", [spawnables = std::move(spawnables)](GameObject& root) {
         auto* pool = root.AddComponent<game::PoolManager>();
         pool->NetworkSpawnTemplates = spawnables;
         pool->pools.push_back({kImpactProjectileTemplate, kImpactProjectileTemplate, kImpactProjectilePoolSize, {}});

@@ -453,9 +453,9 @@ void RegisterStandInFighter(const char* name) {
 }  // namespace
 
 void RegisterMatchTemplates() {
-    StageLayout stage = LoadStageLayout(game::match::kBaseScene);
+    LazyStageLayout stage(game::match::kBaseScene);
     engine::Templates::Register(game::MultiplayerManager::TemplateName,
-                                [stage](GameObject& root) { BuildMatchManager(root, stage); });
+                                [stage](GameObject& root) { BuildMatchManager(root, stage.Get()); });
     RegisterStandInFighter(game::match::kPlayerTemplate);
     RegisterStandInFighter(game::match::kPlayerVariantAITemplate);
 }

@@ -42,7 +42,9 @@ int SequentialComposite::CheckAborts() {
 }
 
 bool SequentialComposite::ConditionsChanged() {
-    for (size_t pos = 0; pos < order_.size(); ++pos) {
+    // A run leaves results up to the position it stopped at, none beyond.
+    const size_t end = std::min(order_.size(), static_cast<size_t>(current_) + 1);
+    for (size_t pos = 0; pos < end; ++pos) {
         if (!results_[pos]) continue;
         if (auto now = child(order_[pos]).Reevaluate(); now && *now != *results_[pos]) return true;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -27,8 +28,50 @@ constexpr float SlideLimit = 1.0f;
 Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
-std::vector<Ref<NavAgent>>& Agents() {
-    static std::vector<Ref<NavAgent>> agents;
+// The enabled agents in the order they were enabled. The nav system steps the list as it
+// was when the step began: an agent may enable or disable others while stepping, and
+// the first such change keeps a copy of the list for the rest of the step.
+class AgentList {
+public:
+    void Add(NavAgent* agent) {
+        if (std::find(agents_.begin(), agents_.end(), agent) != agents_.end()) return;
+        KeepForStep();
+        agents_.emplace_back(agent);
+    }
+    void Remove(NavAgent* agent) {
+        KeepForStep();
+        std::erase(agents_, agent);
+    }
+    void Clear() { agents_.clear(); }
+
+    void StepAll(float dt) {
+        stepping_ = true;
+        for (size_t i = 0;; ++i) {
+            const std::vector<Ref<NavAgent>>& list = kept_ ? snapshot_ : agents_;
+            if (i >= list.size()) break;
+            if (NavAgent* a = list[i].Get(); a && a->isActiveAndEnabled()) a->Step(dt);
+        }
+        stepping_ = false;
+        kept_ = false;
+        snapshot_.clear();
+        std::erase_if(agents_, [](const Ref<NavAgent>& r) { return !r; });
+    }
+
+private:
+    void KeepForStep() {
+        if (!stepping_ || kept_) return;
+        snapshot_ = agents_;
+        kept_ = true;
+    }
+
+    std::vector<Ref<NavAgent>> agents_;
+    std::vector<Ref<NavAgent>> snapshot_;
+    bool stepping_ = false;
+    bool kept_ = false;
+};
+
+AgentList& Agents() {
+    static AgentList agents;
     return agents;
 }
 
@@ -36,20 +79,76 @@ void EnsureSystem() {
     static bool added = false;
     if (added) return;
     added = true;
-    Runtime::AddSystem(FramePhase::Physics, "NavAgents", [] {
-        const float dt = Time::DeltaTime();
-        // A snapshot: an agent may enable or disable others while stepping.
-        static std::vector<Ref<NavAgent>> list;
-        list.assign(Agents().begin(), Agents().end());
-        for (const Ref<NavAgent>& r : list)
-            if (NavAgent* a = r.Get(); a && a->isActiveAndEnabled()) a->Step(dt);
-        list.clear();
-        std::erase_if(Agents(), [](const Ref<NavAgent>& r) { return !r; });
-    });
-    Runtime::AddResetHook([] { Agents().clear(); });
+    Runtime::AddSystem(FramePhase::Physics, "NavAgents", [] { Agents().StepAll(Time::DeltaTime()); });
+    Runtime::AddResetHook([] { Agents().Clear(); });
 }
 
 }  // namespace
+
+// findNearestPoly is a pure function of the mesh, the point and the extents (the filter
+// is fixed): a destination that stays put, as a fighter standing still, is looked up once.
+class NearestPolyMemo {
+public:
+    // The nearest polygon to center within ext, as findNearestPoly gives it.
+    dtStatus Find(dtNavMeshQuery& q, const float* center, const float* ext, dtPolyRef* ref, float* nearest) {
+        const int version = NavMesh::Version();
+        if (!(version == version_ && Same(center, center_) && Same(ext, ext_))) {
+            version_ = version;
+            std::copy_n(center, 3, center_);
+            std::copy_n(ext, 3, ext_);
+            ref_ = 0;
+            status_ = q.findNearestPoly(center, ext, &detail::NavFilter(), &ref_, nearest_);
+        }
+        *ref = ref_;
+        std::copy_n(nearest_, 3, nearest);
+        return status_;
+    }
+
+private:
+    // Bit for bit: -0 and 0 are different inputs to the query.
+    static bool Same(const float* a, const float* b) { return std::memcmp(a, b, 3 * sizeof(float)) == 0; }
+
+    int version_ = -1;
+    float center_[3] = {};
+    float ext_[3] = {};
+    dtStatus status_ = 0;
+    dtPolyRef ref_ = 0;
+    float nearest_[3] = {};
+};
+
+// The corners of a corridor. findCorners reads only the corridor's position, target and
+// polygons and the mesh, so the corners are kept until one of them changes: the agent's
+// step and the tasks that ask for arrival and distance in the same frame share them, and
+// so does a re-plan that gives the same path.
+class CornerMemo {
+public:
+    int n = 0;
+    float verts[MaxCorners * 3];
+    unsigned char flags[MaxCorners];
+
+    void Update(dtPathCorridor& corridor, dtNavMeshQuery* q) {
+        const int version = NavMesh::Version();
+        const int count = corridor.getPathCount();
+        const dtPolyRef* path = corridor.getPath();
+        if (version == version_ && Same(corridor.getPos(), pos_) && Same(corridor.getTarget(), target_) &&
+            std::equal(path, path + count, path_.begin(), path_.end()))
+            return;
+        version_ = version;
+        std::copy_n(corridor.getPos(), 3, pos_);
+        std::copy_n(corridor.getTarget(), 3, target_);
+        path_.assign(path, path + count);
+        dtPolyRef polys[MaxCorners];
+        n = corridor.findCorners(verts, flags, polys, MaxCorners, q, &detail::NavFilter());
+    }
+
+private:
+    static bool Same(const float* a, const float* b) { return std::memcmp(a, b, 3 * sizeof(float)) == 0; }
+
+    int version_ = -1;
+    float pos_[3] = {};
+    float target_[3] = {};
+    std::vector<dtPolyRef> path_;
+};
 
 struct NavAgentState {
     dtPathCorridor corridor;
@@ -62,12 +161,21 @@ struct NavAgentState {
     Vector3 destination, velocity, desiredVelocity;
     Vector3 position;  // on the mesh, at the height of the ground
     Vector3 written;   // last position given to the transform
+    NearestPolyMemo destinationPoly;
+    CornerMemo corners;
 
     NavAgentState() { corridor.init(MaxPathPolys); }
 
     // Placed on the mesh that is built now.
     bool Current() const { return onMesh && meshVersion == NavMesh::Version() && detail::NavQuery(); }
 
+    // The path's corners ahead (MaxCorners at most); none without a path on the current mesh.
+    const CornerMemo* Corners() {
+        if (!Current() || !hasPath) return nullptr;
+        corners.Update(corridor, detail::NavQuery());
+        return &corners;
+    }
+    // The first max corners, found afresh (a shorter search prunes differently).
     int Corners(float* verts, unsigned char* flags, int max) {
         if (!Current() || !hasPath) return 0;
         dtPolyRef polys[MaxCorners];
@@ -77,9 +185,8 @@ struct NavAgentState {
 
     // Distance along the path, and whether its end is among the corners seen.
     float Remaining(bool* endInView) {
-        float verts[MaxCorners * 3];
-        unsigned char flags[MaxCorners];
-        return Remaining(verts, flags, Corners(verts, flags, MaxCorners), endInView);
+        const CornerMemo* c = Corners();
+        return c ? Remaining(c->verts, c->flags, c->n, endInView) : Remaining(nullptr, nullptr, 0, endInView);
     }
     // The same along corners just found.
     float Remaining(const float* verts, const unsigned char* flags, int n, bool* endInView) const {
@@ -104,12 +211,11 @@ NavAgent::~NavAgent() = default;
 
 void NavAgent::OnEnable() {
     EnsureSystem();
-    auto& list = Agents();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
+    Agents().Add(this);
 }
 
 void NavAgent::OnDisable() {
-    std::erase(Agents(), this);
+    Agents().Remove(this);
     ResetPath();
 }
 
@@ -145,7 +251,7 @@ bool NavAgent::Plan(Vector3 target) {
     const float ext[3] = {e.x, e.y, e.z};
     dtPolyRef endRef = 0;
     float end[3];
-    if (dtStatusFailed(q->findNearestPoly(center, ext, &detail::NavFilter(), &endRef, end)) || !endRef) return false;
+    if (dtStatusFailed(s.destinationPoly.Find(*q, center, ext, &endRef, end)) || !endRef) return false;
     dtPolyRef polys[MaxPathPolys];
     int count = 0;
     const dtStatus st = q->findPath(s.corridor.getFirstPoly(), endRef, s.corridor.getPos(), end, &detail::NavFilter(),
@@ -202,11 +308,9 @@ bool NavAgent::isOnNavMesh() const { return state_->Current(); }
 std::vector<Vector3> NavAgent::PathCorners() const {
     std::vector<Vector3> out;
     if (!hasPath()) return out;
-    float verts[MaxCorners * 3];
-    unsigned char flags[MaxCorners];
-    const int n = state_->Corners(verts, flags, MaxCorners);
+    const CornerMemo* c = state_->Corners();
     out.push_back(state_->position);
-    for (int i = 0; i < n; ++i) out.push_back(detail::OnSurface(V(verts + i * 3)));
+    for (int i = 0; c && i < c->n; ++i) out.push_back(detail::OnSurface(V(c->verts + i * 3)));
     return out;
 }
 
@@ -267,11 +371,15 @@ void NavAgent::Follow(float dt) {
         s.Halt();
         return;
     }
-    float verts[MaxCorners * 3];
-    unsigned char flags[MaxCorners];
-    const int n = s.Corners(verts, flags, MaxCorners);
+    const CornerMemo* c = s.Corners();
+    if (!c) {
+        s.Halt();
+        return;
+    }
+    const int n = c->n;
+    const float* verts = c->verts;
     bool endInView = false;
-    const float remaining = s.Remaining(verts, flags, n, &endInView);
+    const float remaining = s.Remaining(verts, c->flags, n, &endInView);
     const float toStop = remaining - stoppingDistance;
     if (n == 0 || (endInView && toStop <= ArriveTolerance)) {
         s.Halt();

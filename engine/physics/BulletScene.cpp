@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BroadphaseUpkeep.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine::detail {
 namespace {
@@ -57,15 +60,34 @@ public:
 
 bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) { return p == p2 && q == q2; }
 
-// Bit for bit: a box worked out at exactly this pose is exactly the box Bullet would work out.
-bool SameBits(const btVector3& x, const btVector3& y) {
-    return std::bit_cast<std::uint32_t>(x.x()) == std::bit_cast<std::uint32_t>(y.x()) &&
-           std::bit_cast<std::uint32_t>(x.y()) == std::bit_cast<std::uint32_t>(y.y()) &&
-           std::bit_cast<std::uint32_t>(x.z()) == std::bit_cast<std::uint32_t>(y.z());
+// Exact types only: a subclass may make its shape from more than these fields.
+ColliderEntry::Source SourceOf(const Collider& c) {
+    using Source = ColliderEntry::Source;
+    const std::type_info& type = typeid(c);
+    if (type == typeid(CharacterController)) return Source::Character;
+    if (type == typeid(BoxCollider)) return Source::Box;
+    if (type == typeid(SphereCollider)) return Source::Sphere;
+    if (type == typeid(CapsuleCollider)) return Source::Capsule;
+    return Source::Other;
 }
-bool SameBits(const btTransform& a, const btTransform& b) {
-    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
-           SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
+
+// The fields of the collider that its WorldShape reads besides the transform.
+Vector3 ShapeInputsOf(const ColliderEntry& e) {
+    using Source = ColliderEntry::Source;
+    switch (e.source) {
+        case Source::Box: return static_cast<const BoxCollider*>(e.collider)->size;
+        case Source::Sphere: return {static_cast<const SphereCollider*>(e.collider)->radius, 0, 0};
+        case Source::Capsule: {
+            const auto* c = static_cast<const CapsuleCollider*>(e.collider);
+            return {c->radius, c->height, 0};
+        }
+        case Source::Character: {
+            const auto* c = static_cast<const CharacterController*>(e.collider);
+            return {c->radius, c->height, 0};
+        }
+        case Source::Other: break;
+    }
+    return {};
 }
 
 // Bullet works out every object's broadphase box again at every step, a dozen static
@@ -87,7 +109,7 @@ public:
                 updateSingleAabb(o);
                 continue;
             }
-            if (!e->aabbKnown || !SameBits(e->aabbPose, o->getWorldTransform())) {
+            if (!e->aabbKnown) {
                 btVector3 mn, mx;
                 o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
                 mn -= threshold;
@@ -98,7 +120,6 @@ public:
                     continue;
                 }
                 e->aabbKnown = true;
-                e->aabbPose = o->getWorldTransform();
                 e->aabbMin = mn;
                 e->aabbMax = mx;
             }
@@ -140,10 +161,11 @@ void BulletScene::Add(Collider& c) {
     e->collider = &c;
     e->ref = Ref<Collider>(&c);
     e->order = nextOrder_++;
+    e->source = SourceOf(c);
     e->character = dynamic_cast<CharacterController*>(&c) != nullptr;
-    e->box = dynamic_cast<const BoxCollider*>(&c);
     e->owner.collider = e.get();
     colliderIndex_[&c] = e.get();
+    if (e->character) characters_.push_back(e.get());
     colliders_.push_back(std::move(e));
 }
 
@@ -157,6 +179,7 @@ void BulletScene::Remove(Collider& c) {
         b->dirty = true;
     }
     colliderIndex_.erase(it);
+    std::erase(characters_, e);
     std::erase_if(colliders_, [e](const auto& p) { return p.get() == e; });
 }
 
@@ -196,6 +219,29 @@ void BulletScene::SetGravity(Vector3 g) {
         if (b->body) SyncBodyProperties(*b);
 }
 
+// Bit for bit: a change of sign of a zero only costs a rebuild that comes out the same.
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+inline bool BulletScene::ShapeInPlace(const ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    return e.shapeKnown && e.object && e.shapeStamp == c.transform().worldStamp() &&
+           e.builtTrigger == (!e.character && c.isTrigger) && SameBits(ShapeInputsOf(e), e.shapeInputs);
+}
+
+inline bool BulletScene::PoseInPlace(const ColliderEntry& e) {
+    return !e.object ||
+           (e.poseKnown && e.poseStamp == e.collider->transform().worldStamp() && SameBits(e.poseCenter, e.collider->center));
+}
+
+// Both at once, for the many colliders of a stage that never change.
+inline bool BulletScene::InPlace(const ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    const std::uint64_t stamp = c.transform().worldStamp();
+    return e.object && e.shapeKnown && e.poseKnown && e.shapeStamp == stamp && e.poseStamp == stamp &&
+           e.builtTrigger == (!e.character && c.isTrigger) && SameBits(e.poseCenter, c.center) &&
+           SameBits(ShapeInputsOf(e), e.shapeInputs);
+}
+
 void BulletScene::Sync() {
     // Which colliders ride in a body: the solid ones on the body's own object (the
     // last body added there, should an object have two).
@@ -204,14 +250,24 @@ void BulletScene::Sync() {
             if (&(*it)->rb->gameObject() == &go) return it->get();
         return nullptr;
     };
+    // The poses go after all shapes and bodies, as SyncPoses places them; nothing in
+    // between moves a lone collider, so which ones need placing is known already.
+    auto& toPlace = placeScratch_;
+    toPlace.clear();
+    const bool lonesOnly = bodies_.empty();
     for (auto& e : colliders_) {
+        if (lonesOnly && InPlace(*e)) {
+            e->parentBody = nullptr;
+            continue;
+        }
         BodyEntry* want = nullptr;
         if (!bodies_.empty() && !e->character && !e->collider->isTrigger) want = bodyOn(e->collider->gameObject());
         if (want)
             DropLone(*e);
-        else
+        else if (!ShapeInPlace(*e))
             SyncLone(*e);
         e->parentBody = want;
+        if (!PoseInPlace(*e)) toPlace.push_back(e.get());
     }
     for (auto& b : bodies_) {
         auto& kids = kidsScratch_;
@@ -238,18 +294,19 @@ void BulletScene::Sync() {
             SyncBodyProperties(*b);
         }
     }
-    SyncPoses();
+    for (ColliderEntry* e : toPlace) PlaceLone(*e);
+    for (auto& b : bodies_) PlaceBody(*b);
 }
 
 void BulletScene::SyncLone(ColliderEntry& e) {
     Collider& c = *e.collider;
     bool trigger = !e.character && c.isTrigger;
     const std::uint64_t stamp = c.transform().worldStamp();
-    if (e.box && e.object && trigger == e.builtTrigger && stamp == e.shapeStamp && e.box->size == e.shapeSize) return;
     ColliderShape shape = c.WorldShape();
-    if (e.box) {
+    if (e.source != ColliderEntry::Source::Other) {
+        e.shapeKnown = true;
         e.shapeStamp = stamp;
-        e.shapeSize = e.box->size;
+        e.shapeInputs = ShapeInputsOf(e);
     }
     if (e.object && shape == e.builtShape && trigger == e.builtTrigger) return;
     DropLone(e);
@@ -264,27 +321,28 @@ void BulletScene::SyncLone(ColliderEntry& e) {
     e.object->setUserPointer(&e.owner);
     e.builtShape = shape;
     e.builtTrigger = trigger;
+    if (trigger) ++loneTriggers_;
     e.posePosition = c.WorldCenter();
     e.poseRotation = shape.upright ? Quaternion::Identity() : c.transform().rotation();
     e.poseKnown = true;
     e.poseStamp = c.transform().worldStamp();
     e.poseCenter = c.center;
-    e.object->setWorldTransform(btTransform(ToBt(e.poseRotation), ToBt(e.posePosition)));
+    e.Place(btTransform(ToBt(e.poseRotation), ToBt(e.posePosition)));
     world_->addCollisionObject(e.object.get(), SolidGroup, btBroadphaseProxy::AllFilter ^ SolidGroup);
 }
 
 void BulletScene::DropLone(ColliderEntry& e) {
     if (!e.object) return;
+    if (e.builtTrigger) --loneTriggers_;
     world_->removeCollisionObject(e.object.get());
     e.object.reset();
     e.shape.reset();
 }
 
 void BulletScene::PlaceLone(ColliderEntry& e) {
-    if (!e.object) return;
+    if (PoseInPlace(e)) return;
     const Collider& c = *e.collider;
     const Transform& t = c.transform();
-    if (e.poseKnown && e.poseStamp == t.worldStamp() && e.poseCenter == c.center) return;
     Vector3 p = c.WorldCenter();
     Quaternion q = e.builtShape.upright ? Quaternion::Identity() : t.rotation();
     e.poseKnown = true;
@@ -293,7 +351,7 @@ void BulletScene::PlaceLone(ColliderEntry& e) {
     if (SamePose(p, q, e.posePosition, e.poseRotation)) return;
     e.posePosition = p;
     e.poseRotation = q;
-    e.object->setWorldTransform(btTransform(ToBt(q), ToBt(p)));
+    e.Place(btTransform(ToBt(q), ToBt(p)));
     world_->updateSingleAabb(e.object.get());
 }
 
@@ -376,7 +434,8 @@ void BulletScene::SyncBodyProperties(BodyEntry& b) {
 }
 
 void BulletScene::SyncPoses() {
-    for (auto& e : colliders_) PlaceLone(*e);
+    for (auto& e : colliders_)
+        if (!PoseInPlace(*e)) PlaceLone(*e);
     for (auto& b : bodies_) PlaceBody(*b);
 }
 

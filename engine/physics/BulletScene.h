@@ -52,17 +52,19 @@ struct ColliderEntry {
     Ref<Collider> ref;
     std::uint64_t order = 0;  // joining order, for stable event order
     bool character = false;
-    const BoxCollider* box = nullptr;  // set for boxes, whose shape Sync checks the short way
+    // The collider's own type, for the fields its shape is made from.
+    enum class Source { Box, Sphere, Capsule, Character, Other } source = Source::Other;
     BulletOwner owner;
     // Lone representation; empty while the collider rides in a body's compound.
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     ColliderShape builtShape;
     bool builtTrigger = false;
-    // A box's shape comes from its size and its transform's scale alone: while both
-    // stay (the scale with the transform's stamp), so does the shape.
+    // A shape comes from the collider's size fields and its transform's scale alone:
+    // while both stay (the scale with the transform's stamp), so does the shape.
+    bool shapeKnown = false;
     std::uint64_t shapeStamp = 0;
-    Vector3 shapeSize;
+    Vector3 shapeInputs;
     Vector3 posePosition;
     Quaternion poseRotation;
     // What the pose was computed from: while the transform's stamp and the centre
@@ -71,11 +73,15 @@ struct ColliderEntry {
     std::uint64_t poseStamp = 0;
     Vector3 poseCenter;
     BodyEntry* parentBody = nullptr;
-    // The broadphase box last worked out for the lone object, and the pose it was
-    // worked out at: a stage collider keeps its box for the whole fight.
+    // The broadphase box last worked out for the lone object, good until the object is
+    // placed again: a stage collider keeps its box for the whole fight.
     bool aabbKnown = false;
-    btTransform aabbPose;
     btVector3 aabbMin, aabbMax;
+    // The only way the lone object is moved.
+    void Place(const btTransform& pose) {
+        object->setWorldTransform(pose);
+        aabbKnown = false;
+    }
 };
 
 struct BodyEntry {
@@ -122,6 +128,8 @@ public:
     void Remove(Rigidbody& rb);
     int ColliderCount() const { return static_cast<int>(colliders_.size()); }
     int BodyCount() const { return static_cast<int>(bodies_.size()); }
+    // Triggers in the world as lone objects, the only kind there is.
+    int LoneTriggerCount() const { return loneTriggers_; }
 
     // Builds, rebuilds and moves Bullet objects to match the components.
     void Sync();
@@ -134,6 +142,8 @@ public:
 
     btDiscreteDynamicsWorld& world() { return *world_; }
     const std::vector<std::unique_ptr<ColliderEntry>>& colliders() const { return colliders_; }
+    // The controllers among them, in joining order.
+    const std::vector<ColliderEntry*>& characters() const { return characters_; }
     const std::vector<std::unique_ptr<BodyEntry>>& bodies() const { return bodies_; }
     // The collider behind a Bullet object (child index for a body's compound).
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
@@ -160,6 +170,11 @@ public:
     void PlaceCharacter(const CharacterController& cc);
 
 private:
+    // The short checks that a lone collider's shape or pose is as built, inline in the
+    // loops: most colliders of a stage never change.
+    static bool ShapeInPlace(const ColliderEntry& e);
+    static bool PoseInPlace(const ColliderEntry& e);
+    static bool InPlace(const ColliderEntry& e);
     void SyncLone(ColliderEntry& e);
     void DropLone(ColliderEntry& e);
     void PlaceLone(ColliderEntry& e);
@@ -177,12 +192,15 @@ private:
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;
+    std::vector<ColliderEntry*> characters_;
     // Sync's per-body lists, kept to spare allocations.
     std::vector<Collider*> kidsScratch_;
     std::vector<ColliderShape> shapesScratch_;
     std::vector<Vector3> centersScratch_;
+    std::vector<ColliderEntry*> placeScratch_;
     CastMemo castMemo_;  // sweeps repeated exactly
     std::uint64_t nextOrder_ = 1;
+    int loneTriggers_ = 0;
     bool structureDirty_ = true;
     Vector3 gravity_{0, -9.81f, 0};
 };

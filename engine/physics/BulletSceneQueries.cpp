@@ -1,8 +1,10 @@
 // The queries of BulletScene: rays, sweeps and overlaps, and the controller's probes.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/BroadphaseUpkeep.h"
 #include "engine/physics/BulletScene.h"
 #include "engine/physics/CastMemo.h"
 #include "engine/physics/CharacterController.h"
@@ -12,6 +14,13 @@
 
 namespace engine::detail {
 namespace {
+
+bool SameBits(const btTransform& a, const btTransform& b) {
+    constexpr size_t kXyz = 3 * sizeof(btScalar);
+    for (int r = 0; r < 3; ++r)
+        if (std::memcmp(a.getBasis()[r].m_floats, b.getBasis()[r].m_floats, kXyz) != 0) return false;
+    return std::memcmp(a.getOrigin().m_floats, b.getOrigin().m_floats, kXyz) == 0;
+}
 
 const btCollisionObject* ClientOf(const btBroadphaseProxy* proxy) {
     return static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -99,8 +108,13 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         : self(s), accept(std::move(a)), hasBounds(BoundsOf(s->getCollisionShape(), s->getWorldTransform(), &selfBounds)) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const btCollisionObject* o = ClientOf(proxy);
-        return o != self && PassesGroups(proxy, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter) &&
-               accept(o) && !ClearOf(hasBounds ? &selfBounds : nullptr, ClientOf(proxy));
+        if (o == self || !PassesGroups(proxy, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter) || !accept(o) ||
+            ClearOf(hasBounds ? &selfBounds : nullptr, o))
+            return false;
+        // A deep overlap is one Bullet's test would report (once, or more: callers keep colliders once).
+        if (!DeeplyOverlapping(self, o)) return true;
+        const_cast<OverlapCallback*>(this)->found.emplace_back(o, -1);
+        return false;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -237,11 +251,18 @@ bool BulletScene::SweepCharacter(const CharacterController& cc, Vector3 from, Ve
 std::vector<Penetration> BulletScene::CharacterPenetrations(const CharacterController& cc, Vector3 at) {
     ColliderEntry* e = EntryOf(cc);
     if (!e || !e->object) return {};
-    e->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
+    // Already there (a controller standing still): its box stands, and the broadphase
+    // gets what Bullet's update of an unchanged box does.
+    const btTransform pose(btQuaternion::getIdentity(), ToBt(at));
+    auto* broadphase = static_cast<btDbvtBroadphase*>(world_->getBroadphase());
+    if (!e->aabbKnown || !SameBits(e->object->getWorldTransform(), pose) ||
+        !RelistUnchanged(*broadphase, e->object->getBroadphaseHandle(), e->aabbMin, e->aabbMax)) {
+        e->Place(pose);
+        world_->updateSingleAabb(e->object.get());
+    }
     e->posePosition = at;
     e->poseRotation = Quaternion::Identity();
     e->poseKnown = false;  // no longer where its transform puts it
-    world_->updateSingleAabb(e->object.get());
 
     struct Deepest : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* self;

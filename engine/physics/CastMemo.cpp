@@ -81,10 +81,12 @@ bool CastMemo::Query(const btConvexShape* cast, const btTransform& from, const b
     w.Put(object->getWorldTransform());
     w.Put(static_cast<float>(cb.m_closestHitFraction));
     if (!w.ok) return false;
+    std::uint32_t hash = 2166136261u;  // FNV-1a over the words written
+    for (int i = 0; i < w.n; ++i) hash = (hash ^ key[static_cast<size_t>(i)]) * 16777619u;
 
     Entry* hit = nullptr;
     for (Entry& e : entries_)
-        if (e.used && e.key == key) {
+        if (e.used && e.hash == hash && e.key == key) {
             hit = &e;
             break;
         }
@@ -102,7 +104,7 @@ bool CastMemo::Query(const btConvexShape* cast, const btTransform& from, const b
                                             0);
         hit = &entries_[static_cast<size_t>(next_)];
         next_ = (next_ + 1) % kEntries;
-        *hit = {true, key, capture.reported, capture.normal, capture.point, capture.fraction, capture.normalInWorldSpace};
+        *hit = {true, hash, key, capture.reported, capture.normal, capture.point, capture.fraction, capture.normalInWorldSpace};
     }
     if (hit->reported) {
         btCollisionWorld::LocalConvexResult r(object, nullptr, hit->normal, hit->point, hit->fraction);

@@ -28,6 +28,7 @@ private:
     using Key = std::array<std::uint32_t, kWords>;
     struct Entry {
         bool used = false;
+        std::uint32_t hash = 0;  // of the key, compared first
         Key key{};
         bool reported = false;  // what the test handed to addSingleResult
         btVector3 normal, point;

@@ -23,6 +23,7 @@ void ContactTracker::Collect(BulletScene& scene) {
 }
 
 void ContactTracker::CollectTriggers(BulletScene& scene) {
+    if (scene.LoneTriggerCount() == 0 && triggerPairs_.empty()) return;  // nothing to find, nothing ended
     std::map<Key, Pair> now;
     std::vector<std::pair<Collider*, Collider*>> entered;
     for (auto& e : scene.colliders()) {
@@ -49,8 +50,9 @@ void ContactTracker::CollectTriggers(BulletScene& scene) {
 }
 
 void ContactTracker::CollectCollisions(BulletScene& scene) {
-    std::map<Key, Pair> now;
     btDispatcher* dispatcher = scene.world().getDispatcher();
+    if (dispatcher->getNumManifolds() == 0 && touchingPairs_.empty()) return;
+    std::map<Key, Pair> now;
     for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
         const btCollisionObject* oa = manifold->getBody0();
@@ -100,6 +102,7 @@ void ContactTracker::CollectCollisions(BulletScene& scene) {
 void ContactTracker::Deliver() {
     // A callback may step nothing here, but it may disable, destroy or add
     // colliders; the queue holds only weak handles, so all of that is safe.
+    if (queue_.empty()) return;
     std::vector<Event> events;
     events.swap(queue_);
     for (const Event& e : events) Send(e);

@@ -77,10 +77,8 @@ void PhysicsWorld::Step(float dt) {
     scene_->Sync();
     // Controllers that fall by themselves; a controller moved may disable others.
     std::vector<Ref<CharacterController>> falling;
-    for (auto& e : scene_->colliders())
-        if (e->character)
-            if (auto* cc = static_cast<CharacterController*>(e->collider); cc->useGravity)
-                falling.emplace_back(cc);
+    for (detail::ColliderEntry* e : scene_->characters())
+        if (auto* cc = static_cast<CharacterController*>(e->collider); cc->useGravity) falling.emplace_back(cc);
     bool fell = false;
     for (auto& cc : falling)
         if (cc && cc->inWorld()) {

@@ -47,4 +47,10 @@ bool ClearOf(const ShapeBounds* query, const btCollisionObject* object);
 constexpr btScalar kDeepOverlap = 0.01f;
 bool DeeplyInside(const btVector3& center, btScalar radius, const btCollisionObject* object);
 
+// True when two objects' shapes overlap by more than kDeepOverlap, a capsule against a
+// box, sphere or capsule: there Bullet's contact test (GJK, then EPA for the deep part)
+// always reports an overlap, and an overlap query may take that without running it.
+// False when they may be closer to touching, or for other shapes (Bullet decides).
+bool DeeplyOverlapping(const btCollisionObject* a, const btCollisionObject* b);
+
 }  // namespace engine::detail

@@ -89,10 +89,15 @@ void PlayerAI::Update() {
     engine::Animator* animator = CurrentAnimator.Get();
     const engine::NavAgent* agent = Agent.Get();
     if (!animator || !agent) return;
-    engine::Vector3 v = transform().InverseTransformDirection(agent->velocity());
-    v.y = 0;
-    if (v.SqrMagnitude() > 1) v = v.Normalized();
-    animator->SetFloat(AnimatorParam_SpeedZ, agent->updatePosition ? v.Magnitude() : 0.0f);
+    float run = 0;
+    // Standing still (most of a fight's frames) blends to 0 whichever way it faces.
+    if (agent->updatePosition && agent->velocity() != engine::Vector3::Zero()) {
+        engine::Vector3 v = transform().InverseTransformDirection(agent->velocity());
+        v.y = 0;
+        if (v.SqrMagnitude() > 1) v = v.Normalized();
+        run = v.Magnitude();
+    }
+    animator->SetFloat(AnimatorParam_SpeedZ, run);
 }
 
 void PlayerAI::JumpBackwards_Start() {

@@ -192,3 +192,17 @@ TEST(StageLayoutTest, MissingOrBrokenFileFallsBackToAPlayableStage) {
 }
 
 }  // namespace
+
+// A stage is read the first time it is built and then kept, by every copy of the
+// registration: a stage nobody plays is never read (nor its missing file reported).
+TEST(StageLayoutTest, AStageIsReadWhenFirstAskedForAndOnce) {
+    LogCapture log;
+    content::LazyStageLayout lazy("No_Such_Stage");
+    const content::LazyStageLayout copy = lazy;
+    EXPECT_EQ(log.Count("using the built-in one"), 0);
+    const content::StageLayout& first = lazy.Get();
+    EXPECT_EQ(log.Count("using the built-in one"), 1);
+    EXPECT_EQ(&copy.Get(), &first);
+    EXPECT_EQ(&lazy.Get(), &first);
+    EXPECT_EQ(log.Count("using the built-in one"), 1);
+}

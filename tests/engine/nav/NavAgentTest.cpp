@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -204,6 +205,78 @@ TEST_F(NavAgentTest, ADisabledAgentStandsStillAndForgetsItsPath) {
     agent->SetEnabled(true);
     ASSERT_TRUE(agent->SetDestination({7, 0, 0}));
     EXPECT_TRUE(RunUntilArrived(600));
+}
+
+TEST_F(NavAgentTest, DistanceLeftFollowsEveryStepAndEveryNewPath) {
+    ASSERT_TRUE(agent->SetDestination({7, 0, -0.2f}));
+    float before = agent->remainingDistance();
+    for (int i = 0; i < 20; ++i) {
+        Runtime::Step();
+        const float now = agent->remainingDistance();
+        ASSERT_LT(now, before) << "frame " << i;
+        before = now;
+    }
+    // A new path without a step in between: nothing of the old one is left.
+    ASSERT_TRUE(agent->SetDestination({Pos().x, 0, 8}));
+    EXPECT_NEAR(agent->remainingDistance(), Vector3::Distance(Pos(), {Pos().x, 0, 8}), 0.05f);
+    EXPECT_FALSE(agent->reachedEndOfPath());
+    const std::vector<Vector3> corners = agent->PathCorners();
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_NEAR(corners.back().z, 8, 0.05f);
+    ASSERT_TRUE(agent->SetDestination(Pos()));
+    EXPECT_NEAR(agent->remainingDistance(), 0, 0.02f);
+    EXPECT_TRUE(agent->reachedEndOfPath());
+}
+
+TEST_F(NavAgentTest, TheSameDestinationAgainFollowsANewMeshAndQuerySize) {
+    ASSERT_TRUE(agent->SetDestination({0, 0, 0.2f}));
+    EXPECT_LT(agent->destination().x, -2.0f) << "clamped to the rock's edge";
+    rock->SetActive(false);
+    ASSERT_TRUE(NavMesh::Scan());
+    ASSERT_TRUE(agent->SetDestination({0, 0, 0.2f}));
+    EXPECT_LT(Vector3::Distance(agent->destination(), {0, 0, 0.2f}), 0.05f) << "the rock is gone";
+
+    // Beyond the query box of the floor's edge, then inside a larger one.
+    const Vector3 far{0, 0, 16};
+    const NavMeshSettings settings = NavMesh::Settings();
+    EXPECT_FALSE(agent->SetDestination(far));
+    NavMesh::Settings().queryExtents = {10, 10, 10};
+    EXPECT_TRUE(agent->SetDestination(far));
+    NavMesh::Settings() = settings;
+    EXPECT_FALSE(agent->SetDestination(far));
+    EXPECT_GT(agent->destination().z, 9.0f) << "the path kept is the one found with the larger box";
+}
+
+TEST_F(NavAgentTest, TheCornersAheadFollowAPushAndANewEnd) {
+    ASSERT_TRUE(agent->SetDestination({7, 0, -0.2f}));
+    std::vector<Vector3> corners = agent->PathCorners();
+    ASSERT_GT(corners.size(), 3u) << "round the rock";
+    const Vector3 corner = corners[1];  // the rock's north-west corner
+    for (int i = 0; i < 600 && Vector3::Distance(Pos(), corner) > 0.5f; ++i) Runtime::Step();
+    agent->isStopped = true;
+    // Pushed north of the rock's edge: the way on no longer bends round that corner.
+    agent->transform().SetPosition({Pos().x - 0.1f, 0, corner.z + 0.4f});
+    Runtime::Step();
+    corners = agent->PathCorners();
+    ASSERT_GT(corners.size(), 1u);
+    EXPECT_GT(Vector3::Distance(corners[1], corner), 0.1f);
+    // A new end close by the old one.
+    ASSERT_TRUE(agent->SetDestination({7.2f, 0, -0.4f}));
+    corners = agent->PathCorners();
+    EXPECT_LT(Vector3::Distance(corners.back(), {7.2f, 0, -0.4f}), 0.05f);
+}
+
+TEST_F(NavAgentTest, ARescanGivesTheCornersOfTheNewMesh) {
+    ASSERT_TRUE(agent->SetDestination({7, 0, -0.2f}));
+    agent->isStopped = true;
+    Runtime::Step();
+    ASSERT_GT(agent->PathCorners().size(), 3u) << "round the rock";
+    rock->SetActive(false);
+    ASSERT_TRUE(NavMesh::Scan());
+    Runtime::Step();
+    const std::vector<Vector3> corners = agent->PathCorners();
+    ASSERT_EQ(corners.size(), 2u) << "straight on where the rock was";
+    EXPECT_LT(Vector3::Distance(corners.back(), {7, 0, -0.2f}), 0.05f);
 }
 
 }  // namespace

@@ -211,4 +211,25 @@ TEST_F(NavMeshBakedTest, MissingFolderOrFileIsSilentAndNothingToBakeIsAnError) {
     EXPECT_TRUE(fs::is_empty(dir / "b"));
 }
 
+// A stage the size of a fight's, with many rocks: its file is read in many blocks.
+TEST_F(NavMeshBakedTest, ALargeStagesFileLoadsWhole) {
+    Runtime::Reset();
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<NavSurface>(NavSurfaceShape::Box, Vector3{60, 1, 60});
+    for (int x = -25; x <= 25; x += 5)
+        for (int z = -25; z <= 25; z += 5) {
+            GameObject* rock = GameObject::Create("Rock");
+            rock->transform().SetPosition({float(x) + 0.3f * float(z % 3), 1, float(z)});
+            rock->AddComponent<NavSurface>(NavSurfaceShape::Box, Vector3{1.5f, 2, 1.5f}, true);
+        }
+    const MeshAnswers built = BakeIntoA();
+    ASSERT_GT(fs::file_size(OnlyFile(dir / "a")), 100'000u);
+    NavMesh::SetBakedFolder((dir / "a").string());
+    LogCapture log;
+    EXPECT_EQ(FreshScan(), built);
+    EXPECT_EQ(NavMesh::Source(), NavMeshSource::Baked);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsTestKit.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -130,6 +131,46 @@ TEST_F(QueryTest, CollidersFollowTheirTransformsWithoutAStep) {
     EXPECT_NEAR(hit.distance, 8.0f - std::sqrt(2.0f), 1e-2f);
 }
 
+// Each kind of collider keeps its built shape only while its size fields and its scale
+// stay: a change to either shows in the next query, without a step.
+TEST_F(QueryTest, ShapesFollowTheirSizesAndScaleWithoutAStep) {
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* go = parent->CreateChild("Shape");
+    go->transform().SetPosition({0, 0, 10});
+    // Distances to the shape from beside it and from above it.
+    auto distance = [](Vector3 from, Vector3 direction) {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast(from, direction, 20, LayerMask::AllLayers, &hit));
+        return hit.distance;
+    };
+    auto side = [&] { return distance({0, 0, 0}, {0, 0, 1}); };
+    auto top = [&] { return distance({0, 10, 10}, {0, -1, 0}); };
+    auto* sphere = go->AddComponent<SphereCollider>();
+    EXPECT_NEAR(side(), 9.5f, 1e-3f);
+    sphere->radius = 2;
+    EXPECT_NEAR(side(), 8.0f, 1e-3f);
+    parent->transform().SetLocalScale({1.5f, 1.5f, 1.5f});  // the child moves to z 15, radius 3
+    EXPECT_NEAR(side(), 12.0f, 1e-3f);
+    parent->transform().SetLocalScale({1, 1, 1});
+    sphere->SetEnabled(false);
+
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    EXPECT_NEAR(side(), 9.5f, 1e-3f);
+    EXPECT_NEAR(top(), 9.0f, 1e-3f);
+    capsule->radius = 1;
+    EXPECT_NEAR(side(), 9.0f, 1e-3f);
+    capsule->height = 4;
+    EXPECT_NEAR(top(), 8.0f, 1e-3f);
+    capsule->SetEnabled(false);
+
+    auto* cc = go->AddComponent<CharacterController>();
+    EXPECT_NEAR(side(), 9.5f, 1e-3f);
+    cc->radius = 1.5f;
+    EXPECT_NEAR(side(), 8.5f, 1e-3f);
+    cc->height = 6;
+    EXPECT_NEAR(top(), 7.0f, 1e-3f);
+}
+
 TEST_F(QueryTest, ChildColliderUsesItsWorldPlaceAndScale) {
     GameObject* parent = GameObject::Create("Parent");
     parent->transform().SetPosition({0, 0, 10});
@@ -210,6 +251,25 @@ TEST_F(QueryTest, OverlapSphereListsOverlappingCollidersInJoiningOrder) {
     EXPECT_EQ(names(Physics::OverlapSphere({0, 1, 0}, 2.0f)), (Names{"Ground", "A", "B"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 1, 0}, 2.0f, LayerMask::GetMask("Obstacle"))), (Names{"B"}));
     EXPECT_TRUE(Physics::OverlapSphere({0, 1, 0}, 0.5f, LayerMask::GetMask("Obstacle")).empty());
+}
+
+// Capsules deep inside are taken without Bullet's test, those near the edge with it: the
+// list comes out the same either way, in joining order.
+TEST_F(QueryTest, OverlapSphereFindsCapsulesDeepInsideAndAtTheEdge) {
+    auto capsuleAt = [](std::string name, Vector3 at) {
+        GameObject* go = GameObject::Create(std::move(name));
+        go->transform().SetPosition(at);
+        return go->AddComponent<CapsuleCollider>();  // radius 0.5, height 2, upright
+    };
+    capsuleAt("Edge", {2.5f - 0.002f, 0, 0});  // 2 mm into a ball of radius 2 at the origin
+    capsuleAt("Apart", {-2.5f - 0.0001f, 0, 0});  // a tenth of a millimetre short: Bullet decides
+    capsuleAt("Deep", {0, 0.5f, 0});
+    GameObject* dino = GameObject::Create("Dino");
+    dino->transform().SetPosition({0, -1, 1});
+    dino->AddComponent<CharacterController>();
+    std::vector<std::string> names;
+    for (auto* c : Physics::OverlapSphere({0, 0, 0}, 2.0f)) names.push_back(c->gameObject().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Edge", "Deep", "Dino"}));
 }
 
 TEST_F(QueryTest, DegenerateQueriesAreRefusedQuietlyOrLogged) {

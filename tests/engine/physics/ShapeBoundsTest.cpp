@@ -17,7 +17,8 @@ using namespace engine::detail;
 
 namespace {
 
-enum class Kind { Box, ThinBox, Sphere, Capsule };
+// Fighter and HitBox are the sizes a fight uses: a fighter's controller and an attack's volume.
+enum class Kind { Box, ThinBox, Sphere, Capsule, Fighter, HitBox };
 
 // Shapes as the physics layer builds them (thin boxes get a thinner margin).
 std::unique_ptr<btConvexShape> Make(Kind k) {
@@ -34,6 +35,12 @@ std::unique_ptr<btConvexShape> Make(Kind k) {
         }
         case Kind::Sphere: return std::make_unique<btSphereShape>(0.3f);
         case Kind::Capsule: return std::make_unique<btCapsuleShape>(0.5f, 1.0f);
+        case Kind::Fighter: return std::make_unique<btCapsuleShape>(1.2f, 1.0f);
+        case Kind::HitBox: {
+            auto b = std::make_unique<btBoxShape>(btVector3(0.9f, 0.9f, 1.2f));
+            b->setMargin(0.04f);
+            return b;
+        }
     }
     return nullptr;
 }
@@ -44,6 +51,8 @@ const char* Name(Kind k) {
         case Kind::ThinBox: return "ThinBox";
         case Kind::Sphere: return "Sphere";
         case Kind::Capsule: return "Capsule";
+        case Kind::Fighter: return "Fighter";
+        case Kind::HitBox: return "HitBox";
     }
     return "?";
 }
@@ -258,6 +267,102 @@ TEST(ShapeBoundsUse, PassesOverWhatIsPlainlyApartOnly) {
     EXPECT_FALSE(BoundsOf(&compound, btTransform::getIdentity(), &c));
 }
 
+// Where the overlap is taken as deep, Bullet's contact test must find one: a table of
+// random poses (many deep, many near the edge), poses on the edge of where the test
+// holds, and the even poses (same centre, axes lined up) where GJK and EPA meet
+// their degenerate cases.
+class DeepOverlapTest : public ::testing::TestWithParam<std::pair<Kind, Kind>> {};
+
+TEST_P(DeepOverlapTest, BulletFindsEveryOverlapTakenAsDeep) {
+    const Kind queryKind = GetParam().first, otherKind = GetParam().second;
+    std::mt19937 rng(4321);
+    std::uniform_real_distribution<float> spread(-3.0f, 3.0f);
+    std::unique_ptr<btConvexShape> shape = Make(queryKind);
+    btCollisionObject probe;
+    probe.setCollisionShape(shape.get());
+    int deep = 0, shallow = 0;
+    auto check = [&](MiniWorld& w, const btTransform& pose, const std::string& what) {
+        probe.setWorldTransform(pose);
+        const bool taken = DeeplyOverlapping(&probe, &w.other);
+        if (!taken) return false;
+        EXPECT_LT(w.ContactDistance(probe), 0.0f) << Name(queryKind) << " on " << Name(otherKind) << ", " << what;
+        return true;
+    };
+    // Random poses.
+    for (int i = 0; i < 1500; ++i) {
+        const btTransform otherPose(RandomTurn(rng), btVector3(4, 1, -2));
+        MiniWorld w(otherKind, otherPose);
+        const btVector3 offset(spread(rng), spread(rng), spread(rng));
+        const btTransform pose(RandomTurn(rng), otherPose.getOrigin() + offset * 0.8f);
+        (check(w, pose, "random case " + std::to_string(i)) ? deep : shallow)++;
+    }
+    // The edge of where the test holds, found from the same centre outwards.
+    for (int i = 0; i < 300; ++i) {
+        const btTransform otherPose(RandomTurn(rng), btVector3(-1, 0.5f, 3));
+        MiniWorld w(otherKind, otherPose);
+        const btQuaternion turn = RandomTurn(rng);
+        const btVector3 out = RandomDirection(rng);
+        auto poseAt = [&](float t) { return btTransform(turn, otherPose.getOrigin() + out * t); };
+        auto deepAt = [&](float t) {
+            probe.setWorldTransform(poseAt(t));
+            return DeeplyOverlapping(&probe, &w.other);
+        };
+        ASSERT_TRUE(deepAt(0)) << "the same centre is deep";
+        float lo = 0, hi = 8;
+        while (hi - lo > 1e-6f) {
+            const float mid = 0.5f * (lo + hi);
+            (deepAt(mid) ? lo : hi) = mid;
+        }
+        for (float back : {0.0f, 1e-5f, 1e-3f}) check(w, poseAt(lo - back), "edge case " + std::to_string(i));
+        ++deep;
+    }
+    // Even poses: every pairing of lined-up turns, centres shifted along the axes.
+    const btQuaternion turns[] = {btQuaternion::getIdentity(), btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI),
+                                  btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI), btQuaternion(btVector3(0, 1, 0), SIMD_PI / 4)};
+    const float shifts[] = {0.0f, 0.25f, 0.5f, 1.0f, 1.5f};
+    for (const btQuaternion& otherTurn : turns)
+        for (const btQuaternion& turn : turns)
+            for (int axis = 0; axis < 3; ++axis)
+                for (float shift : shifts) {
+                    const btTransform otherPose(otherTurn, btVector3(0, 0, 0));
+                    MiniWorld w(otherKind, otherPose);
+                    btVector3 at(0, 0, 0);
+                    at[axis] = shift;
+                    if (check(w, btTransform(turn, at), "even pose, axis " + std::to_string(axis) + " shift " + std::to_string(shift)))
+                        ++deep;
+                }
+    EXPECT_GT(deep, 400) << "the table holds many overlaps taken as deep";
+    EXPECT_GT(shallow, 100) << "the table reaches beyond the overlaps";
+}
+
+TEST(DeepOverlapUse, OnlyCapsulesAgainstSimpleShapesAreTaken) {
+    auto capsule = Make(Kind::Capsule);  // radius 0.5, segment 1 long
+    auto box = Make(Kind::Box);          // half sizes 1.2, 0.4, 2
+    btCollisionObject a, b;
+    a.setCollisionShape(capsule.get());
+    b.setCollisionShape(box.get());
+    auto capsuleAt = [&](btVector3 p) {
+        a.setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
+        return DeeplyOverlapping(&a, &b);
+    };
+    EXPECT_TRUE(capsuleAt({0, 0, 0}));
+    EXPECT_TRUE(capsuleAt({0, 0.4f + 1.0f - 0.02f, 0})) << "2 cm into the top face";
+    EXPECT_FALSE(capsuleAt({0, 0.4f + 1.0f - 0.005f, 0})) << "half a centimetre in: Bullet decides";
+    EXPECT_FALSE(capsuleAt({0, 0.4f + 1.0f + 0.5f, 0}));
+    EXPECT_TRUE(capsuleAt({1.2f + 0.5f - 0.02f, 0, 0})) << "into a side face";
+
+    // Pairs without a capsule, and compounds, are left to Bullet.
+    btCollisionObject c;
+    auto ball = Make(Kind::Sphere);
+    c.setCollisionShape(ball.get());
+    c.setWorldTransform(btTransform::getIdentity());
+    EXPECT_FALSE(DeeplyOverlapping(&b, &c));
+    btCompoundShape compound;
+    compound.addChildShape(btTransform::getIdentity(), capsule.get());
+    c.setCollisionShape(&compound);
+    EXPECT_FALSE(DeeplyOverlapping(&a, &c));
+}
+
 std::vector<std::pair<Kind, Kind>> Pairs(std::initializer_list<Kind> queries) {
     std::vector<std::pair<Kind, Kind>> out;
     for (Kind a : queries)
@@ -271,6 +376,12 @@ std::string PairName(const ::testing::TestParamInfo<std::pair<Kind, Kind>>& info
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapeBoundsTest,
                          ::testing::ValuesIn(Pairs({Kind::Box, Kind::ThinBox, Kind::Sphere, Kind::Capsule})), PairName);
+INSTANTIATE_TEST_SUITE_P(Shapes, DeepOverlapTest,
+                         ::testing::Values(std::pair{Kind::Fighter, Kind::HitBox}, std::pair{Kind::Capsule, Kind::Box},
+                                           std::pair{Kind::Capsule, Kind::ThinBox}, std::pair{Kind::Capsule, Kind::Sphere},
+                                           std::pair{Kind::Capsule, Kind::Capsule}, std::pair{Kind::Fighter, Kind::Capsule},
+                                           std::pair{Kind::Sphere, Kind::Fighter}, std::pair{Kind::HitBox, Kind::Capsule}),
+                         PairName);
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapeBoundsCastTest, ::testing::ValuesIn(Pairs({Kind::Sphere, Kind::Capsule})),
                          PairName);
 
