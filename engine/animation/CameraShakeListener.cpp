@@ -45,7 +45,14 @@ void CameraShakeListener::OnDisable() {
 void CameraShakeListener::Apply(Vector3 offset) {
     Remove();
     applied_ = offset * gain;
-    transform().Translate(applied_);
+    // Moving by +0 can still round the position (it goes through the parent's inverse),
+    // so it is only skipped where it was seen to change nothing.
+    Transform& t = transform();
+    const bool none = SameBits(applied_, Vector3{});
+    if (none && stillStamp_ == t.worldStamp()) return;
+    const Vector3 before = t.localPosition();
+    t.Translate(applied_);
+    stillStamp_ = none && SameBits(before, t.localPosition()) ? t.ReadWorldStamp() : 0;
 }
 
 void CameraShakeListener::Remove() {

@@ -3,6 +3,8 @@
 // after all LateUpdates (FramePhase::AfterLateUpdate) and taken off again before
 // the next frame's EarlyUpdate systems, so camera code never reads a shaken
 // position and the shake leaves no drift.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -25,6 +27,9 @@ private:
     void Apply(Vector3 offset);
     void Remove();
     Vector3 applied_;
+    // The object's stamp after a shake of nothing left it where it was (0: none such):
+    // while the stamp stays, another one would too.
+    std::uint64_t stillStamp_ = 0;
 };
 
 }  // namespace engine

@@ -33,6 +33,18 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     return q.Normalized();
 }
 
+namespace {
+
+// Degrees wrapped to [0, 360), with what rounds to 360 taken as 0.
+float WrapDegrees(float deg) {
+    deg = std::fmod(deg, 360.0f);
+    if (deg < 0) deg += 360.0f;
+    if (deg >= 359.9995f) deg = 0;
+    return deg;
+}
+
+}  // namespace
+
 Vector3 Quaternion::EulerAngles() const {
     // Inverse of Y * X * Z composition.
     Quaternion q = Normalized();
@@ -47,13 +59,17 @@ Vector3 Quaternion::EulerAngles() const {
         ey = std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
         ez = std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
     }
-    auto wrap = [](float deg) {
-        deg = std::fmod(deg, 360.0f);
-        if (deg < 0) deg += 360.0f;
-        if (deg >= 359.9995f) deg = 0;
-        return deg;
-    };
-    return {wrap(ex * Mathf::Rad2Deg), wrap(ey * Mathf::Rad2Deg), wrap(ez * Mathf::Rad2Deg)};
+    return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg), WrapDegrees(ez * Mathf::Rad2Deg)};
+}
+
+float Quaternion::EulerYaw() const {
+    // EulerAngles() step for step, the y only.
+    Quaternion q = Normalized();
+    float sinX = 2.0f * (q.w * q.x - q.y * q.z);
+    float ey = std::fabs(sinX) >= 0.9999f
+                   ? 2.0f * std::atan2(q.y, q.w)
+                   : std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    return WrapDegrees(ey * Mathf::Rad2Deg);
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
@@ -67,9 +83,22 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
         Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
         return r.Normalized();
     }
-    float theta = std::acos(d);
-    float s = std::sin(theta);
-    float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+    // At either end the weights are exactly 0 and 1 (sin 0 / s and s / s, with s the sine
+    // of an angle well away from 0), so the trigonometry is skipped there. A zero t keeps
+    // its sign in its weight, as sin(t * theta) / s does.
+    float wa, wb;
+    if (t == 1.0f) {
+        wa = 0.0f;
+        wb = 1.0f;
+    } else if (t == 0.0f) {
+        wa = 1.0f;
+        wb = t;
+    } else {
+        float theta = std::acos(d);
+        float s = std::sin(theta);
+        wa = std::sin((1 - t) * theta) / s;
+        wb = std::sin(t * theta) / s;
+    }
     return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
 }
 

@@ -2,6 +2,8 @@
 // Small vector maths for a Y-up, Z-forward world (left-handed, degrees in the API).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace engine {
 
@@ -139,6 +141,8 @@ struct Quaternion {
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     // Euler angles in [0, 360), inverse of Euler().
     Vector3 EulerAngles() const;
+    // EulerAngles().y alone, the same value without working out the other two.
+    float EulerYaw() const;
     // Looks along forward with up as near as possible to up. A zero forward gives identity.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
@@ -152,6 +156,35 @@ struct Quaternion {
         if (angle < 1e-4f) return to;
         return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
     }
+};
+
+// Bit for bit the same: -0 and +0 differ, a NaN equals its own copy. What a cache keyed
+// on a value needs, since the same bits in give the same bits out.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The result of a pure function for the argument it last had: asked again with the
+// same argument (to the bit) it answers without calling the function.
+template <class In, class Out>
+class LastResult {
+public:
+    template <class F>
+    Out Of(const In& in, F&& f) {
+        if (!known_ || !SameBits(in, in_)) {
+            out_ = f(in);
+            in_ = in;
+            known_ = true;
+        }
+        return out_;
+    }
+
+private:
+    In in_{};
+    Out out_{};
+    bool known_ = false;
 };
 
 struct Color {

@@ -7,9 +7,15 @@
 
 namespace engine {
 
+std::uint64_t Transform::NextStamp() {
+    // One count for every transform, so that a stamp is never handed out twice.
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void Transform::MarkSubtreeStale() {
     worldStale_ = true;
-    ++worldStamp_;
+    worldStamp_ = NextStamp();
     for (Transform* c : children_) c->MarkWorldStale();
 }
 
@@ -27,15 +33,11 @@ void Transform::RefreshWorld() const {
     worldStale_ = false;
 }
 
-void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkWorldStale();
-}
+void Transform::SetPosition(Vector3 p) { Place(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(Quaternion q) {
     q = q.Normalized();
-    localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
-    MarkWorldStale();
+    Place(localRotation_, parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

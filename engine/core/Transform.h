@@ -2,7 +2,8 @@
 // Position, rotation and scale of a GameObject, relative to its parent. The world
 // values are cached: a change to a transform marks it and its descendants stale,
 // and the next read recomputes them from the parent's (the same arithmetic as
-// walking the chain, so the values do not depend on the cache).
+// walking the chain, so the values do not depend on the cache). Setting a local
+// value to the very bits it has is no change: nothing goes stale.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,27 +16,18 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(GameObject& owner) : owner_(owner), worldStamp_(NextStamp()) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) {
-        localPosition_ = p;
-        MarkWorldStale();
-    }
+    void SetLocalPosition(Vector3 p) { Place(localPosition_, p); }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) {
-        localRotation_ = q.Normalized();
-        MarkWorldStale();
-    }
+    void SetLocalRotation(Quaternion q) { Place(localRotation_, q.Normalized()); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) {
-        localScale_ = s;
-        MarkWorldStale();
-    }
+    void SetLocalScale(Vector3 s) { Place(localScale_, s); }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -46,9 +38,13 @@ public:
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 lossyScale() const { return World().worldScale_; }
-    // Changes whenever the world values may have changed since it was last read:
-    // what is derived from them can be kept while it stays the same.
+    // Changes whenever the world values may have changed since they were last read:
+    // what is derived from them can be kept while it stays the same. No two
+    // transforms ever have the same stamp, so it also tells them apart.
     std::uint64_t worldStamp() const { return worldStamp_; }
+    // The stamp with the world values read first, so that any later change moves it:
+    // the one to keep where they were not just read.
+    std::uint64_t ReadWorldStamp() const { return World().worldStamp_; }
     void SetPositionAndRotation(Vector3 p, Quaternion q) {
         SetPosition(p);
         SetRotation(q);
@@ -92,11 +88,18 @@ private:
         if (!worldStale_) MarkSubtreeStale();
     }
     void MarkSubtreeStale();
+    template <class T>
+    void Place(T& local, const T& value) {
+        if (SameBits(local, value)) return;
+        local = value;
+        MarkWorldStale();
+    }
     const Transform& World() const {
         if (worldStale_) RefreshWorld();
         return *this;
     }
     void RefreshWorld() const;
+    static std::uint64_t NextStamp();
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -108,7 +111,7 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
     mutable bool worldStale_ = true;
-    std::uint64_t worldStamp_ = 0;
+    std::uint64_t worldStamp_;
 };
 
 }  // namespace engine

@@ -52,6 +52,8 @@ float ShorterYawDelta(float current, float wanted) {
     return delta;
 }
 
+float YawOf(Quaternion rotation) { return rotation.EulerYaw(); }
+
 void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
     if (image) image->gameObject().SetActive(shown);
 }
@@ -112,18 +114,36 @@ void CameraManager::FollowStep(float dt) {
     if (!TargetToFollow || !PlayerCamera) return;
     engine::Transform& target = TargetToFollow->transform();
     engine::Transform& cam = PlayerCamera->transform();
-    float wantedYaw = target.eulerAngles().y;
+    // Settled behind a fighter standing still, the camera stays put frame after frame.
+    const FollowTunables tunables{dt, distance, height, heightDamping, rotationDamping};
+    const StillFollow& last = stillFollow_;
+    if (last.still && last.targetStamp == target.worldStamp() && last.cameraStamp == cam.worldStamp() &&
+        engine::SameBits(last.tunables, tunables))
+        return;
+    const Vector3 position = cam.localPosition();
+    const Quaternion rotation = cam.localRotation();
+    Follow(target, cam, dt);
+    stillFollow_ = {target.ReadWorldStamp(), cam.ReadWorldStamp(), tunables,
+                    engine::SameBits(cam.localPosition(), position) && engine::SameBits(cam.localRotation(), rotation)};
+}
+
+void CameraManager::Follow(engine::Transform& target, engine::Transform& cam, float dt) {
+    float wantedYaw = targetYaw_.Of(target.rotation(), YawOf);
     float wantedHeight = target.position().y + height;
-    float currentYaw = cam.eulerAngles().y;
+    float currentYaw = cameraYaw_.Of(cam.rotation(), YawOf);
     float currentHeight = cam.position().y;
 
     float yaw = currentYaw + ShorterYawDelta(currentYaw, wantedYaw) * Mathf::Clamp01(rotationDamping * dt);
     float newHeight = currentHeight + (wantedHeight - currentHeight) * Mathf::Clamp01(heightDamping * dt);
 
-    Vector3 position = target.position() - Quaternion::Euler(0, yaw, 0) * Vector3::Forward() * distance;
+    Vector3 behind = behind_.Of(yaw, [](float y) { return Quaternion::Euler(0, y, 0) * Vector3::Forward(); });
+    Vector3 position = target.position() - behind * distance;
     position.y = newHeight;
     cam.SetPosition(position);
-    cam.LookAt(target.position());
+    // Transform::LookAt, with the rotation kept while the direction stays the same.
+    Vector3 toTarget = target.position() - cam.position();
+    if (!(toTarget.SqrMagnitude() < 1e-12f))
+        cam.SetRotation(lookRotation_.Of(toTarget, [](Vector3 d) { return Quaternion::LookRotation(d); }));
 }
 
 void CameraManager::OrbitStep(float dt) {
@@ -131,18 +151,21 @@ void CameraManager::OrbitStep(float dt) {
     engine::Transform& target = TargetToFollow->transform();
     engine::Transform& facing = Orientation ? Orientation->transform() : transform();
 
-    float h = TouchPadCam ? Mathf::Clamp(TouchPadCam->Horizontal(), -OrbitMaxHorizontal, OrbitMaxHorizontal) : 0.0f;
-    float v = TouchPadCam ? TouchPadCam->Vertical() : 0.0f;
+    const engine::TouchPad* pad = TouchPadCam.Get();
+    const engine::Vector2 drag = pad ? pad->GetAxis() : engine::Vector2{};
+    float h = pad ? Mathf::Clamp(drag.x, -OrbitMaxHorizontal, OrbitMaxHorizontal) : 0.0f;
+    float v = pad ? drag.y : 0.0f;
     rotY -= h * dt * RotationSpeed_OrbitCamera * dir * Options_CameraSensitivityMultiplier;
 
-    Vector3 input = facing.forward() * v + facing.right() * h;
+    // Without a drag the input is a zero vector (or not finite), which turns nothing.
+    Vector3 input = h == 0 && v == 0 ? Vector3{} : facing.forward() * v + facing.right() * h;
     if (input.SqrMagnitude() >= 1e-10f) {
         target.SetRotation(Quaternion::Euler(0, rotY, 0));
         SetForward(target, SlerpDirection(target.forward(), input.Normalized(), dt));
     }
     // While the fighter runs the orbit gives way: the follow point swings back behind it.
     if (PlayerMovement && PlayerMovement->directionMagnitude > 0.01f) {
-        rotY = target.eulerAngles().y;
+        rotY = targetYaw_.Of(target.rotation(), YawOf);
         SetForward(target, SlerpDirection(target.forward(), facing.forward(), dt));
     }
 }

@@ -4,7 +4,10 @@
 // fighter while it runs; a lock-on view that keeps the fighter in front and the
 // opponent in sight; camera shakes; and the blood and blue full-screen overlays. Every
 // fighter carries one; only the own fighter's is initialised, the others stay inert.
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -72,8 +75,30 @@ public:
     void LockOnStep(float dt);
 
 private:
+    // What the follow reads besides the two transforms.
+    struct FollowTunables {
+        float dt, distance, height, heightDamping, rotationDamping;
+    };
+    // The last follow worked out: the stamps of the follow point and of the camera as it
+    // left them, its tunables, and whether it left the camera as it was. From the same
+    // inputs it would again, so there is nothing to do.
+    struct StillFollow {
+        std::uint64_t targetStamp = 0;
+        std::uint64_t cameraStamp = 0;
+        FollowTunables tunables{};
+        bool still = false;
+    };
+    void Follow(engine::Transform& target, engine::Transform& cam, float dt);
+
     engine::Tween bloodTween_;
     engine::Tween blueTween_;
+    StillFollow stillFollow_;
+    // The follow's trigonometry for the values it last had, while it still moves: the
+    // follow point mostly keeps its turn and the camera its yaw.
+    engine::LastResult<engine::Quaternion, float> targetYaw_;
+    engine::LastResult<engine::Quaternion, float> cameraYaw_;
+    engine::LastResult<float, engine::Vector3> behind_;  // the forward of a yaw
+    engine::LastResult<engine::Vector3, engine::Quaternion> lookRotation_;
 };
 
 }  // namespace game

@@ -1,6 +1,10 @@
 #include "engine/animation/CameraShakeListener.h"
 #include "engine/animation/CameraShakeSource.h"
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "AnimationTestKit.h"
 
 namespace animtest {
@@ -91,6 +95,60 @@ TEST_F(CameraShakeTest, DisablingTheListenerTakesItsOffsetOff) {
     ASSERT_NE(listener->appliedOffset(), Vector3{});
     listener->SetEnabled(false);
     EXPECT_EQ(cam->transform().position(), (Vector3{1, 2, 3}));
+}
+
+// Without a shake the listener still moves the camera by +0 every frame, which on a
+// turned and scaled mount can round its position; where that was seen to change nothing
+// it is skipped. Each change must show, to the bit, against a twin moved by +0 each frame.
+TEST_F(CameraShakeTest, AShakeOfNothingMovesTheCameraAsMovingByZeroWould) {
+    auto rig = [](const char* name) {
+        GameObject* mount = GameObject::Create(name);
+        mount->transform().SetPosition({0.3f, 1.7f, -2.9f});
+        mount->transform().SetEulerAngles({7, 33, 0});
+        mount->transform().SetLocalScale({1, 1.3f, 0.7f});
+        GameObject* cam = mount->CreateChild("Cam");
+        cam->transform().SetLocalPosition({0.1f, 5.3f, -9.7f});
+        return &cam->transform();
+    };
+    Transform& cam = *rig("Mount");
+    Transform& twin = *rig("TwinMount");
+    cam.gameObject().AddComponent<CameraShakeListener>();
+    struct Change {
+        const char* name;
+        std::function<void(Transform& cam)> apply;  // done to both
+    };
+    const std::vector<Change> changes = {
+        {"nothing", nullptr},
+        {"mount turns", [](Transform& c) { c.parent()->SetEulerAngles({0, -71, 3}); }},
+        {"camera moves", [](Transform& c) { c.SetPosition({4.1f, 2.2f, 0.9f}); }},
+        {"mount scales", [](Transform& c) { c.parent()->SetLocalScale({0.9f, 1, 1.1f}); }},
+        {"camera turns", [](Transform& c) { c.SetLocalRotation(Quaternion::Euler(0, 12, 0)); }},
+    };
+    int settled = 0;
+    auto frame = [&] {
+        Runtime::Step();
+        twin.Translate({});
+        return SameBits(cam.localPosition(), twin.localPosition());
+    };
+    for (const Change& c : changes) {
+        if (c.apply) {
+            c.apply(cam);
+            c.apply(twin);
+        }
+        EXPECT_TRUE(frame()) << c.name;
+        // Some places round on and on; settled, the camera is left alone.
+        int frames = 0;
+        for (Vector3 was; frames < 100 && !SameBits(was, cam.localPosition()); ++frames) {
+            was = cam.localPosition();
+            EXPECT_TRUE(frame()) << c.name;
+        }
+        if (frames == 100) continue;
+        ++settled;
+        const std::uint64_t stamp = cam.ReadWorldStamp();
+        EXPECT_TRUE(frame()) << c.name;
+        EXPECT_EQ(cam.worldStamp(), stamp) << c.name << ": moved again";
+    }
+    EXPECT_GE(settled, 3);
 }
 
 }  // namespace

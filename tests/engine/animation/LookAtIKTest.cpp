@@ -1,5 +1,9 @@
 #include "engine/animation/LookAtIK.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "AnimationTestKit.h"
 
 namespace animtest {
@@ -72,6 +76,73 @@ TEST_F(LookAtIKTest, TurnsWithTheBodyItSitsOn) {
     look->weight = 1;
     Runtime::Step();
     EXPECT_GT(head->transform().forward().x, 0.99f) << "already facing the target";
+}
+
+// The head's pose the way the look was first written: the head put at rest, read, and
+// turned from there.
+Quaternion LookFromRest(Transform& h, Quaternion rest, const Transform& target, Vector3 offset, float weight,
+                        float maxAngle) {
+    h.SetLocalRotation(rest);
+    float w = Mathf::Clamp01(weight);
+    Vector3 toTarget = target.position() + offset - h.position();
+    if (w <= 0 || toTarget.SqrMagnitude() < 1e-8f) return h.localRotation();
+    Quaternion from = h.rotation();
+    Quaternion look = Quaternion::RotateTowards(from, Quaternion::LookRotation(toTarget), std::max(0.0f, maxAngle));
+    h.SetRotation(Quaternion::Slerp(from, look, w));
+    return h.localRotation();
+}
+
+// The look is kept while its inputs stay the same; every input that changes must show,
+// to the bit, against a twin model whose head is posed the long way every frame.
+TEST_F(LookAtIKTest, KeptLookFollowsEveryInputToTheBit) {
+    GameObject* twin = GameObject::Create("TwinModel");
+    Transform& twinHead = twin->CreateChild("Neck")->CreateChild("Head")->transform();
+    twinHead.SetLocalPosition({0, 2, 0});
+    head->transform().SetLocalRotation(Quaternion::Euler(10, 5, 0));
+    const Quaternion rest = head->transform().localRotation();  // what the look takes as rest
+    struct Step {
+        const char* name;
+        std::function<void(Transform& model)> change;  // done to both models
+        std::function<void()> other;                  // done once
+    };
+    auto neck = [](Transform& model) -> Transform& { return *model.GetChild(0); };
+    Transform& h = head->transform();
+    Transform& eye = head->CreateChild("Eye")->transform();
+    Transform& twinEye = twinHead.gameObject().CreateChild("Eye")->transform();
+    eye.SetLocalPosition({0, 0.2f, 1});
+    twinEye.SetLocalPosition({0, 0.2f, 1});
+    const std::vector<Step> steps = {
+        {"first look", nullptr, nullptr},
+        {"nothing changes", nullptr, nullptr},
+        {"target moves", nullptr, [&] { target->transform().SetPosition({10, 3, 4}); }},
+        {"body turns", [](Transform& m) { m.SetEulerAngles({0, 40, 0}); }, nullptr},
+        {"neck moves", [&](Transform& m) { neck(m).SetLocalPosition({0, 0.5f, 1}); }, nullptr},
+        {"neck scales", [&](Transform& m) { neck(m).SetLocalScale({2, 1, 1}); }, nullptr},
+        {"half weight", nullptr, [&] { look->weight = 0.5f; }},
+        {"narrow angle", nullptr, [&] { look->maxAngle = 20; }},
+        {"offset", nullptr, [&] { look->targetOffset = {0, 1, 0}; }},
+        {"someone else poses the head", nullptr, [&] { h.SetLocalRotation(Quaternion::Euler(0, 170, 0)); }},
+        {"nothing changes again", nullptr, nullptr},
+        {"target on the head", nullptr, [&] { look->SetTarget(&eye); }},
+        {"target at the head", nullptr, [&] { look->SetTarget(&h); }},
+        {"no weight", nullptr, [&] { look->weight = 0; }},
+        {"weight back", nullptr, [&] { look->weight = 1; look->SetTarget(&target->transform()); }},
+    };
+    for (const Step& s : steps) {
+        if (s.change) {
+            s.change(model->transform());
+            s.change(twin->transform());
+        }
+        if (s.other) s.other();
+        const std::uint64_t stamp = h.ReadWorldStamp();
+        Runtime::Step();
+        Transform* t = look->target();
+        ASSERT_NE(t, nullptr);
+        const Transform& twinTarget = t == &h ? twinHead : t == &eye ? twinEye : *t;
+        Quaternion want = LookFromRest(twinHead, rest, twinTarget, look->targetOffset, look->weight, look->maxAngle);
+        EXPECT_TRUE(SameBits(h.localRotation(), want)) << s.name;
+        if (std::string(s.name).starts_with("nothing changes")) EXPECT_EQ(h.worldStamp(), stamp) << s.name << ": posed again";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,56 @@ TEST_F(TransformTest, EveryChangeReachesTheDescendantsOnTheNextRead) {
             if (moved) EXPECT_NE(t.worldStamp(), stamps[i]) << c.name << ": " << go->name() << " moved, same stamp";
             ++i;
         }
+    }
+}
+
+// What the physics world skips on: a transform given the value it holds is not moved,
+// but a change of a single bit (even -0 for +0) is, and so are its descendants.
+TEST_F(TransformTest, OnlyAChangedValueMovesTheStamp) {
+    struct Setter {
+        const char* name;
+        std::function<void(Transform&)> same;
+        std::function<void(Transform&)> other;
+    };
+    const std::vector<Setter> setters = {
+        {"local position", [](Transform& r) { r.SetLocalPosition({1, 2, 3}); },
+         [](Transform& r) { r.SetLocalPosition({1, 2, 3.0001f}); }},
+        {"local rotation", [](Transform& r) { r.SetLocalRotation(Quaternion::Identity()); },
+         [](Transform& r) { r.SetLocalRotation(Quaternion::Euler(0, 1, 0)); }},
+        {"local scale", [](Transform& r) { r.SetLocalScale({1, 1, 1}); },
+         [](Transform& r) { r.SetLocalScale({1, 1, 1.5f}); }},
+        {"world position", [](Transform& r) { r.SetPosition({1, 2, 3}); },
+         [](Transform& r) { r.SetPosition({1, 2.5f, 3}); }},
+        {"world rotation", [](Transform& r) { r.SetRotation(Quaternion::Identity()); },
+         [](Transform& r) { r.SetRotation(Quaternion{-0.0f, 0, 0, 1}); }},
+    };
+    for (const Setter& s : setters) {
+        SetUp();
+        ExpectAllMatch(s.name);
+        Transform& r = root->transform();
+        Transform& h = hand->transform();
+        const std::uint64_t rootStamp = r.worldStamp(), handStamp = h.worldStamp();
+        s.same(r);
+        EXPECT_EQ(r.worldStamp(), rootStamp) << s.name;
+        EXPECT_EQ(h.worldStamp(), handStamp) << s.name;
+        s.other(r);
+        EXPECT_NE(r.worldStamp(), rootStamp) << s.name;
+        EXPECT_NE(h.worldStamp(), handStamp) << s.name;
+        ExpectAllMatch(s.name);
+    }
+}
+
+// A stamp kept by a cache must not be mistaken for another transform's, even one made
+// where a destroyed one was.
+TEST_F(TransformTest, NoTwoTransformsShareAStamp) {
+    std::set<std::uint64_t> seen;
+    auto note = [&](GameObject* go) { EXPECT_TRUE(seen.insert(go->transform().ReadWorldStamp()).second) << go->name(); };
+    for (GameObject* go : {root, arm, hand, other}) note(go);
+    root->transform().SetLocalPosition({0, 0, 0});
+    for (GameObject* go : {root, arm, hand}) note(go);
+    for (int i = 0; i < 3; ++i) {
+        Runtime::Reset();
+        note(GameObject::Create("Fresh"));
     }
 }
 

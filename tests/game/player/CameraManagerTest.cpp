@@ -1,6 +1,10 @@
 // The fight camera: the damped follow, the touchpad orbit and its drift back behind a
 // running fighter, the lock-on view, shakes, and the two overlays.
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "FighterTestSupport.h"
 #include "engine/animation/CameraShakeListener.h"
@@ -52,6 +56,99 @@ TEST_F(CameraTest, FollowYawTakesTheShorterWay) {
     pm->CameraManager->FollowStep(1.0f / 60);
     // 20 degrees the short way round, at the damping rate of 1 per second.
     EXPECT_LT(AngleGap(Yaw(Cam()), 350 + 20.0f / 60), 0.01f);
+}
+
+// The follow as it was first written, every value worked out anew.
+void FollowTheLongWay(Transform& target, Transform& cam, const CameraManager& cm, float dt) {
+    float wantedYaw = target.eulerAngles().y;
+    float wantedHeight = target.position().y + cm.height;
+    float currentYaw = cam.eulerAngles().y;
+    float currentHeight = cam.position().y;
+    float delta = std::fmod(wantedYaw - currentYaw, 360.0f);
+    if (delta < 0) delta += 360.0f;
+    if (delta > 180.0f) delta -= 360.0f;
+    float yaw = currentYaw + delta * Mathf::Clamp01(cm.rotationDamping * dt);
+    float newHeight = currentHeight + (wantedHeight - currentHeight) * Mathf::Clamp01(cm.heightDamping * dt);
+    Vector3 position = target.position() - Quaternion::Euler(0, yaw, 0) * Vector3::Forward() * cm.distance;
+    position.y = newHeight;
+    cam.SetPosition(position);
+    cam.LookAt(target.position());
+}
+
+// The follow keeps what it worked out while the values stay the same, and does nothing
+// once the camera has settled; each change must show, to the bit, against a twin camera
+// followed the long way.
+TEST_F(CameraTest, KeptFollowFollowsEveryChangeToTheBit) {
+    struct Rig {
+        Transform* target;
+        Transform* cam;
+    };
+    auto build = [](const char* name, bool mounted) {
+        GameObject* fighter = GameObject::Create(name);
+        fighter->transform().SetPosition({3, 0, -2});
+        GameObject* point = fighter->CreateChild("FollowPoint");
+        point->transform().SetLocalPosition({0, 3, 0});
+        GameObject* cam = GameObject::Create("Cam");
+        if (mounted) {
+            GameObject* mount = GameObject::Create("Mount");
+            mount->transform().SetPosition({1, 1, 1});
+            mount->transform().SetEulerAngles({0, 20, 0});
+            cam->transform().SetParent(&mount->transform(), false);
+        }
+        cam->transform().SetLocalPosition({0, 6, -9});
+        return Rig{&point->transform(), &cam->transform()};
+    };
+    struct Change {
+        const char* name;
+        std::function<void(Rig&)> apply;  // done to both rigs
+        std::function<void()> tune;       // done once, to the tunables
+    };
+    CameraManager* cm = nullptr;
+    float dt = 1.0f / 60;
+    const std::vector<Change> changes = {
+        {"nothing", nullptr, nullptr},
+        {"fighter moves", [](Rig& r) { r.target->parent()->SetPosition({3, 0, 1}); }, nullptr},
+        {"follow point turns", [](Rig& r) { r.target->SetRotation(Quaternion::Euler(0, 135, 0)); }, nullptr},
+        {"camera pushed", [](Rig& r) { r.cam->SetLocalPosition({0, 0, 0}); }, nullptr},
+        {"camera turned", [](Rig& r) { r.cam->SetLocalRotation(Quaternion::Euler(0, -80, 0)); }, nullptr},
+        {"mount moves", [](Rig& r) { if (r.cam->parent()) r.cam->parent()->SetPosition({0, 2, 0}); }, nullptr},
+        {"mount turns", [](Rig& r) { if (r.cam->parent()) r.cam->parent()->SetEulerAngles({0, 50, 0}); }, nullptr},
+        {"mount scales", [](Rig& r) { if (r.cam->parent()) r.cam->parent()->SetLocalScale({1, 2, 1}); }, nullptr},
+        {"longer step", nullptr, [&] { dt = 0.05f; }},
+        {"distance", nullptr, [&] { cm->distance = 7; }},
+        {"height", nullptr, [&] { cm->height = 2; }},
+        {"height damping", nullptr, [&] { cm->heightDamping = 0.5f; }},
+        {"rotation damping", nullptr, [&] { cm->rotationDamping = 3; }},
+    };
+    for (bool mounted : {true, false}) {
+        Rig rig = build("Fighter", mounted), twin = build("TwinFighter", mounted);
+        cm = GameObject::Create("Follow")->AddComponent<CameraManager>();
+        cm->TargetToFollow = &rig.target->gameObject();
+        cm->PlayerCamera = &rig.cam->gameObject();
+        dt = 1.0f / 60;
+        for (const Change& c : changes) {
+            const std::string where = std::string(c.name) + (mounted ? ", mounted" : ", unmounted");
+            // Settle first, so that the change meets a camera at rest.
+            int steps = 0;
+            for (Vector3 was; steps < 20000 && !SameBits(was, rig.cam->localPosition()); ++steps) {
+                was = rig.cam->localPosition();
+                cm->FollowStep(dt);
+                FollowTheLongWay(*twin.target, *twin.cam, *cm, dt);
+            }
+            ASSERT_LT(steps, 20000) << where << ": never settles";
+            if (c.apply) {
+                c.apply(rig);
+                c.apply(twin);
+            }
+            if (c.tune) c.tune();
+            for (int i = 0; i < 3; ++i) {
+                cm->FollowStep(dt);
+                FollowTheLongWay(*twin.target, *twin.cam, *cm, dt);
+                EXPECT_TRUE(SameBits(rig.cam->localPosition(), twin.cam->localPosition())) << where;
+                EXPECT_TRUE(SameBits(rig.cam->localRotation(), twin.cam->localRotation())) << where;
+            }
+        }
+    }
 }
 
 TEST_F(CameraTest, RunningSwingsTheFollowPointBackBehindTheFighter) {
