@@ -1,14 +1,19 @@
 #pragma once
 // The service for many players: several ENet hosts share the port, each served by a
 // network thread, so that sockets and ENet's bookkeeping spread over cores. The room
-// logic is one object behind a lock, run by whichever network thread has traffic for
-// it: a message is read, relayed and sent by one thread without a hand-over, and only
-// answers to peers of another thread are posted to it. RoomService is the same thing
-// on the caller's thread.
+// logic is one object run by whichever network thread has traffic for it: a message is
+// read, relayed and sent by one thread without a hand-over, and only answers to peers
+// of another thread are posted to it. The bulk of a fight's traffic (streams, calls,
+// events, pings) changes no room, so the threads relay it side by side under a shared
+// lock; everything else (connections, joins, leaves, refusals that count against a
+// peer, the tick) takes the lock alone. RoomService is the same thing on the caller's
+// thread.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -35,20 +40,28 @@ public:
     double CpuSeconds() const;
 
 private:
-    // On network thread `from`, with the logic's lock held by the caller.
-    void Handle(std::size_t from, const InboundBatch& batch, Outbox& local);
-    // Sends for peers of thread `from` go to local, the rest are posted.
-    void Route(std::size_t from, Outbox* local);
+    // On network thread `from`: false (nothing done) when it may decline and the
+    // logic is taken; see NetworkThread::Handler.
+    bool Handle(std::size_t from, const InboundBatch& batch, Outbox& local, bool mustHandle);
+    // Events [first, end) of the batch and the tick when due, with the lock held alone.
+    void HandleAlone(std::size_t from, const InboundBatch& batch, std::size_t first, std::int64_t now, Outbox& local);
+    // Sends of out for peers of thread `from` go to local, the rest are posted; out is
+    // emptied.
+    void Route(std::size_t from, Outbox& out, Outbox* local);
     std::int64_t NowMs() const;
 
     ServiceSettings settings_;
     int networkThreads_;
-    std::mutex logicMutex_;
+    // Shared: relays that change no room; alone: everything else. A thread that waits
+    // to hold it alone keeps new sharers out (they read on instead), so it gets its turn.
+    std::shared_mutex logicMutex_;
+    std::atomic<int> waitingAlone_{0};
     RoomServer logic_;
-    std::int64_t lastTickMs_ = 0;
+    std::atomic<std::int64_t> lastTickMs_{0};
     bool shutDown_ = false;  // after Shutdown only departures reach the logic
     std::vector<std::unique_ptr<NetworkThread>> network_;
-    std::vector<Outbox> routed_;  // per network thread, reused
+    std::vector<Outbox> relayed_;              // per network thread: what its shared relays send
+    std::vector<std::vector<Outbox>> routed_;  // per sending thread (and Stop), per receiving thread
     bool running_ = false;
     std::uint16_t port_ = 0;
     std::chrono::steady_clock::time_point start_;
