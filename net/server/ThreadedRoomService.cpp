@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <shared_mutex>
 
 #include "engine/core/Log.h"
 
@@ -13,6 +14,16 @@ namespace {
 constexpr std::uint32_t kTickIntervalMs = 50;
 
 }  // namespace
+
+WriterFirstLock::WriterFirstLock() {
+    pthread_rwlockattr_t attr;
+    pthread_rwlockattr_init(&attr);
+    pthread_rwlockattr_setkind_np(&attr, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+    pthread_rwlock_init(&lock_, &attr);
+    pthread_rwlockattr_destroy(&attr);
+}
+
+WriterFirstLock::~WriterFirstLock() { pthread_rwlock_destroy(&lock_); }
 
 ThreadedRoomService::ThreadedRoomService(ServiceSettings settings, int networkThreads)
     : settings_(std::move(settings)),
@@ -79,6 +90,7 @@ bool ThreadedRoomService::Start(std::string* error) {
 bool ThreadedRoomService::Handle(std::size_t from, const InboundBatch& batch, Outbox& local, bool mustHandle) {
     const std::int64_t now = NowMs();
     std::size_t shared = 0;  // events relayed under the shared lock
+    bool tick = false;
     {
         std::shared_lock lock(logicMutex_, std::defer_lock);
         if (mustHandle)
@@ -97,17 +109,24 @@ bool ThreadedRoomService::Handle(std::size_t from, const InboundBatch& batch, Ou
             }
             Route(from, out, &local);
         }
-        if (shared == batch.events.size() && now - lastTickMs_.load() < kTickIntervalMs) return true;
+        tick = ClaimTick(now);
+        if (shared == batch.events.size() && !tick) return true;
     }
     ++waitingAlone_;
     std::unique_lock lock(logicMutex_);
     --waitingAlone_;
-    HandleAlone(from, batch, shared, now, local);
+    HandleAlone(from, batch, shared, now, tick, local);
     return true;
 }
 
+// One thread takes each tick; the others go on relaying.
+bool ThreadedRoomService::ClaimTick(std::int64_t now) {
+    std::int64_t last = lastTickMs_.load();
+    return now - last >= kTickIntervalMs && lastTickMs_.compare_exchange_strong(last, now);
+}
+
 void ThreadedRoomService::HandleAlone(std::size_t from, const InboundBatch& batch, std::size_t first,
-                                      std::int64_t now, Outbox& local) {
+                                      std::int64_t now, bool tick, Outbox& local) {
     for (std::size_t i = first; i < batch.events.size(); ++i) {
         const InboundEvent& e = batch.events[i];
         if (shutDown_) {
@@ -126,10 +145,7 @@ void ThreadedRoomService::HandleAlone(std::size_t from, const InboundBatch& batc
         logic_.Out().Clear();
         return;
     }
-    if (now - lastTickMs_.load() >= kTickIntervalMs) {
-        lastTickMs_.store(now);
-        logic_.Tick(now);
-    }
+    if (tick) logic_.Tick(now);
     Route(from, logic_.Out(), &local);
 }
 

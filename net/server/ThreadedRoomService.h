@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,25 @@
 #include "net/server/RoomService.h"
 
 namespace net::server {
+
+// A shared lock that lets a waiting writer in before new readers: the network threads
+// hold it shared almost all the time, and the tick must not wait for a gap.
+class WriterFirstLock {
+public:
+    WriterFirstLock();
+    ~WriterFirstLock();
+    WriterFirstLock(const WriterFirstLock&) = delete;
+    WriterFirstLock& operator=(const WriterFirstLock&) = delete;
+    void lock() { pthread_rwlock_wrlock(&lock_); }
+    bool try_lock() { return pthread_rwlock_trywrlock(&lock_) == 0; }
+    void unlock() { pthread_rwlock_unlock(&lock_); }
+    void lock_shared() { pthread_rwlock_rdlock(&lock_); }
+    bool try_lock_shared() { return pthread_rwlock_tryrdlock(&lock_) == 0; }
+    void unlock_shared() { pthread_rwlock_unlock(&lock_); }
+
+private:
+    pthread_rwlock_t lock_;
+};
 
 class ThreadedRoomService {
 public:
@@ -43,8 +62,11 @@ private:
     // On network thread `from`: false (nothing done) when it may decline and the
     // logic is taken; see NetworkThread::Handler.
     bool Handle(std::size_t from, const InboundBatch& batch, Outbox& local, bool mustHandle);
-    // Events [first, end) of the batch and the tick when due, with the lock held alone.
-    void HandleAlone(std::size_t from, const InboundBatch& batch, std::size_t first, std::int64_t now, Outbox& local);
+    // Events [first, end) of the batch, and the tick if claimed, with the lock held alone.
+    void HandleAlone(std::size_t from, const InboundBatch& batch, std::size_t first, std::int64_t now, bool tick,
+                     Outbox& local);
+    // True for the one caller that is to run the tick now.
+    bool ClaimTick(std::int64_t now);
     // Sends of out for peers of thread `from` go to local, the rest are posted; out is
     // emptied.
     void Route(std::size_t from, Outbox& out, Outbox* local);
@@ -52,9 +74,9 @@ private:
 
     ServiceSettings settings_;
     int networkThreads_;
-    // Shared: relays that change no room; alone: everything else. A thread that waits
-    // to hold it alone keeps new sharers out (they read on instead), so it gets its turn.
-    std::shared_mutex logicMutex_;
+    // Shared: relays that change no room; alone: everything else. While a thread waits
+    // to hold it alone, the others read on rather than wait for it.
+    WriterFirstLock logicMutex_;
     std::atomic<int> waitingAlone_{0};
     RoomServer logic_;
     std::atomic<std::int64_t> lastTickMs_{0};
