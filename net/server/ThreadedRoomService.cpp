@@ -15,16 +15,6 @@ constexpr std::uint32_t kTickIntervalMs = 50;
 
 }  // namespace
 
-WriterFirstLock::WriterFirstLock() {
-    pthread_rwlockattr_t attr;
-    pthread_rwlockattr_init(&attr);
-    pthread_rwlockattr_setkind_np(&attr, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
-    pthread_rwlock_init(&lock_, &attr);
-    pthread_rwlockattr_destroy(&attr);
-}
-
-WriterFirstLock::~WriterFirstLock() { pthread_rwlock_destroy(&lock_); }
-
 ThreadedRoomService::ThreadedRoomService(ServiceSettings settings, int networkThreads)
     : settings_(std::move(settings)),
       networkThreads_(std::clamp(networkThreads, 1, 64)),

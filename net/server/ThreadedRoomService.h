@@ -13,34 +13,15 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <string>
 #include <vector>
 
 #include "net/server/NetworkThread.h"
 #include "net/server/RoomServer.h"
 #include "net/server/RoomService.h"
+#include "net/server/WriterFirstLock.h"
 
 namespace net::server {
-
-// A shared lock that lets a waiting writer in before new readers: the network threads
-// hold it shared almost all the time, and the tick must not wait for a gap.
-class WriterFirstLock {
-public:
-    WriterFirstLock();
-    ~WriterFirstLock();
-    WriterFirstLock(const WriterFirstLock&) = delete;
-    WriterFirstLock& operator=(const WriterFirstLock&) = delete;
-    void lock() { pthread_rwlock_wrlock(&lock_); }
-    bool try_lock() { return pthread_rwlock_trywrlock(&lock_) == 0; }
-    void unlock() { pthread_rwlock_unlock(&lock_); }
-    void lock_shared() { pthread_rwlock_rdlock(&lock_); }
-    bool try_lock_shared() { return pthread_rwlock_tryrdlock(&lock_) == 0; }
-    void unlock_shared() { pthread_rwlock_unlock(&lock_); }
-
-private:
-    pthread_rwlock_t lock_;
-};
 
 class ThreadedRoomService {
 public:
