@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/RunnerOptions.h"
+#include "app/WindowLoader.h"
 #include "content/Content.h"
 #include "content/templates/DeveloperTemplates.h"
 #include "engine/core/Application.h"
@@ -26,7 +27,6 @@
 #include "engine/ui/UI.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GameStateLog.h"
-#include "platform/Frontend.h"
 
 namespace {
 
@@ -94,11 +94,11 @@ int main(int argc, char** argv) {
     engine::Application::SetPersistentDataPath(saveDir);
     engine::Application::SetHeadless(true);
     // The window first: without a display there is nothing to load the game for.
-    std::unique_ptr<platform::Frontend> window;
+    std::unique_ptr<platform::Window> window;
     if (!o.headless) {
-        window = std::make_unique<platform::Frontend>();
         std::string error;
-        if (!window->Open({o.width, o.height, o.fullscreen, content::ContentDir()}, &error)) {
+        window = app::LoadWindow(&error);
+        if (!window || !window->Open({o.width, o.height, o.fullscreen, content::ContentDir()}, &error)) {
             std::fprintf(stderr, "sauria: %s\n", error.c_str());
             return 1;
         }

@@ -6,7 +6,12 @@
 
 namespace net {
 
-NetworkView* NetworkBehaviour::networkView() const { return gameObject().GetComponent<NetworkView>(); }
+NetworkView* NetworkBehaviour::networkView() const {
+    if (NetworkView* view = view_.Get(); view && !view->pendingDestroy()) return view;
+    NetworkView* view = gameObject().GetComponent<NetworkView>();
+    view_ = view;
+    return view;
+}
 
 void NetworkBehaviour::RegisterRpcHandler(std::string method, RpcHandler handler) {
     rpcs_[std::move(method)] = std::move(handler);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "net/NetworkCallbacks.h"
 #include "net/RpcArgs.h"
 
@@ -38,6 +39,9 @@ public:
     virtual void OnNetworkInstantiate(const NetworkMessageInfo&) {}
 
 private:
+    // The view found last: asked for by nearly every networked component every frame.
+    // Components are only appended, so the first live view stays first until it goes.
+    mutable engine::Ref<NetworkView> view_;
     std::unordered_map<std::string, RpcHandler> rpcs_;
 };
 
