@@ -123,7 +123,10 @@ public:
                     if (open_.empty()) break;
                     PeerId peer = open_[c % open_.size()];
                     Before b = Snapshot(peer);
-                    server_.OnPacket(peer, channel & 1 ? Channel::Stream : Channel::Reliable, bytes, now_);
+                    // Bit 1 of the channel byte: offered to the relay the network
+                    // threads run side by side first, as they do.
+                    if (!(channel & 2) || !server_.RelayInRoom(peer, bytes, now_, 0, server_.Out()))
+                        server_.OnPacket(peer, channel & 1 ? Channel::Stream : Channel::Reliable, bytes, now_);
                     const ClientSession* s = server_.Session(peer);
                     if (b.inRoom && (!s || s->room != b.room)) CheckLeft(b);
                     CheckOutput(&b, peer);

@@ -3,7 +3,8 @@
 // sockets. Each step is one op byte, then its arguments:
 //   0 Connect     {u8 address}                   a new connection (one of 3 addresses)
 //   1 Disconnect  {u8 connection}                 (index into those still open)
-//   2 Packet      {u8 connection, u8 channel, u16 length, length bytes}
+//   2 Packet      {u8 connection, u8 channel, u16 length, length bytes}  (channel bit 0: the
+//                 stream channel; bit 1: offered to RoomServer::RelayInRoom first)
 //   3 Tick        {u16 milliseconds}
 // Op bytes are taken modulo 4; a script that ends mid-step ends there.
 #include <cstddef>

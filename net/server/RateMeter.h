@@ -12,6 +12,8 @@ class RateMeter {
 public:
     // True when a message of that size is within the rate (and takes its share).
     bool Admit(std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits);
+    // What Admit would answer now, changing nothing.
+    bool WouldAdmit(std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits) const;
     // Since when the connection has been over its rate (-1: it is not); it counts as
     // back within once a second's worth of messages has built up again.
     std::int64_t OverSinceMs() const { return overSinceMs_; }
@@ -19,6 +21,14 @@ public:
     std::uint64_t Refused() const { return refused_; }
 
 private:
+    struct Tokens {
+        double messages = 0;
+        double bytes = 0;
+    };
+    // The buckets as they stand at nowMs, refilled since the last message.
+    Tokens Refilled(std::int64_t nowMs, const TrafficLimits& limits) const;
+    static bool Fits(const Tokens& t, std::size_t bytes, const TrafficLimits& limits);
+
     bool started_ = false;
     std::int64_t lastMs_ = 0;
     double messages_ = 0;

@@ -110,6 +110,40 @@ void RoomServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> by
         *message);
 }
 
+bool RoomServer::RelayInRoom(PeerId peer, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
+                             std::uint32_t rttMs, Outbox& out) {
+    auto it = sessions_.find(peer);
+    if (it == sessions_.end()) return true;  // as OnPacket: nothing to do
+    ClientSession& s = it->second;
+    if (s.closing) return true;
+    // Whatever may log a refusal of the rate, count a bad message, drop a peer or change
+    // a room goes to OnPacket, before anything here has changed.
+    if (!s.welcomed || bytes.size() > kMaxClientMessageSize ||
+        !s.rate.WouldAdmit(bytes.size(), nowMs, settings_.limits.traffic))
+        return false;
+    auto message = Decode(bytes);
+    if (!message) return false;
+    const bool ping = std::holds_alternative<Ping>(*message);
+    const bool relayed = std::holds_alternative<Stream>(*message) || std::holds_alternative<Rpc>(*message) ||
+                         std::holds_alternative<RaiseEvent>(*message);
+    if (!ping && !(relayed && s.InRoom())) return false;
+    s.lastHeardMs = nowMs;
+    s.rate.Admit(bytes.size(), nowMs, settings_.limits.traffic);
+    if (ping) {
+        out.Send(s.peer, Pong{std::get<Ping>(*message).token, rttMs});
+        return true;
+    }
+    RoomRelay relay(out);
+    std::visit(
+        [&](const auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, Stream> || std::is_same_v<M, Rpc> || std::is_same_v<M, RaiseEvent>)
+                InRoom(relay, out, nowMs, s, m);
+        },
+        *message);
+    return true;
+}
+
 void RoomServer::Tick(std::int64_t nowMs) {
     now_ = nowMs;
     for (auto& [peer, s] : sessions_) FlushLogSummary(s, false);
@@ -250,31 +284,31 @@ void RoomServer::Handle(ClientSession& s, const KickPlayer& m) {
 }
 
 template <class M>
-void RoomServer::InRoom(ClientSession& s, const M& m) {
+void RoomServer::InRoom(RoomRelay& relay, Outbox& out, std::int64_t nowMs, ClientSession& s, const M& m) {
     constexpr bool kStream = std::is_same_v<M, Stream>;
     Room* room = s.InRoom() ? lobby_.FindRoom(s.room) : nullptr;
     if (!room) {
         // A stream packet can trail a leave; not worth an answer.
-        if (!kStream) Fail(s, M::kType, ErrorCode::NotInRoom);
+        if (!kStream) Fail(out, nowMs, s, M::kType, ErrorCode::NotInRoom);
         return;
     }
     if constexpr (std::is_same_v<M, Instantiate>) {
         std::string why;
         if (ErrorCode e = spawns_.Check(*room, s.actor, m, &why); e != ErrorCode::None)
-            return Fail(s, M::kType, e, m.templateName + ": " + why);
+            return Fail(out, nowMs, s, M::kType, e, m.templateName + ": " + why);
     }
-    ErrorCode e = relay_.Handle(s, *room, m);
+    ErrorCode e = relay.Handle(s, *room, m);
     if (e == ErrorCode::None) return;
     if constexpr (kStream) {
         // Streams race with destroys and master switches: log the first, answer none.
         if (!s.streamRefusalLogged) {
             s.streamRefusalLogged = true;
-            Note(s, engine::LogLevel::Warning,
+            Note(nowMs, s, engine::LogLevel::Warning,
                  "server: " + PeerText(s) + " may not stream view " + std::to_string(m.viewId) +
                                " (dropped; further refusals not logged)");
         }
     } else {
-        Fail(s, M::kType, e);
+        Fail(out, nowMs, s, M::kType, e);
     }
 }
 
@@ -358,16 +392,17 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
 
 // ---- failures ------------------------------------------------------------------------
 
-void RoomServer::Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail) {
+void RoomServer::Fail(Outbox& out, std::int64_t nowMs, ClientSession& s, MsgType request, ErrorCode code,
+                      std::string_view detail) {
     std::string text(ErrorCodeName(code));
     if (!detail.empty()) text += " (" + Quote(detail) + ")";
-    Note(s, engine::LogLevel::Warning,
+    Note(nowMs, s, engine::LogLevel::Warning,
          "server: " + PeerText(s) + " " + std::string(MsgTypeName(request)) + " refused: " + text);
-    out_.Send(s.peer, OperationFailed{request, code, std::string(detail)});
+    out.Send(s.peer, OperationFailed{request, code, std::string(detail)});
 }
 
-void RoomServer::Note(ClientSession& s, engine::LogLevel level, const std::string& line) {
-    if (s.log.Allow(now_, settings_.limits.log)) engine::LogAt(level, line);
+void RoomServer::Note(std::int64_t nowMs, ClientSession& s, engine::LogLevel level, const std::string& line) {
+    if (s.log.Allow(nowMs, settings_.limits.log)) engine::LogAt(level, line);
 }
 
 void RoomServer::FlushLogSummary(ClientSession& s, bool force) {

@@ -43,6 +43,13 @@ public:
     // One message from a peer. rttMs is the transport's round-trip estimate (for Pong).
     void OnPacket(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
                   std::uint32_t rttMs = 0);
+    // The common traffic of a player in its room (streams, calls, events) and pings,
+    // which touch only the sender's own session and read its room: callers may run it
+    // for the peers of different threads at once, so long as nothing else runs on the
+    // server meanwhile (a shared lock against every other call). What it sends goes to
+    // out. False, with nothing changed, when the message needs OnPacket instead.
+    bool RelayInRoom(PeerId peer, std::span<const std::uint8_t> bytes, std::int64_t nowMs, std::uint32_t rttMs,
+                     Outbox& out);
     // Expires empty rooms and sends the periodic Stats.
     void Tick(std::int64_t nowMs);
     // Tells every peer the server is going away and drops them all.
@@ -70,16 +77,26 @@ private:
     void Handle(ClientSession& s, const SetPlayerProperties& m);
     // Everything else that needs a room goes to the relay.
     template <class M>
-    void InRoom(ClientSession& s, const M& m);
+    void InRoom(ClientSession& s, const M& m) {
+        InRoom(relay_, out_, now_, s, m);
+    }
+    // The same, sending to out through relay at nowMs.
+    template <class M>
+    void InRoom(RoomRelay& relay, Outbox& out, std::int64_t nowMs, ClientSession& s, const M& m);
 
     // Creates (name "" = a fresh one) and enters; false after answering the failure.
     bool CreateAndEnter(ClientSession& s, MsgType request, std::string name, const RoomOptions& options);
     void Enter(ClientSession& s, Room& room, bool created);
     // Takes the session out of its room, telling the others; closes an empty room.
     void Depart(ClientSession& s, const char* why);
-    void Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail = {});
+    void Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail = {}) {
+        Fail(out_, now_, s, request, code, detail);
+    }
+    void Fail(Outbox& out, std::int64_t nowMs, ClientSession& s, MsgType request, ErrorCode code,
+              std::string_view detail = {});
     // A log line caused by this connection, within its budget.
-    void Note(ClientSession& s, engine::LogLevel level, const std::string& line);
+    void Note(ClientSession& s, engine::LogLevel level, const std::string& line) { Note(now_, s, level, line); }
+    void Note(std::int64_t nowMs, ClientSession& s, engine::LogLevel level, const std::string& line);
     void FlushLogSummary(ClientSession& s, bool force);
     void BadMessage(ClientSession& s, std::string_view reason);
     void DropPeer(ClientSession& s, DisconnectReason reason);

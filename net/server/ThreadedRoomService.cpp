@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <shared_mutex>
 
 #include "engine/core/Log.h"
 
@@ -59,20 +60,15 @@ bool ThreadedRoomService::Start(std::string* error) {
         port = host->Port();  // a free port picked by the first host is shared by the rest
         const std::size_t index = network_.size();
         auto handler = [this, index](const InboundBatch& batch, Outbox& local, bool mustHandle) {
-            std::unique_lock lock(logicMutex_, std::defer_lock);
-            if (mustHandle)
-                lock.lock();
-            else if (!lock.try_lock())
-                return false;
-            Handle(index, batch, local);
-            return true;
+            return Handle(index, batch, local, mustHandle);
         };
         // The first thread also wakes for the logic's tick when no traffic comes.
         network_.push_back(std::make_unique<NetworkThread>(std::move(host), handler,
                                                            index == 0 ? kTickIntervalMs : 0, settings_.batchUs));
     }
     port_ = port;
-    routed_.assign(network_.size(), Outbox{});
+    relayed_.assign(network_.size(), Outbox{});
+    routed_.assign(network_.size() + 1, std::vector<Outbox>(network_.size()));
     shutDown_ = false;
     for (auto& n : network_) n->Start();
     running_ = true;
@@ -81,9 +77,48 @@ bool ThreadedRoomService::Start(std::string* error) {
     return true;
 }
 
-void ThreadedRoomService::Handle(std::size_t from, const InboundBatch& batch, Outbox& local) {
+bool ThreadedRoomService::Handle(std::size_t from, const InboundBatch& batch, Outbox& local, bool mustHandle) {
     const std::int64_t now = NowMs();
-    for (const auto& e : batch.events) {
+    std::size_t shared = 0;  // events relayed under the shared lock
+    bool tick = false;
+    {
+        std::shared_lock lock(logicMutex_, std::defer_lock);
+        if (mustHandle)
+            lock.lock();
+        else if (waitingAlone_.load() > 0 || !lock.try_lock())
+            return false;
+        if (!shutDown_) {
+            Outbox& out = relayed_[from];
+            // In arrival order up to the first event that needs the logic alone: the
+            // rest waits for it, so that a peer's messages keep their order.
+            for (const auto& e : batch.events) {
+                if (e.kind != EnetHost::Event::Kind::Received ||
+                    !logic_.RelayInRoom(e.peer, batch.Bytes(e), now, e.rttMs, out))
+                    break;
+                ++shared;
+            }
+            Route(from, out, &local);
+        }
+        tick = ClaimTick(now);
+        if (shared == batch.events.size() && !tick) return true;
+    }
+    ++waitingAlone_;
+    std::unique_lock lock(logicMutex_);
+    --waitingAlone_;
+    HandleAlone(from, batch, shared, now, tick, local);
+    return true;
+}
+
+// One thread takes each tick; the others go on relaying.
+bool ThreadedRoomService::ClaimTick(std::int64_t now) {
+    std::int64_t last = lastTickMs_.load();
+    return now - last >= kTickIntervalMs && lastTickMs_.compare_exchange_strong(last, now);
+}
+
+void ThreadedRoomService::HandleAlone(std::size_t from, const InboundBatch& batch, std::size_t first,
+                                      std::int64_t now, bool tick, Outbox& local) {
+    for (std::size_t i = first; i < batch.events.size(); ++i) {
+        const InboundEvent& e = batch.events[i];
         if (shutDown_) {
             if (e.kind == EnetHost::Event::Kind::Disconnected) logic_.OnDisconnect(e.peer, now);
             continue;
@@ -100,28 +135,25 @@ void ThreadedRoomService::Handle(std::size_t from, const InboundBatch& batch, Ou
         logic_.Out().Clear();
         return;
     }
-    if (now - lastTickMs_ >= kTickIntervalMs) {
-        lastTickMs_ = now;
-        logic_.Tick(now);
-    }
-    Route(from, &local);
+    if (tick) logic_.Tick(now);
+    Route(from, logic_.Out(), &local);
 }
 
 // Each peer belongs to the network thread whose host numbered it (ids step by the
 // thread count); order per peer is kept.
-void ThreadedRoomService::Route(std::size_t from, Outbox* local) {
-    Outbox& out = logic_.Out();
+void ThreadedRoomService::Route(std::size_t from, Outbox& out, Outbox* local) {
     if (out.Empty()) return;
     const auto threads = static_cast<PeerId>(network_.size());
+    std::vector<Outbox>& routed = routed_[from];
     auto target = [&](PeerId peer) -> Outbox& {
         const std::size_t t = (peer - 1) % threads;
-        return t == from && local ? *local : routed_[t];
+        return t == from && local ? *local : routed[t];
     };
     for (const auto& s : out.Sends()) target(s.peer).Send(s.peer, s.bytes, s.channel, s.reliable);
     for (const auto& d : out.Drops()) target(d.peer).Drop(d.peer, d.reason);
     out.Clear();
     for (std::size_t i = 0; i < network_.size(); ++i)
-        if (!routed_[i].Empty()) network_[i]->Post(routed_[i]);
+        if (!routed[i].Empty()) network_[i]->Post(routed[i]);
 }
 
 void ThreadedRoomService::Stop(std::uint32_t graceMs) {
@@ -129,7 +161,7 @@ void ThreadedRoomService::Stop(std::uint32_t graceMs) {
     {
         std::lock_guard lock(logicMutex_);
         logic_.Shutdown();
-        Route(network_.size(), nullptr);
+        Route(network_.size(), logic_.Out(), nullptr);
         shutDown_ = true;
     }
     for (auto& n : network_) n->RequestStop(graceMs);

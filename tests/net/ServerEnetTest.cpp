@@ -278,6 +278,83 @@ TEST_F(ServerThreadedTest, PairsRelayAcrossNetworkThreads) {
     for (auto& c : clients) EXPECT_EQ(c->disconnectData, static_cast<std::uint32_t>(DisconnectReason::ServerShutdown));
 }
 
+// Calls and events are relayed by several threads side by side while other
+// connections create and leave rooms (which take the logic alone): every relay
+// arrives once, in its sender's order, in its own room only.
+TEST_F(ServerThreadedTest, RelaysKeepTheirOrderWhileOtherRoomsComeAndGo) {
+    constexpr int kPairs = 4, kChurners = 4, kRounds = 60;
+    for (int i = 0; i < 2 * kPairs + kChurners; ++i) {
+        clients.push_back(std::make_unique<RawClient>());
+        clients.back()->Connect(service->Port());
+    }
+    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        clients[i]->Send(Hello{kProtocolVersion, "app", "1.0", "P" + std::to_string(i)});
+    for (int p = 0; p < kPairs; ++p) clients[2 * p]->Send(CreateRoom{"play " + std::to_string(p), {}});
+    ASSERT_TRUE(WaitFor([&] {
+        for (int p = 0; p < kPairs; ++p)
+            if (!clients[2 * p]->Find<RoomJoined>()) return false;
+        return true;
+    }));
+    for (int p = 0; p < kPairs; ++p) clients[2 * p + 1]->Send(JoinRoom{"play " + std::to_string(p)});
+    ASSERT_TRUE(WaitFor([&] {
+        for (int p = 0; p < kPairs; ++p)
+            if (!clients[2 * p]->Find<PlayerEntered>()) return false;
+        return true;
+    }));
+    for (int round = 0; round < kRounds; ++round) {
+        for (int p = 0; p < 2 * kPairs; ++p) {
+            const std::int32_t tag = (p / 2) * 1000 + round;
+            if (round % 2 == 0)
+                clients[p]->Send(Rpc{100, "RPC_Hit", 0, RpcTarget::Others, {tag}});
+            else
+                clients[p]->Send(RaiseEvent{9, Value(tag), Receivers::Others, true});
+        }
+        for (int c = 0; c < kChurners; ++c) {
+            RawClient& churner = *clients[2 * kPairs + c];
+            if (round % 2 == 0)
+                churner.Send(CreateRoom{"churn " + std::to_string(c) + "." + std::to_string(round), {}});
+            else
+                churner.Send(LeaveRoom{});
+        }
+        for (auto& c : clients) c->Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    auto relays = [](const RawClient& c) { return c.Count<RpcRelay>() + c.Count<EventRelay>(); };
+    ASSERT_TRUE(WaitFor([&] {
+        for (int p = 0; p < 2 * kPairs; ++p)
+            if (relays(*clients[p]) < kRounds) return false;
+        for (int c = 0; c < kChurners; ++c)
+            if (clients[2 * kPairs + c]->Count<RoomLeft>() < kRounds / 2) return false;
+        return true;
+    }));
+    for (int p = 0; p < 2 * kPairs; ++p) {
+        std::vector<std::int32_t> tags;
+        for (const auto& got : clients[p]->inbox) {
+            if (auto r = std::get_if<RpcRelay>(&got.message)) tags.push_back(*r->args[0].GetInt());
+            if (auto e = std::get_if<EventRelay>(&got.message)) tags.push_back(*e->payload.GetInt());
+        }
+        ASSERT_EQ(tags.size(), static_cast<std::size_t>(kRounds)) << "client " << p;
+        for (int round = 0; round < kRounds; ++round) EXPECT_EQ(tags[round], (p / 2) * 1000 + round) << "client " << p;
+    }
+    for (int c = 0; c < kChurners; ++c) {
+        EXPECT_EQ(clients[2 * kPairs + c]->Count<RoomJoined>(), kRounds / 2);
+        EXPECT_EQ(clients[2 * kPairs + c]->Count<OperationFailed>(), 0);
+    }
+
+    // A call right behind a message that needs the logic alone (one datagram, one
+    // batch) waits for it.
+    RawClient& first = *clients[0];
+    RawClient& second = *clients[1];
+    first.inbox.clear();
+    second.Send(SetNickname{"late"});
+    second.Send(Rpc{100, "RPC_Hit", 0, RpcTarget::Others, {-1}});
+    ASSERT_TRUE(WaitFor([&] { return first.Find<RpcRelay>() && first.Find<PlayerNicknameChanged>(); }));
+    ASSERT_EQ(first.inbox.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<PlayerNicknameChanged>(first.inbox[0].message));
+    EXPECT_TRUE(std::holds_alternative<RpcRelay>(first.inbox[1].message));
+}
+
 // Time-driven work runs while no one sends: silent connections are dropped at their
 // hello time-out by the logic's tick, whichever sleeping thread holds them.
 TEST_F(ServerThreadedTest, SilentConnectionsAreDroppedWithoutAnyTraffic) {
