@@ -466,24 +466,20 @@ void BuildProjectile(GameObject& root, const Tunables& t) {
 
 std::string FighterTunablesPath() { return ContentDir() + "/fighter/Fighter.json"; }
 
-std::vector<game::PoolManager::NetworkSpawnTemplate> NetworkSpawnTemplates() {
+std::vector<game::PoolManager::NetworkSpawnTemplate> RegisterFighterTemplates() {
     Tunables tunables = LoadTunables();
     std::shared_ptr<const engine::AnimatorController> controller =
         engine::AnimatorController::Load(ContentDir() + "/animation/Dinosaur.json");
     if (!controller) engine::LogError("Fighter templates: no animator controller; the fighters will not animate");
-    return {
+    std::vector<game::PoolManager::NetworkSpawnTemplate> spawnables = {
         {game::match::kPlayerTemplate,
          [tunables, controller](GameObject& root) { BuildFighter(root, false, tunables, controller); }},
         {game::match::kPlayerVariantAITemplate,
          [tunables, controller](GameObject& root) { BuildFighter(root, true, tunables, controller); }},
         {game::match::kProjectileTemplate, [tunables](GameObject& root) { BuildProjectile(root, tunables); }},
     };
-}
-
-std::vector<game::PoolManager::NetworkSpawnTemplate> RegisterFighterTemplates() {
     // Registered at once for whatever spawns before the pool manager's first frame; the
     // pool manager registers the same builders with the multiplayer client's source.
-    auto spawnables = NetworkSpawnTemplates();
     for (auto& t : spawnables) engine::Templates::Register(t.name, t.builder);
     return spawnables;
 }

@@ -15,9 +15,6 @@ namespace content {
 // Registers the three templates (a later call re-reads the tunables) and gives them
 // back, for the pool manager.
 std::vector<game::PoolManager::NetworkSpawnTemplate> RegisterFighterTemplates();
-// The same three builders, by name, for the pool manager to register with the
-// multiplayer client's template source.
-std::vector<game::PoolManager::NetworkSpawnTemplate> NetworkSpawnTemplates();
 
 // Where the tunables are read from: <content dir>/fighter/Fighter.json.
 std::string FighterTunablesPath();
