@@ -16,12 +16,14 @@ namespace {
 namespace ui = content::ui;
 using M = MultiplayerManager;
 
-constexpr Vector2 kStatusPosition{0, -380};
+constexpr Vector2 kStatusPosition{0, -400};
 constexpr Vector2 kStatusSize{820, 90};
 constexpr int kSpinnerDots = 4;
 constexpr float kSpinnerPitch = 56;
 constexpr float kSpinnerBeat = 0.2f;  // between one dot's pulse and the next's
 constexpr Color kCountdownColor{1, 0.85f, 0.2f, 1};
+constexpr Vector2 kLobbyPopupSize{1000, 620};
+constexpr Vector2 kLobbyBackPosition{0, -210};  // the joiner's popup is centred on the screen
 
 // Dots that brighten one after the other, for as long as the spinner shows.
 void Spinner(GameObject& spinner) {
@@ -55,7 +57,7 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
     // The game's name is the same in every language.
     ui::Label(*s.LoadingScreen, "LoadingScreen_Title", "SAURIA", {0, 120}, {900, 200});
 
-    s.LoadingCircle = ui::Element(canvas, "LoadingCircle", {0, -280}, {kSpinnerDots * kSpinnerPitch, 60}, false);
+    s.LoadingCircle = ui::Element(canvas, "LoadingCircle", {0, -310}, {kSpinnerDots * kSpinnerPitch, 60}, false);
     Spinner(*s.LoadingCircle);
     s.ConnectionStateParent = Panel(canvas, "ConnectionStateParent", kStatusPosition, kStatusSize, kBandColor, false);
     // Written by the match's roads with a term, kept in the current language.
@@ -64,17 +66,17 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
 
     // The master decides on the player who entered its room before its countdown ends.
     Popup found = MakePopup(canvas, "Popup_OpponentFound", {"Lobby_OPPONENT_FOUND", "Lobby_ACCEPT_THE_FIGHT"},
-                            {1000, 620});
+                            kLobbyPopupSize);
     s.Popup_OpponentFound = found.page;
     s.TimerText_OpponentFound = Countdown(*found.panel, "TimerText_OpponentFound");
-    ManagerButton(*found.panel, "Button_Accept", "Interface_ACCEPT", {-220, -210}, kPopupButtonSize, mm,
+    ManagerButton(*found.panel, "Button_Accept", "Interface_ACCEPT", {-220, kLobbyBackPosition.y}, kPopupButtonSize, mm,
                   &M::OnClick_Button_Accept);
-    ManagerButton(*found.panel, "Button_Refuse", "Interface_REFUSE", {220, -210}, kPopupButtonSize, mm,
+    ManagerButton(*found.panel, "Button_Refuse", "Interface_REFUSE", {220, kLobbyBackPosition.y}, kPopupButtonSize, mm,
                   &M::OnClick_Button_Refuse, kQuietColor);
 
     // The joiner waits for that decision, with the same countdown; it may go back.
     Popup waiting = MakePopup(canvas, "Popup_PlayerFound_Player2", {"Lobby_OPPONENT_FOUND", "Lobby_WAITING_FOR_OPPONENT"},
-                              {1000, 620});
+                              kLobbyPopupSize);
     s.Popup_PlayerFound_Player2 = waiting.page;
     s.TimerText_OpponentFound_Player2 = Countdown(*waiting.panel, "TimerText_OpponentFound_Player2");
 
@@ -83,9 +85,10 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
 }
 
 void BuildLobbyBackButton(M& mm, GameObject& canvas) {
-    // Above the joiner's popup and the loading screen, so that it stays pressable.
-    mm.Screens.Button_Back_Lobby = ManagerButton(canvas, "Button_Back_Lobby", "Interface_BACK", kBackPosition, kBackSize,
-                                                 mm, &M::OnClick_Button_Back_Lobby, kQuietColor);
+    // It shows only with the joiner's popup: drawn above it (and the loading screen), where
+    // that popup's own button would be, so that it stays pressable.
+    mm.Screens.Button_Back_Lobby = ManagerButton(canvas, "Button_Back_Lobby", "Interface_BACK", kLobbyBackPosition,
+                                                 kPopupButtonSize, mm, &M::OnClick_Button_Back_Lobby, kQuietColor);
     mm.Screens.Button_Back_Lobby->SetActive(false);
 }
 
