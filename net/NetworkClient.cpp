@@ -394,14 +394,19 @@ engine::GameObject* NetworkClient::Spawn(std::string_view templateName, engine::
     spawn.creatorActor = localPlayer_->ActorNumber();
     spawn.ownerActor = roomObject ? 0 : spawn.creatorActor;
     spawn.isLocal = true;
+    // The message needs the view ids that building the object hands out, so it is made
+    // after the build; what the new object sends meanwhile follows it on the wire.
+    HoldOutgoing();
     const NetworkObjects::Entry& entry = objects_->Spawn(std::move(spawn));
     if (entry.spawn.viewIds.empty() || entry.spawn.viewIds.size() > kMaxViewsPerObject) {
         engine::LogError(what + ": " + std::to_string(entry.spawn.viewIds.size()) +
                          " view ids (1.." + std::to_string(kMaxViewsPerObject) + " allowed); it stays local");
+        ReleaseOutgoing(nullptr);
         return entry.object.Get();
     }
     message.viewIds = entry.spawn.viewIds;
-    Send(message);
+    const Message spawnMessage = std::move(message);
+    ReleaseOutgoing(&spawnMessage);
     return entry.object.Get();
 }
 
@@ -493,8 +498,9 @@ bool NetworkClient::RPC(NetworkView& view, std::string_view method, RpcTarget ta
         engine::LogError(what + ": the arguments break a size cap; not sent");
         return false;
     }
-    if (target == RpcTarget::All) RunRpcLocally(view, message.method, message.args);
+    // Sent before the local run, so that the calls its handlers make follow it.
     Send(message);
+    if (target == RpcTarget::All) RunRpcLocally(view, message.method, message.args);
     return true;
 }
 
@@ -543,11 +549,30 @@ void NetworkClient::RemoveEventCallback(int id) {
 }
 
 void NetworkClient::SendAllOutgoingCommands() {
+    if (!held_.empty()) {
+        held_.back().flush = true;
+        return;
+    }
     if (backend_) backend_->Flush();
 }
 
 void NetworkClient::Send(const Message& message) {
+    if (!held_.empty()) {
+        held_.back().messages.push_back(message);
+        return;
+    }
     if (backend_) backend_->Send(message);
+}
+
+void NetworkClient::HoldOutgoing() { held_.emplace_back(); }
+
+void NetworkClient::ReleaseOutgoing(const Message* first) {
+    if (held_.empty()) return;
+    HeldOutgoing released = std::move(held_.back());
+    held_.pop_back();
+    if (first) Send(*first);
+    for (const Message& m : released.messages) Send(m);
+    if (released.flush) SendAllOutgoingCommands();
 }
 
 // ---- incoming, scenes and the queue ---------------------------------------------------

@@ -18,6 +18,9 @@
 //   (events for Others reach nobody).
 // Online, answers arrive with the server's messages at a later poll; RPC All runs at
 // once on the sender, AllViaServer when the server's copy comes back.
+// The wire carries a device's calls in the order they were made: a call (or spawn) goes
+// out before whatever its own local run sends (the knock-out that a hit's handler calls
+// leaves after the hit).
 // Leaving the room or disconnecting removes every network-spawned object here at once
 // (the engine destroys them at the end of the frame). Runtime::Reset forgets the
 // session, the room, the registered targets and a replaced spawn handler; settings stay.
@@ -199,6 +202,10 @@ private:
     bool RequireReady(std::string_view what) const;
     bool RequireRoom(std::string_view what) const;
     void Send(const Message& message);
+    // While a spawn builds its object here, what the object sends waits for the spawn's
+    // own message (see Spawn); holds nest.
+    void HoldOutgoing();
+    void ReleaseOutgoing(const Message* first);
     // Incoming server messages: held while the queue is paused (online), else applied.
     void Receive(Message message);
     void Apply(const Message& message);
@@ -237,6 +244,11 @@ private:
     int nextEventCallbackId_ = 1;
     double nextStreamTick_ = 0;
     double nextSendTick_ = 0;
+    struct HeldOutgoing {
+        std::vector<Message> messages;
+        bool flush = false;  // a flush was asked for meanwhile
+    };
+    std::vector<HeldOutgoing> held_;
 };
 
 }  // namespace net
