@@ -101,6 +101,7 @@ void NetworkClient::ResetForNewWorld() {
     backend_.reset();
     retiredBackend_.reset();
     nextStreamTick_ = nextSendTick_ = 0;
+    pendingSpawns_.Clear();
     room_.reset();
     objects_ = std::make_unique<NetworkObjects>(*this);
     queue_->Clear();
@@ -320,6 +321,7 @@ bool NetworkClient::LeaveRoom() {
 }
 
 void NetworkClient::ClearRoom() {
+    pendingSpawns_.Clear();
     if (!room_) return;
     objects_->RemoveAll();
     room_.reset();
@@ -405,9 +407,33 @@ engine::GameObject* NetworkClient::Spawn(std::string_view templateName, engine::
         return entry.object.Get();
     }
     message.viewIds = entry.spawn.viewIds;
+    if (backend_ && backend_->IsOnline())
+        pendingSpawns_.Add(message.viewIds.front(), message.templateName, engine::Time::RealTimeExact());
     const Message spawnMessage = std::move(message);
     ReleaseOutgoing(&spawnMessage);
     return entry.object.Get();
+}
+
+void NetworkClient::OnSpawnRefused(const OperationFailed& refusal) {
+    // An answer takes the send tick and a round trip; the margin keeps a slow one in, and
+    // is short enough that a spawn made a while before counts as accepted.
+    constexpr double kAnswerMarginSeconds = 1;
+    const double window = 1.0 / settings_.sendRate + 3.0 * GetPing() / 1000.0 + kAnswerMarginSeconds;
+    SpawnRefusal out;
+    out.code = refusal.code;
+    out.detail = refusal.message;
+    if (auto spawn = pendingSpawns_.Refused(refusal.message, engine::Time::RealTimeExact(), window)) {
+        out.templateName = spawn->templateName;
+        out.viewId = spawn->viewId;
+    } else {
+        out.templateName = std::string(PendingSpawns::NamedTemplate(refusal.message));
+    }
+    engine::LogWarning("Network: the server refused the spawn of " +
+                       (out.templateName.empty() ? std::string("an object") : "\"" + out.templateName + "\"") +
+                       (out.viewId ? " (view " + std::to_string(out.viewId) + ")" : std::string()) + ": " +
+                       std::string(ErrorCodeName(out.code)) + (out.detail.empty() ? "" : " (" + out.detail + ")") +
+                       "; it exists on this device only");
+    NotifyAll([&](NetworkCallbacks& t) { t.OnInstantiateFailed(out); });
 }
 
 bool NetworkClient::Destroy(NetworkView& view) {

@@ -22,7 +22,8 @@
 // out before whatever its own local run sends (the knock-out that a hit's handler calls
 // leaves after the hit).
 // Leaving the room or disconnecting removes every network-spawned object here at once
-// (the engine destroys them at the end of the frame). Runtime::Reset forgets the
+// (the engine destroys them at the end of the frame). A spawn the server refuses stays
+// here only; OnInstantiateFailed tells which one it was when the client can tell. Runtime::Reset forgets the
 // session, the room, the registered targets and a replaced spawn handler; settings stay.
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "net/NetworkCallbacks.h"
 #include "net/NetworkObjects.h"
 #include "net/NetworkPlayer.h"
+#include "net/PendingSpawns.h"
 #include "net/Protocol.h"
 #include "net/RaiseEventOptions.h"
 #include "net/RoomInfo.h"
@@ -210,6 +212,8 @@ private:
     void Receive(Message message);
     void Apply(const Message& message);
     void StartJoin(const Message& request);
+    // A refusal of one of our spawns: logged and reported (OnInstantiateFailed).
+    void OnSpawnRefused(const OperationFailed& refusal);
     engine::GameObject* Spawn(std::string_view templateName, engine::Vector3 position, engine::Quaternion rotation,
                               std::uint8_t group, ValueArray data, bool roomObject);
     void RunRpcLocally(NetworkView& view, std::string_view method, const ValueArray& args);
@@ -249,6 +253,7 @@ private:
         bool flush = false;  // a flush was asked for meanwhile
     };
     std::vector<HeldOutgoing> held_;
+    PendingSpawns pendingSpawns_;
 };
 
 }  // namespace net
