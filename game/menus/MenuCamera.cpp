@@ -19,11 +19,15 @@ void MenuCamera::SetToCameraCustomisation(bool isEnabled) {
 }
 
 void MenuCamera::StartOrbit() {
-    StopOrbit();
+    StopCoroutine(Coroutine_ControlTouchPad);
+    if (engine::GameObject* canvas = Canvas_TouchPad_ControlCamMenu.Get()) canvas->SetActive(true);
     Coroutine_ControlTouchPad = StartCoroutine(ControlTouchPadUpdate());
 }
 
-void MenuCamera::StopOrbit() { StopCoroutine(Coroutine_ControlTouchPad); }
+void MenuCamera::StopOrbit() {
+    StopCoroutine(Coroutine_ControlTouchPad);
+    if (engine::GameObject* canvas = Canvas_TouchPad_ControlCamMenu.Get()) canvas->SetActive(false);
+}
 
 engine::Routine MenuCamera::ControlTouchPadUpdate() {
     float angle = 0;

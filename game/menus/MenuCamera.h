@@ -27,8 +27,10 @@ public:
     void Awake() override;
 
     void SetToCameraCustomisation(bool isEnabled);
-    // The orbit, from angle 0; a running one is stopped first.
+    // The touchpad's canvas shows and the orbit starts from angle 0 (a running one is
+    // stopped first): the main menu is up.
     void StartOrbit();
+    // The orbit stops and the touchpad's canvas hides: another screen takes the drags.
     void StopOrbit();
     bool IsOrbiting() const { return Coroutine_ControlTouchPad.IsRunning(); }
     engine::Routine ControlTouchPadUpdate();
