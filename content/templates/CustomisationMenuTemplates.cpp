@@ -60,7 +60,7 @@ constexpr Color kLockColor{0.85f, 0.85f, 0.9f, 1};
 constexpr Color kPriceColor{1, 0.8f, 0.25f, 1};
 
 constexpr Vector2 kBuyPosition{360, -292};
-constexpr Vector2 kBuySize{380, 112};
+constexpr Vector2 kBuySize{400, 112};
 constexpr Vector2 kShopPosition{775, -292};
 constexpr Vector2 kShopSize{290, 112};
 constexpr Vector2 kBackPosition{-780, 440};
@@ -70,7 +70,15 @@ constexpr Vector2 kBackSize{300, 100};
 constexpr Vector2 kTouchPadPosition{-440, -85};
 constexpr Vector2 kTouchPadSize{1040, 910};
 
-constexpr Vector2 kPopupSize{1100, 460};
+constexpr Vector2 kPopupPosition{0, -462};
+constexpr Vector2 kPopupSize{1880, 140};
+constexpr Vector2 kOkSize{260, 100};
+
+// A caption a little smaller than its button, so that longer words keep a size that fits.
+constexpr float kCaptionHeight = 60;
+void ButtonCaption(GameObject& button, const std::string& term, Vector2 buttonSize) {
+    ui::Caption(button, button.name() + "_Caption", term, {}, {buttonSize.x - 20, kCaptionHeight});
+}
 
 GameObject* Canvas(GameObject& parent, const char* name, int sortingOrder) {
     GameObject* go = ui::Element(parent, name, {}, ui::kFullScreen);
@@ -80,7 +88,8 @@ GameObject* Canvas(GameObject& parent, const char* name, int sortingOrder) {
 
 game::Button_Customisation_Tab* Tab(GameObject& canvas, const std::string& name, const char* term, float x,
                                     CustomisationManager& manager, void (CustomisationManager::*handler)()) {
-    GameObject* go = ui::HandlerButton(canvas, name, term, {x, kTabsY}, kTabSize, manager, handler, kTabColor);
+    GameObject* go = ui::HandlerButton(canvas, name, "", {x, kTabsY}, kTabSize, manager, handler, kTabColor);
+    ui::Caption(*go, name + "_Caption", term, {0, 6}, {kTabSize.x - 20, 50});
     // Forwards: the look of a tab not on show; backwards: back to full size.
     auto* tween = go->AddComponent<engine::TweenAnimation>();
     tween->animationType = engine::TweenAnimation::Type::Scale;
@@ -172,22 +181,27 @@ void BuildCustomisationMenu(GameObject& root, CustomisationManager& m) {
     GameObject* buy =
         ui::HandlerButton(*canvas, "Button_Buy", "", kBuyPosition, kBuySize, m, &CustomisationManager::OnClick_Button_Buy);
     m.Button_Buy = buy;
-    m.ButtonBuy_BuyText_Go = &ui::Caption(*buy, "ButtonBuy_BuyText", "Customisation_BUY", {}, kBuySize)->gameObject();
+    m.ButtonBuy_BuyText_Go =
+        &ui::Caption(*buy, "ButtonBuy_BuyText", "Customisation_BUY", {}, {kBuySize.x - 20, kCaptionHeight})->gameObject();
     GameObject* watchAd = ui::Element(*buy, "ButtonBuy_WatchAdText", {}, kBuySize);
     m.ButtonBuy_WatchAdText_Go = watchAd;
-    ui::Caption(*watchAd, "ButtonBuy_WatchAdText_Caption", "Customisation_WATCH_AD", {0, 22}, {360, 46});
-    m.WatchAdCount_Text = ui::Label(*watchAd, "WatchAdCount_Text", "0 / 1", {0, -28}, {200, 36});
+    ui::Caption(*watchAd, "ButtonBuy_WatchAdText_Caption", "Customisation_WATCH_AD", {0, 22}, {kBuySize.x - 20, 42});
+    m.WatchAdCount_Text = ui::Label(*watchAd, "WatchAdCount_Text", "0 / 1", {0, -26}, {200, 36});
     // The main menu's handler: the shop opens on its offers for the customisation.
-    ui::ActionButton(*canvas, "Button_OpenShopFromCustomization", "Menu_SHOP", kShopPosition, kShopSize, OpenShop);
+    ButtonCaption(*ui::ActionButton(*canvas, "Button_OpenShopFromCustomization", "", kShopPosition, kShopSize, OpenShop),
+                  "Menu_SHOP", kShopSize);
 
-    ui::HandlerButton(*canvas, "Button_Back", "Interface_BACK", kBackPosition, kBackSize, m,
-                      &CustomisationManager::OnClick_Button_Back);
+    ButtonCaption(*ui::HandlerButton(*canvas, "Button_Back", "", kBackPosition, kBackSize, m,
+                                     &CustomisationManager::OnClick_Button_Back),
+                  "Interface_BACK", kBackSize);
 
-    GameObject* popup = ui::Backdrop(*canvas, "Popup_ErrorRewardVideoNoInternet", {0, 0, 0, 0.6f}, false);
-    ui::Picture(*ui::Element(*popup, "Popup_ErrorRewardVideoNoInternet_Panel", {}, kPopupSize), {0.1f, 0.1f, 0.15f, 1});
-    ui::Caption(*popup, "Popup_ErrorRewardVideoNoInternet_Text", "Popup_NO_ADVERT", {0, 70}, {1020, 60});
-    ui::HandlerButton(*popup, "Button_OK_RewardVideoErrorConnection", "Interface_OK", {0, -130}, {300, 110}, m,
-                      &CustomisationManager::OnClick_Button_OK_RewardVideoErrorConnection);
+    // A notice along the bottom, under the panel: the menu stays usable while it shows.
+    GameObject* popup = ui::Element(*canvas, "Popup_ErrorRewardVideoNoInternet", kPopupPosition, kPopupSize, false);
+    ui::Picture(*popup, {0.1f, 0.1f, 0.15f, 0.95f}, Clicks::Block);
+    ui::Caption(*popup, "Popup_ErrorRewardVideoNoInternet_Text", "Popup_NO_ADVERT", {-150, 0}, {1500, 40});
+    ButtonCaption(*ui::HandlerButton(*popup, "Button_OK_RewardVideoErrorConnection", "", {790, 0}, kOkSize, m,
+                                     &CustomisationManager::OnClick_Button_OK_RewardVideoErrorConnection),
+                  "Interface_OK", kOkSize);
     m.Popup_ErrorRewardVideoNoInternet = popup;
 
     // Its own canvas, below the menu's, so that drags over the dinosaur turn the camera.

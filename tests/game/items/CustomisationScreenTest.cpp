@@ -4,6 +4,7 @@
 // gold in view while buying; the shop opened from the customisation and back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -285,6 +286,52 @@ TEST_F(CustomisationScreenTest, TheMenuDinosaurIsDressedFromItsFirstShownFrame) 
         EXPECT_EQ(shownFrames, 30) << road.name << ": the dinosaur was never shown";
         EXPECT_FALSE(log.Contains("nowhere to attach")) << road.name;
         TearDown();
+    }
+}
+
+// Where a point of the world shows on a screen through the main camera.
+Vector2 OnScreen(const Vector3& world, Vector2 screen) {
+    const Camera* camera = Camera::Main();
+    const Transform& t = camera->transform();
+    const Vector3 local = t.rotation().Inverse() * (world - t.position());
+    const float half = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180);
+    const float x = local.x / (local.z * half * screen.x / screen.y);
+    const float y = local.y / (local.z * half);
+    return {screen.x * 0.5f * (1 + x), screen.y * 0.5f * (1 - y)};
+}
+
+// The whole dinosaur, hat on, is in the main menu's view and, in the customisation,
+// beside the panel of items rather than behind it.
+TEST_F(CustomisationScreenTest, TheDinosaurIsInViewAndBesideTheItems) {
+    OwnAndWear(Item_Color::None, Item_Hat::Party_Hat, Item_Necklace::None);
+    StartOnTheMenu();
+    MenuDinosaur* dino = Dinosaur();
+    ASSERT_NE(dino, nullptr);
+    auto points = [&] {
+        std::vector<std::pair<std::string, Vector3>> out;
+        out.emplace_back("hat", dino->Attach_Item_Hat->transform().GetChild(0)->position() + Vector3{0, 0.6f, 0});
+        out.emplace_back("feet", dino->transform().position());
+        for (const char* node : {"Head", "Tail", "Leg_FrontLeft", "Leg_BackRight"})
+            out.emplace_back(node, dino->transform().FindDeep(node)->position());
+        return out;
+    };
+    for (Vector2 screen : kScreens)
+        for (const auto& [what, p] : points()) {
+            const Vector2 at = OnScreen(p, screen);
+            EXPECT_TRUE(at.x > 0 && at.y > 0 && at.x < screen.x && at.y < screen.y)
+                << "main menu " << screen.x << "x" << screen.y << ": the " << what << " is off screen";
+        }
+    Click("Button_Customize");
+    for (Vector2 screen : kScreens) {
+        Rect panel, back;
+        ASSERT_TRUE(Drawn(Live("Panel_Customisation"), screen, &panel));
+        ASSERT_TRUE(Drawn(Live("Button_Back"), screen, &back));
+        for (const auto& [what, p] : points()) {
+            const Vector2 at = OnScreen(p, screen);
+            const std::string where = std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+            EXPECT_TRUE(at.x > 0 && at.x < panel.x) << where << ": the " << what << " is not left of the items";
+            EXPECT_TRUE(at.y > back.y + back.height && at.y < screen.y) << where << ": the " << what << " is out of view";
+        }
     }
 }
 
