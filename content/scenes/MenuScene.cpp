@@ -41,13 +41,11 @@ GameObject* UiChild(GameObject& parent, const char* name, Vector2 position, Vect
     return go;
 }
 
-// The fighters' dinosaur, smaller so that the menu and customisation cameras frame it,
-// drawn with the local side's material; the customisation dresses it (MenuDinosaur).
-constexpr float kMenuDinosaurScale = 1.0f;
-
+// The fighters' dinosaur at their size (the window draws its details unscaled), drawn
+// with the local side's material; the customisation dresses it (MenuDinosaur), and
+// the menu and customisation cameras frame it.
 void MenuDinosaur() {
     GameObject* dino = GameObject::Create("Grolk_Menu");
-    dino->transform().SetLocalScale(Vector3::One() * kMenuDinosaurScale);
     DinosaurModel model = BuildDinosaurModel(*dino, false);
     auto* menuDinosaur = dino->AddComponent<game::MenuDinosaur>();
     menuDinosaur->Model = model.root;

@@ -14,7 +14,7 @@ public:
     // Template data: anchored positions in the group, one per catalogue entry.
     std::vector<engine::Vector2> Cells;
 
-    // Buttons beyond the cells keep their place (and are logged once).
+    // Buttons beyond the cells keep their place (and are logged).
     void Arrange();
 };
 

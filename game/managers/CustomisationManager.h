@@ -161,7 +161,7 @@ public:
     void OpenCloseCustomisationMenu(bool isOpen);
     bool IsCustomisationMenuOpen() const;
     // The shop opened from the menu covers it: the menu and its touchpad are hidden and
-    // the camera stays, until closing the shop opens the menu again.
+    // the camera holds still, until closing the shop opens the menu again.
     void HideUnderShop();
     // Closes the menu, then saves ownership and the equipped items.
     void OnClick_Button_Back();

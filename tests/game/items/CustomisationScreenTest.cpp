@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "content/Content.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "engine/ui/UILayout.h"
 #include "game/items/ButtonItem.h"
 #include "game/items/MenuDinosaur.h"
@@ -32,6 +35,7 @@
 #include "game/managers/CustomisationManager.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MenuManager.h"
+#include "game/managers/MultiplayerManager.h"
 #include "game/menus/MenuCamera.h"
 #include "game/menus/ShopManager.h"
 #include "services/Advertising.h"
@@ -264,15 +268,29 @@ TEST_F(CustomisationScreenTest, TheGoldInViewShowsAPurchaseAndTheRedFlash) {
 TEST_F(CustomisationScreenTest, TheMenuDinosaurIsDressedFromItsFirstShownFrame) {
     struct Road {
         const char* name;
-        const char* firstScene;
+        std::function<void()> start;
     };
-    for (const Road road : {Road{"from the start screen", "StartScreen"}, Road{"started on the menu", "Menu"}}) {
+    const Road roads[] = {
+        {"from the start screen", [] { SceneManager::LoadScene("StartScreen"); }},
+        {"started on the menu", [] { SceneManager::LoadScene("Menu"); }},
+        {"back from a fight",
+         [this] {
+             StartOnTheMenu();
+             ASSERT_TRUE(UI::PressButton("Button_FIGHT"));
+             ASSERT_GE(StepUntil([] { return UI::PressButton("Button_QuickFight"); }, 120), 0);
+             MultiplayerManager* mm = MultiplayerManager::instance.Get();
+             ASSERT_GE(StepUntil([&] { return mm->Coroutine_DelayShowUIInGame.IsRunning(); }, 1200), 0);
+             ASSERT_EQ(Dinosaur(), nullptr) << "the menu scene is away during the fight";
+             mm->PlayerQuitFromPause();
+         }},
+    };
+    for (const Road& road : roads) {
         SetUp();
         OwnAndWear(Item_Color::Red, Item_Hat::Cowboy_Hat, Item_Necklace::Pendant_DogTags);
         LogCapture log;
-        SceneManager::LoadScene(road.firstScene);
+        road.start();
         int shownFrames = 0;
-        for (int frame = 0; frame < 900 && shownFrames < 30; ++frame) {
+        for (int frame = 0; frame < 1200 && shownFrames < 30; ++frame) {
             Runtime::Step();
             MenuDinosaur* dino = Dinosaur();
             if (!dino || !dino->IsShown()) continue;
@@ -307,6 +325,9 @@ TEST_F(CustomisationScreenTest, TheDinosaurIsInViewAndBesideTheItems) {
     StartOnTheMenu();
     MenuDinosaur* dino = Dinosaur();
     ASSERT_NE(dino, nullptr);
+    const Animator* animator = dino->Model->GetComponent<Animator>();
+    ASSERT_TRUE(animator && animator->controller());
+    EXPECT_EQ(animator->controller()->name(), "Dinosaur") << "posed and drawn as the fighters are";
     auto points = [&] {
         std::vector<std::pair<std::string, Vector3>> out;
         out.emplace_back("hat", dino->Attach_Item_Hat->transform().GetChild(0)->position() + Vector3{0, 0.6f, 0});
