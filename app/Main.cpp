@@ -36,6 +36,8 @@ namespace {
 constexpr const char* kFightButton = "Button_FIGHT";
 constexpr const char* kOnlineButton = "Button_Mode_Online_1v1";
 constexpr double kLookAgainSeconds = 0.5;
+// The exit status of a run that ended with progress not on disk.
+constexpr int kExitNotSaved = 3;
 
 bool Touchable(const char* name) {
     engine::GameObject* go = engine::GameObject::Find(name);
@@ -171,5 +173,12 @@ int main(int argc, char** argv) {
     // Scenes go before main returns, while the registries their components leave still exist.
     engine::Runtime::Shutdown();
     std::printf("frames: %ld\n", frames);
+    std::fflush(stdout);
+    // A run whose progress did not reach the disk says so last, and in its status.
+    if (const std::string& why = engine::SaveStore::Instance().UnsavedReason(); !why.empty()) {
+        std::fprintf(stderr, "sauria: progress of this run was not saved to %s (%s)\n",
+                     engine::SaveStore::Instance().FilePath().c_str(), why.c_str());
+        return kExitNotSaved;
+    }
     return exitCode;
 }

@@ -53,6 +53,9 @@ public:
 
     // Files written since the process started (tests count the writes of one change).
     long WriteCount() const { return writes_; }
+    // Why the last write failed; empty once a later one succeeds (each write holds every
+    // value). Non-empty at the end of a run: progress of that run is not on disk.
+    const std::string& UnsavedReason() const { return unsavedReason_; }
 
 private:
     void EnsureLoaded();
@@ -70,6 +73,7 @@ private:
     long writes_ = 0;
     std::string writesDisabled_;
     bool reportedDisabled_ = false;
+    std::string unsavedReason_;
 };
 
 }  // namespace engine
