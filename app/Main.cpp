@@ -31,8 +31,8 @@
 namespace {
 
 // --play online presses, as a player would, the main menu's fight button and then the
-// fight-mode menu's online button, each once it can be touched, half a second after the
-// fight button shows and again every half second (a screen that fades in ignores presses).
+// fight-mode menu's online button, each as soon as it can be touched, and again every half
+// second (a screen that fades in ignores presses).
 constexpr const char* kFightButton = "Button_FIGHT";
 constexpr const char* kOnlineButton = "Button_Mode_Online_1v1";
 constexpr double kLookAgainSeconds = 0.5;
@@ -48,7 +48,6 @@ bool Touchable(const char* name) {
 // True once the online button has been pressed.
 bool StartOnlinePlay() {
     static double nextLookAt = 0;
-    static double fightSeenAt = -1;
     if (game::GlobalVariablesManager::CurrentGameState != game::GameState::Menu) return false;
     const double now = engine::Time::GameTimeExact();
     if (now < nextLookAt) return false;
@@ -56,13 +55,7 @@ bool StartOnlinePlay() {
         engine::Log("sauria: --play online: pressed " + std::string(kOnlineButton));
         return true;
     }
-    if (!Touchable(kFightButton)) {
-        fightSeenAt = -1;
-        return false;
-    }
-    // As a player would: once the menu has settled, not in the frame it appears.
-    if (fightSeenAt < 0) fightSeenAt = now;
-    if (now - fightSeenAt < kLookAgainSeconds) return false;
+    if (!Touchable(kFightButton)) return false;
     engine::UI::PressButton(kFightButton);
     nextLookAt = now + kLookAgainSeconds;
     return false;

@@ -6,12 +6,15 @@
 #include "MultiplayerManagerTestSupport.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/save/SaveStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "game/managers/OptionsManager.h"
+#include "game/match/ChallengeRules.h"
+#include "game/ui/ButtonChallenge.h"
 #include "game/managers/StartManager.h"
 #include "game/menus/ShopManager.h"
 
@@ -49,6 +52,12 @@ protected:
         return go && go->activeInHierarchy();
     }
     static bool InTheMainMenu() { return BackInTheMainMenu(); }
+    // What a person could press: shown, drawn, reachable and interactable.
+    static bool Usable(const char* name) {
+        GameObject* go = GameObject::Find(name);
+        Button* button = go ? go->GetComponent<Button>() : nullptr;
+        return button && go->activeInHierarchy() && button->IsPressable() && UI::CanBeTouched(*go);
+    }
     std::filesystem::path saveDir;
 };
 
@@ -242,6 +251,35 @@ TEST_F(MainMenuTest, TheFightModeMenuOpensGoesBackAndDisablesItsCanvasLast) {
     EXPECT_TRUE(mm.Screens.CanvasComponent_MultiplayerMenu->enabled());
     const int canvasOff = StepUntil([&] { return !mm.Screens.CanvasComponent_MultiplayerMenu->enabled(); }, 120);
     EXPECT_NEAR(canvasOff, 45, 2);
+}
+
+TEST_F(MainMenuTest, APressAsTheMainMenuAppearsOpensTheFightModeMenuForGood) {
+    // The match manager is made in the frame the main menu shows and has its own first
+    // frame later: a press before it must still end on a usable fight-mode menu.
+    for (int framesAfter = 0; framesAfter <= 3; ++framesAfter) {
+        SetUp();
+        SaveFile::Save(StartManager::Key_hasAlreadyPlayedOnce, true);
+        challenges::Counters played;
+        challenges::FillZero(played);
+        played[Challenges::Challenge_DesertMidday] = 4;
+        SaveFile::Save(MatchProgress::Key_Play10Battles, played);
+        SaveFile::Save(MatchProgress::Key_Win10Battles, played);
+        Start();
+        ASSERT_GE(StepUntil(InTheMainMenu, 600), 0);
+        Runtime::Run(framesAfter);
+        ASSERT_TRUE(UI::PressButton("Button_FIGHT")) << framesAfter;
+        MultiplayerManager& mm = *MultiplayerManager::instance;
+        ASSERT_GE(StepUntil([] { return Usable("Button_QuickFight"); }, 120), 0) << framesAfter;
+        Runtime::Run(120);
+        EXPECT_TRUE(Usable("Button_QuickFight")) << framesAfter << ": the first frame hid the menu again";
+        EXPECT_TRUE(mm.Screens.CanvasComponent_MultiplayerMenu->enabled()) << framesAfter;
+        // The challenge entries show the saved progress, not the reset of a late set-up.
+        ASSERT_FALSE(mm.Progress.ButtonsChallengeList.empty());
+        for (const auto& entry : mm.Progress.ButtonsChallengeList)
+            if (entry->Challenge == Challenges::Challenge_DesertMidday)
+                EXPECT_FLOAT_EQ(entry->ProgressChallenge_Play10_FillAmount->fillAmount(), 0.4f) << framesAfter;
+        TearDown();
+    }
 }
 
 TEST_F(MainMenuTest, ANewFadeStopsTheOneUnderWay) {
