@@ -21,7 +21,8 @@ TEST(WindowModuleTest, WithoutTheModuleTheGameRunsHeadlessOnly) {
     // The save folder too stays in the test's own folder, wherever the test runs from.
     const std::string saves = (dir / "saves").string();
 
-    const ProgramRun headless = RunProgram(game, {"--headless", "--quiet", "--frames", "5", "--no-save", "--save-dir", saves}, dir);
+    const ProgramRun headless =
+        RunProgram(game, {"--headless", "--quiet", "--frames", "5", "--no-save", "--save-dir", saves}, dir);
     EXPECT_EQ(headless.exitCode, 0) << headless.err;
     EXPECT_NE(headless.out.find("frames: 5"), std::string::npos) << headless.out;
 
