@@ -68,6 +68,8 @@ void FreeGoldOffer::OnClick_Button_FreeGoldRewardVideo() {
     if (AudioManager* audio = AudioManager::instance.Get()) audio->Play_Click_Select();
     if (AnalyticsManager* analytics = Analytics()) analytics->SendEvent_ClickOn_FreeCoins();
     if (!services::Advertising::IsRewardedReady()) return;
+    // The advert stands for a screen of the main menu: no other opens under its popup.
+    GlobalVariablesManager::AMenuIsAlreadyOpen = true;
     engine::Ref<FreeGoldOffer> self(this);
     services::Advertising::ShowRewarded([self](bool completed) {
         if (FreeGoldOffer* offer = self.Get()) offer->onRewardVideoCompleteMethod(completed);
@@ -75,7 +77,10 @@ void FreeGoldOffer::OnClick_Button_FreeGoldRewardVideo() {
 }
 
 void FreeGoldOffer::onRewardVideoCompleteMethod(bool completed) {
-    if (!completed) return;
+    if (!completed) {
+        GlobalVariablesManager::AMenuIsAlreadyOpen = false;
+        return;
+    }
     SetShown(Button_FreeCoinsRewardVideo, false);
     GlobalVariablesManager::AMenuIsAlreadyOpen = true;
     SetShown(Popup_ReceiveFreeGoldReward, true);

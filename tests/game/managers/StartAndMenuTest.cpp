@@ -282,6 +282,39 @@ TEST_F(MainMenuTest, APressAsTheMainMenuAppearsOpensTheFightModeMenuForGood) {
     }
 }
 
+TEST_F(MainMenuTest, AScreenThatOpensLateHoldsTheLockFromItsPressSoOnlyOneMenuIsUp) {
+    MultiplayerManager& mm = ToTheMainMenu();
+    MenuManager& menu = *MenuManager::instance;
+    GameObject* options = OptionsManager::instance->CanvasOptions.Get();
+    // The options open after their button's punch; PLAY pressed meanwhile does nothing.
+    ASSERT_TRUE(Press("Button_Options"));
+    ASSERT_TRUE(Press("Button_FIGHT"));
+    Runtime::Run(120);
+    EXPECT_TRUE(options->activeSelf());
+    EXPECT_FALSE(mm.Screens.CanvasComponent_MultiplayerMenu->enabled()) << "the fight-mode menu under the options";
+    ASSERT_TRUE(Press("Button_Menu_Close"));
+    Runtime::Run(120);
+    EXPECT_TRUE(menu.MainMenu->activeSelf());
+    EXPECT_FALSE(Usable("Button_QuickFight")) << "two menus up";
+    EXPECT_FALSE(GVM::AMenuIsAlreadyOpen);
+
+    // The free gold's advert is a screen of its own until its popup is confirmed.
+    TearDown();
+    SetUp();
+    SaveFile::Save(PlayerDataManager::Key_TotalNumberGamesPlayed, std::int32_t{3});
+    MultiplayerManager& again = ToTheMainMenu();
+    ASSERT_GE(StepUntil([] { return Usable("Button_FreeCoinsRewardVideo"); }, 300), 0);
+    ASSERT_TRUE(Press("Button_FreeCoinsRewardVideo"));
+    ASSERT_TRUE(Press("Button_FIGHT"));
+    ASSERT_GE(StepUntil([] { return Usable("Button_OK_ReceiveFreeGoldReward"); }, 300), 0);
+    Runtime::Run(60);
+    EXPECT_FALSE(again.Screens.CanvasComponent_MultiplayerMenu->enabled()) << "the popup over the fight-mode menu";
+    ASSERT_TRUE(Press("Button_OK_ReceiveFreeGoldReward"));
+    EXPECT_FALSE(GVM::AMenuIsAlreadyOpen);
+    ASSERT_TRUE(Press("Button_FIGHT"));
+    EXPECT_GE(StepUntil([] { return Usable("Button_QuickFight"); }, 120), 0);
+}
+
 TEST_F(MainMenuTest, ANewFadeStopsTheOneUnderWay) {
     MultiplayerManager& mm = ToTheMainMenu();
     Image* overlay = mm.Screens.FadeNoirImage.Get();
