@@ -190,6 +190,7 @@ bool SaveStore::Erase(std::string_view key) {
 }
 
 bool SaveStore::DeleteFile() {
+    ++deletions_;
     EnsureLoaded();
     document_ = json::object();
     dirty_ = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "MultiplayerManagerTestSupport.h"
+#include "content/templates/DeveloperTemplates.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Button.h"
@@ -12,7 +13,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "game/managers/FadeManager.h"
 #include "game/managers/OptionsManager.h"
+#include "game/managers/PrivacyNotice.h"
 #include "game/match/ChallengeRules.h"
 #include "game/ui/ButtonChallenge.h"
 #include "game/managers/StartManager.h"
@@ -100,6 +103,72 @@ TEST_F(StartTest, TheFirstRunTakesTheDeviceLanguageOrAsks) {
         EXPECT_EQ(SaveFile::TryLoad<Languages>(StartManager::Key_Language), Languages::Thai);
         EXPECT_EQ(Localization::CurrentLanguage(), "Thai");
         EXPECT_GE(StepUntil(InTheMainMenu, 600), 0) << c.device;
+        TearDown();
+    }
+}
+
+TEST_F(StartTest, ThePrivacyNoticeClosedBeforeTheLanguageIsSettledLeavesTheFirstRunItsLanguage) {
+    struct Case {
+        const char* device;
+        bool closeOnTheLanguageScreen;  // else during the advert wait
+        const char* pressed;            // the language button pressed, if the screen shows
+        Languages language;
+    };
+    const Case cases[] = {{"French", false, nullptr, Languages::French},
+                          {"German", false, "Button_Language_Thai", Languages::Thai},
+                          {"German", true, "Button_Language_Korean", Languages::Korean}};
+    for (const Case& c : cases) {
+        SetUp();
+        Application::SetSystemLanguage(c.device);
+        services::ServicesSettings::Edit().ads.initializeDelaySeconds = 3;
+        Start();
+        Runtime::Run(c.closeOnTheLanguageScreen ? 0 : 30);
+        if (c.closeOnTheLanguageScreen) ASSERT_GE(StepUntil([] { return Shown("LanguageSelectionScreen"); }, 600), 0);
+        ASSERT_TRUE(UI::PressButton("Button_ShowPrivacyNotice")) << c.device;
+        ASSERT_TRUE(UI::PressButton("Button_Close_Dialog_Intro_OstrelAnalytics")) << c.device;
+        Runtime::Run(40);
+        EXPECT_FALSE(SaveFile::Load<bool>(StartManager::Key_hasAlreadyPlayedOnce, false))
+            << c.device << ": the notice's own close counted as a run";
+        if (c.pressed) {
+            ASSERT_GE(StepUntil([] { return Shown("LanguageSelectionScreen"); }, 600), 0) << c.device;
+            // In sight: no black left over it by the notice.
+            EXPECT_GE(StepUntil([] { return !FadeManager::instance->FadeNoir->activeSelf(); }, 60), 0) << c.device;
+            ASSERT_TRUE(UI::PressButton(c.pressed)) << c.device;
+        }
+        ASSERT_GE(StepUntil(InTheMainMenu, 900), 0) << c.device;
+        EXPECT_EQ(SaveFile::TryLoad<Languages>(StartManager::Key_Language), c.language) << c.device;
+        EXPECT_EQ(Localization::CurrentLanguage(), ToString(c.language)) << c.device;
+        EXPECT_TRUE(SaveFile::Load<bool>(StartManager::Key_hasAlreadyPlayedOnce, false)) << c.device;
+        EXPECT_TRUE(SaveFile::Load<bool>(PrivacyNotice::Key_hasSeenOstrelAnalyticsGDPR, false)) << c.device;
+        TearDown();
+    }
+}
+
+TEST_F(StartTest, ASaveDeletedFromTheDeveloperPanelDuringTheStartScreenMakesTheNextStartAFirstRun) {
+    // Before the start-up has looked at the save, and once its loading screen is up.
+    for (bool afterTheLoadingBegan : {false, true}) {
+        SetUp();
+        SaveFile::Save(StartManager::Key_hasAlreadyPlayedOnce, true);
+        SaveFile::Save(StartManager::Key_Language, Languages::Korean);
+        Application::SetSystemLanguage("French");
+        content::InstantiateDeveloperTools(false);
+        Start();
+        Runtime::Run(afterTheLoadingBegan ? 0 : 10);
+        if (afterTheLoadingBegan) ASSERT_GE(StepUntil([] { return Shown("LoadingScreen"); }, 200), 0);
+        ASSERT_TRUE(UI::PressButton("Button_Debug"));
+        ASSERT_TRUE(UI::PressButton("Button_DeleteES3File"));
+        ASSERT_GE(StepUntil(InTheMainMenu, 900), 0) << afterTheLoadingBegan;
+        SaveFile::Reload();
+        EXPECT_FALSE(SaveFile::HasKey(StartManager::Key_hasAlreadyPlayedOnce)) << afterTheLoadingBegan;
+        EXPECT_FALSE(SaveFile::HasKey(StartManager::Key_Language)) << afterTheLoadingBegan;
+
+        // The next start takes the device's language as a first run does.
+        Runtime::Reset();
+        GVM::ResetForTests();
+        Application::SetSystemLanguage("French");
+        Start();
+        ASSERT_GE(StepUntil(InTheMainMenu, 900), 0);
+        EXPECT_EQ(SaveFile::TryLoad<Languages>(StartManager::Key_Language), Languages::French) << afterTheLoadingBegan;
         TearDown();
     }
 }
