@@ -114,8 +114,6 @@ int main(int argc, char** argv) {
     // Developer starts apply in a scene started directly, through its GameManager.
     game::DevStartSettings::DebugGameState = o.devStart;
     game::DevStartSettings::DebugDecor = o.decor;
-    if ((o.devStart || o.decor) && o.scene == "StartScreen")
-        std::fprintf(stderr, "sauria: --dev-start and --decor act only with --scene (e.g. BaseScene)\n");
     game::GameStateLog::Install();
     if (!engine::SceneManager::HasScene(o.scene)) {
         std::fprintf(stderr, "sauria: no scene named \"%s\"\n", o.scene.c_str());
