@@ -22,7 +22,8 @@ CLI::Validator Named(bool (*tryParse)(const std::string&, T*), std::string choic
 
 const char* kFooter =
     "The save folder defaults to $XDG_DATA_HOME/sauria or ~/.local/share/sauria.\n"
-    "Without --frames or --seconds the run ends when the game quits.";
+    "Without --frames or --seconds the run ends when the game quits.\n"
+    "Exit status: 0 done, 1 could not run, 2 bad options, 3 progress not saved.";
 
 }  // namespace
 
