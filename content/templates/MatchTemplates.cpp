@@ -47,7 +47,7 @@ Popup MakePopup(GameObject& canvas, const std::string& name, std::initializer_li
     int index = 0;
     for (std::string_view term : lines) {
         const std::string line = index == 0 ? name + "_Text" : name + "_Text" + std::to_string(index + 1);
-        ui::Caption(*panel, line, term, {0, y}, {size.x - 80, 64});
+        ui::Caption(*panel, line, term, {0, y}, {size.x - 80, 56});
         y -= 84;
         ++index;
     }

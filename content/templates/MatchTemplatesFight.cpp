@@ -100,7 +100,7 @@ constexpr Color kVideoColor{0.15f, 0.5f, 0.25f, 1};
 GameObject* RewardButton(GameObject& parent, const std::string& name, std::string_view term, float x, Color color,
                          M& mm, void (M::*handler)(), engine::Ref<engine::Text>& amount, const std::string& amountName) {
     GameObject* button = ManagerButton(parent, name, {}, {x, kRewardButtonY}, kRewardButtonSize, mm, handler, color);
-    ui::Caption(*button, name + "_Caption", term, {0, 60}, {kRewardButtonSize.x - 40, 70});
+    ui::Caption(*button, name + "_Caption", term, {0, 60}, {kRewardButtonSize.x - 40, 58});
     Panel(*button, name + "_Band", {0, -55}, {kRewardButtonSize.x - 40, 96}, kBandColor);
     amount = ui::Label(*button, amountName, "0", {-70, -55}, {220, 84});
     ui::Caption(*button, name + "_Unit", "Rewards_GOLD", {110, -55}, {180, 56});
@@ -123,8 +123,8 @@ void BuildEndOfFightScreens(M& mm, GameObject& canvas) {
     s.RewardUI = Panel(*s.EndGame_MenuRewards, "RewardUI", {}, kRewardPanelSize, kPanelColor, false);
     GameObject& choice = *s.RewardUI;
     ui::Caption(choice, "EndGame_MenuRewards_Title", "Rewards_TITLE", {0, 205}, {600, 70});
-    s.Reward_Exp_Text = ui::Label(choice, "Reward_Exp_Text", "0", {-60, 125}, {200, 70});
-    ui::Caption(choice, "Reward_Exp_Unit", "Rewards_EXPERIENCE", {150, 125}, {240, 52});
+    s.Reward_Exp_Text = ui::Label(choice, "Reward_Exp_Text", "0", {-130, 125}, {200, 70});
+    ui::Caption(choice, "Reward_Exp_Unit", "Rewards_EXPERIENCE", {130, 125}, {340, 52});
     RewardButton(choice, "Button_Reward_NormalGold", "Rewards_COLLECT", -kRewardButtonX, kActionColor, mm,
                  &M::OnClick_Button_RewardNormal, s.Reward_Gold_Text, "Reward_Gold_Text");
     RewardButton(choice, "Button_Reward_MultipliedGold", "Rewards_TRIPLE", kRewardButtonX, kVideoColor, mm,
@@ -132,24 +132,24 @@ void BuildEndOfFightScreens(M& mm, GameObject& canvas) {
     s.Button_Reward_NormalGold = choice.transform().Find("Button_Reward_NormalGold")->gameObject();
     s.Button_Reward_MultipliedGold = choice.transform().Find("Button_Reward_MultipliedGold")->gameObject();
 
-    s.EndGame_MenuNext = Panel(screen, "EndGame_MenuNext", {0, -200}, {1160, 260}, kPanelColor, false);
-    ManagerButton(*s.EndGame_MenuNext, "Button_EndGame_MainMenu", "Rewards_MAIN_MENU", {-275, 0}, {500, 150}, mm,
+    s.EndGame_MenuNext = Panel(screen, "EndGame_MenuNext", {0, -200}, {1240, 240}, kPanelColor, false);
+    ManagerButton(*s.EndGame_MenuNext, "Button_EndGame_MainMenu", "Rewards_MAIN_MENU", {-300, 0}, {560, 130}, mm,
                   &M::OnClick_Button_EndGame_MainMenu, kQuietColor);
-    ManagerButton(*s.EndGame_MenuNext, "Button_EndGame_Next", "Rewards_NEXT_MISSION", {275, 0}, {500, 150}, mm,
+    ManagerButton(*s.EndGame_MenuNext, "Button_EndGame_Next", "Rewards_NEXT_MISSION", {300, 0}, {560, 130}, mm,
                   &M::OnClick_Button_EndGame_Next);
 
     // The forest series opening: its picture, whose lock fades and whose frame lights up.
-    s.EndGame_UnlockSeries = Panel(screen, "EndGame_UnlockSeries", {0, -160}, {1000, 560}, kPanelColor, false);
+    s.EndGame_UnlockSeries = Panel(screen, "EndGame_UnlockSeries", {0, -160}, {1160, 560}, kPanelColor, false);
     s.EndGame_UnlockSeries->AddComponent<engine::CanvasGroup>();
     ui::Caption(*s.EndGame_UnlockSeries, "EndGame_UnlockSeries_Text", "GameMode_FOREST_SERIES_UNLOCKED", {0, 205},
-                {920, 80});
+                {1080, 70});
     s.EndGame_Unlock_Forest_Button =
         ui::Element(*s.EndGame_UnlockSeries, "EndGame_Unlock_Forest_Button", {0, -40}, {420, 340}, false);
     s.EndGame_Unlock_Forest_CadreImage =
         ui::Element(*s.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_CadreImage", {}, {420, 340});
     ui::Picture(*s.EndGame_Unlock_Forest_CadreImage, {0.4f, 0.4f, 0.4f, 1}, ui::Clicks::PassThrough, "Fond_Forest");
     ui::Caption(*s.EndGame_Unlock_Forest_CadreImage, "EndGame_Unlock_Forest_Name", "GameMode_FOREST_SERIES",
-                {0, -120}, {380, 64});
+                {0, -120}, {400, 56});
     s.EndGame_Unlock_Forest_Lock =
         ui::Element(*s.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_Lock", {0, 30}, {130, 150});
     ui::Picture(*s.EndGame_Unlock_Forest_Lock, engine::Color::White(), ui::Clicks::PassThrough, "Lock");

@@ -23,16 +23,17 @@ using engine::Ref;
 using M = MultiplayerManager;
 
 // ---- the mode cards -------------------------------------------------------------------------------
-constexpr Vector2 kModeCardSize{400, 460};
-constexpr float kModeCardPitch = 450;
-constexpr float kModeCardY = -30;
+// Two rows of two: room for each mode's name and what it is in every language.
+constexpr Vector2 kModeCardSize{820, 320};
+constexpr Vector2 kModeCardPitch{860, 360};
+constexpr Vector2 kModeGridCentre{0, -10};
 
 void ModeCard(GameObject& parent, const std::string& name, std::string_view term, std::string_view info, Vector2 at,
               Color color, M& mm, void (M::*handler)()) {
     GameObject* card = ManagerButton(parent, name, {}, at, kModeCardSize, mm, handler, color);
-    Panel(*card, name + "_Band", {0, 110}, {kModeCardSize.x, 130}, kBandColor);
-    ui::Caption(*card, name + "_Caption", term, {0, 110}, {kModeCardSize.x - 30, 90});
-    ui::Caption(*card, name + "_Info", info, {0, -80}, {kModeCardSize.x - 40, 52});
+    Panel(*card, name + "_Band", {0, 60}, {kModeCardSize.x, 130}, kBandColor);
+    ui::Caption(*card, name + "_Caption", term, {0, 60}, {kModeCardSize.x - 60, 86});
+    ui::Caption(*card, name + "_Info", info, {0, -80}, {kModeCardSize.x - 60, 56});
 }
 
 // ---- missions -------------------------------------------------------------------------------------
@@ -47,8 +48,8 @@ constexpr Color kSelectionColor{1, 0.85f, 0.1f, 1};
 // The panel rests where the centring on the selected mission puts it (600 minus the
 // button's x, which is 0 in its cell), in a viewport centred that far to the left.
 constexpr float kMissionsPanelRestX = 600;
-constexpr Vector2 kSeriesCardSize{620, 600};
-constexpr float kSeriesCardX = 360;
+constexpr Vector2 kSeriesCardSize{760, 600};
+constexpr float kSeriesCardX = 410;
 constexpr Color kSeriesFrameColor{0.12f, 0.08f, 0.05f, 0.95f};
 constexpr Color kLockedSeriesColor{0.5f, 0.5f, 0.5f, 1};
 
@@ -125,7 +126,7 @@ GameObject* SeriesCard(GameObject& parent, const std::string& name, std::string_
     *lock = ui::Element(*card, "Lock_" + name.substr(std::string("Button_").size()), {0, 60}, {kSeriesCardSize.x, 360});
     Padlock(**lock, name + "_LockIcon", {0, 90}, {100, 120});
     ui::Caption(**lock, name + "_Locked", "GameMode_LOCKED", {0, -30}, {kSeriesCardSize.x - 60, 70});
-    ui::Caption(**lock, name + "_HowToUnlock", "GameMode_SERIES_LOCKED", {0, -110}, {kSeriesCardSize.x - 40, 48});
+    ui::Caption(**lock, name + "_HowToUnlock", "GameMode_SERIES_LOCKED", {0, -110}, {kSeriesCardSize.x - 40, 44});
     return card;
 }
 
@@ -174,20 +175,22 @@ void BuildMissionsScreens(M& mm, GameObject& screen) {
 }
 
 // ---- challenges -----------------------------------------------------------------------------------
-constexpr Vector2 kChallengeEntrySize{1400, 180};
-constexpr float kChallengePitch = 200;
+// An entry: its challenge's name across the top, then one row per goal (what it asks,
+// its bar, its count), the play button on the right.
+constexpr Vector2 kChallengeEntrySize{1600, 200};
+constexpr float kChallengePitch = 210;
 constexpr Color kChallengeEntryColor{0.08f, 0.08f, 0.1f, 0.85f};
 constexpr Color kProgressBackColor{0.2f, 0.2f, 0.22f, 1};
 constexpr Color kProgressColor{0.25f, 0.8f, 0.3f, 1};
+constexpr Vector2 kProgressBarSize{320, 26};
 
-// One goal of an entry: what it asks, its bar, its count.
 void ChallengeGoal(GameObject& entry, const std::string& suffix, const char* goal, std::string_view term, float y,
                    engine::Ref<engine::Text>& count, engine::Ref<engine::Image>& fill) {
-    ui::Caption(entry, "ButtonChallenge_" + suffix + "_" + goal, term, {-110, y}, {340, 52});
-    GameObject* back = Panel(entry, "Bar_" + std::string(goal) + "_" + suffix, {200, y}, {240, 30}, kProgressBackColor);
-    GameObject* bar = ui::Element(*back, "Fill_" + std::string(goal) + "_" + suffix, {}, {240, 30});
+    ui::Caption(entry, "ButtonChallenge_" + suffix + "_" + goal, term, {-440, y}, {540, 46});
+    GameObject* back = Panel(entry, "Bar_" + std::string(goal) + "_" + suffix, {50, y}, kProgressBarSize, kProgressBackColor);
+    GameObject* bar = ui::Element(*back, "Fill_" + std::string(goal) + "_" + suffix, {}, kProgressBarSize);
     fill = ui::Picture(*bar, kProgressColor);
-    count = ui::Label(entry, "Progress_" + std::string(goal) + "_" + suffix, "0/10", {390, y}, {120, 52});
+    count = ui::Label(entry, "Progress_" + std::string(goal) + "_" + suffix, "0/10", {300, y}, {140, 46});
 }
 
 void BuildChallengeEntry(M& mm, GameObject& panel, game::Challenges challenge, std::string_view term, float y) {
@@ -195,20 +198,20 @@ void BuildChallengeEntry(M& mm, GameObject& panel, game::Challenges challenge, s
     GameObject* go = Panel(panel, "ButtonChallenge_" + suffix, {0, y}, kChallengeEntrySize, kChallengeEntryColor);
     auto* entry = go->AddComponent<game::ButtonChallenge>();
     entry->Challenge = challenge;
-    ui::Caption(*go, "ButtonChallenge_" + suffix + "_Title", term, {-490, 0}, {380, 64});
-    ChallengeGoal(*go, suffix, "Play10", "Challenges_PLAY_10_BATTLES", 40, entry->ProgressChallenge_Play10_CountText,
+    ui::Caption(*go, "ButtonChallenge_" + suffix + "_Title", term, {-140, 58}, {1000, 58});
+    ChallengeGoal(*go, suffix, "Play10", "Challenges_PLAY_10_BATTLES", -8, entry->ProgressChallenge_Play10_CountText,
                   entry->ProgressChallenge_Play10_FillAmount);
-    ChallengeGoal(*go, suffix, "Win10", "Challenges_WIN_10_BATTLES", -40, entry->ProgressChallenge_Win10_CountText,
+    ChallengeGoal(*go, suffix, "Win10", "Challenges_WIN_10_BATTLES", -62, entry->ProgressChallenge_Win10_CountText,
                   entry->ProgressChallenge_Win10_FillAmount);
     Ref<M> manager(&mm);
     entry->onPlay = [manager](game::Challenges c) {
         if (M* m = manager.Get()) m->PLAY_Challenge(c);
     };
     Ref<game::ButtonChallenge> ref(entry);
-    GameObject* play = ui::ActionButton(*go, "Button_Play_" + suffix, {}, {580, 0}, {200, 120}, [ref] {
+    GameObject* play = ui::ActionButton(*go, "Button_Play_" + suffix, {}, {640, 0}, {260, 140}, [ref] {
         if (game::ButtonChallenge* e = ref.Get()) e->OnClick_Button_Play();
     }, kActionColor);
-    ui::Caption(*play, "Button_Play_" + suffix + "_Caption", "Menu_PLAY", {}, {170, 66});
+    ui::Caption(*play, "Button_Play_" + suffix + "_Caption", "Menu_PLAY", {}, {230, 70});
 }
 
 void BuildChallengesScreen(M& mm, GameObject& screen) {
@@ -226,7 +229,7 @@ void BuildChallengesScreen(M& mm, GameObject& screen) {
         {game::Challenges::Challenge_ForestMidday, "Challenges_FOREST_MIDDAY"},
         {game::Challenges::Challenge_ForestSunset, "Challenges_FOREST_SUNSET"},
     };
-    const std::vector<Vector2> rows = ui::Column(4, kChallengePitch, {0, -40});
+    const std::vector<Vector2> rows = ui::Column(4, kChallengePitch, {0, -50});
     for (size_t i = 0; i < rows.size(); ++i) BuildChallengeEntry(mm, *s.PanelScrollChallenges, entries[i].challenge, entries[i].term, rows[i].y);
 }
 
@@ -247,7 +250,7 @@ void BuildFightModeMenu(M& mm, GameObject& canvas) {
     s.MainMenu_ModeSelection = ui::Element(screen, "MainMenu_ModeSelection", {}, ui::kFullScreen);
     GameObject& modes = *s.MainMenu_ModeSelection;
     Title(modes, "ModeSelection_Title", "GameMode_CHOOSE_MODE");
-    const std::vector<Vector2> cards = ui::Row(4, kModeCardPitch, {0, kModeCardY});
+    const std::vector<Vector2> cards = ui::Grid(4, 2, kModeCardPitch, kModeGridCentre);
     ModeCard(modes, "Button_QuickFight", "GameMode_QUICK_FIGHT", "GameMode_QUICK_FIGHT_INFO", cards[0],
              {0.78f, 0.3f, 0.1f, 1}, mm, &M::OnClick_Button_QuickFight);
     ModeCard(modes, "Button_Mode_VS_AI_Missions", "GameMode_MISSIONS", "GameMode_MISSIONS_INFO", cards[1],

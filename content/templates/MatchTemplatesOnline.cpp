@@ -17,12 +17,13 @@ namespace ui = content::ui;
 using M = MultiplayerManager;
 
 constexpr Vector2 kStatusPosition{0, -400};
-constexpr Vector2 kStatusSize{820, 90};
+// Between the joystick and the touch buttons, which show with it in the waiting lobby.
+constexpr Vector2 kStatusSize{960, 90};
 constexpr int kSpinnerDots = 4;
 constexpr float kSpinnerPitch = 56;
 constexpr float kSpinnerBeat = 0.2f;  // between one dot's pulse and the next's
 constexpr Color kCountdownColor{1, 0.85f, 0.2f, 1};
-constexpr Vector2 kLobbyPopupSize{1000, 620};
+constexpr Vector2 kLobbyPopupSize{1300, 620};
 constexpr Vector2 kLobbyBackPosition{0, -210};  // the joiner's popup is centred on the screen
 
 // Dots that brighten one after the other, for as long as the spinner shows.
@@ -62,7 +63,7 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
     s.ConnectionStateParent = Panel(canvas, "ConnectionStateParent", kStatusPosition, kStatusSize, kBandColor, false);
     // Written by the match's roads with a term, kept in the current language.
     s.ConnectionStateText =
-        ui::Caption(*s.ConnectionStateParent, "ConnectionStateText", "", {}, {kStatusSize.x - 40, 60});
+        ui::Caption(*s.ConnectionStateParent, "ConnectionStateText", "", {}, {kStatusSize.x - 40, 56});
 
     // The master decides on the player who entered its room before its countdown ends.
     Popup found = MakePopup(canvas, "Popup_OpponentFound", {"Lobby_OPPONENT_FOUND", "Lobby_ACCEPT_THE_FIGHT"},
@@ -80,7 +81,7 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
     s.Popup_PlayerFound_Player2 = waiting.page;
     s.TimerText_OpponentFound_Player2 = Countdown(*waiting.panel, "TimerText_OpponentFound_Player2");
 
-    Popup left = MakePopup(canvas, "Popup_OpponentLeftTheMatch", {"Lobby_OPPONENT_LEFT"}, {1000, 260});
+    Popup left = MakePopup(canvas, "Popup_OpponentLeftTheMatch", {"Lobby_OPPONENT_LEFT"}, {kPopupSize.x, 260});
     s.Popup_OpponentLeftTheMatch = left.page;
 }
 
