@@ -275,7 +275,12 @@ class CaptionFollowsButton final : public engine::Component {
 public:
     Ref<engine::TouchButton> button;
     Ref<GameObject> caption;
-    void LateUpdate() override {
+    // Also as the controls come back, so that no frame shows words without their button.
+    void OnEnable() override { Follow(); }
+    void LateUpdate() override { Follow(); }
+
+private:
+    void Follow() {
         engine::TouchButton* b = button.Get();
         GameObject* c = caption.Get();
         if (b && c && c->activeSelf() != b->isShown()) c->SetActive(b->isShown());

@@ -57,7 +57,7 @@ Popup MakePopup(GameObject& canvas, const std::string& name, std::initializer_li
 GameObject* Banner(GameObject& parent, const std::string& name, std::string_view term, Vector2 position, Color band,
                    bool shown) {
     GameObject* go = Panel(parent, name, position, {1100, 170}, band, shown);
-    ui::Caption(*go, name + "_Text", term, {}, {1040, 150});
+    ui::Caption(*go, name + "_Text", term, {}, {1040, 130});
     return go;
 }
 

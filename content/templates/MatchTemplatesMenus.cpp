@@ -282,9 +282,9 @@ void BuildMenuPopups(M& mm, GameObject& canvas) {
     Popup outdated = MakePopup(canvas, "Popup_OnlineMode_Error_NotLatestVersion",
                                {"Popup_UPDATE_REQUIRED", "Popup_UPDATE_TO_PLAY_ONLINE"});
     s.Popup_OnlineMode_Error_NotLatestVersion = outdated.page;
-    ManagerButton(*outdated.panel, "Button_Back_Error_NotLatestVersion", "Interface_BACK", {-220, kPopupButtonY},
+    ManagerButton(*outdated.panel, "Button_Back_Error_NotLatestVersion", "Interface_BACK", {-240, kPopupButtonY},
                   kPopupButtonSize, mm, &M::OnClick_Button_Back_Error_NotLatestVersion, kQuietColor);
-    ManagerButton(*outdated.panel, "Button_Update_Error_NotLatestVersion", "Interface_UPDATE", {220, kPopupButtonY},
+    ManagerButton(*outdated.panel, "Button_Update_Error_NotLatestVersion", "Interface_UPDATE", {240, kPopupButtonY},
                   kPopupButtonSize, mm, &M::OnClick_Button_Update_Error_NotLatestVersion);
 
     Popup reward =

@@ -70,9 +70,9 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
                             kLobbyPopupSize);
     s.Popup_OpponentFound = found.page;
     s.TimerText_OpponentFound = Countdown(*found.panel, "TimerText_OpponentFound");
-    ManagerButton(*found.panel, "Button_Accept", "Interface_ACCEPT", {-220, kLobbyBackPosition.y}, kPopupButtonSize, mm,
+    ManagerButton(*found.panel, "Button_Accept", "Interface_ACCEPT", {-240, kLobbyBackPosition.y}, kPopupButtonSize, mm,
                   &M::OnClick_Button_Accept);
-    ManagerButton(*found.panel, "Button_Refuse", "Interface_REFUSE", {220, kLobbyBackPosition.y}, kPopupButtonSize, mm,
+    ManagerButton(*found.panel, "Button_Refuse", "Interface_REFUSE", {240, kLobbyBackPosition.y}, kPopupButtonSize, mm,
                   &M::OnClick_Button_Refuse, kQuietColor);
 
     // The joiner waits for that decision, with the same countdown; it may go back.

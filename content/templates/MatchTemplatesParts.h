@@ -31,7 +31,7 @@ constexpr Color kPanelColor{0.07f, 0.07f, 0.09f, 0.94f};
 constexpr Color kBandColor{0, 0, 0, 0.55f};           // under titles and captions on pictures
 constexpr Color kDimColor{0, 0, 0, 0.65f};            // behind a popup
 constexpr Vector2 kPopupSize{1300, 520};
-constexpr Vector2 kPopupButtonSize{340, 120};
+constexpr Vector2 kPopupButtonSize{420, 120};
 constexpr float kPopupButtonY = -160;
 // Every screen's title, and the back button in the top left corner beside it.
 constexpr Vector2 kTitlePosition{0, 445};

@@ -1,10 +1,13 @@
-// What the fight camera shows with the game's own tunables: two fighters face to face
-// at biting range, and the middle of the opponent's body must not be behind the own
-// fighter's head in the picture, in the follow view and in the lock-on view.
+// What the own fighter's player sees with the game's own templates and tunables: at
+// biting range, face to face, the middle of the opponent's body is not behind the own
+// fighter's head, in the follow view and in the lock-on view; and each touch button
+// says what it does, its words shown exactly while the button shows.
 #include <cmath>
 #include <string>
 
 #include "FighterTestSupport.h"
+#include "engine/input/TouchButton.h"
+#include "engine/localisation/Localization.h"
 
 using namespace engine;
 using namespace game;
@@ -65,6 +68,31 @@ TEST_F(FramingTest, AtBitingRangeTheOpponentStandsClearOfTheOwnFightersHead) {
         const float apart = Apart(cam, head, body), headRadius = AngularRadius(cam, head, kHeadRadius);
         EXPECT_GT(apart, headRadius)
             << (lockedOn ? "lock-on" : "follow") << " view: the own fighter's head hides the opponent";
+    }
+}
+
+TEST_F(FramingTest, EachTouchButtonSaysWhatItDoesWhileItShows) {
+    PlayerManager* own = SpawnOwn();
+    ASSERT_NE(own, nullptr);
+    const struct {
+        const char* button;
+        const char* term;
+    } buttons[] = {{"Button_Attack_Combo", "Fight_ATTACK"}, {"Button_Attack_Projectile", "Fight_SHOOT"},
+                   {"Button_Guard", "Fight_GUARD"}, {"Button_LockOn", "Fight_LOCK_ON"},
+                   {"Button_SpecialAttack", "Fight_SPECIAL"}};
+    for (const auto& b : buttons) {
+        const Transform* caption = Below(own->transform(), std::string(b.button) + "_Text");
+        ASSERT_NE(caption, nullptr) << b.button;
+        EXPECT_EQ(caption->gameObject().GetComponent<Text>()->text(), Localization::GetTranslation(b.term)) << b.button;
+    }
+    // The special attack's button hides until its meter is full, and its words with it.
+    own->SetCanvasPlayerIsShowing(true);
+    TouchButton* special = own->PlayerCombat->Button_SpecialAttack.Get();
+    const GameObject& words = Below(own->transform(), "Button_SpecialAttack_Caption")->gameObject();
+    for (bool shown : {false, true, false}) {
+        shown ? special->Show() : special->Hide();
+        Runtime::Step();
+        EXPECT_EQ(words.activeSelf(), shown);
     }
 }
 
