@@ -24,7 +24,10 @@
 #include "engine/input/TouchControls.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScreenWatch.h"
+#include "engine/ui/TextMeasure.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UILayout.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GameStateLog.h"
 
@@ -93,6 +96,9 @@ int main(int argc, char** argv) {
     }
     engine::Application::SetPersistentDataPath(saveDir);
     engine::Application::SetHeadless(true);
+    // Headless, the interface is laid out (for scripted presses) on the screen asked for;
+    // a window lays it out on its drawing size.
+    engine::UILayout::SetScreen({static_cast<float>(o.width), static_cast<float>(o.height)});
     // The window first: without a display there is nothing to load the game for.
     std::unique_ptr<platform::Window> window;
     if (!o.headless) {
@@ -129,6 +135,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (o.checkScreens) {
+        std::string why;
+        std::unique_ptr<engine::TextMeasure> measure = app::LoadTextMeasure(content::ContentDir(), &why);
+        if (!measure) engine::LogWarning("Screen check: texts are not measured: " + why);
+        engine::ScreenWatch::Start(std::move(measure));
+    }
     engine::SceneManager::LoadScene(o.scene);
     if (o.developer) content::InstantiateDeveloperTools(o.roboWalk);
     // A developer start needs the scene's boot manager; a scene built without one gets it
@@ -149,7 +161,7 @@ int main(int argc, char** argv) {
         engine::Runtime::AddSystem(engine::FramePhase::EarlyUpdate, "runner --play",
                                    [pending = true]() mutable { pending = pending && !StartOnlinePlay(); });
     if (window) {
-        // Paced to the wall clock, drawn at the display's rate; closing the window ends
+        // Paced to the wall clock, drawn at the target frame rate; closing the window ends
         // the run as a quit does.
         std::string error;
         if (!window->Run({o.frames, o.seconds, true, o.screenshot}, &error)) {
@@ -170,6 +182,7 @@ int main(int argc, char** argv) {
     }
     if (!engine::Application::IsQuitRequested()) engine::Application::Quit();
     window.reset();
+    engine::ScreenWatch::Stop();
     // Scenes go before main returns, while the registries their components leave still exist.
     engine::Runtime::Shutdown();
     std::printf("frames: %ld\n", frames);

@@ -14,31 +14,13 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UIPointer.h"
 
 namespace platform {
 namespace {
 
 using engine::Vector2;
 constexpr long long kMouse = -1;
-
-bool IsControl(const engine::GameObject& go) {
-    return go.GetComponent<engine::TouchButton>() || go.GetComponent<engine::Joystick>() ||
-           go.GetComponent<engine::TouchPad>();
-}
-
-bool TakesPointer(const engine::GameObject& go) {
-    return IsControl(go) || go.GetComponent<engine::Slider>() || go.GetComponent<engine::InputField>() ||
-           go.GetComponent<engine::Button>();
-}
-
-// What a click at the point reaches, as PointerDown finds it: the topmost element the
-// hit test gives, up to the nearest one that handles pointers.
-engine::GameObject* ClickTarget(Vector2 p, Vector2 screen) {
-    engine::GameObject* hit = engine::UILayout::HitTest(p, screen, IsControl);
-    for (engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-        if (TakesPointer(t->gameObject())) return &t->gameObject();
-    return nullptr;
-}
 
 engine::UIFocus::Direction ToDirection(FocusAction a) {
     switch (a) {
@@ -90,7 +72,7 @@ Vector2 DeadZone(Vector2 v, float zone) {
 
 }  // namespace
 
-InputRouter::InputRouter(InputMapping mapping) : mapping_(std::move(mapping)), focus_(ClickTarget) {
+InputRouter::InputRouter(InputMapping mapping) : mapping_(std::move(mapping)) {
     systemId_ = engine::Runtime::AddSystem(engine::FramePhase::EarlyUpdate, "desktop input", [this] { ApplyFrame(); });
 }
 
@@ -329,19 +311,19 @@ void InputRouter::BeginTyping(engine::InputField* field) {
 }
 
 void InputRouter::PointerDown(long long id, Vector2 p) {
-    engine::GameObject* hit = engine::UILayout::HitTest(p, screen_, IsControl);
+    // The one hit test decides; the element that takes the touch is the pointer's.
+    const engine::PointerTarget at = engine::UIPointer::At(p, screen_);
     Pointer ptr;
     ptr.last = p;
-    // The nearest element up the hierarchy that handles touches takes the pointer.
-    for (engine::Transform* t = hit ? &hit->transform() : nullptr; t && ptr.kind == PointerKind::None; t = t->parent()) {
-        engine::GameObject& go = t->gameObject();
-        if (auto* c = go.GetComponent<engine::TouchButton>()) ptr.kind = PointerKind::TouchButton, ptr.target = c;
-        else if (auto* c2 = go.GetComponent<engine::Joystick>()) ptr.kind = PointerKind::Joystick, ptr.target = c2;
-        else if (auto* c3 = go.GetComponent<engine::TouchPad>()) ptr.kind = PointerKind::TouchPad, ptr.target = c3;
-        else if (auto* c4 = go.GetComponent<engine::Slider>()) ptr.kind = PointerKind::Slider, ptr.target = c4;
-        else if (auto* c5 = go.GetComponent<engine::InputField>()) ptr.kind = PointerKind::InputField, ptr.target = c5;
-        else if (auto* c6 = go.GetComponent<engine::Button>()) ptr.kind = PointerKind::Button, ptr.target = c6;
-        if (ptr.kind != PointerKind::None) ptr.object = &go;
+    if (engine::Component* c = at.handler) {
+        ptr.object = at.object;
+        ptr.target = c;
+        if (dynamic_cast<engine::TouchButton*>(c)) ptr.kind = PointerKind::TouchButton;
+        else if (dynamic_cast<engine::Joystick*>(c)) ptr.kind = PointerKind::Joystick;
+        else if (dynamic_cast<engine::TouchPad*>(c)) ptr.kind = PointerKind::TouchPad;
+        else if (dynamic_cast<engine::Slider*>(c)) ptr.kind = PointerKind::Slider;
+        else if (dynamic_cast<engine::InputField*>(c)) ptr.kind = PointerKind::InputField;
+        else if (dynamic_cast<engine::Button*>(c)) ptr.kind = PointerKind::Button;
     }
     if (ptr.kind == PointerKind::TouchButton) static_cast<engine::TouchButton*>(ptr.target.Get())->Press();
     if (ptr.kind == PointerKind::Joystick || ptr.kind == PointerKind::Slider) Follow(ptr, p);
@@ -385,12 +367,7 @@ void InputRouter::PointerUp(long long id, Vector2 p) {
         case PointerKind::Joystick: static_cast<engine::Joystick*>(c)->Release(); break;
         case PointerKind::Button: {
             // A click: let go over the same button.
-            engine::GameObject* hit = engine::UILayout::HitTest(p, screen_, IsControl);
-            for (engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-                if (&t->gameObject() == ptr.object.Get()) {
-                    static_cast<engine::Button*>(c)->Press();
-                    break;
-                }
+            if (engine::UIPointer::At(p, screen_).object == ptr.object.Get()) static_cast<engine::Button*>(c)->Press();
             break;
         }
         case PointerKind::InputField: {

@@ -9,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UIPointer.h"
 
 namespace engine {
 namespace {
@@ -21,17 +22,12 @@ bool IsControl(const GameObject& go) {
 
 // A control a player could use now, wherever it is.
 bool Usable(const GameObject& go) {
-    if (!go.activeInHierarchy() || go.pendingDestroy()) return false;
-    if (const Button* b = go.GetComponent<Button>(); b && b->IsPressable()) return true;
-    if (const Slider* s = go.GetComponent<Slider>(); s && s->IsUsable()) return true;
-    if (const InputField* f = go.GetComponent<InputField>(); f && f->IsUsable()) return true;
-    return false;
+    return go.activeInHierarchy() && !go.pendingDestroy() && IsControl(go) && UIPointer::Usable(go);
 }
 
-GameObject* NearestControlUp(GameObject* hit) {
-    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-        if (IsControl(t->gameObject())) return &t->gameObject();
-    return nullptr;
+// The one hit test: a click at the point reaches this control.
+bool TakesTheClick(const GameObject& go, Vector2 point, Vector2 screen) {
+    return UIPointer::At(point, screen).object == &go;
 }
 
 Vector2 Step(UIFocus::Direction d) {
@@ -49,22 +45,13 @@ float Gap(float a0, float a1, float b0, float b1) { return std::max({0.0f, b0 - 
 
 }  // namespace
 
-UIFocus::UIFocus()
-    : UIFocus([](Vector2 point, Vector2 screen) { return NearestControlUp(UILayout::HitTest(point, screen)); }) {}
-
-UIFocus::UIFocus(ClickTarget clickTarget) : clickTarget_(std::move(clickTarget)) {}
-
-GameObject* UIFocus::TargetAt(Vector2 point, Vector2 screen) const {
-    return clickTarget_ ? clickTarget_(point, screen) : nullptr;
-}
-
 bool UIFocus::Reachable(const GameObject& object, Vector2 screen, Rect* where) const {
     if (!Usable(object) || !UI::CanBeTouched(object)) return false;
     Rect r;
     if (!UILayout::ScreenRect(object, screen, &r)) return false;
     Vector2 c = Centre(r);
     if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y) return false;
-    if (TargetAt(c, screen) != &object) return false;
+    if (!TakesTheClick(object, c, screen)) return false;
     if (where) *where = r;
     return true;
 }
@@ -73,10 +60,10 @@ std::vector<FocusTarget> UIFocus::Targets(Vector2 screen) const {
     std::vector<FocusTarget> out;
     for (const UIElement& e : UILayout::DrawList(screen)) {
         const GameObject& go = *e.object;
-        if (!IsControl(go) || !Usable(go) || !UI::CanBeTouched(go)) continue;
+        if (!Usable(go) || !UI::CanBeTouched(go)) continue;
         Vector2 c = Centre(e.screen);
         if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y) continue;
-        if (TargetAt(c, screen) != e.object) continue;
+        if (!TakesTheClick(go, c, screen)) continue;
         out.push_back({e.object, e.screen});
     }
     // Reading order: by the top of each row, a row being the controls whose centres lie

@@ -1,13 +1,12 @@
 #pragma once
 // The focus that keys and gamepads move between the interface's controls. It reaches
-// what a click could: an active, usable Button, Slider or InputField that the click's
-// own hit test finds at the centre of its rectangle, so a control that is covered (a
-// popup over it, a fade, another canvas), hidden or off screen is skipped, and the
-// buttons of the top screen are the ones in reach. A direction moves to the nearest
+// what a click could: an active, usable Button, Slider or InputField that takes a touch
+// at the centre of its rectangle (UIPointer, the one hit test), so a control that is
+// covered (a popup over it, a fade, a touch control), hidden or off screen is skipped,
+// and the buttons of the top screen are the ones in reach. A direction moves to the nearest
 // control that way on screen; a press acts on the focused control only while a click
 // at its centre would still reach it. The focus shows once a key asks for it and hides
 // when the pointer is used.
-#include <functional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -24,15 +23,8 @@ struct FocusTarget {
 class UIFocus {
 public:
     enum class Direction { Up, Down, Left, Right };
-    // The element that would take a click at a point (the control itself, not the
-    // caption or picture on it); null when the click reaches nothing.
-    using ClickTarget = std::function<GameObject*(Vector2 point, Vector2 screen)>;
     // A slider moves this fraction of its range a key press.
     static constexpr float SliderStep = 0.05f;
-
-    // UILayout's hit test, up to the nearest Button, Slider or InputField.
-    UIFocus();
-    explicit UIFocus(ClickTarget clickTarget);
 
     // The controls in reach, in reading order: rows from the top, each from the left.
     std::vector<FocusTarget> Targets(Vector2 screen) const;
@@ -66,9 +58,7 @@ private:
     // A new focus when the present one is out of reach: see Regain in the source.
     bool Regain(Vector2 screen);
     void Take(const FocusTarget& target);
-    GameObject* TargetAt(Vector2 point, Vector2 screen) const;
 
-    ClickTarget clickTarget_;
     Ref<GameObject> current_;
     // The control that a popup (or anything over it) took the focus from.
     Ref<GameObject> coveredFocus_;

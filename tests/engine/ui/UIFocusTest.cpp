@@ -16,7 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UIFocus.h"
-#include "engine/ui/UILayout.h"
+#include "engine/ui/PointerHandler.h"
 
 using namespace engine;
 using Dir = UIFocus::Direction;
@@ -186,20 +186,15 @@ TEST_F(UIFocusTest, APressGoesThroughTheHitTestSoACoveredButtonIsNotPressed) {
     EXPECT_EQ(clicks["Button_Options"], 1);
 }
 
-TEST_F(UIFocusTest, TheClicksOwnHitTestDecides) {
+TEST_F(UIFocusTest, ATouchControlOverAButtonTakesItOutOfReachAsItTakesTheClick) {
     AddButton(*canvas, "Button_Play", {-300, 0});
-    AddButton(*canvas, "Button_Shop", {300, 0});
-    // A front end whose clicks also stop at something the interface does not know of
-    // (a touch control over the shop button) stops the focus there too.
-    GameObject* shop = GameObject::Find("Button_Shop");
-    UIFocus own([&](Vector2 point, Vector2 screen) -> GameObject* {
-        GameObject* hit = UILayout::HitTest(point, screen);
-        return hit == shop ? nullptr : hit;
-    });
-    std::vector<std::string> names;
-    for (const FocusTarget& t : own.Targets(kScreen)) names.push_back(t.object->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"Button_Play"}));
-    EXPECT_FALSE(own.PressIfReachable(*shop, kScreen));
+    GameObject* shop = AddButton(*canvas, "Button_Shop", {300, 0});
+    // A touch control drawn over the shop button takes a click there (the one hit test).
+    struct Control : PointerHandler {};
+    Element(*canvas, "Button_Guard", {300, 0}, {200, 200})->AddComponent<Control>();
+    EXPECT_EQ(TargetNames(), (std::vector<std::string>{"Button_Play"}));
+    EXPECT_FALSE(focus.PressIfReachable(*shop, kScreen));
+    EXPECT_EQ(clicks["Button_Shop"], 0);
 }
 
 TEST_F(UIFocusTest, LeftAndRightMoveAFocusedSliderAndAPressHandsOverSlidersAndFields) {
