@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIFocus.h"
+#include "engine/ui/UIPointer.h"
 #include "engine/core/Scene.h"
 #include "tests/platform/WindowFixture.h"
 
@@ -206,6 +207,70 @@ TEST_F(WindowFocusTest, WhileTheFightControlsShowTheArrowsMoveTheFighterNotTheFo
     EXPECT_EQ(Focused(), "Button_Pause");
     Tap(SDLK_RETURN);
     EXPECT_EQ(pauses, 1);
+}
+
+// Real key events: xdotool types into the window through the X server, and the keys
+// alone take the game from its main menu to the fight-mode menu and back, steering the
+// focus to each button the way a player would.
+TEST_F(WindowFocusTest, TheMainMenuIsPlayedWithRealKeys) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    SceneManager::LoadScene("StartScreen");
+    auto touchable = [](const char* name) {
+        GameObject* go = GameObject::Find(name);
+        Button* b = go ? go->GetComponent<Button>() : nullptr;
+        return b && b->IsPressable() && UI::CanBeTouched(*go);
+    };
+    for (int i = 0; i < 60 && !touchable("Button_FIGHT"); ++i) RunFrames(20);
+    ASSERT_TRUE(touchable("Button_FIGHT")) << "the main menu is up";
+    RunFrames(60);  // settled
+
+    const std::string focusWindow = "xdotool search --pid " + std::to_string(getpid()) + " windowfocus";
+    ASSERT_EQ(std::system(focusWindow.c_str()), 0);
+    auto press = [&](const char* key) {
+        const GameObject* from = window->Focus().Current();
+        bool wasShown = window->Focus().shown();
+        ASSERT_EQ(std::system(("xdotool key " + std::string(key)).c_str()), 0);
+        // Until the key has come through the X server and changed something (or a while).
+        for (int i = 0; i < 30 && window->Focus().Current() == from && window->Focus().shown() == wasShown; ++i)
+            RunFrames(1);
+        RunFrames(2);
+    };
+    // Towards the target's centre: along its row when it is in the focus's row, else up or down.
+    auto steer = [&](const char* target) {
+        for (int step = 0; step < 16; ++step) {
+            const GameObject* at = window->Focus().Current();
+            Rect a;
+            if (!window->Focus().MarkRect(window->ScreenSize(), &a)) {
+                press("Down");  // shows the focus on the screen's first button
+                continue;
+            }
+            if (at->name() == target) return;
+            Rect b = RectOf(target);
+            float dx = (b.x + b.width / 2) - (a.x + a.width / 2), dy = (b.y + b.height / 2) - (a.y + a.height / 2);
+            if (std::fabs(dy) < std::min(a.height, b.height) / 2)
+                press(dx > 0 ? "Right" : "Left");
+            else
+                press(dy > 0 ? "Down" : "Up");
+        }
+        GameObject* go = GameObject::Find(target);
+        ADD_FAILURE() << "the focus did not reach " << target << ": "
+                      << (go ? UIPointer::Obstacle(*go, window->ScreenSize()) : std::string("it is not there"));
+    };
+    auto reachable = [&](const char* name) {
+        GameObject* go = GameObject::Find(name);
+        return go && window->Focus().Reachable(*go, window->ScreenSize());
+    };
+    auto waitFor = [&](const char* name) {
+        for (int i = 0; i < 60 && !reachable(name); ++i) RunFrames(5);
+        return reachable(name);
+    };
+    steer("Button_FIGHT");
+    press("Return");
+    ASSERT_TRUE(waitFor("Button_Back_ModeSelection")) << "Return on PLAY opened the fight-mode menu";
+    press("Escape");
+    ASSERT_TRUE(waitFor("Button_FIGHT")) << "Escape went back to the main menu";
+    EXPECT_TRUE(window->Focus().shown()) << "the focus is shown on the main menu again";
 }
 
 }  // namespace
