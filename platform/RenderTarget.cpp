@@ -28,7 +28,7 @@ void main() {
     vec3 c = texture(uScene, vUv).rgb;
     vec3 graded = clamp((c - 0.5) * 1.08 + 0.5, 0.0, 1.0);
     float d = distance(vUv, vec2(0.5)) * 1.41421;
-    graded *= 1.0 - 0.45 * smoothstep(0.5, 1.0, d);
+    graded *= 1.0 - 0.35 * smoothstep(0.5, 1.0, d);
     frag = vec4(mix(c, graded, uGrade), 1.0);
 }
 )";

@@ -200,7 +200,7 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
 void UiRenderer::DrawFocusMark(const engine::UIFocus& focus, engine::Vector2 screen, float scale) {
     Rect r;
     if (!focus.MarkRect(screen, &r)) return;
-    float w = std::max(2.0f, 6 * scale), gap = std::max(1.0f, 3 * scale);
+    float w = std::max(3.0f, 8 * scale), gap = std::max(2.0f, 4 * scale);
     Rect outer{r.x - gap - w, r.y - gap - w, r.width + 2 * (gap + w), r.height + 2 * (gap + w)};
     auto frame = [&](Rect o, float t, Color c) {
         Quad({o.x, o.y, o.width, t}, c, Flat);

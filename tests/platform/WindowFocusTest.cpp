@@ -86,13 +86,17 @@ protected:
     int FramePixelsAbove(const char* name) {
         Rect r = RectOf(name);
         platform::Picture pic = window->Capture();
-        int white = 0;
-        for (int x = static_cast<int>(r.x); x < r.x + r.width; ++x) {
-            int red, green, blue;
-            pic.At(x, static_cast<int>(r.y) - 2, &red, &green, &blue);
-            white += red > 230 && green > 230 && blue > 230;
+        int most = 0;
+        for (int y = static_cast<int>(r.y) - 8; y < static_cast<int>(r.y); ++y) {
+            int white = 0;
+            for (int x = static_cast<int>(r.x); x < r.x + r.width; ++x) {
+                int red, green, blue;
+                pic.At(x, y, &red, &green, &blue);
+                white += red > 230 && green > 230 && blue > 230;
+            }
+            most = std::max(most, white);
         }
-        return white;
+        return most;
     }
     std::map<std::string, int> clicks;
 };
