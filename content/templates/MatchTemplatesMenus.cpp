@@ -7,7 +7,6 @@
 #include "content/templates/MatchTemplatesParts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/menus/CustomButtonBexel.h"
 #include "game/ui/ButtonChallenge.h"
