@@ -91,20 +91,23 @@ void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     auto* mm = root.AddComponent<game::MultiplayerManager>();
     // The online room's creator spars on the stage while it waits for an opponent.
     mm->UseWaitingLobbyForOnline = true;
-    mm->StorePageUrl = kStorePageUrl;
+    mm->Menu.StorePageUrl = kStorePageUrl;
 
     // Cameras and stage points. The fighters' set-up switches the fight camera on.
     game::MatchScreens& s = mm->Screens;
-    s.PlayerCamera = Child(root, "PlayerCamera", false);
-    s.PlayerCamera->AddComponent<engine::Camera>();
-    s.PlayerCameraLockOn = Child(root, "PlayerCameraLockOn", false);
-    s.PlayerCameraLockOn->AddComponent<engine::Camera>();
-    s.SpawnPositionPlayer1 = SpawnPoint(root, stage, "SpawnPositionPlayer1");
-    s.SpawnPositionPlayer2 = SpawnPoint(root, stage, "SpawnPositionPlayer2");
-    s.VictoryCameraOrigin = Child(root, "VictoryCameraOrigin", false);
-    GameObject* victoryCamera = Child(*s.VictoryCameraOrigin, "VictoryCamera");
+    game::MatchContext& context = mm->Context;
+    game::EndOfFightScreens& end = mm->EndOfFight.Screens;
+    game::MatchFadeScreens& fades = mm->Fades.Screens;
+    context.PlayerCamera = Child(root, "PlayerCamera", false);
+    context.PlayerCamera->AddComponent<engine::Camera>();
+    context.PlayerCameraLockOn = Child(root, "PlayerCameraLockOn", false);
+    context.PlayerCameraLockOn->AddComponent<engine::Camera>();
+    context.SpawnPositionPlayer1 = SpawnPoint(root, stage, "SpawnPositionPlayer1");
+    context.SpawnPositionPlayer2 = SpawnPoint(root, stage, "SpawnPositionPlayer2");
+    end.VictoryCameraOrigin = Child(root, "VictoryCameraOrigin", false);
+    GameObject* victoryCamera = Child(*end.VictoryCameraOrigin, "VictoryCamera");
     victoryCamera->transform().SetLocalPosition(kVictoryCameraOffset);
-    victoryCamera->transform().LookAt(s.VictoryCameraOrigin->transform().position() + engine::Vector3{0, 1, 0});
+    victoryCamera->transform().LookAt(end.VictoryCameraOrigin->transform().position() + engine::Vector3{0, 1, 0});
     victoryCamera->AddComponent<engine::Camera>();
 
     GameObject* canvas = content::ui::Element(root, "CanvasMultiplayerMenu", {}, content::ui::kFullScreen);
@@ -119,11 +122,11 @@ void BuildMatchManager(GameObject& root, const StageLayout& stage) {
     match_ui::BuildMenuPopups(*mm, *canvas);
     match_ui::BuildLobbyBackButton(*mm, *canvas);
     // Held by the manager's references; no flow of this game shows them.
-    s.Popup_RateTheGame = content::ui::Element(*canvas, "Popup_RateTheGame", {}, match_ui::kPopupSize, false);
-    s.Popup_Rematch = content::ui::Element(*canvas, "Popup_Rematch", {}, match_ui::kPopupSize, false);
+    end.Popup_RateTheGame = content::ui::Element(*canvas, "Popup_RateTheGame", {}, match_ui::kPopupSize, false);
+    end.Popup_Rematch = content::ui::Element(*canvas, "Popup_Rematch", {}, match_ui::kPopupSize, false);
 
     // The overlay is drawn above everything else of the match, and blocks while it shows.
-    s.FadeNoir = content::ui::Backdrop(*canvas, "FadeNoir", engine::Color::Black(), false);
+    fades.FadeNoir = content::ui::Backdrop(*canvas, "FadeNoir", engine::Color::Black(), false);
 }
 
 // Until the fighter's own templates are registered: a network view to spawn with, and

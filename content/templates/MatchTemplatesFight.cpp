@@ -68,20 +68,21 @@ HealthBarParts HealthBar(GameObject& group, const BarSide& side) {
 
 void BuildFightInterface(M& mm, GameObject& canvas) {
     game::MatchScreens& s = mm.Screens;
+    game::FightBarScreens& bars = mm.Fight.Screens;
     s.InGameUI = ui::Element(canvas, "InGameUI", {}, ui::kFullScreen, false);
-    s.HealthBarsParentGrp = ui::Element(*s.InGameUI, "HealthBarsParentGrp", {}, ui::kFullScreen, false);
-    HealthBarParts left = HealthBar(*s.HealthBarsParentGrp, kLeftBar);
-    HealthBarParts right = HealthBar(*s.HealthBarsParentGrp, kRightBar);
-    s.HealthBar_Player1 = left.bar;
-    s.HealthBarFill_Player1 = left.fill;
-    s.HealthBarFill_Player1_Damage = left.damage;
-    s.Player1_Name_Text = left.name;
-    s.HealthBar_Player2 = right.bar;
-    s.HealthBarFill_Player2 = right.fill;
-    s.HealthBarFill_Player2_Damage = right.damage;
-    s.Player2_Name_Text = right.name;
+    bars.HealthBarsParentGrp = ui::Element(*s.InGameUI, "HealthBarsParentGrp", {}, ui::kFullScreen, false);
+    HealthBarParts left = HealthBar(*bars.HealthBarsParentGrp, kLeftBar);
+    HealthBarParts right = HealthBar(*bars.HealthBarsParentGrp, kRightBar);
+    bars.HealthBar_Player1 = left.bar;
+    bars.HealthBarFill_Player1 = left.fill;
+    bars.HealthBarFill_Player1_Damage = left.damage;
+    bars.Player1_Name_Text = left.name;
+    bars.HealthBar_Player2 = right.bar;
+    bars.HealthBarFill_Player2 = right.fill;
+    bars.HealthBarFill_Player2_Damage = right.damage;
+    bars.Player2_Name_Text = right.name;
     GameObject* timer = Panel(*s.InGameUI, "TimerInGame", {0, kBarY - 10}, {170, 110}, kBarBackColor);
-    s.TimerInGame_Text = ui::Label(*timer, "TimerInGame_Text", "99", {}, {150, 100});
+    bars.TimerInGame_Text = ui::Label(*timer, "TimerInGame_Text", "99", {}, {150, 100});
     s.IntroInGame = ui::Element(*s.InGameUI, "IntroInGame", {}, ui::kFullScreen, false);
     s.GetReady = Banner(*s.IntroInGame, "GetReady", "Fight_GET_READY", {0, 150}, {0.1f, 0.25f, 0.6f, 0.85f});
     s.Fight = Banner(*s.IntroInGame, "Fight", "Fight_FIGHT", {0, 150}, {0.75f, 0.15f, 0.05f, 0.85f});
@@ -110,7 +111,7 @@ GameObject* RewardButton(GameObject& parent, const std::string& name, std::strin
 }  // namespace
 
 void BuildEndOfFightScreens(M& mm, GameObject& canvas) {
-    game::MatchScreens& s = mm.Screens;
+    game::EndOfFightScreens& s = mm.EndOfFight.Screens;
     s.EndGame_Screen = ui::Element(canvas, "EndGame_Screen", {}, ui::kFullScreen, false);
     GameObject& screen = *s.EndGame_Screen;
     s.EndGame_Victory = Banner(screen, "EndGame_Victory", "Fight_VICTORY", {0, 330}, {0.8f, 0.55f, 0.05f, 0.88f});

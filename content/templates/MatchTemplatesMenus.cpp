@@ -130,10 +130,11 @@ GameObject* SeriesCard(GameObject& parent, const std::string& name, std::string_
 }
 
 void BuildMissionsScreens(M& mm, GameObject& screen) {
-    game::MatchScreens& s = mm.Screens;
-    s.Missions_MainMenu = ui::Element(screen, "Missions_MainMenu", {}, ui::kFullScreen, false);
-    s.Missions_Menu_ChooseSeries = ui::Element(*s.Missions_MainMenu, "Missions_Menu_ChooseSeries", {}, ui::kFullScreen);
-    GameObject& choose = *s.Missions_Menu_ChooseSeries;
+    game::FightModeMenuScreens& menu = mm.Menu.Screens;
+    game::MissionScreens& missions = mm.Missions.Screens;
+    menu.Missions_MainMenu = ui::Element(screen, "Missions_MainMenu", {}, ui::kFullScreen, false);
+    menu.Missions_Menu_ChooseSeries = ui::Element(*menu.Missions_MainMenu, "Missions_Menu_ChooseSeries", {}, ui::kFullScreen);
+    GameObject& choose = *menu.Missions_Menu_ChooseSeries;
     Title(choose, "Missions_Title", "GameMode_MISSIONS");
 
     // The desert series is always open: its card shows its open look from the start.
@@ -147,30 +148,30 @@ void BuildMissionsScreens(M& mm, GameObject& screen) {
     selection->EnableButton(true);
     // The forest's look follows the refresh of the desert missions.
     GameObject* forestLock = nullptr;
-    s.Button_Series_Forest =
+    missions.Button_Series_Forest =
         SeriesCard(choose, "Button_Series_Forest", "GameMode_FOREST_SERIES", kSeriesCardX, mm, 1, &forestLock);
-    s.Lock_Series_Forest = forestLock;
-    s.Image_Button_Series_Forest = engine::Ref<engine::Image>(s.Button_Series_Forest->GetComponent<engine::Image>());
-    s.Image_Button_Series_Forest->SetColor(kLockedSeriesColor);
+    missions.Lock_Series_Forest = forestLock;
+    missions.Image_Button_Series_Forest = engine::Ref<engine::Image>(missions.Button_Series_Forest->GetComponent<engine::Image>());
+    missions.Image_Button_Series_Forest->SetColor(kLockedSeriesColor);
 
-    s.Series_ScrollMenu = ui::Element(*s.Missions_MainMenu, "Series_ScrollMenu", {}, ui::kFullScreen, false);
-    GameObject* title = Panel(*s.Series_ScrollMenu, "SeriesName", kTitlePosition, kTitleSize, kBandColor);
+    menu.Series_ScrollMenu = ui::Element(*menu.Missions_MainMenu, "Series_ScrollMenu", {}, ui::kFullScreen, false);
+    GameObject* title = Panel(*menu.Series_ScrollMenu, "SeriesName", kTitlePosition, kTitleSize, kBandColor);
     // Written by the series choice; the caption keeps the term it is given.
-    s.SeriesNameText = ui::Caption(*title, "SeriesNameText", "", {}, {kTitleSize.x - 40, kTitleSize.y * 0.8f});
-    GameObject* viewport = ui::Element(*s.Series_ScrollMenu, "MissionsViewport", {-kMissionsPanelRestX, 0},
+    menu.SeriesNameText = ui::Caption(*title, "SeriesNameText", "", {}, {kTitleSize.x - 40, kTitleSize.y * 0.8f});
+    GameObject* viewport = ui::Element(*menu.Series_ScrollMenu, "MissionsViewport", {-kMissionsPanelRestX, 0},
                                        {1920, 700});
-    s.PanelScrollMissions = ui::Element(*viewport, "PanelScrollMissions", {kMissionsPanelRestX, 0}, {1920, 700});
-    s.Series_Scroll_Desert =
-        BuildMissionList(mm, *s.PanelScrollMissions, "Series_Scroll_Desert", "Desert", s.Buttons_Missions_List_Desert);
-    s.Series_Scroll_Forest =
-        BuildMissionList(mm, *s.PanelScrollMissions, "Series_Scroll_Forest", "Forest", s.Buttons_Missions_List_Forest);
-    GameObject* play = ManagerButton(*s.Series_ScrollMenu, "Play_Button_Mission", "Menu_PLAY", {0, -400}, {460, 120}, mm,
+    missions.PanelScrollMissions = ui::Element(*viewport, "PanelScrollMissions", {kMissionsPanelRestX, 0}, {1920, 700});
+    menu.Series_Scroll_Desert =
+        BuildMissionList(mm, *missions.PanelScrollMissions, "Series_Scroll_Desert", "Desert", missions.Buttons_Missions_List_Desert);
+    menu.Series_Scroll_Forest =
+        BuildMissionList(mm, *missions.PanelScrollMissions, "Series_Scroll_Forest", "Forest", missions.Buttons_Missions_List_Forest);
+    GameObject* play = ManagerButton(*menu.Series_ScrollMenu, "Play_Button_Mission", "Menu_PLAY", {0, -400}, {460, 120}, mm,
                                      &M::OnClick_Button_Play_Mission);
     auto* bexel = play->AddComponent<game::CustomButtonBexel>();
     bexel->ButtonText =
         engine::Ref<engine::Text>(play->transform().Find("Play_Button_Mission_Caption")->gameObject().GetComponent<engine::Text>());
     bexel->Button = engine::Ref<engine::Button>(play->GetComponent<engine::Button>());
-    s.Play_Button_Mission = bexel;
+    missions.Play_Button_Mission = bexel;
 }
 
 // ---- challenges -----------------------------------------------------------------------------------
@@ -214,11 +215,12 @@ void BuildChallengeEntry(M& mm, GameObject& panel, game::Challenges challenge, s
 }
 
 void BuildChallengesScreen(M& mm, GameObject& screen) {
-    game::MatchScreens& s = mm.Screens;
-    s.ChallengesMenu_ModeSelection = ui::Element(screen, "ChallengesMenu_ModeSelection", {}, ui::kFullScreen, false);
-    Title(*s.ChallengesMenu_ModeSelection, "Challenges_Title", "GameMode_CHALLENGES");
-    s.PanelScrollChallenges =
-        ui::Element(*s.ChallengesMenu_ModeSelection, "PanelScrollChallenges", {}, {kChallengeEntrySize.x, 800});
+    game::ChallengeScreens& challenges = mm.ChallengeBoard.Screens;
+    game::FightModeMenuScreens& menu = mm.Menu.Screens;
+    menu.ChallengesMenu_ModeSelection = ui::Element(screen, "ChallengesMenu_ModeSelection", {}, ui::kFullScreen, false);
+    Title(*menu.ChallengesMenu_ModeSelection, "Challenges_Title", "GameMode_CHALLENGES");
+    challenges.PanelScrollChallenges =
+        ui::Element(*menu.ChallengesMenu_ModeSelection, "PanelScrollChallenges", {}, {kChallengeEntrySize.x, 800});
     const struct {
         game::Challenges challenge;
         const char* term;
@@ -229,13 +231,13 @@ void BuildChallengesScreen(M& mm, GameObject& screen) {
         {game::Challenges::Challenge_ForestSunset, "Challenges_FOREST_SUNSET"},
     };
     const std::vector<Vector2> rows = ui::Column(4, kChallengePitch, {0, -50});
-    for (size_t i = 0; i < rows.size(); ++i) BuildChallengeEntry(mm, *s.PanelScrollChallenges, entries[i].challenge, entries[i].term, rows[i].y);
+    for (size_t i = 0; i < rows.size(); ++i) BuildChallengeEntry(mm, *challenges.PanelScrollChallenges, entries[i].challenge, entries[i].term, rows[i].y);
 }
 
 }  // namespace
 
 void BuildFightModeMenu(M& mm, GameObject& canvas) {
-    game::MatchScreens& s = mm.Screens;
+    game::FightModeMenuScreens& s = mm.Menu.Screens;
     s.Fond_LoadingScreen = "Fond_LoadingScreen";
     s.Fond_Sky = "Fond_Sky";
     s.Fond_Desert = "Fond_Desert";
@@ -266,21 +268,22 @@ void BuildFightModeMenu(M& mm, GameObject& canvas) {
 }
 
 void BuildMenuPopups(M& mm, GameObject& canvas) {
-    game::MatchScreens& s = mm.Screens;
+    game::ChallengeScreens& challenges = mm.ChallengeBoard.Screens;
+    game::FightModeMenuScreens& menu = mm.Menu.Screens;
     Popup noInternet = MakePopup(canvas, "Popup_ErrorLobby", {"Popup_NO_INTERNET", "Popup_CHECK_CONNECTION"});
-    s.Popup_ErrorLobby = noInternet.page;
+    menu.Popup_ErrorLobby = noInternet.page;
     ManagerButton(*noInternet.panel, "Button_OK_ErrorConnection", "Interface_OK", {0, kPopupButtonY}, kPopupButtonSize,
                   mm, &M::OnClick_Button_OK_ErrorConnection);
 
     Popup unavailable =
         MakePopup(canvas, "Popup_OnlineMode_NotAvailable", {"Popup_ONLINE_NOT_AVAILABLE", "Popup_TRY_AGAIN_LATER"});
-    s.Popup_OnlineMode_NotAvailable = unavailable.page;
+    menu.Popup_OnlineMode_NotAvailable = unavailable.page;
     ManagerButton(*unavailable.panel, "Button_OK_Error_OnlineMode_Unavailable", "Interface_OK", {0, kPopupButtonY},
                   kPopupButtonSize, mm, &M::OnClick_Button_OK_Error_OnlineMode_Unavailable);
 
     Popup outdated = MakePopup(canvas, "Popup_OnlineMode_Error_NotLatestVersion",
                                {"Popup_UPDATE_REQUIRED", "Popup_UPDATE_TO_PLAY_ONLINE"});
-    s.Popup_OnlineMode_Error_NotLatestVersion = outdated.page;
+    menu.Popup_OnlineMode_Error_NotLatestVersion = outdated.page;
     ManagerButton(*outdated.panel, "Button_Back_Error_NotLatestVersion", "Interface_BACK", {-240, kPopupButtonY},
                   kPopupButtonSize, mm, &M::OnClick_Button_Back_Error_NotLatestVersion, kQuietColor);
     ManagerButton(*outdated.panel, "Button_Update_Error_NotLatestVersion", "Interface_UPDATE", {240, kPopupButtonY},
@@ -288,7 +291,7 @@ void BuildMenuPopups(M& mm, GameObject& canvas) {
 
     Popup reward =
         MakePopup(canvas, "Popup_ChallengeCompletedReward", {"Challenges_COMPLETED_REWARD", "Challenges_REWARD_GOLD"});
-    s.Popup_ChallengeCompletedReward = reward.page;
+    challenges.Popup_ChallengeCompletedReward = reward.page;
     ManagerButton(*reward.panel, "Button_Ok_ChallengeCompletedReward", "Interface_OK", {0, kPopupButtonY},
                   kPopupButtonSize, mm, &M::OnClick_Button_Ok_ChallengeCompletedReward);
 }

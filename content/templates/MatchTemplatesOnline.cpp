@@ -53,6 +53,7 @@ engine::Text* Countdown(GameObject& panel, const std::string& name) {
 
 void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
     game::MatchScreens& s = mm.Screens;
+    game::LobbyScreens& lobby = mm.Online.Screens;
     s.LoadingScreen = ui::Backdrop(canvas, "LoadingScreen", engine::Color::White(), false);
     s.LoadingScreen->GetComponent<engine::Image>()->SetSprite("Fond_LoadingScreen");
     // The game's name is the same in every language.
@@ -68,8 +69,8 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
     // The master decides on the player who entered its room before its countdown ends.
     Popup found = MakePopup(canvas, "Popup_OpponentFound", {"Lobby_OPPONENT_FOUND", "Lobby_ACCEPT_THE_FIGHT"},
                             kLobbyPopupSize);
-    s.Popup_OpponentFound = found.page;
-    s.TimerText_OpponentFound = Countdown(*found.panel, "TimerText_OpponentFound");
+    lobby.Popup_OpponentFound = found.page;
+    lobby.TimerText_OpponentFound = Countdown(*found.panel, "TimerText_OpponentFound");
     ManagerButton(*found.panel, "Button_Accept", "Interface_ACCEPT", {-240, kLobbyBackPosition.y}, kPopupButtonSize, mm,
                   &M::OnClick_Button_Accept);
     ManagerButton(*found.panel, "Button_Refuse", "Interface_REFUSE", {240, kLobbyBackPosition.y}, kPopupButtonSize, mm,
@@ -78,8 +79,8 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
     // The joiner waits for that decision, with the same countdown; it may go back.
     Popup waiting = MakePopup(canvas, "Popup_PlayerFound_Player2", {"Lobby_OPPONENT_FOUND", "Lobby_WAITING_FOR_OPPONENT"},
                               kLobbyPopupSize);
-    s.Popup_PlayerFound_Player2 = waiting.page;
-    s.TimerText_OpponentFound_Player2 = Countdown(*waiting.panel, "TimerText_OpponentFound_Player2");
+    lobby.Popup_PlayerFound_Player2 = waiting.page;
+    lobby.TimerText_OpponentFound_Player2 = Countdown(*waiting.panel, "TimerText_OpponentFound_Player2");
 
     Popup left = MakePopup(canvas, "Popup_OpponentLeftTheMatch", {"Lobby_OPPONENT_LEFT"}, {kPopupSize.x, 260});
     s.Popup_OpponentLeftTheMatch = left.page;
@@ -88,9 +89,9 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
 void BuildLobbyBackButton(M& mm, GameObject& canvas) {
     // It shows only with the joiner's popup: drawn above it (and the loading screen), where
     // that popup's own button would be, so that it stays pressable.
-    mm.Screens.Button_Back_Lobby = ManagerButton(canvas, "Button_Back_Lobby", "Interface_BACK", kLobbyBackPosition,
+    mm.Online.Screens.Button_Back_Lobby = ManagerButton(canvas, "Button_Back_Lobby", "Interface_BACK", kLobbyBackPosition,
                                                  kPopupButtonSize, mm, &M::OnClick_Button_Back_Lobby, kQuietColor);
-    mm.Screens.Button_Back_Lobby->SetActive(false);
+    mm.Online.Screens.Button_Back_Lobby->SetActive(false);
 }
 
 }  // namespace content::match_ui

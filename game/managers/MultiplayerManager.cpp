@@ -1,18 +1,20 @@
-// Creation, first frame, teardown and the shared state of the match manager.
+// Creation, first frame, teardown, the phase, the opening of the fight-mode menu and the
+// disconnection that ends every match.
 #include "game/managers/MultiplayerManager.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/localisation/Localization.h"
 #include "engine/tween/TweenAnimation.h"
-#include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
-#include "game/managers/MenuManager.h"
 #include "game/managers/CustomisationManager.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MatchProtocol.h"
+#include "game/managers/MenuManager.h"
+#include "game/match/MatchUi.h"
+#include "game/player/PlayerCombat.h"
+#include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkView.h"
 
@@ -21,21 +23,8 @@ namespace game {
 namespace {
 
 using GVM = GlobalVariablesManager;
-
-template <class T>
-engine::Ref<T> ComponentOf(const engine::Ref<engine::GameObject>& object) {
-    return object ? engine::Ref<T>(object->GetComponent<T>()) : engine::Ref<T>();
-}
-
-// The result banners' punch: kept after completion so that it can be rewound and
-// replayed for every fight.
-engine::Tween MakeResultPunch(const engine::Ref<engine::GameObject>& banner) {
-    if (!banner) return {};
-    engine::Tween t = engine::DOPunchScale(banner->transform(), engine::Vector3::One(), 1.5f, 1, 1);
-    t.SetEase(engine::Ease::OutQuad).SetAutoKill(false);
-    t.Pause();
-    return t;
-}
+using match::ComponentOf;
+using match::SetShown;
 
 }  // namespace
 
@@ -49,11 +38,12 @@ void MultiplayerManager::Awake() {
         RegisterRemoteCalls();
         BindOperations();
     }
-    Screens.FadeNoirImage = ComponentOf<engine::Image>(Screens.FadeNoir);
-    if (Screens.PanelScrollChallenges)
-        Screens.PanelButtonsChallenges_OriginalPosition = Screens.PanelScrollChallenges->transform().position();
-    if (auto rect = ComponentOf<engine::RectTransform>(Screens.PanelScrollMissions))
-        Screens.PanelScrollMissions_Rect = rect->rect();
+    Fades.Screens.FadeNoirImage = ComponentOf<engine::Image>(Fades.Screens.FadeNoir);
+    if (ChallengeBoard.Screens.PanelScrollChallenges)
+        ChallengeBoard.Screens.PanelButtonsChallenges_OriginalPosition =
+            ChallengeBoard.Screens.PanelScrollChallenges->transform().position();
+    if (auto rect = ComponentOf<engine::RectTransform>(Missions.Screens.PanelScrollMissions))
+        Missions.Screens.PanelScrollMissions_Rect = rect->rect();
 }
 
 void MultiplayerManager::OnEnable() {
@@ -74,20 +64,25 @@ void MultiplayerManager::SetUpOnce(bool fromFirstFrame) {
     GameVersion = engine::Application::Version();
 
     // The left bar and the first label belong to the device's own fighter.
-    GVM::SpawnPositionPlayer1 = Screens.SpawnPositionPlayer1;
-    GVM::SpawnPositionPlayer2 = Screens.SpawnPositionPlayer2;
-    GVM::HealthBarFillAmount_LEFT = ComponentOf<engine::Image>(Screens.HealthBarFill_Player1);
-    GVM::HealthBarFillAmount_RIGHT = ComponentOf<engine::Image>(Screens.HealthBarFill_Player2);
-    GVM::HealthBarFillAmount_LEFT_Damage = ComponentOf<engine::Image>(Screens.HealthBarFill_Player1_Damage);
-    GVM::HealthBarFillAmount_RIGHT_Damage = ComponentOf<engine::Image>(Screens.HealthBarFill_Player2_Damage);
-    GVM::HealthBar_Player1 = Screens.HealthBar_Player1;
-    GVM::HealthBar_Player2 = Screens.HealthBar_Player2;
-    GVM::Player1_Name_Text = Screens.Player1_Name_Text;
-    GVM::Player2_Name_Text = Screens.Player2_Name_Text;
+    const FightBarScreens& bars = Fight.Screens;
+    Context.HealthBarFillAmount_LEFT = ComponentOf<engine::Image>(bars.HealthBarFill_Player1);
+    Context.HealthBarFillAmount_RIGHT = ComponentOf<engine::Image>(bars.HealthBarFill_Player2);
+    Context.HealthBarFillAmount_LEFT_Damage = ComponentOf<engine::Image>(bars.HealthBarFill_Player1_Damage);
+    Context.HealthBarFillAmount_RIGHT_Damage = ComponentOf<engine::Image>(bars.HealthBarFill_Player2_Damage);
+    Context.Player1_Name_Text = bars.Player1_Name_Text;
+    Context.Player2_Name_Text = bars.Player2_Name_Text;
+    GVM::SpawnPositionPlayer1 = Context.SpawnPositionPlayer1;
+    GVM::SpawnPositionPlayer2 = Context.SpawnPositionPlayer2;
+    GVM::HealthBarFillAmount_LEFT = Context.HealthBarFillAmount_LEFT;
+    GVM::HealthBarFillAmount_RIGHT = Context.HealthBarFillAmount_RIGHT;
+    GVM::HealthBarFillAmount_LEFT_Damage = Context.HealthBarFillAmount_LEFT_Damage;
+    GVM::HealthBarFillAmount_RIGHT_Damage = Context.HealthBarFillAmount_RIGHT_Damage;
+    GVM::HealthBar_Player1 = bars.HealthBar_Player1;
+    GVM::HealthBar_Player2 = bars.HealthBar_Player2;
+    GVM::Player1_Name_Text = Context.Player1_Name_Text;
+    GVM::Player2_Name_Text = Context.Player2_Name_Text;
 
-    Tween_Victory = MakeResultPunch(Screens.EndGame_Victory);
-    Tween_Defeat = MakeResultPunch(Screens.EndGame_Defeat);
-    Tween_Draw = MakeResultPunch(Screens.EndGame_Draw);
+    EndOfFight.MakeResultPunches();
 
     if (auto rect = ComponentOf<engine::RectTransform>(Screens.ConnectionStateParent))
         Screens.OriginalConnectionStateParentAnchoredPosition = rect->anchoredPosition();
@@ -95,16 +90,16 @@ void MultiplayerManager::SetUpOnce(bool fromFirstFrame) {
     // The missions of both series are set up here, desert then forest, each with
     // CurrentSeries naming it; the menu then opens on the desert series.
     GVM::CurrentSeries = Series::Desert_Series;
-    InitializeMissions(Series::Desert_Series);
+    Missions.InitializeMissions(Series::Desert_Series);
     GVM::CurrentSeries = Series::Forest_Series;
-    InitializeMissions(Series::Forest_Series);
-    Screens.Shake_LEFT_HealthBar = ComponentOf<engine::TweenAnimation>(Screens.HealthBar_Player1);
-    Screens.Shake_RIGHT_HealthBar = ComponentOf<engine::TweenAnimation>(Screens.HealthBar_Player2);
+    Missions.InitializeMissions(Series::Forest_Series);
+    Fight.Screens.Shake_LEFT_HealthBar = ComponentOf<engine::TweenAnimation>(bars.HealthBar_Player1);
+    Fight.Screens.Shake_RIGHT_HealthBar = ComponentOf<engine::TweenAnimation>(bars.HealthBar_Player2);
     GVM::CurrentSeries = Series::Desert_Series;
 
     SubscribeSceneLoaded();
     InitializeMultiplayerMenu();
-    InitializeChallenges();
+    ChallengeBoard.InitializeChallenges();
 
     // The developer shortcut presses the fight button, unless a press already opened the menu.
     if (isDebugModeGoFastFromMenu && fromFirstFrame) {
@@ -121,9 +116,7 @@ void MultiplayerManager::SetUpOnce(bool fromFirstFrame) {
 void MultiplayerManager::OnDisable() {
     NetworkBehaviourCallbacks::OnDisable();
     UnsubscribeSceneLoaded();
-    Tween_Victory.Kill();
-    Tween_Defeat.Kill();
-    Tween_Draw.Kill();
+    EndOfFight.KillResultPunches();
 }
 
 void MultiplayerManager::SubscribeSceneLoaded() {
@@ -159,7 +152,7 @@ void MultiplayerManager::ResetMultiplayerParameters() {
         items->ResetCountItemsFinishedLoadingItems_LocalPlayer();
         items->ResetCountItemsFinishedLoadingItems_OtherPlayer();
     }
-    Book.ResetGuards();
+    Fight.Book.ResetGuards();
 }
 
 // Operations run by name after a delay.
@@ -185,19 +178,108 @@ net::NetworkClient& MultiplayerManager::Client() const {
 
 bool MultiplayerManager::IsMasterClient() const { return Client().IsMasterClient(); }
 
-void MultiplayerManager::SetConnectionState(const char* term) { ShowTerm(Screens.ConnectionStateText, term); }
+void MultiplayerManager::SetConnectionState(const char* term) { match::ShowTerm(Screens.ConnectionStateText, term); }
 
-void MultiplayerManager::ShowTerm(const engine::Ref<engine::Text>& label, const char* term) {
-    engine::Text* text = label.Get();
-    if (!text) return;
-    if (auto* localized = text->gameObject().GetComponent<engine::LocalizedText>())
-        localized->SetTerm(term);
-    else
-        text->SetText(engine::Localization::GetTranslation(term));
+// ---- the fight-mode menu's opening ------------------------------------------------------------
+
+void MultiplayerManager::StartMultiplayerManager() {
+    if (instance.Get() == this) SetUpOnce(false);
+    InitializeMultiplayerMenu();
+    ChallengeBoard.Load_Update_PlayerChallengesData();
+    ChallengeBoard.NumChallengesCompleted = 0;
+    if (Screens.CanvasComponent_MultiplayerMenu) Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);
+    if (isDebugModeGoFastFromMenu) {
+        Menu.OnClick_Button_Mode_Online_1v1();
+        return;
+    }
+    if (Round.isGoingToNextMission) {
+        // Straight into the mission, from the loading screen the way back left up.
+        SetShown(Screens.LoadingScreen, true);
+        SetShown(Screens.LoadingCircle, true);
+        Missions.OnClick_Button_Play_Mission();
+        return;
+    }
+    StartCoroutine(Menu.Coroutine_LoadFightModeSelectionScene());
 }
 
-void MultiplayerManager::SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
+void MultiplayerManager::InitializeMultiplayerMenu() {
+    if (Screens.CanvasComponent_MultiplayerMenu) Screens.CanvasComponent_MultiplayerMenu->SetEnabled(false);
+    const MatchScreens& s = Screens;
+    const FightModeMenuScreens& menu = Menu.Screens;
+    const LobbyScreens& lobby = Online.Screens;
+    const EndOfFightScreens& end = EndOfFight.Screens;
+    const FightBarScreens& bars = Fight.Screens;
+    const ChallengeScreens& challenges = ChallengeBoard.Screens;
+    for (const engine::Ref<engine::GameObject>* hidden :
+         {&s.ConnectionStateParent, &lobby.Popup_OpponentFound, &menu.Popup_ErrorLobby, &s.LoadingScreen,
+          &s.LoadingCircle, &s.InGameUI, &s.IntroInGame, &s.GetReady, &s.Fight, &bars.HealthBarsParentGrp,
+          &end.VictoryCameraOrigin, &end.EndGame_Screen, &end.EndGame_MenuRewards, &end.EndGame_MenuNext,
+          &end.EndGame_Victory, &end.EndGame_Defeat, &end.EndGame_Draw, &end.Popup_Rematch, &end.RewardUI,
+          &end.Popup_ErrorRewardVideoNoInternet, &lobby.Button_Back_Lobby, &menu.CanvasFightModeSelection,
+          &challenges.Popup_ChallengeCompletedReward, &end.Popup_RateTheGame, &menu.Missions_MainMenu})
+        SetShown(*hidden, false);
+    SetShown(menu.Missions_Menu_ChooseSeries, true);
+    for (const engine::Ref<engine::GameObject>* hidden :
+         {&menu.Series_ScrollMenu, &menu.Series_Scroll_Desert, &menu.Series_Scroll_Forest, &end.TimesUp,
+          &end.EndGame_UnlockSeries, &menu.Popup_OnlineMode_NotAvailable, &menu.Popup_OnlineMode_Error_NotLatestVersion,
+          &lobby.Popup_PlayerFound_Player2, &s.Popup_OpponentLeftTheMatch, &end.Popup_ReceiveReward})
+        SetShown(*hidden, false);
+}
+
+// ---- every road out ------------------------------------------------------------------------------
+
+void MultiplayerManager::OnDisconnected(net::DisconnectCause cause) {
+    if (instance.Get() != this) return;
+    // The service going away ends the match for both: whatever a player leaving just
+    // before had started (the end of the fight waits on its popup before it books
+    // anything) stops below, and the player is told the connection failed.
+    if (cause == net::DisconnectCause::ServerShutdown) Round.hasConnectionError = true;
+    Online.StopCountdowns();
+    Fight.Coroutine_UpdateTimerInGame.Stop();
+    Coroutine_DelayShowUIInGame.Stop();
+    // Online: nor does the lobby go on, a delayed matchmaking join, or a late answer of
+    // the remote settings.
+    Online.StopLobby();
+    // A start or an intro under way would go on into a fight that no longer exists.
+    gameStartRoutine_.Stop();
+    introRoutine_.Stop();
+    // Nor does a reward choice open on the way back.
+    endOfGameRoutine_.Stop();
+    // No hit is booked from here on.
+    if (!IsAtLeast(Phase(), MatchPhase::Leaving)) SetPhase(MatchPhase::Leaving);
+    WayBack.Start();
+}
+
+void MultiplayerManager::OnInstantiateFailed(const net::SpawnRefusal& refusal) {
+    if (instance.Get() != this) return;
+    const PlayerManager* own = Context.LocalPlayerManager.Get();
+    const net::NetworkView* ownView = own ? own->networkView() : nullptr;
+    bool ownFighter = false;
+    if (refusal.viewId != 0)
+        ownFighter = ownView && ownView->ViewID() == refusal.viewId;
+    else if (!refusal.templateName.empty())
+        ownFighter = refusal.templateName == match::kPlayerTemplate;
+    else
+        // The client could not tell which spawn it was: while the match loads, the
+        // device's fighter is the only one it makes.
+        ownFighter = GVM::CurrentGameState == GameState::MultiplayerLoading;
+    // A refused shot or lobby opponent exists here only, and the fight goes on without it.
+    if (!ownFighter) return;
+    engine::LogWarning("Match: the service refused this device's fighter; leaving the room");
+    Round.hasConnectionError = true;
+    // From here no hit is booked and no end of the fight runs.
+    if (!IsAtLeast(Phase(), MatchPhase::Leaving)) SetPhase(MatchPhase::Leaving);
+    DisconnectPhoton();
+}
+
+// ---- developer hits ------------------------------------------------------------
+
+void MultiplayerManager::Debug_HIT_PLAYER_1() {
+    if (PlayerCombat* own = GVM::LocalPlayerCombatInstance.Get()) own->PlayerGetHit();
+}
+
+void MultiplayerManager::Debug_HIT_PLAYER_2() {
+    if (PlayerCombat* opponent = GVM::OpponentPlayerCombatInstance.Get()) opponent->PlayerGetHit();
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "game/managers/CustomisationManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/match/MatchUi.h"
 #include "game/managers/PauseManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
@@ -29,6 +30,7 @@ namespace game {
 namespace {
 
 using GVM = GlobalVariablesManager;
+using match::SetShown;
 
 // The ground under a spawn point is looked for this far straight down.
 constexpr float kPlacingRayLength = 5;
@@ -80,7 +82,7 @@ engine::Routine MultiplayerManager::GameStart_Part1() {
         co_return;
     }
 
-    if (PlayerManager* own = LocalPlayerManager.Get())
+    if (PlayerManager* own = Context.LocalPlayerManager.Get())
         co_await DressAndWait(*own, false);
     else
         engine::LogError("Match: no own fighter to dress; the start goes on without it");
@@ -136,8 +138,8 @@ void MultiplayerManager::TeleportPlayersAndAI_OnMasterOnly() {
     const GameState state = GVM::CurrentGameState;
     // On 1 the master takes the second spot.
     const bool swapped = engine::Random::Range(0, 2) == 1;
-    engine::GameObject* ownSpot = (swapped ? Screens.SpawnPositionPlayer2 : Screens.SpawnPositionPlayer1).Get();
-    engine::GameObject* otherSpot = (swapped ? Screens.SpawnPositionPlayer1 : Screens.SpawnPositionPlayer2).Get();
+    engine::GameObject* ownSpot = (swapped ? Context.SpawnPositionPlayer2 : Context.SpawnPositionPlayer1).Get();
+    engine::GameObject* otherSpot = (swapped ? Context.SpawnPositionPlayer1 : Context.SpawnPositionPlayer2).Get();
     if (!ownSpot || !otherSpot) {
         engine::LogError("Match: the match manager has no spawn points; the fighters cannot be placed");
         return;
@@ -156,7 +158,7 @@ void MultiplayerManager::TeleportPlayersAndAI_OnMasterOnly() {
             engine::LogWarning("Match: no ground under " + otherSpot->name() + "; no computer opponent");
     }
 
-    PlayerManager* own = LocalPlayerManager.Get();
+    PlayerManager* own = Context.LocalPlayerManager.Get();
     if (own) {
         if (GroundUnder(ownPosition, &hit))
             own->transform().SetPositionAndRotation(hit.point, ownRotation);
@@ -187,7 +189,7 @@ void MultiplayerManager::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer(engi
                            std::string(ToString(GVM::CurrentGameState)) + "; ignored");
         return;
     }
-    if (PlayerManager* own = LocalPlayerManager.Get()) {
+    if (PlayerManager* own = Context.LocalPlayerManager.Get()) {
         own->transform().SetPositionAndRotation(Position, Rotation.Normalized());
         PlaceCameraBehind(own->transform());
     }
@@ -195,7 +197,7 @@ void MultiplayerManager::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer(engi
 }
 
 void MultiplayerManager::PlaceCameraBehind(const engine::Transform& fighter) {
-    engine::GameObject* camera = Screens.PlayerCamera.Get();
+    engine::GameObject* camera = Context.PlayerCamera.Get();
     if (!camera) return;
     camera->transform().SetPositionAndRotation(
         fighter.position() - fighter.forward() * kCameraDistanceBehind + engine::Vector3::Up() * kCameraHeight,
@@ -218,7 +220,7 @@ engine::Routine MultiplayerManager::GameStart_Part2() {
     if (isDebugModeGoFastFromMenu && IsMasterClient() && view) match::Send(*view, match::manager::RPC_StartFight);
     if (AudioManager* audio = match::Audio()) audio->StopMusic_Menu();
     if (!IsMasterClient() && !UseWaitingLobbyForOnline) {
-        FadeToBlack(0.75f);
+        Fades.FadeToBlack(0.75f);
         co_await Wait075sec;
     }
 
@@ -227,7 +229,7 @@ engine::Routine MultiplayerManager::GameStart_Part2() {
     co_await Wait1sec;
 
     ShowFightInterface();
-    FadeToWhite(0.75f);
+    Fades.FadeToWhite(0.75f);
     co_await Wait1sec;
 
     SetShown(Screens.IntroInGame, true);
@@ -247,21 +249,7 @@ void MultiplayerManager::ShowFightInterface() {
     SetShown(Screens.LoadingScreen, false);
     SetShown(Screens.ConnectionStateParent, false);
     SetShown(Screens.LoadingCircle, false);
-    SetShown(Screens.Button_Back_Lobby, false);
-}
-
-void MultiplayerManager::InitializeCombatParameters() {
-    Book.Player1Master.Health = MaxHealth;
-    Book.Player2.Health = MaxHealth;
-    const bool master = IsMasterClient();
-    Player1Master_Combat = master ? GVM::LocalPlayerCombatInstance : GVM::OpponentPlayerCombatInstance;
-    Player2_Combat = master ? GVM::OpponentPlayerCombatInstance : GVM::LocalPlayerCombatInstance;
-    SetPhase(MatchPhase::Fighting);
-    if (!master) return;
-    if (net::NetworkView* view = networkView()) {
-        match::Send(*view, match::manager::RPC_UpdateHealthBars, true, Book.Player1Master.Health);
-        match::Send(*view, match::manager::RPC_UpdateHealthBars, false, Book.Player2.Health);
-    }
+    SetShown(Online.Screens.Button_Back_Lobby, false);
 }
 
 void MultiplayerManager::RPC_StartFight() {
@@ -297,9 +285,8 @@ void MultiplayerManager::RPC_StartFight() {
 engine::Routine MultiplayerManager::Delayed_HideFight_ShowUIGame() {
     co_await Wait1sec;
     SetShown(Screens.Fight, false);
-    EnableHeathBars(true);
-    Coroutine_UpdateTimerInGame.Stop();
-    Coroutine_UpdateTimerInGame = StartCoroutine(UpdateTimerInGame());
+    Fight.EnableHeathBars(true);
+    Fight.RestartTimer();
 
     co_await Wait1sec;
     if (PauseManager* pause = PauseManager::instance.Get()) pause->SetButtonPauseIsShowing(true);

@@ -1,9 +1,13 @@
-// The manager's remote calls (wire formats in MatchProtocol.h) and its reactions to the
-// client's connection, lobby and room notifications.
+// The manager's remote calls (wire formats in MatchProtocol.h), its reactions to the
+// client's connection, lobby and room notifications, and the road of a fight against the
+// computer, which takes the online road with the client offline: the device is the master
+// and player one, the computer player two.
 #include "engine/core/Log.h"
 #include "game/managers/CustomisationManager.h"
+#include "game/managers/GameStateLog.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/match/MatchUi.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
 #include "net/NetworkClient.h"
@@ -12,6 +16,7 @@ namespace game {
 
 namespace {
 using GVM = GlobalVariablesManager;
+using match::SetShown;
 }
 
 void MultiplayerManager::RegisterRemoteCalls() {
@@ -80,18 +85,18 @@ void MultiplayerManager::LobbyStep() {
         return;
     }
     // Every other state (online, and the developer's free-roaming room) matchmakes here.
-    OnlineLobbyStep();
+    Online.OnlineLobbyStep();
 }
 
 void MultiplayerManager::OnJoinedRoom() {
-    GVM::CurrentCamera = Screens.PlayerCamera;
-    GVM::CurrentCameraLockOn = Screens.PlayerCameraLockOn;
+    GVM::CurrentCamera = Context.PlayerCamera;
+    GVM::CurrentCameraLockOn = Context.PlayerCameraLockOn;
     ResetMultiplayerParameters();
 
     if (GVM::isDebug) {
         // A developer start: the own fighter roams free, no scene and no readiness.
         InstantiatePlayer();
-        if (PlayerManager* own = LocalPlayerManager.Get()) {
+        if (PlayerManager* own = Context.LocalPlayerManager.Get()) {
             own->SetInputIsEnabled(true);
             own->SetCanvasPlayerIsShowing(true);
         }
@@ -99,7 +104,7 @@ void MultiplayerManager::OnJoinedRoom() {
             engine::GameObject* opponent =
                 Client().Instantiate(match::kPlayerVariantAITemplate, match::kDebugOpponentSpawnPosition,
                                      engine::Quaternion::LookRotation(engine::Vector3::Back(), engine::Vector3::Up()));
-            if (PlayerManager* own = LocalPlayerManager.Get(); own && opponent)
+            if (PlayerManager* own = Context.LocalPlayerManager.Get(); own && opponent)
                 if (PlayerMovement* movement = own->PlayerMovement.Get())
                     movement->EnableLookAnimator(true, &opponent->transform());
         }
@@ -113,7 +118,49 @@ void MultiplayerManager::OnJoinedRoom() {
         return;
     }
     // An online room: the waiting lobby or the joiner's popup start here.
-    OnJoinedOnlineRoom();
+    Online.OnJoinedOnlineRoom();
+}
+
+// ---- fight against the computer ----------------------------------------------------------
+
+engine::Routine MultiplayerManager::Play_VS_AI() {
+    // A next mission keeps the loading screen up and skips both fades; the waits stay.
+    if (!Round.isGoingToNextMission) Fades.FadeToBlack(0.5f);
+    co_await Wait05sec;
+
+    SetShown(Menu.Screens.CanvasFightModeSelection, false);
+    SetShown(Menu.Screens.MainMenu_ModeSelection, false);
+    SetShown(Screens.ConnectionStateParent, true);
+    SetShown(Screens.LoadingScreen, true);
+    SetConnectionState("Interface_LOADING");
+    SetGameState(GameState::VS_AI_InGame);
+    SetShown(Screens.LoadingCircle, true);
+    co_await Wait05sec;
+
+    if (!Round.isGoingToNextMission) Fades.FadeToWhite(0.5f);
+    co_await Wait075sec;
+
+    UseOfflineMode();
+}
+
+void MultiplayerManager::UseOfflineMode() {
+    net::NetworkClient& client = Client();
+    if (client.OfflineMode()) {
+        // Only a disconnection ends offline mode; without one there is no new connection report.
+        engine::LogWarning("Match: the client is already offline; no new connection starts");
+        return;
+    }
+    client.SetOfflineMode(true);
+}
+
+void MultiplayerManager::InstantiatePlayer() {
+    engine::GameObject* fighter = Client().Instantiate(match::kPlayerTemplate, match::kOwnFighterSpawnPosition,
+                                                       engine::Quaternion::Identity(), 0, {});
+    if (!fighter) {
+        engine::LogError("Match: the own fighter could not be spawned");
+        return;
+    }
+    Context.LocalPlayerManager = engine::Ref<PlayerManager>(fighter->GetComponent<PlayerManager>());
 }
 
 }  // namespace game

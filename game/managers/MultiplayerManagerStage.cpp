@@ -6,6 +6,7 @@
 #include "game/managers/GameStateLog.h"
 #include "game/managers/MatchProtocol.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/match/MatchUi.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkPlayer.h"
 #include "net/NetworkView.h"
@@ -20,6 +21,8 @@ using GVM = GlobalVariablesManager;
 bool IsStageState(GameState state) {
     return state == GameState::VS_AI_InGame || state == GameState::MultiplayerLoading;
 }
+
+using match::SetShown;
 
 std::string StateName() { return ToString(GVM::CurrentGameState); }
 
@@ -45,9 +48,9 @@ engine::Routine MultiplayerManager::Coroutine_StartLoadGame_Multiplayer() {
     SetGameState(GameState::MultiplayerLoading);
     SetShown(Screens.ConnectionStateParent, true);
     if (!IsMasterClient()) {
-        SetShown(Screens.Popup_PlayerFound_Player2, false);
-        SetShown(Screens.Button_Back_Lobby, false);
-        Coroutine_TimerOpponentFound_Player2.Stop();
+        SetShown(Online.Screens.Popup_PlayerFound_Player2, false);
+        SetShown(Online.Screens.Button_Back_Lobby, false);
+        Online.Coroutine_TimerOpponentFound_Player2.Stop();
     }
 
     if (UseWaitingLobbyForOnline) {
@@ -55,11 +58,11 @@ engine::Routine MultiplayerManager::Coroutine_StartLoadGame_Multiplayer() {
             // The lobby fighter and the sparring computer go on both devices.
             net::NetworkClient& client = Client();
             client.DestroyPlayerObjects(client.LocalPlayer().ActorNumber());
-            FadeToBlack(0.1f);
+            Fades.FadeToBlack(0.1f);
             co_await Wait01sec;
             SetShown(Screens.LoadingScreen, true);
             co_await engine::NextFrame();
-            FadeToWhite(0.1f);
+            Fades.FadeToWhite(0.1f);
             co_await Wait01sec;
             co_await engine::NextFrame();
         } else {
@@ -94,10 +97,8 @@ void MultiplayerManager::onSceneLoaded(engine::Scene scene, engine::LoadSceneMod
         return;
     }
     // The menu backdrop after a fight on another decor: once per process.
-    if (scene.name == match::kMenuBackdropScene && state == GameState::Menu && !hasAlreadyFirstFade) {
-        fadeRoutine_ = StartCoroutine(FirstFadeToWhite());
-        hasAlreadyFirstFade = true;
-    }
+    if (scene.name == match::kMenuBackdropScene && state == GameState::Menu && !Fades.hasAlreadyFirstFade)
+        Fades.StartFirstFadeOnce();
 }
 
 void MultiplayerManager::LoadAndConfigureDecor() {

@@ -52,7 +52,7 @@ protected:
 TEST_F(StageScenesTest, GroundUnderBothSpawnPointsOnEveryDecor) {
     for (const char* decor : game::match::kDecorScenes) {
         game::MultiplayerManager& mm = LoadStage(decor);
-        for (GameObject* spawn : {mm.Screens.SpawnPositionPlayer1.Get(), mm.Screens.SpawnPositionPlayer2.Get()}) {
+        for (GameObject* spawn : {mm.Context.SpawnPositionPlayer1.Get(), mm.Context.SpawnPositionPlayer2.Get()}) {
             ASSERT_NE(spawn, nullptr);
             RaycastHit hit;
             ASSERT_TRUE(Physics::Raycast(spawn->transform().position(), Vector3::Down(), kPlacingRayLength,
@@ -69,8 +69,8 @@ TEST_F(StageScenesTest, GroundUnderBothSpawnPointsOnEveryDecor) {
 
 TEST_F(StageScenesTest, SpawnPointsFaceEachOther) {
     game::MultiplayerManager& mm = LoadStage("Decor_Desert");
-    Transform& one = mm.Screens.SpawnPositionPlayer1->transform();
-    Transform& two = mm.Screens.SpawnPositionPlayer2->transform();
+    Transform& one = mm.Context.SpawnPositionPlayer1->transform();
+    Transform& two = mm.Context.SpawnPositionPlayer2->transform();
     Vector3 oneToTwo = (two.position() - one.position()).Normalized();
     EXPECT_GT(Vector3::Dot(one.forward(), oneToTwo), 0.99f);
     EXPECT_LT(Vector3::Dot(two.forward(), oneToTwo), -0.99f);
@@ -80,8 +80,8 @@ TEST_F(StageScenesTest, PathFindingReachesAcrossTheStageOnEveryDecor) {
     for (const char* decor : game::match::kDecorScenes) {
         game::MultiplayerManager& mm = LoadStage(decor);
         ASSERT_TRUE(NavMesh::Scan()) << decor;
-        Vector3 a = mm.Screens.SpawnPositionPlayer1->transform().position();
-        Vector3 b = mm.Screens.SpawnPositionPlayer2->transform().position();
+        Vector3 a = mm.Context.SpawnPositionPlayer1->transform().position();
+        Vector3 b = mm.Context.SpawnPositionPlayer2->transform().position();
         Vector3 onMesh;
         ASSERT_TRUE(NavMesh::SamplePosition(a, 2.0f, &onMesh)) << decor;
         EXPECT_NEAR(onMesh.x, a.x, 0.5f);

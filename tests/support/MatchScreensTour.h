@@ -18,6 +18,9 @@ namespace matchtest {
 inline void TourMatchScreens(game::MultiplayerManager& mm, const std::function<void(const std::string&)>& visit) {
     using Ref = engine::Ref<engine::GameObject>;
     game::MatchScreens& s = mm.Screens;
+    game::EndOfFightScreens& end = mm.EndOfFight.Screens;
+    game::FightBarScreens& bars = mm.Fight.Screens;
+    game::LobbyScreens& lobby = mm.Online.Screens;
     auto show = [](std::initializer_list<const Ref*> objects) {
         for (const Ref* o : objects)
             if (*o) (*o)->SetActive(true);
@@ -30,11 +33,11 @@ inline void TourMatchScreens(game::MultiplayerManager& mm, const std::function<v
         s.ConnectionStateText->gameObject().GetComponent<engine::LocalizedText>()->SetTerm(term);
     };
     auto rewards = [&] {
-        s.Reward_Exp_Text->SetText("100");
-        s.Reward_Gold_Text->SetText("100");
-        s.Reward_MultipliedGold_Text->SetText("300");
-        show({&s.EndGame_Screen, &s.EndGame_MenuRewards, &s.RewardUI, &s.Button_Reward_NormalGold,
-              &s.Button_Reward_MultipliedGold});
+        end.Reward_Exp_Text->SetText("100");
+        end.Reward_Gold_Text->SetText("100");
+        end.Reward_MultipliedGold_Text->SetText("300");
+        show({&end.EndGame_Screen, &end.EndGame_MenuRewards, &end.RewardUI, &end.Button_Reward_NormalGold,
+              &end.Button_Reward_MultipliedGold});
     };
     struct Screen {
         const char* name;
@@ -54,35 +57,35 @@ inline void TourMatchScreens(game::MultiplayerManager& mm, const std::function<v
         {"loading", [&] { show({&s.LoadingScreen, &s.LoadingCircle, &s.ConnectionStateParent}); status("Interface_LOADING"); }},
         {"match loading", [&] { show({&s.LoadingScreen, &s.ConnectionStateParent}); status("Interface_MATCH_WILL_SOON_START"); }},
         {"waiting lobby", [&] {
-             show({&s.InGameUI, &s.HealthBarsParentGrp, &s.ConnectionStateParent, &s.LoadingCircle});
+             show({&s.InGameUI, &bars.HealthBarsParentGrp, &s.ConnectionStateParent, &s.LoadingCircle});
              status("Interface_SEARCHING_FOR_PLAYERS");
-             s.TimerInGame_Text->SetText("--");
+             bars.TimerInGame_Text->SetText("--");
          }},
-        {"opponent found", [&] { show({&s.Popup_OpponentFound}); }},
-        {"waiting for the master", [&] { show({&s.LoadingScreen, &s.Popup_PlayerFound_Player2, &s.Button_Back_Lobby}); }},
+        {"opponent found", [&] { show({&lobby.Popup_OpponentFound}); }},
+        {"waiting for the master", [&] { show({&s.LoadingScreen, &lobby.Popup_PlayerFound_Player2, &lobby.Button_Back_Lobby}); }},
         {"get ready", [&] { show({&s.InGameUI, &s.IntroInGame, &s.GetReady}); }},
         {"fight", [&] {
-             show({&s.InGameUI, &s.HealthBarsParentGrp});
-             s.Player1_Name_Text->SetText("Player");
-             s.Player2_Name_Text->SetText("CPU");
+             show({&s.InGameUI, &bars.HealthBarsParentGrp});
+             bars.Player1_Name_Text->SetText("Player");
+             bars.Player2_Name_Text->SetText("CPU");
          }},
-        {"opponent left", [&] { show({&s.InGameUI, &s.HealthBarsParentGrp, &s.Popup_OpponentLeftTheMatch}); }},
-        {"time's up", [&] { show({&s.EndGame_Screen, &s.EndGame_Defeat, &s.TimesUp}); }},
-        {"victory and rewards", [&] { show({&s.EndGame_Victory}); rewards(); }},
-        {"defeat and rewards", [&] { show({&s.EndGame_Defeat}); rewards(); }},
-        {"draw and rewards", [&] { show({&s.EndGame_Draw}); rewards(); }},
+        {"opponent left", [&] { show({&s.InGameUI, &bars.HealthBarsParentGrp, &s.Popup_OpponentLeftTheMatch}); }},
+        {"time's up", [&] { show({&end.EndGame_Screen, &end.EndGame_Defeat, &end.TimesUp}); }},
+        {"victory and rewards", [&] { show({&end.EndGame_Victory}); rewards(); }},
+        {"defeat and rewards", [&] { show({&end.EndGame_Defeat}); rewards(); }},
+        {"draw and rewards", [&] { show({&end.EndGame_Draw}); rewards(); }},
         // The tripled button's click hid the choice before the popup opened.
         {"no video", [&] {
-             show({&s.EndGame_Screen, &s.EndGame_Victory, &s.EndGame_MenuRewards});
+             show({&end.EndGame_Screen, &end.EndGame_Victory, &end.EndGame_MenuRewards});
              mm.ShowPopupError_RewardVideo_NoInternetConnection();
          }},
         {"tripled gold received", [&] {
-             show({&s.EndGame_Screen, &s.EndGame_Victory, &s.Popup_ReceiveReward});
-             s.Popup_ReceiveReward_AmountReward->SetText("300");
+             show({&end.EndGame_Screen, &end.EndGame_Victory, &end.Popup_ReceiveReward});
+             end.Popup_ReceiveReward_AmountReward->SetText("300");
          }},
-        {"next mission", [&] { show({&s.EndGame_Screen, &s.EndGame_Victory, &s.EndGame_MenuNext}); }},
+        {"next mission", [&] { show({&end.EndGame_Screen, &end.EndGame_Victory, &end.EndGame_MenuNext}); }},
         {"forest series unlocked", [&] {
-             show({&s.EndGame_Screen, &s.EndGame_Victory, &s.EndGame_UnlockSeries, &s.EndGame_Unlock_Forest_Button});
+             show({&end.EndGame_Screen, &end.EndGame_Victory, &end.EndGame_UnlockSeries, &end.EndGame_Unlock_Forest_Button});
          }},
     };
     for (const Screen& screen : screens) {

@@ -85,7 +85,7 @@ TEST_F(DeveloperFightTest, FromTheDeveloperStartToTheEndScreenAndTheSavedReward)
     // The computer knocks the idle human out, or the 99 s timer runs out.
     ASSERT_TRUE(RunUntil([&] { return GVM::CurrentGameState == GameState::VS_AI_EndGame; }, 110));
     ASSERT_TRUE(
-        RunUntil([&] { return mm->Screens.EndGame_Screen && mm->Screens.EndGame_Screen->activeInHierarchy(); }, 5))
+        RunUntil([&] { return mm->EndOfFight.Screens.EndGame_Screen && mm->EndOfFight.Screens.EndGame_Screen->activeInHierarchy(); }, 5))
         << "the end screen shows";
     ASSERT_TRUE(RunUntil([] { return GVM::CurrentGameState == GameState::Menu; }, 15))
         << "the scripted reward choice leads back to the menu";
@@ -124,7 +124,7 @@ TEST_F(DeveloperFightTest, TheEasyComputerKnocksOutAHumanThatRanAndStopped) {
         ASSERT_NE(mm, nullptr);
 
         ASSERT_TRUE(RunUntil([] { return GVM::CurrentGameState == GameState::VS_AI_EndGame; }, 110));
-        EXPECT_LE(mm->Book.Player1Master.Health, 0.0f) << "a knock-out, not a time-out";
+        EXPECT_LE(mm->Fight.Book.Player1Master.Health, 0.0f) << "a knock-out, not a time-out";
         EXPECT_LT(Time::GameTime(), 70.0f) << "near 45 s, as against a human that never moved";
     }
 }

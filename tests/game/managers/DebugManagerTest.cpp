@@ -53,11 +53,11 @@ TEST_F(DebugPanelTest, CompleteMissionLogsTheIndexBeforeItsIncreaseAndCompletesT
     LogCapture log;
     debug->OnClick_Button_Test4();
     EXPECT_TRUE(log.Contains("SetMissionCompleted(DebugMissionIndex) = 0"));
-    EXPECT_TRUE(missions::IsSet(mm.Progress.Dictionary_Missions_Completed_Desert, 1));
-    EXPECT_TRUE(missions::IsSet(mm.Progress.Dictionary_Missions_Unlocked_Desert, 2));
+    EXPECT_TRUE(missions::IsSet(mm.Missions.Dictionary_Missions_Completed_Desert, 1));
+    EXPECT_TRUE(missions::IsSet(mm.Missions.Dictionary_Missions_Unlocked_Desert, 2));
     debug->OnClick_Button_Test4();
     EXPECT_TRUE(log.Contains("SetMissionCompleted(DebugMissionIndex) = 1"));
-    EXPECT_TRUE(missions::IsSet(mm.Progress.Dictionary_Missions_Completed_Desert, 2));
+    EXPECT_TRUE(missions::IsSet(mm.Missions.Dictionary_Missions_Completed_Desert, 2));
     EXPECT_EQ(debug->DebugMissionIndex, 2);
 }
 
@@ -68,8 +68,8 @@ TEST_F(DebugPanelTest, GoldAndChallengeShortcuts) {
     debug->OnClick_Button_Test3();
     EXPECT_EQ(currency->GetCurrentPlayerGold(), gold + 1000);
     for (int i = 0; i < 12; ++i) debug->OnClick_Button_Test5();
-    EXPECT_EQ(mm.Progress.Dictionary_Challenges_Play10Battles[Challenges::Challenge_DesertMidday], 10);
-    EXPECT_EQ(mm.Progress.Dictionary_Challenges_Win10Battles[Challenges::Challenge_DesertMidday], 10);
+    EXPECT_EQ(mm.ChallengeBoard.Dictionary_Challenges_Play10Battles[Challenges::Challenge_DesertMidday], 10);
+    EXPECT_EQ(mm.ChallengeBoard.Dictionary_Challenges_Win10Battles[Challenges::Challenge_DesertMidday], 10);
 }
 
 TEST_F(DebugPanelTest, DeleteTheSaveFile) {

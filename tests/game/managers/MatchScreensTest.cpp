@@ -52,7 +52,7 @@ TEST_F(MatchScreensTest, EveryScreenPassesTheScreenCheckInEveryLanguageAndShape)
 TEST_F(MatchScreensTest, EachModeCardIsTheHitAtItsCentreOverThePagesPicture) {
     MultiplayerManager& mm = CreateManager();
     mm.StartMultiplayerManager();
-    ASSERT_GE(StepUntil([&] { return mm.Screens.MainMenu_ModeSelection->activeInHierarchy(); }, 120), 0);
+    ASSERT_GE(StepUntil([&] { return mm.Menu.Screens.MainMenu_ModeSelection->activeInHierarchy(); }, 120), 0);
     Runtime::Run(60);  // the fade has gone
     for (Vector2 screen : kScreens)
         for (const char* name : {"Button_QuickFight", "Button_Mode_VS_AI_Missions", "Button_Challenges",
@@ -64,8 +64,8 @@ TEST_F(MatchScreensTest, EachModeCardIsTheHitAtItsCentreOverThePagesPicture) {
     // A click at the missions card's centre opens the missions.
     GameObject* missions = UILayout::HitTest(Centre(*Named("Button_Mode_VS_AI_Missions"), kScreens[0]), kScreens[0]);
     ASSERT_TRUE(missions && missions->GetComponent<Button>()->Press());
-    EXPECT_EQ(mm.CurrentMenu, MultiplayerManager::Menus::MissionsMenu_ChooseSeries);
-    EXPECT_TRUE(mm.Screens.Button_Series_Forest->activeInHierarchy());
+    EXPECT_EQ(mm.Menu.CurrentMenu, MultiplayerManager::Menus::MissionsMenu_ChooseSeries);
+    EXPECT_TRUE(mm.Missions.Screens.Button_Series_Forest->activeInHierarchy());
 }
 
 TEST_F(MatchScreensTest, MissionButtonsShowLockedOpenWonAndSelected) {
@@ -100,7 +100,7 @@ TEST_F(MatchScreensTest, MissionButtonsShowLockedOpenWonAndSelected) {
     }
     EXPECT_NE(openSprite, Named("Button_Mission_Desert_1")->GetComponent<Button_Mission>()->SpriteCompleted)
         << "a won mission looks like an open one";
-    EXPECT_TRUE(mm.Screens.Play_Button_Mission->Button->interactable()) << "mission 4 follows a won mission 3";
+    EXPECT_TRUE(mm.Missions.Screens.Play_Button_Mission->Button->interactable()) << "mission 4 follows a won mission 3";
 }
 
 TEST_F(MatchScreensTest, TheLockableSelectionButtonShowsItsLockedOrOpenLook) {
@@ -124,7 +124,7 @@ TEST_F(MatchScreensTest, TheLockableSelectionButtonShowsItsLockedOrOpenLook) {
     ASSERT_NE(desert, nullptr);
     EXPECT_TRUE(desert->Button->interactable());
     EXPECT_FALSE(desert->LockedUI->activeSelf());
-    EXPECT_FALSE(mm.Screens.Image_Button_Series_Forest->color() == Color::White()) << "a new player's forest is grey";
+    EXPECT_FALSE(mm.Missions.Screens.Image_Button_Series_Forest->color() == Color::White()) << "a new player's forest is grey";
 }
 
 TEST_F(MatchScreensTest, TheSeriesTitleAndTheStatusLineFollowALanguageChangeWhileShown) {
@@ -139,8 +139,8 @@ TEST_F(MatchScreensTest, TheSeriesTitleAndTheStatusLineFollowALanguageChangeWhil
     ASSERT_EQ(mm.Screens.ConnectionStateText->text(), Localization::GetTranslation("Interface_CONNECTING"));
     ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
     EXPECT_EQ(mm.Screens.ConnectionStateText->text(), Localization::GetTranslation("Interface_CONNECTING"));
-    EXPECT_EQ(mm.Screens.SeriesNameText->text(), Localization::GetTranslation("GameMode_DESERT_SERIES"));
-    EXPECT_NE(mm.Screens.SeriesNameText->text(), "DESERT SERIES");
+    EXPECT_EQ(mm.Menu.Screens.SeriesNameText->text(), Localization::GetTranslation("GameMode_DESERT_SERIES"));
+    EXPECT_NE(mm.Menu.Screens.SeriesNameText->text(), "DESERT SERIES");
 }
 
 }  // namespace

@@ -97,9 +97,9 @@ TEST_F(MissionsTest, ANewPlayerHasMissionOneOfEachSeriesAndALockedForest) {
         EXPECT_FALSE(Mission(series, 1)->isLocked) << series;
         for (int n = 2; n <= 24; ++n) EXPECT_TRUE(Mission(series, n)->isLocked) << series << " " << n;
     }
-    EXPECT_TRUE(mm.Screens.Lock_Series_Forest->activeSelf());
-    EXPECT_EQ(mm.Screens.Image_Button_Series_Forest->color(), (Color{0.5f, 0.5f, 0.5f, 1}));
-    EXPECT_FALSE(mm.Screens.Button_Series_Forest->GetComponent<engine::Button>()->interactable());
+    EXPECT_TRUE(mm.Missions.Screens.Lock_Series_Forest->activeSelf());
+    EXPECT_EQ(mm.Missions.Screens.Image_Button_Series_Forest->color(), (Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_FALSE(mm.Missions.Screens.Button_Series_Forest->GetComponent<engine::Button>()->interactable());
 
     // Opening the desert series preselects its last open mission and allows play.
     mm.StartMultiplayerManager();
@@ -107,20 +107,20 @@ TEST_F(MissionsTest, ANewPlayerHasMissionOneOfEachSeriesAndALockedForest) {
     mm.OnClick_Button_Mode_VS_AI_Missions();
     mm.OnClick_Button_ChooseSeries(0);
     EXPECT_EQ(GVM::CurrentMissionIndex, 1);
-    EXPECT_TRUE(mm.Screens.Play_Button_Mission->Button->interactable());
-    EXPECT_EQ(mm.CurrentMenu, MultiplayerManager::Menus::MissionsMenu_ChooseMission);
-    EXPECT_EQ(mm.Screens.SeriesNameText->text(), Localization::GetTranslation("GameMode_DESERT_SERIES"));
+    EXPECT_TRUE(mm.Missions.Screens.Play_Button_Mission->Button->interactable());
+    EXPECT_EQ(mm.Menu.CurrentMenu, MultiplayerManager::Menus::MissionsMenu_ChooseMission);
+    EXPECT_EQ(mm.Menu.Screens.SeriesNameText->text(), Localization::GetTranslation("GameMode_DESERT_SERIES"));
     // The list sits so that the selected button's x plus the panel's x is 600.
-    const float panelX = mm.Screens.PanelScrollMissions->GetComponent<RectTransform>()->anchoredPosition().x;
+    const float panelX = mm.Missions.Screens.PanelScrollMissions->GetComponent<RectTransform>()->anchoredPosition().x;
     EXPECT_FLOAT_EQ(panelX + Mission("Desert", 1)->gameObject().GetComponent<RectTransform>()->anchoredPosition().x, 600);
     mm.OnClick_Button_Mission(2);
-    EXPECT_FALSE(mm.Screens.Play_Button_Mission->Button->interactable()) << "mission 2 needs mission 1 won";
+    EXPECT_FALSE(mm.Missions.Screens.Play_Button_Mission->Button->interactable()) << "mission 2 needs mission 1 won";
     // A locked button's click is ignored; back from the list returns to the series choice.
     Mission("Desert", 3)->OnClick_Button_Mission();
     EXPECT_EQ(GVM::CurrentMissionIndex, 2);
     mm.OnClick_Button_Back_ModeSelection();
-    EXPECT_EQ(mm.CurrentMenu, MultiplayerManager::Menus::MissionsMenu_ChooseSeries);
-    EXPECT_TRUE(mm.Screens.Missions_Menu_ChooseSeries->activeSelf());
+    EXPECT_EQ(mm.Menu.CurrentMenu, MultiplayerManager::Menus::MissionsMenu_ChooseSeries);
+    EXPECT_TRUE(mm.Menu.Screens.Missions_Menu_ChooseSeries->activeSelf());
 }
 
 TEST_F(MissionsTest, AWonMissionIsOneWriteWithTheFightsCountersAndOpensTheNext) {
@@ -135,25 +135,25 @@ TEST_F(MissionsTest, AWonMissionIsOneWriteWithTheFightsCountersAndOpensTheNext) 
     HitComputer(mm);  // the knock-out: the end of the fight runs at once
     ASSERT_EQ(GVM::CurrentGameState, GameState::VS_AI_EndGame);
     EXPECT_EQ(Writes() - before, 1) << "a kill between writes would keep the win and lose the mission";
-    EXPECT_TRUE((OnDisk<MissionMap>(MatchProgress::Key_Dictionary_Missions_Completed_Desert, {})[5]));
-    EXPECT_TRUE((OnDisk<MissionMap>(MatchProgress::Key_Dictionary_Missions_Unlocked_Desert, {})[6]));
+    EXPECT_TRUE((OnDisk<MissionMap>(MatchMissions::Key_Dictionary_Missions_Completed_Desert, {})[5]));
+    EXPECT_TRUE((OnDisk<MissionMap>(MatchMissions::Key_Dictionary_Missions_Unlocked_Desert, {})[6]));
     EXPECT_EQ(OnDisk<std::int32_t>(PlayerDataManager::Key_TotalNumberGamesPlayed, 0), 1);
     EXPECT_EQ(OnDisk<std::int32_t>(PlayerDataManager::Key_TotalNumberGamesWon, 0), 1);
 
     // The reward is its own single write: experience, level and gold together.
-    ASSERT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
     const long beforeReward = Writes();
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
     EXPECT_EQ(Writes() - beforeReward, 1);
     EXPECT_EQ(OnDisk<std::int32_t>(CurrencyManager::Key_CurrentPlayerGold, 0), 100);
     EXPECT_FLOAT_EQ(OnDisk<float>(PlayerDataManager::Key_CurrentPlayerExp, 0), 100);
     // The next-mission panel follows; its button goes straight to mission 6.
-    ASSERT_GE(StepUntil([&] { return mm.Screens.EndGame_MenuNext->activeInHierarchy(); }, 600), 0);
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.EndGame_MenuNext->activeInHierarchy(); }, 600), 0);
     ASSERT_TRUE(UI::PressButton("Button_EndGame_Next"));
     ASSERT_GE(StepUntil([&] { return mm.Coroutine_DelayShowUIInGame.IsRunning(); }, 2400), 0);
     EXPECT_EQ(GVM::CurrentMissionIndex, 6);
     EXPECT_FALSE(Mission("Desert", 6)->isLocked) << "the way back refreshed the buttons";
-    EXPECT_FALSE(mm.Screens.CanvasFightModeSelection->activeSelf()) << "no mode selection on the way";
+    EXPECT_FALSE(mm.Menu.Screens.CanvasFightModeSelection->activeSelf()) << "no mode selection on the way";
 }
 
 TEST_F(MissionsTest, TheDesertsLastMissionOpensTheForestWithItsAnimation) {
@@ -161,12 +161,12 @@ TEST_F(MissionsTest, TheDesertsLastMissionOpensTheForestWithItsAnimation) {
     GVM::CurrentSeries = Series::Desert_Series;
     GVM::CurrentMissionIndex = 24;
     WinMission(mm);
-    ASSERT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
-    ASSERT_GE(StepUntil([&] { return mm.Screens.EndGame_UnlockSeries->activeInHierarchy(); }, 600), 0);
-    EXPECT_FALSE(mm.Screens.EndGame_MenuNext->activeSelf());
-    ASSERT_GE(StepUntil([&] { return mm.Screens.EndGame_MenuNext->activeInHierarchy(); }, 600), 0);
-    EXPECT_FALSE(mm.Screens.EndGame_UnlockSeries->activeSelf());
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.EndGame_UnlockSeries->activeInHierarchy(); }, 600), 0);
+    EXPECT_FALSE(mm.EndOfFight.Screens.EndGame_MenuNext->activeSelf());
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.EndGame_MenuNext->activeInHierarchy(); }, 600), 0);
+    EXPECT_FALSE(mm.EndOfFight.Screens.EndGame_UnlockSeries->activeSelf());
     EXPECT_EQ(GVM::CurrentSeries, Series::Forest_Series);
     EXPECT_EQ(GVM::CurrentMissionIndex, 0);
     EXPECT_FALSE(data->Get_ForestSeriesIsUnlocked()) << "the refresh on the way back opens it";
@@ -176,16 +176,16 @@ TEST_F(MissionsTest, TheDesertsLastMissionOpensTheForestWithItsAnimation) {
     EXPECT_TRUE(OnDisk<bool>(PlayerDataManager::Key_ForestSeriesIsUnlocked, false));
     EXPECT_EQ(GVM::CurrentMissionIndex, 1);
     EXPECT_EQ(GVM::CurrentDecor, Decor::Decor_Forest);
-    EXPECT_FALSE(mm.Screens.Lock_Series_Forest->activeSelf());
+    EXPECT_FALSE(mm.Missions.Screens.Lock_Series_Forest->activeSelf());
 }
 
 TEST_F(MissionsTest, SavedRecordsLoadWithExtrasDroppedAndTheFixRunsOnce) {
-    SaveFile::Save(MatchProgress::Key_Dictionary_Missions_Completed_Desert, MissionMap{{12, true}, {99, true}});
-    SaveFile::Save(MatchProgress::Key_Dictionary_Missions_Unlocked_Desert, MissionMap{{13, true}, {99, true}});
+    SaveFile::Save(MatchMissions::Key_Dictionary_Missions_Completed_Desert, MissionMap{{12, true}, {99, true}});
+    SaveFile::Save(MatchMissions::Key_Dictionary_Missions_Unlocked_Desert, MissionMap{{13, true}, {99, true}});
     Application::SetVersion("1.6");
     MultiplayerManager& mm = CreateManager();
     EXPECT_FALSE(Mission("Desert", 13)->isLocked);
-    EXPECT_FALSE(mm.Progress.Dictionary_Missions_Unlocked_Desert.count(99));
+    EXPECT_FALSE(mm.Missions.Dictionary_Missions_Unlocked_Desert.count(99));
     EXPECT_TRUE(data->Get_ForestSeriesIsUnlocked()) << "desert 12 won under 1.6";
     EXPECT_TRUE(data->Get_FixUnlockForestSeries_Version1_51_hasBeenApplied());
     Application::SetVersion("1.0");
@@ -203,7 +203,7 @@ protected:
         ASSERT_GE(StepUntil([&] { return mm.Coroutine_DelayShowUIInGame.IsRunning(); }, 1200), 0);
         HoldComputer();
         for (int i = 0; i < 20; ++i) win ? HitComputer(mm) : HitOwnFighter(mm);
-        ASSERT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
+        ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
         ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
     }
     static void Counts(std::int32_t played, std::int32_t won) {
@@ -212,8 +212,8 @@ protected:
         challenges::FillZero(w);
         p[Challenges::Challenge_DesertSunset] = played;
         w[Challenges::Challenge_DesertSunset] = won;
-        SaveFile::Save(MatchProgress::Key_Play10Battles, p);
-        SaveFile::Save(MatchProgress::Key_Win10Battles, w);
+        SaveFile::Save(MatchChallenges::Key_Play10Battles, p);
+        SaveFile::Save(MatchChallenges::Key_Win10Battles, w);
     }
 };
 
@@ -231,7 +231,7 @@ TEST_F(ChallengesTest, ANewPlayerReadsZeroOfTenAndALossRaisesPlayedOnly) {
     EXPECT_FLOAT_EQ(e->ProgressChallenge_Play10_FillAmount->fillAmount(), 0.1f);
     EXPECT_EQ(GVM::CurrentDecor, Decor::Decor_Desert);
     EXPECT_EQ(mm.DecorToLoad, "Decor_Desert_Sunset");
-    EXPECT_EQ((OnDisk<challenges::Counters>(MatchProgress::Key_Play10Battles, {})[Challenges::Challenge_DesertSunset]), 1);
+    EXPECT_EQ((OnDisk<challenges::Counters>(MatchChallenges::Key_Play10Battles, {})[Challenges::Challenge_DesertSunset]), 1);
     EXPECT_EQ(Entry(Challenges::Challenge_DesertMidday)->ProgressChallenge_Play10_CountText->text(), "0/10");
 }
 
@@ -248,17 +248,17 @@ TEST_F(ChallengesTest, TheTenthPlayedAndWonPaysTwiceAndShowsTwoPopupsHalfASecond
     HitComputer(mm);
     EXPECT_EQ(Writes() - beforeEnd, 1) << "counters, both goals' gold and the fight's counts in one write";
     EXPECT_EQ(currency->GetCurrentPlayerGold(), 1200);
-    EXPECT_EQ(mm.Progress.NumChallengesCompleted, 2);
-    ASSERT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
+    EXPECT_EQ(mm.ChallengeBoard.NumChallengesCompleted, 2);
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
     EXPECT_EQ(currency->GetCurrentPlayerGold(), 1300);
 
     // After the way back: the popup, its OK, and the second one 0.5 s later.
-    ASSERT_GE(StepUntil([&] { return mm.Screens.Popup_ChallengeCompletedReward->activeInHierarchy(); }, 1200), 0);
+    ASSERT_GE(StepUntil([&] { return mm.ChallengeBoard.Screens.Popup_ChallengeCompletedReward->activeInHierarchy(); }, 1200), 0);
     EXPECT_FALSE(BackInTheMainMenu());
     ASSERT_TRUE(UI::PressButton("Button_Ok_ChallengeCompletedReward"));
-    EXPECT_FALSE(mm.Screens.Popup_ChallengeCompletedReward->activeSelf());
-    const int frames = StepUntil([&] { return mm.Screens.Popup_ChallengeCompletedReward->activeInHierarchy(); }, 120);
+    EXPECT_FALSE(mm.ChallengeBoard.Screens.Popup_ChallengeCompletedReward->activeSelf());
+    const int frames = StepUntil([&] { return mm.ChallengeBoard.Screens.Popup_ChallengeCompletedReward->activeInHierarchy(); }, 120);
     EXPECT_NEAR(frames, 30, 1) << "half a second";
     ASSERT_TRUE(UI::PressButton("Button_Ok_ChallengeCompletedReward"));
     EXPECT_GE(StepUntil(BackInTheMainMenu, 120), 0) << "the main menu after the last OK";
@@ -270,7 +270,7 @@ TEST_F(ChallengesTest, TheTenthPlayedAndWonPaysTwiceAndShowsTwoPopupsHalfASecond
     Runtime::Run(60);
     Fight(mm, Challenges::Challenge_DesertSunset, true);
     EXPECT_EQ(currency->GetCurrentPlayerGold(), 1400);
-    EXPECT_EQ(mm.Progress.NumChallengesCompleted, 0);
+    EXPECT_EQ(mm.ChallengeBoard.NumChallengesCompleted, 0);
 }
 
 // The developer panel's count, outside the end of a fight: both counters and the
@@ -282,8 +282,8 @@ TEST_F(ChallengesTest, ACountOnItsOwnIsOneWriteOfBothCountersAndTheGold) {
     mm.IncreaseChallengeProgress(Challenges::Challenge_DesertSunset, true);
     EXPECT_EQ(Writes() - before, 1);
     EXPECT_EQ(OnDisk<std::int32_t>(CurrencyManager::Key_CurrentPlayerGold, 0), 1200);
-    EXPECT_EQ((OnDisk<challenges::Counters>(MatchProgress::Key_Play10Battles, {})[Challenges::Challenge_DesertSunset]), 10);
-    EXPECT_EQ((OnDisk<challenges::Counters>(MatchProgress::Key_Win10Battles, {})[Challenges::Challenge_DesertSunset]), 10);
+    EXPECT_EQ((OnDisk<challenges::Counters>(MatchChallenges::Key_Play10Battles, {})[Challenges::Challenge_DesertSunset]), 10);
+    EXPECT_EQ((OnDisk<challenges::Counters>(MatchChallenges::Key_Win10Battles, {})[Challenges::Challenge_DesertSunset]), 10);
     const long none = Writes();
     mm.IncreaseChallengeProgress(Challenges::Challenge_None, true);
     EXPECT_EQ(Writes(), none) << "a fight that is no challenge saves nothing";
@@ -293,11 +293,11 @@ TEST_F(ChallengesTest, OnlyOneOfTheTwoKeysStartsBothAtZero) {
     challenges::Counters p;
     challenges::FillZero(p);
     p[Challenges::Challenge_ForestMidday] = 4;
-    SaveFile::Save(MatchProgress::Key_Play10Battles, p);
+    SaveFile::Save(MatchChallenges::Key_Play10Battles, p);
     MultiplayerManager& mm = CreateManager();
     mm.Load_Update_PlayerChallengesData();
-    EXPECT_EQ(mm.Progress.Dictionary_Challenges_Play10Battles[Challenges::Challenge_ForestMidday], 0);
-    EXPECT_EQ(mm.Progress.Dictionary_Challenges_Win10Battles.size(), 5u);
+    EXPECT_EQ(mm.ChallengeBoard.Dictionary_Challenges_Play10Battles[Challenges::Challenge_ForestMidday], 0);
+    EXPECT_EQ(mm.ChallengeBoard.Dictionary_Challenges_Win10Battles.size(), 5u);
 }
 
 }  // namespace

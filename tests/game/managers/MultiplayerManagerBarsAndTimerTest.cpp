@@ -56,8 +56,8 @@ TEST_F(BarsTest, TheLeftBarIsTheOwnFighterOnTheMasterAndOnTheJoiner) {
         Image& other = c.left ? Right() : Left();
         EXPECT_FLOAT_EQ(drawn.fillAmount(), 0.75f) << (c.onMaster ? "master" : "joiner") << ", " << c.playerHitIsMaster;
         EXPECT_FLOAT_EQ(other.fillAmount(), 1.0f);
-        EXPECT_EQ(mm.Screens.HealthBarFillAmount.Get(), &drawn);
-        EXPECT_TRUE((c.left ? mm.Screens.Shake_LEFT_HealthBar : mm.Screens.Shake_RIGHT_HealthBar)->IsPlaying());
+        EXPECT_EQ(mm.Fight.Screens.HealthBarFillAmount.Get(), &drawn);
+        EXPECT_TRUE((c.left ? mm.Fight.Screens.Shake_LEFT_HealthBar : mm.Fight.Screens.Shake_RIGHT_HealthBar)->IsPlaying());
         Runtime::Run(60);
     }
 }
@@ -75,7 +75,7 @@ TEST_F(BarsTest, BothBarsLoseHealthOnTheTimersSide) {
     Runtime::Run(60);                     // the damage fills have followed
     for (Vector2 screen : {Vector2{1280, 720}, Vector2{2400, 1080}}) {
         Rect timer{};
-        ASSERT_TRUE(UILayout::ScreenRect(mm.Screens.TimerInGame_Text->gameObject(), screen, &timer));
+        ASSERT_TRUE(UILayout::ScreenRect(mm.Fight.Screens.TimerInGame_Text->gameObject(), screen, &timer));
         const float middle = timer.x + timer.width * 0.5f;
         for (Image* fill : {&Left(), &Right(), &LeftDamage(), &RightDamage()}) {
             Rect whole{};
@@ -125,14 +125,14 @@ TEST_F(BarsTest, OnlyTheMasterDrawsTheBarsAndEndsTheFight) {
     EXPECT_TRUE(log.Contains("dropped RPC_UpdateHealthBars"));
     Arrive(mm, "RPC_EndOfGame", {true, false, false}, &joiner);
     EXPECT_EQ(GVM::CurrentGameState, GameState::MultiplayerInGame);
-    EXPECT_FALSE(mm.Screens.EndGame_Screen->activeSelf());
+    EXPECT_FALSE(mm.EndOfFight.Screens.EndGame_Screen->activeSelf());
     EXPECT_TRUE(log.Contains("dropped RPC_EndOfGame"));
 
     Arrive(mm, "RPC_UpdateHealthBars", {false, 20.0f}, &Client().LocalPlayer());
     EXPECT_FLOAT_EQ(Right().fillAmount(), 0.1f);
     Arrive(mm, "RPC_EndOfGame", {false, false, false}, &Client().LocalPlayer());
     EXPECT_EQ(GVM::CurrentGameState, GameState::MultiplayerEndOfGame);
-    EXPECT_TRUE(mm.Screens.EndGame_Screen->activeSelf());
+    EXPECT_TRUE(mm.EndOfFight.Screens.EndGame_Screen->activeSelf());
 }
 
 TEST_F(BarsTest, TheTimerShowsNinetyNineDownToOneAndNeverZero) {
@@ -143,8 +143,8 @@ TEST_F(BarsTest, TheTimerShowsNinetyNineDownToOneAndNeverZero) {
     RoutineHandle timer = mm.StartCoroutine(mm.UpdateTimerInGame());
     std::vector<std::string> shown;
     for (int frame = 0; frame < 101 * 60 && timer.IsRunning(); ++frame) {
-        if (shown.empty() || shown.back() != mm.Screens.TimerInGame_Text->text())
-            shown.push_back(mm.Screens.TimerInGame_Text->text());
+        if (shown.empty() || shown.back() != mm.Fight.Screens.TimerInGame_Text->text())
+            shown.push_back(mm.Fight.Screens.TimerInGame_Text->text());
         Runtime::Step();
     }
     EXPECT_FALSE(timer.IsRunning());
@@ -170,12 +170,12 @@ TEST(TimeOutRuleTest, ADrawIsLessThanATenthApartAndTheMasterLosesTies) {
         {150, 150.05f, true, true}, {150.2f, 150, false, false}, {-10, 0, true, false},
     };
     for (const Case& c : cases) {
-        MultiplayerManager::TimeOut r = MultiplayerManager::DecideTimeOut(c.player1, c.player2);
+        TimeOut r = FightBook::DecideTimeOut(c.player1, c.player2);
         EXPECT_EQ(r.loserIsMaster, c.loserIsMaster) << c.player1 << " vs " << c.player2;
         EXPECT_EQ(r.isDraw, c.isDraw) << c.player1 << " vs " << c.player2;
     }
-    EXPECT_EQ(MultiplayerManager::TimerText(5), "05");
-    EXPECT_EQ(MultiplayerManager::TimerText(99), "99");
+    EXPECT_EQ(FightBookkeeping::TimerText(5), "05");
+    EXPECT_EQ(FightBookkeeping::TimerText(99), "99");
 }
 
 // ---- the end by time in a fight against the computer -----------------------------------------
@@ -196,26 +196,26 @@ TEST_P(TimeOutTest, TheMasterEndsTheFightOneSecondAfterTheLastSecond) {
     mm.MaxGameTimer = 3;
     for (int i = 0; i < c.hitsOnOwn; ++i) HitOwnFighter(mm);
     for (int i = 0; i < c.hitsOnComputer; ++i) HitComputer(mm);
-    ASSERT_GE(StepUntil([&] { return mm.Screens.TimerInGame_Text->text() == "01"; }, 300), 0);
+    ASSERT_GE(StepUntil([&] { return mm.Fight.Screens.TimerInGame_Text->text() == "01"; }, 300), 0);
     const double lastSecond = Time::GameTimeExact();
     ASSERT_GE(StepUntil([] { return GVM::CurrentGameState == GameState::VS_AI_EndGame; }, 120), 0);
     EXPECT_NEAR(Time::GameTimeExact() - lastSecond, 1.0, 1.5 / 60);
-    EXPECT_EQ(mm.Screens.TimerInGame_Text->text(), "01");
+    EXPECT_EQ(mm.Fight.Screens.TimerInGame_Text->text(), "01");
 
-    EXPECT_TRUE(mm.Screens.TimesUp->activeInHierarchy());
+    EXPECT_TRUE(mm.EndOfFight.Screens.TimesUp->activeInHierarchy());
     EXPECT_EQ(mm.PlayerLocalWonLastFight, c.won);
-    EXPECT_EQ(mm.Screens.EndGame_Victory->activeSelf(), c.won);
-    EXPECT_EQ(mm.Screens.EndGame_Draw->activeSelf(), c.draw);
-    EXPECT_EQ(mm.Screens.EndGame_Defeat->activeSelf(), !c.won && !c.draw);
+    EXPECT_EQ(mm.EndOfFight.Screens.EndGame_Victory->activeSelf(), c.won);
+    EXPECT_EQ(mm.EndOfFight.Screens.EndGame_Draw->activeSelf(), c.draw);
+    EXPECT_EQ(mm.EndOfFight.Screens.EndGame_Defeat->activeSelf(), !c.won && !c.draw);
     EXPECT_EQ(AudioRecorder::Count(c.won ? "Win" : "Defeat"), 1) << "a draw sounds as a defeat";
     EXPECT_EQ(data->Get_TotalNumberGamesPlayed(), 1);
     EXPECT_EQ(data->Get_TotalNumberGamesWon(), c.won ? 1 : 0);
 
     // The reward choice hides the time-out banner.
-    ASSERT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 200), 0);
-    EXPECT_FALSE(mm.Screens.TimesUp->activeSelf());
-    EXPECT_EQ(mm.Screens.Reward_Gold_Text->text(), c.won ? "100" : "25");
-    EXPECT_EQ(mm.Screens.Reward_Exp_Text->text(), c.won ? "100" : "25") << "the experience both choices pay";
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeInHierarchy(); }, 200), 0);
+    EXPECT_FALSE(mm.EndOfFight.Screens.TimesUp->activeSelf());
+    EXPECT_EQ(mm.EndOfFight.Screens.Reward_Gold_Text->text(), c.won ? "100" : "25");
+    EXPECT_EQ(mm.EndOfFight.Screens.Reward_Exp_Text->text(), c.won ? "100" : "25") << "the experience both choices pay";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeOutTest,
@@ -234,9 +234,9 @@ class TimerEndTest : public matchtest::FightWorld {};
 TEST_F(TimerEndTest, ATimerOfZeroEndsTheFightAsItStarts) {
     MultiplayerManager& mm = StartQuickFight();
     mm.MaxGameTimer = 0;
-    ASSERT_GE(StepUntil([&] { return mm.Screens.HealthBarsParentGrp->activeSelf(); }, 120), 0);
+    ASSERT_GE(StepUntil([&] { return mm.Fight.Screens.HealthBarsParentGrp->activeSelf(); }, 120), 0);
     EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_EndGame);
-    EXPECT_TRUE(mm.Screens.EndGame_Draw->activeSelf());
+    EXPECT_TRUE(mm.EndOfFight.Screens.EndGame_Draw->activeSelf());
 }
 
 }  // namespace

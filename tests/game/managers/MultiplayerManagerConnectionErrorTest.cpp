@@ -22,15 +22,15 @@ protected:
     }
     // Back on the fight-mode menu with the popup; its OK leaves the mode buttons.
     void ExpectTheConnectionErrorPopup(MultiplayerManager& mm) {
-        ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_ErrorLobby); }, 15000)) << "no connection-error popup";
+        ASSERT_TRUE(Pump([&] { return Shown(mm.Menu.Screens.Popup_ErrorLobby); }, 15000)) << "no connection-error popup";
         EXPECT_FALSE(Own().IsConnected());
         EXPECT_EQ(GVM::CurrentGameState, GameState::Menu);
-        EXPECT_TRUE(Shown(mm.Screens.MainMenu_ModeSelection));
-        EXPECT_FALSE(Shown(mm.Screens.EndGame_Screen));
+        EXPECT_TRUE(Shown(mm.Menu.Screens.MainMenu_ModeSelection));
+        EXPECT_FALSE(Shown(mm.EndOfFight.Screens.EndGame_Screen));
         EXPECT_FALSE(mm.Round.hasConnectionError) << "the next attempt starts clean";
         mm.OnClick_Button_OK_ErrorConnection();
-        EXPECT_FALSE(Shown(mm.Screens.Popup_ErrorLobby));
-        EXPECT_TRUE(Shown(mm.Screens.MainMenu_ModeSelection));
+        EXPECT_FALSE(Shown(mm.Menu.Screens.Popup_ErrorLobby));
+        EXPECT_TRUE(Shown(mm.Menu.Screens.MainMenu_ModeSelection));
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(ConnectionErrorTest, TheServiceRefusingTheOwnFighterLeavesTheRoomAndBooks
 // one spawn is the fighter's only while the match loads (it spawns nothing else then).
 TEST_F(ConnectionErrorTest, OnlyTheOwnFightersRefusalEndsTheMatch) {
     MultiplayerManager& mm = CreatorInLobby();
-    const std::int32_t ownView = mm.LocalPlayerManager->networkView()->ViewID();
+    const std::int32_t ownView = mm.Context.LocalPlayerManager->networkView()->ViewID();
     struct Case {
         const char* templateName;
         std::int32_t viewId;
@@ -80,13 +80,13 @@ TEST_F(ConnectionErrorTest, AnOpponentLeavingJustBeforeTheShutdownWinsNothing) {
     MultiplayerManager& mm = CreatorInLobby();
     Peer& joiner = ConnectPeer("Joiner");
     JoinManagersRoom(joiner);
-    ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_OpponentFound); }));
+    ASSERT_TRUE(Pump([&] { return Shown(mm.Online.Screens.Popup_OpponentFound); }));
     GVM::CurrentGameState = GameState::MultiplayerInGame;
     joiner.client->Disconnect();
     ASSERT_TRUE(Pump([&] { return mm.Round.OnlineOpponentLeftTheGame; }));
     service->Stop(20);
     ExpectTheConnectionErrorPopup(mm);
-    EXPECT_FALSE(Shown(mm.Screens.EndGame_Victory));
+    EXPECT_FALSE(Shown(mm.EndOfFight.Screens.EndGame_Victory));
     EXPECT_FALSE(mm.PlayerLocalWonLastFight);
     ExpectNothingBooked();
 }

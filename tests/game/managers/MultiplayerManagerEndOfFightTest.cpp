@@ -19,7 +19,7 @@ protected:
         MultiplayerManager& mm = StartQuickFight();
         for (int i = 0; i < 20; ++i) win ? HitComputer(mm) : HitOwnFighter(mm);
         EXPECT_EQ(GVM::CurrentGameState, GameState::VS_AI_EndGame);
-        EXPECT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
+        EXPECT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
         gold = currency->GetCurrentPlayerGold();
         exp = data->CurrentPlayerExp;
         return mm;
@@ -35,14 +35,14 @@ TEST(RewardTableTest, ComputerAndOnlinePairsAndAQuarterWhenNotWon) {
     Runtime::Reset();
     GameObject* go = GameObject::Create("Rewards");
     MultiplayerManager* mm = go->AddComponent<MultiplayerManager>();
-    using R = MultiplayerManager::Reward;
-    EXPECT_EQ(mm->RewardFor(false, true), (R{100, 100}));
-    EXPECT_EQ(mm->RewardFor(false, false), (R{25, 25}));
-    EXPECT_EQ(mm->RewardFor(true, true), (R{120, 120}));
-    EXPECT_EQ(mm->RewardFor(true, false), (R{30, 30}));
+    using R = EndOfFightScreen::Reward;
+    EXPECT_EQ(mm->EndOfFight.RewardFor(false, true), (R{100, 100}));
+    EXPECT_EQ(mm->EndOfFight.RewardFor(false, false), (R{25, 25}));
+    EXPECT_EQ(mm->EndOfFight.RewardFor(true, true), (R{120, 120}));
+    EXPECT_EQ(mm->EndOfFight.RewardFor(true, false), (R{30, 30}));
     // Whole numbers, the remainder dropped.
     mm->RewardGold_VS_AI = 103;
-    EXPECT_EQ(mm->RewardFor(false, false), (R{25, 25}));
+    EXPECT_EQ(mm->EndOfFight.RewardFor(false, false), (R{25, 25}));
     Runtime::Reset();
 }
 
@@ -50,11 +50,11 @@ TEST_F(EndOfFightTest, AWinCountsAndItsRewardIsPaidOnceThenTheMenuFollows) {
     MultiplayerManager& mm = EndByKnockOut(true);
     EXPECT_EQ(data->Get_TotalNumberGamesPlayed(), 1);
     EXPECT_EQ(data->Get_TotalNumberGamesWon(), 1);
-    EXPECT_TRUE(mm.Screens.EndGame_Victory->activeInHierarchy());
-    EXPECT_FALSE(mm.Screens.EndGame_Defeat->activeSelf());
+    EXPECT_TRUE(mm.EndOfFight.Screens.EndGame_Victory->activeInHierarchy());
+    EXPECT_FALSE(mm.EndOfFight.Screens.EndGame_Defeat->activeSelf());
     EXPECT_EQ(AudioRecorder::Count("Win"), 1);
-    EXPECT_EQ(mm.Screens.Reward_Gold_Text->text(), "100");
-    EXPECT_EQ(mm.Screens.Reward_MultipliedGold_Text->text(), "300");
+    EXPECT_EQ(mm.EndOfFight.Screens.Reward_Gold_Text->text(), "100");
+    EXPECT_EQ(mm.EndOfFight.Screens.Reward_MultipliedGold_Text->text(), "300");
 
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
     EXPECT_EQ(GoldGained(), 100);
@@ -64,7 +64,7 @@ TEST_F(EndOfFightTest, AWinCountsAndItsRewardIsPaidOnceThenTheMenuFollows) {
     UI::PressButton("Button_Reward_NormalGold");
     mm.OnClick_Button_RewardMultiplied();
     Runtime::Run(10);
-    EXPECT_FALSE(mm.Screens.RewardUI->activeSelf());
+    EXPECT_FALSE(mm.EndOfFight.Screens.RewardUI->activeSelf());
     EXPECT_EQ(AudioRecorder::Count("Coins1"), 1);
     EXPECT_EQ(GoldGained(), 100);
 
@@ -80,10 +80,10 @@ TEST_F(EndOfFightTest, ALossCountsNoWinAndPaysAQuarter) {
     EXPECT_EQ(data->Get_TotalNumberGamesPlayed(), 1);
     EXPECT_EQ(data->Get_TotalNumberGamesWon(), 0);
     EXPECT_FALSE(mm.PlayerLocalWonLastFight);
-    EXPECT_TRUE(mm.Screens.EndGame_Defeat->activeInHierarchy());
+    EXPECT_TRUE(mm.EndOfFight.Screens.EndGame_Defeat->activeInHierarchy());
     EXPECT_EQ(AudioRecorder::Count("Defeat"), 1);
-    EXPECT_EQ(mm.Screens.Reward_Gold_Text->text(), "25");
-    EXPECT_EQ(mm.Screens.Reward_MultipliedGold_Text->text(), "75");
+    EXPECT_EQ(mm.EndOfFight.Screens.Reward_Gold_Text->text(), "25");
+    EXPECT_EQ(mm.EndOfFight.Screens.Reward_MultipliedGold_Text->text(), "75");
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
     EXPECT_EQ(GoldGained(), 25);
     EXPECT_FLOAT_EQ(ExpGained(), 25);
@@ -107,15 +107,15 @@ TEST_F(EndOfFightTest, OnlyTheRewardChecksTheLevelSoAStoredSurplusGivesOneLevelA
 TEST_F(EndOfFightTest, AWatchedAdvertTriplesTheGoldOnce) {
     MultiplayerManager& mm = EndByKnockOut(true);
     ASSERT_TRUE(UI::PressButton("Button_Reward_MultipliedGold"));
-    EXPECT_FALSE(mm.Screens.RewardUI->activeSelf());
+    EXPECT_FALSE(mm.EndOfFight.Screens.RewardUI->activeSelf());
     // Pressed again (its panel is gone) or called by hand: no second advert.
     EXPECT_FALSE(UI::PressButton("Button_Reward_MultipliedGold"));
     mm.OnClick_Button_RewardMultiplied();
-    ASSERT_GE(StepUntil([&] { return mm.Screens.Popup_ReceiveReward->activeSelf(); }, 300), 0);
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.Popup_ReceiveReward->activeSelf(); }, 300), 0);
     EXPECT_EQ(services::Advertising::RewardedShown(), 1);
     EXPECT_EQ(GoldGained(), 300);
     EXPECT_FLOAT_EQ(ExpGained(), 100) << "the advert triples the gold only";
-    EXPECT_EQ(mm.Screens.Popup_ReceiveReward_AmountReward->text(), "300");
+    EXPECT_EQ(mm.EndOfFight.Screens.Popup_ReceiveReward_AmountReward->text(), "300");
     // A second completion of the same advert pays nothing.
     mm.onRewardVideoCompleteMethod(true);
     EXPECT_EQ(GoldGained(), 300);
@@ -127,11 +127,11 @@ TEST_F(EndOfFightTest, AnAdvertClosedEarlyPaysNothingAndOpensTheChoiceAgain) {
     services::ServicesSettings::Edit().ads.outcome = services::AdOutcome::ClosedEarly;
     MultiplayerManager& mm = EndByKnockOut(true);
     ASSERT_TRUE(UI::PressButton("Button_Reward_MultipliedGold"));
-    ASSERT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeSelf(); }, 300), 0);
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeSelf(); }, 300), 0);
     EXPECT_EQ(GoldGained(), 0);
     EXPECT_FALSE(mm.IsRewardPaid());
     // The tripled button shows again once another advert is ready.
-    EXPECT_EQ(mm.Screens.Button_Reward_MultipliedGold->activeSelf(), services::Advertising::IsRewardedReady());
+    EXPECT_EQ(mm.EndOfFight.Screens.Button_Reward_MultipliedGold->activeSelf(), services::Advertising::IsRewardedReady());
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
     EXPECT_EQ(GoldGained(), 100);
 }
@@ -145,11 +145,11 @@ TEST_F(EndOfFightTest, WithoutAnAdvertThePopupsOkOpensTheChoiceAgain) {
     ASSERT_FALSE(services::Advertising::IsRewardedReady());
 
     ASSERT_TRUE(UI::PressButton("Button_Reward_MultipliedGold"));
-    ASSERT_GE(StepUntil([&] { return mm.Screens.Popup_ErrorRewardVideoNoInternet->activeSelf(); }, 60), 0);
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.Popup_ErrorRewardVideoNoInternet->activeSelf(); }, 60), 0);
     EXPECT_EQ(AudioRecorder::Count("PopupShow"), 1);
     ASSERT_TRUE(UI::PressButton("Button_OK_RewardVideoErrorConnection"));
-    EXPECT_FALSE(mm.Screens.Popup_ErrorRewardVideoNoInternet->activeSelf());
-    EXPECT_TRUE(mm.Screens.RewardUI->activeSelf());
+    EXPECT_FALSE(mm.EndOfFight.Screens.Popup_ErrorRewardVideoNoInternet->activeSelf());
+    EXPECT_TRUE(mm.EndOfFight.Screens.RewardUI->activeSelf());
     EXPECT_EQ(GoldGained(), 0);
     // A late completion of the advert that never showed pays nothing either.
     mm.onRewardVideoCompleteMethod(true);
@@ -184,17 +184,17 @@ TEST_P(AfterRewardTest, TheNextMissionPanelOrTheWayBack) {
     GVM::CurrentSeries = c.series;
     data->ForestSeriesIsUnlocked = c.forestOpen;
     mm.PlayerLocalWonLastFight = c.won;
-    mm.Screens.EndGame_Screen->SetActive(true);
-    mm.Screens.EndGame_MenuRewards->SetActive(true);
+    mm.EndOfFight.Screens.EndGame_Screen->SetActive(true);
+    mm.EndOfFight.Screens.EndGame_MenuRewards->SetActive(true);
     mm.ShowReward();
     LogCapture log;
     mm.OnClick_Button_RewardNormal();
     // The forest's unlock animation ends on the panel too, a few seconds later.
-    StepUntil([&] { return mm.Screens.EndGame_MenuNext->activeSelf() || log.Contains("going back to the menu"); }, 600);
-    EXPECT_EQ(mm.Screens.EndGame_MenuNext->activeSelf(), c.nextPanel) << c.what;
+    StepUntil([&] { return mm.EndOfFight.Screens.EndGame_MenuNext->activeSelf() || log.Contains("going back to the menu"); }, 600);
+    EXPECT_EQ(mm.EndOfFight.Screens.EndGame_MenuNext->activeSelf(), c.nextPanel) << c.what;
     EXPECT_EQ(log.Contains("going back to the menu"), !c.nextPanel) << c.what;
     if (!c.nextPanel) return;
-    EXPECT_FALSE(mm.Screens.EndGame_MenuRewards->activeSelf());
+    EXPECT_FALSE(mm.EndOfFight.Screens.EndGame_MenuRewards->activeSelf());
     EXPECT_EQ(GVM::CurrentSeries, c.nextSeries) << c.what;
     EXPECT_EQ(GVM::CurrentMissionIndex, c.nextMission) << c.what;
 }

@@ -55,8 +55,8 @@ TEST_F(FightStartTest, QuickFightPlacesBothFightersAndPlaysTheIntro) {
     ASSERT_NE(own, nullptr);
     GameObject* cpu = GVM::OpponentPlayerInstance.Get();
     EXPECT_EQ(cpu->tag(), "EnemyAI");
-    const Transform& spot1 = mm.Screens.SpawnPositionPlayer1->transform();
-    const Transform& spot2 = mm.Screens.SpawnPositionPlayer2->transform();
+    const Transform& spot1 = mm.Context.SpawnPositionPlayer1->transform();
+    const Transform& spot2 = mm.Context.SpawnPositionPlayer2->transform();
     const bool ownOnFirst = SameSpot(own->transform().position(), spot1.position());
     const Transform& ownSpot = ownOnFirst ? spot1 : spot2;
     const Transform& otherSpot = ownOnFirst ? spot2 : spot1;
@@ -69,10 +69,10 @@ TEST_F(FightStartTest, QuickFightPlacesBothFightersAndPlaysTheIntro) {
 
     // Full health, the sides bound (the device is the master: player one is its own), bars full.
     EXPECT_TRUE(mm.AreCombatSidesBound());
-    EXPECT_EQ(mm.Player1Master_Combat.Get(), own->PlayerCombat.Get());
-    EXPECT_EQ(mm.Player2_Combat.Get(), cpu->GetComponent<PlayerCombat>());
-    EXPECT_FLOAT_EQ(mm.Book.Player1Master.Health, 200);
-    EXPECT_FLOAT_EQ(mm.Book.Player2.Health, 200);
+    EXPECT_EQ(mm.Context.Player1Master_Combat.Get(), own->PlayerCombat.Get());
+    EXPECT_EQ(mm.Context.Player2_Combat.Get(), cpu->GetComponent<PlayerCombat>());
+    EXPECT_FLOAT_EQ(mm.Fight.Book.Player1Master.Health, 200);
+    EXPECT_FLOAT_EQ(mm.Fight.Book.Player2.Health, 200);
     EXPECT_FLOAT_EQ(GVM::HealthBarFillAmount_LEFT->fillAmount(), 1);
     EXPECT_FLOAT_EQ(GVM::HealthBarFillAmount_RIGHT->fillAmount(), 1);
 
@@ -90,10 +90,10 @@ TEST_F(FightStartTest, QuickFightPlacesBothFightersAndPlaysTheIntro) {
     EXPECT_FLOAT_EQ(AudioRecorder::Last()->pitch, 1.0f);
     EXPECT_EQ(Events(startEvents), 1);
     EXPECT_TRUE(own->CanvasPlayer->activeSelf()) << "event 3 hands the fighter its controls";
-    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.Screens.HealthBarsParentGrp->activeInHierarchy(); }), 5,
+    EXPECT_NEAR(SecondsUntil(placed, [&] { return mm.Fight.Screens.HealthBarsParentGrp->activeInHierarchy(); }), 5,
                 2 * kFrame);
     EXPECT_FALSE(mm.Screens.Fight->activeSelf());
-    EXPECT_EQ(mm.Screens.TimerInGame_Text->text(), "99");
+    EXPECT_EQ(mm.Fight.Screens.TimerInGame_Text->text(), "99");
     // The banner is asked for at 6 s and shows once it has loaded.
     const double banner = SecondsUntil(placed, [] { return services::Advertising::IsBannerShown(); });
     EXPECT_GE(banner, 6 - kFrame);
@@ -107,8 +107,8 @@ TEST_F(FightStartTest, SidesAreDrawnAtRandomAndTheComputerTakesTheOtherSpot) {
     // The waiting lobby uses the same placing, without an intro: one new computer per call.
     GVM::CurrentGameState = GameState::LobbyMultiplayer;
     Random::InitState(2024);
-    const Vector3 spot1 = mm.Screens.SpawnPositionPlayer1->transform().position();
-    const Vector3 spot2 = mm.Screens.SpawnPositionPlayer2->transform().position();
+    const Vector3 spot1 = mm.Context.SpawnPositionPlayer1->transform().position();
+    const Vector3 spot2 = mm.Context.SpawnPositionPlayer2->transform().position();
     int onFirst = 0;
     constexpr int kDraws = 24;
     for (int i = 0; i < kDraws; ++i) {
@@ -120,11 +120,11 @@ TEST_F(FightStartTest, SidesAreDrawnAtRandomAndTheComputerTakesTheOtherSpot) {
         const bool first = SameSpot(own.position(), spot1);
         EXPECT_TRUE(first || SameSpot(own.position(), spot2));
         EXPECT_TRUE(SameSpot(cpu->transform().position(), first ? spot2 : spot1)) << "draw " << i;
-        ExpectFacing(own, (first ? mm.Screens.SpawnPositionPlayer1 : mm.Screens.SpawnPositionPlayer2)->transform());
+        ExpectFacing(own, (first ? mm.Context.SpawnPositionPlayer1 : mm.Context.SpawnPositionPlayer2)->transform());
         ExpectFacing(cpu->transform(),
-                     (first ? mm.Screens.SpawnPositionPlayer2 : mm.Screens.SpawnPositionPlayer1)->transform());
+                     (first ? mm.Context.SpawnPositionPlayer2 : mm.Context.SpawnPositionPlayer1)->transform());
         // The camera 20 behind and 9 above the own fighter, turned as it is (it follows later).
-        const Transform& camera = mm.Screens.PlayerCamera->transform();
+        const Transform& camera = mm.Context.PlayerCamera->transform();
         const Vector3 expected = own.position() - own.forward() * 20 + Vector3::Up() * 9;
         EXPECT_LT((camera.position() - expected).Magnitude(), 0.01f);
         ExpectFacing(camera, own);
@@ -206,13 +206,13 @@ TEST_F(FightStartTest, ADirectlyStartedStageFightsAtOnceWithItsSidesBound) {
     EXPECT_TRUE(mm.Screens.InGameUI->activeInHierarchy());
     EXPECT_EQ(Events(startEvents), 1);
     EXPECT_TRUE(mm.AreCombatSidesBound());
-    EXPECT_EQ(mm.Player2_Combat.Get(), Computer());
+    EXPECT_EQ(mm.Context.Player2_Combat.Get(), Computer());
     EXPECT_TRUE(SameSpot(Own()->transform().position(), ownAt));
 
     // Its hits count.
     RunSeconds(1.5f);
     HitComputer(mm);
-    EXPECT_FLOAT_EQ(mm.Book.Player2.Health, 190);
+    EXPECT_FLOAT_EQ(mm.Fight.Book.Player2.Health, 190);
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(OfflineRoadTest, QuickFightReachesTheStageAndStartsOnce) {
     ASSERT_TRUE(Client().InRoom());
     EXPECT_EQ(Client().CurrentRoom()->Name(), match::kOfflineRoomName);
     EXPECT_TRUE(Client().IsMasterClient());
-    EXPECT_EQ(GVM::CurrentCamera, mm.Screens.PlayerCamera);
-    EXPECT_EQ(GVM::CurrentCameraLockOn, mm.Screens.PlayerCameraLockOn);
+    EXPECT_EQ(GVM::CurrentCamera, mm.Context.PlayerCamera);
+    EXPECT_EQ(GVM::CurrentCameraLockOn, mm.Context.PlayerCameraLockOn);
 
     // The own fighter comes through the client, owned by this device.
     const net::NetworkObjects::Entry* fighter = OnlySpawn(Client());
@@ -52,7 +52,7 @@ TEST_F(OfflineRoadTest, QuickFightReachesTheStageAndStartsOnce) {
     EXPECT_EQ(fighter->spawn.templateName, match::kPlayerTemplate);
     EXPECT_EQ(fighter->spawn.ownerActor, Client().LocalPlayer().ActorNumber());
     ASSERT_NE(fighter->object.Get(), nullptr);
-    EXPECT_EQ(mm.LocalPlayerManager.Get(), fighter->object->GetComponent<PlayerManager>());
+    EXPECT_EQ(mm.Context.LocalPlayerManager.Get(), fighter->object->GetComponent<PlayerManager>());
     EXPECT_TRUE(mm.Round.Player2_ScenesAreReady);
 
     // "BaseScene" replaces the menu scenes, then a decor goes over it and becomes active.
@@ -87,7 +87,7 @@ TEST_F(OfflineRoadTest, NextMissionSkipsTheFadesAndClearsTheFlag) {
     mm.StartCoroutine(mm.Play_VS_AI());
     bool overlayShown = false;
     ASSERT_GE(StepUntil([&] {
-                  overlayShown = overlayShown || mm.Screens.FadeNoir->activeSelf();
+                  overlayShown = overlayShown || mm.Fades.Screens.FadeNoir->activeSelf();
                   return mm.hasGameStarted();
               }),
               0);
@@ -99,13 +99,13 @@ TEST_F(OfflineRoadTest, NextMissionSkipsTheFadesAndClearsTheFlag) {
 TEST_F(OfflineRoadTest, QuickFightFadesOutAndBackIn) {
     MultiplayerManager& mm = CreateManager();
     mm.StartCoroutine(mm.Play_VS_AI());
-    Image* overlay = mm.Screens.FadeNoirImage.Get();
+    Image* overlay = mm.Fades.Screens.FadeNoirImage.Get();
     ASSERT_NE(overlay, nullptr);
     Runtime::Run(29);  // just before 0.5 s
-    EXPECT_TRUE(mm.Screens.FadeNoir->activeSelf());
+    EXPECT_TRUE(mm.Fades.Screens.FadeNoir->activeSelf());
     EXPECT_GT(overlay->color().a, 0.8f);
     ASSERT_GE(StepUntil([&] { return Client().OfflineMode(); }), 0);
-    EXPECT_FALSE(mm.Screens.FadeNoir->activeSelf()) << "faded back in and hidden before offline mode";
+    EXPECT_FALSE(mm.Fades.Screens.FadeNoir->activeSelf()) << "faded back in and hidden before offline mode";
 }
 
 TEST_F(OfflineRoadTest, DeveloperStartRoamsFreeWithoutStage) {

@@ -11,7 +11,7 @@ namespace {
 
 class OneEndTest : public matchtest::FightWorld {
 protected:
-    bool EndScreenShown(MultiplayerManager& mm) { return mm.Screens.EndGame_Screen->activeSelf(); }
+    bool EndScreenShown(MultiplayerManager& mm) { return mm.EndOfFight.Screens.EndGame_Screen->activeSelf(); }
 };
 
 TEST_F(OneEndTest, AnEndOutsideARunningFightIsIgnoredWhateverTheState) {
@@ -54,8 +54,8 @@ TEST_F(OneEndTest, AKnockOutAndATimeOutOfOneFightEndItOnce) {
         EXPECT_EQ(data->Get_TotalNumberGamesPlayed(), 1);
         EXPECT_EQ(data->Get_TotalNumberGamesWon(), 1);
         EXPECT_EQ(Events(deaths), 1);
-        EXPECT_TRUE(mm.Screens.EndGame_Victory->activeSelf());
-        EXPECT_FALSE(mm.Screens.EndGame_Draw->activeSelf());
+        EXPECT_TRUE(mm.EndOfFight.Screens.EndGame_Victory->activeSelf());
+        EXPECT_FALSE(mm.EndOfFight.Screens.EndGame_Draw->activeSelf());
         TearDown();
     }
 }

@@ -91,7 +91,7 @@ TEST_F(OnlineTest, AfterAWinTheMatchmakingWaitsFourSecondsAfterTheLobbyAndAfterA
         ASSERT_TRUE(Pump([] { return Own().InRoom(); }));
         const double waited = Time::GameTimeExact() - lobbyAt;
         if (won) {
-            EXPECT_NEAR(waited, MultiplayerManager::DelayAfterWinSeconds, 0.1);
+            EXPECT_NEAR(waited, OnlineMatchmaking::DelayAfterWinSeconds, 0.1);
         } else {
             EXPECT_LT(waited, 0.5);
         }
@@ -115,10 +115,10 @@ TEST_F(OnlineTest, ATakenRoomNameTriesAgainAndThenGoesBackToTheMenu) {
     MultiplayerManager& mm = CreateManager();
     mm.StartCoroutine(mm.Play_Online1v1());
     // Never stuck on "Interface_LOADING": the next try draws a name outside the ten.
-    ASSERT_TRUE(Pump([&] { return mm.Search.FailedJoins() > 0; }, 8000));
+    ASSERT_TRUE(Pump([&] { return mm.Online.Search.FailedJoins() > 0; }, 8000));
     ASSERT_TRUE(Pump([&] { return Own().InRoom() && mm.AreCombatSidesBound(); }, 8000));
     EXPECT_EQ(Own().CurrentRoom()->PlayerCount(), 1) << "a room of its own, not a squatter's";
-    EXPECT_EQ(mm.Search.FailedJoins(), 0) << "a room joined starts the count over";
+    EXPECT_EQ(mm.Online.Search.FailedJoins(), 0) << "a room joined starts the count over";
     // Failures in a row end in the way back after a bounded number of tries.
     for (int i = 0; i < Matchmaking::MaxFailedJoins; ++i) mm.OnCreateRoomFailed(32766, "taken");
     ASSERT_TRUE(Pump([&] { return GVM::CurrentGameState == GameState::Menu && !Own().IsConnected(); }, 8000));
@@ -133,35 +133,35 @@ TEST_F(OnlineTest, TheCreatorSparsWhileItWaitsAndTheMastersCountdownRefusesAfter
     EXPECT_NE(GVM::OpponentPlayerInstance.Get(), nullptr) << "the sparring computer";
     EXPECT_TRUE(SceneManager::IsSceneLoaded("BaseScene"));
     EXPECT_TRUE(SceneManager::IsSceneLoaded("Decor_Desert"));
-    EXPECT_EQ(Label(mm.Screens.TimerInGame_Text), "--");
+    EXPECT_EQ(Label(mm.Fight.Screens.TimerInGame_Text), "--");
     EXPECT_EQ(Label(mm.Screens.ConnectionStateText), Localization::GetTranslation("Interface_SEARCHING_FOR_PLAYERS"));
 
     Peer& joiner = ConnectPeer("Joiner");
     JoinManagersRoom(joiner);
-    ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_OpponentFound); }));
+    ASSERT_TRUE(Pump([&] { return Shown(mm.Online.Screens.Popup_OpponentFound); }));
     EXPECT_FALSE(Own().CurrentRoom()->IsOpen()) << "closed while the master decides";
     EXPECT_FALSE(Shown(mm.Screens.InGameUI));
     // "10" at once, then one a second down to "00".
-    std::vector<std::string> texts{Label(mm.Screens.TimerText_OpponentFound)};
+    std::vector<std::string> texts{Label(mm.Online.Screens.TimerText_OpponentFound)};
     for (int s = 0; s < 10; ++s) {
         PumpSeconds(1);
-        texts.push_back(Label(mm.Screens.TimerText_OpponentFound));
+        texts.push_back(Label(mm.Online.Screens.TimerText_OpponentFound));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"10", "09", "08", "07", "06", "05", "04", "03", "02", "01", "00"}));
-    EXPECT_TRUE(Shown(mm.Screens.Popup_OpponentFound)) << "still up one second after 00";
+    EXPECT_TRUE(Shown(mm.Online.Screens.Popup_OpponentFound)) << "still up one second after 00";
     PumpSeconds(1.05f);
-    EXPECT_FALSE(Shown(mm.Screens.Popup_OpponentFound)) << "refused 11 s after the popup";
+    EXPECT_FALSE(Shown(mm.Online.Screens.Popup_OpponentFound)) << "refused 11 s after the popup";
     ASSERT_TRUE(Pump([&] { return joiner.probe->Has("Disconnected DisconnectByServerLogic"); }));
     ASSERT_TRUE(Pump([&] { return Own().CurrentRoom() && Own().CurrentRoom()->IsOpen(); }));
     EXPECT_TRUE(Shown(mm.Screens.InGameUI)) << "the lobby is back";
-    EXPECT_TRUE(mm.Coroutine_TimerSearchingForPlayers.IsRunning());
+    EXPECT_TRUE(mm.Online.Coroutine_TimerSearchingForPlayers.IsRunning());
 }
 
 TEST_F(OnlineTest, ARefusalReopensTheRoomAndTheNextJoinerGetsThePopupAndAnAcceptLoadsBoth) {
     MultiplayerManager& mm = CreatorInLobby();
     Peer& first = ConnectPeer("First");
     JoinManagersRoom(first);
-    ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_OpponentFound); }));
+    ASSERT_TRUE(Pump([&] { return Shown(mm.Online.Screens.Popup_OpponentFound); }));
     ASSERT_TRUE(UI::PressButton("Button_Refuse"));
     ASSERT_TRUE(Pump([&] { return first.probe->Has("Disconnected DisconnectByServerLogic"); }));
     ASSERT_TRUE(Pump([&] { return Own().CurrentRoom()->IsOpen(); }));
@@ -169,12 +169,12 @@ TEST_F(OnlineTest, ARefusalReopensTheRoomAndTheNextJoinerGetsThePopupAndAnAccept
 
     Peer& second = ConnectPeer("Second");
     JoinManagersRoom(second);
-    ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_OpponentFound); }));
-    EXPECT_EQ(Label(mm.Screens.TimerText_OpponentFound), "10");
+    ASSERT_TRUE(Pump([&] { return Shown(mm.Online.Screens.Popup_OpponentFound); }));
+    EXPECT_EQ(Label(mm.Online.Screens.TimerText_OpponentFound), "10");
     ASSERT_TRUE(UI::PressButton("Button_Accept"));
     EXPECT_EQ(GVM::CurrentGameState, GameState::MultiplayerLoading);
     ASSERT_TRUE(Pump([&] { return second.probe->Has("StartLoad"); }));
-    EXPECT_FALSE(Shown(mm.Screens.Popup_OpponentFound));
+    EXPECT_FALSE(Shown(mm.Online.Screens.Popup_OpponentFound));
     // A second press has no popup to act on.
     EXPECT_FALSE(UI::PressButton("Button_Accept"));
 
@@ -187,12 +187,12 @@ TEST_F(OnlineTest, AJoinerWhoLeavesDuringThePopupIsNotActedOnLaterAndSearchingGo
     MultiplayerManager& mm = CreatorInLobby();
     Peer& joiner = ConnectPeer("Joiner");
     JoinManagersRoom(joiner);
-    ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_OpponentFound); }));
+    ASSERT_TRUE(Pump([&] { return Shown(mm.Online.Screens.Popup_OpponentFound); }));
     joiner.client->LeaveRoom();
-    ASSERT_TRUE(Pump([&] { return !Shown(mm.Screens.Popup_OpponentFound); }));
+    ASSERT_TRUE(Pump([&] { return !Shown(mm.Online.Screens.Popup_OpponentFound); }));
     EXPECT_TRUE(Own().CurrentRoom()->IsOpen());
-    EXPECT_TRUE(mm.Coroutine_TimerSearchingForPlayers.IsRunning());
-    EXPECT_FALSE(mm.Coroutine_TimerOpponentFound.IsRunning()) << "no refusal comes later";
+    EXPECT_TRUE(mm.Online.Coroutine_TimerSearchingForPlayers.IsRunning());
+    EXPECT_FALSE(mm.Online.Coroutine_TimerOpponentFound.IsRunning()) << "no refusal comes later";
     EXPECT_TRUE(Shown(mm.Screens.InGameUI)) << "the lobby is back, as after a refusal";
     // The stale opponent is not refused again: nobody is removed from the room.
     mm.CancelThePlayerJoining_CloseConnection();
@@ -205,13 +205,13 @@ TEST_F(OnlineTest, TheOpponentLeavingMidFightEndsItWithTheOpponentLeftPopupAndAW
     MultiplayerManager& mm = CreatorInLobby();
     Peer& joiner = ConnectPeer("Joiner");
     JoinManagersRoom(joiner);
-    ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_OpponentFound); }));
+    ASSERT_TRUE(Pump([&] { return Shown(mm.Online.Screens.Popup_OpponentFound); }));
     // The fight between the two is under way (its road is the stage's own tests').
     GVM::CurrentGameState = GameState::MultiplayerInGame;
     joiner.client->Disconnect();
     ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_OpponentLeftTheMatch); }));
     EXPECT_TRUE(mm.Round.OnlineOpponentLeftTheGame);
-    ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.EndGame_Victory); }, 5000));
+    ASSERT_TRUE(Pump([&] { return Shown(mm.EndOfFight.Screens.EndGame_Victory); }, 5000));
     EXPECT_TRUE(mm.PlayerLocalWonLastFight);
     EXPECT_EQ(GVM::CurrentGameState, GameState::MultiplayerEndOfGame);
 }
@@ -228,7 +228,7 @@ protected:
         EXPECT_TRUE(Pump([&] { return master->client->InRoom(); }));
         MultiplayerManager& mm = CreateManager();
         mm.StartCoroutine(mm.Play_Online1v1());
-        EXPECT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_PlayerFound_Player2); }, 8000));
+        EXPECT_TRUE(Pump([&] { return Shown(mm.Online.Screens.Popup_PlayerFound_Player2); }, 8000));
         return mm;
     }
     Peer* master = nullptr;
@@ -238,16 +238,16 @@ TEST_F(JoinerTest, TheJoinersCountdownShowsTheSameNumbersAndDoesNothingAtItsEnd)
     MultiplayerManager& mm = JoinMastersRoom();
     EXPECT_FALSE(Own().IsMasterClient());
     EXPECT_EQ(GVM::CurrentGameState, GameState::LobbyMultiplayer);
-    EXPECT_TRUE(Shown(mm.Screens.Button_Back_Lobby));
-    std::vector<std::string> texts{Label(mm.Screens.TimerText_OpponentFound_Player2)};
+    EXPECT_TRUE(Shown(mm.Online.Screens.Button_Back_Lobby));
+    std::vector<std::string> texts{Label(mm.Online.Screens.TimerText_OpponentFound_Player2)};
     for (int s = 0; s < 10; ++s) {
         PumpSeconds(1);
-        texts.push_back(Label(mm.Screens.TimerText_OpponentFound_Player2));
+        texts.push_back(Label(mm.Online.Screens.TimerText_OpponentFound_Player2));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"10", "09", "08", "07", "06", "05", "04", "03", "02", "01", "00"}));
     PumpSeconds(3);
     EXPECT_TRUE(Own().InRoom()) << "the master decides";
-    EXPECT_TRUE(Shown(mm.Screens.Popup_PlayerFound_Player2));
+    EXPECT_TRUE(Shown(mm.Online.Screens.Popup_PlayerFound_Player2));
 }
 
 TEST_F(JoinerTest, ARefusedJoinerIsDisconnectedAndGoesBackToItsMenu) {
@@ -256,8 +256,8 @@ TEST_F(JoinerTest, ARefusedJoinerIsDisconnectedAndGoesBackToItsMenu) {
     ASSERT_NE(me, nullptr);
     ASSERT_TRUE(master->client->CloseConnection(*me));
     ASSERT_TRUE(Pump([&] { return GVM::CurrentGameState == GameState::Menu && !Own().IsConnected(); }, 8000));
-    EXPECT_FALSE(Shown(mm.Screens.Popup_PlayerFound_Player2));
-    EXPECT_FALSE(mm.Coroutine_TimerOpponentFound_Player2.IsRunning());
+    EXPECT_FALSE(Shown(mm.Online.Screens.Popup_PlayerFound_Player2));
+    EXPECT_FALSE(mm.Online.Coroutine_TimerOpponentFound_Player2.IsRunning());
 }
 
 TEST_F(JoinerTest, TheBackButtonDisconnectsTheJoinerAndTheMasterSeesItLeave) {
@@ -265,7 +265,7 @@ TEST_F(JoinerTest, TheBackButtonDisconnectsTheJoinerAndTheMasterSeesItLeave) {
     ASSERT_TRUE(UI::PressButton("Button_Back_Lobby"));
     ASSERT_TRUE(Pump([&] { return master->probe->Has("PlayerLeft"); }));
     ASSERT_TRUE(Pump([&] { return GVM::CurrentGameState == GameState::Menu && !Own().IsConnected(); }, 8000));
-    EXPECT_FALSE(Shown(mm.Screens.Popup_PlayerFound_Player2));
+    EXPECT_FALSE(Shown(mm.Online.Screens.Popup_PlayerFound_Player2));
 }
 
 TEST_F(JoinerTest, AMasterWhoLeavesMakesTheJoinerSearchAnewAsACreator) {
@@ -278,7 +278,7 @@ TEST_F(JoinerTest, AMasterWhoLeavesMakesTheJoinerSearchAnewAsACreator) {
     EXPECT_TRUE(Own().IsMasterClient());
     (void)firstRoom;  // the old room may be reused once it is empty
     EXPECT_EQ(Own().CurrentRoom()->PlayerCount(), 1);
-    EXPECT_FALSE(Shown(mm.Screens.Popup_PlayerFound_Player2));
+    EXPECT_FALSE(Shown(mm.Online.Screens.Popup_PlayerFound_Player2));
     EXPECT_EQ(GVM::CurrentGameState, GameState::LobbyMultiplayer);
 }
 

@@ -31,9 +31,9 @@ TEST_F(PhaseTest, AWonMissionAndTheWayBackPassEveryPhaseInOrder) {
     HoldComputer();
     EXPECT_TRUE(mm.AreCombatSidesBound());
     for (int i = 0; i < 20; ++i) HitComputer(mm);
-    ASSERT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
-    ASSERT_GE(StepUntil([&] { return mm.Screens.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
+    ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
     ASSERT_TRUE(UI::PressButton("Button_EndGame_MainMenu"));
     ASSERT_GE(StepUntil(BackInTheMainMenu, 900), 0);
 

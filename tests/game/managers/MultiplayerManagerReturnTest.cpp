@@ -30,9 +30,9 @@ protected:
         services::ServicesSettings::Edit().ads.fill = false;  // no interstitial after the reward
         MultiplayerManager& mm = StartQuickFight();
         for (int i = 0; i < 20; ++i) HitComputer(mm);
-        EXPECT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
+        EXPECT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
         EXPECT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
-        EXPECT_GE(StepUntil([&] { return mm.Screens.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
+        EXPECT_GE(StepUntil([&] { return mm.EndOfFight.Screens.EndGame_MenuNext->activeInHierarchy(); }, 120), 0);
         return mm;
     }
 };
@@ -74,9 +74,9 @@ TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
     EXPECT_FALSE(Client().IsConnected());
     EXPECT_FALSE(Client().OfflineMode());
     EXPECT_EQ(PlayerManager::instance.Get(), nullptr) << "the fighters go with the room";
-    for (GameObject* go : {mm->Screens.EndGame_Screen.Get(), mm->Screens.InGameUI.Get(),
+    for (GameObject* go : {mm->EndOfFight.Screens.EndGame_Screen.Get(), mm->Screens.InGameUI.Get(),
                            mm->Screens.LoadingScreen.Get(), mm->Screens.ConnectionStateParent.Get(),
-                           mm->Screens.PlayerCamera.Get(), mm->Screens.PlayerCameraLockOn.Get()})
+                           mm->Context.PlayerCamera.Get(), mm->Context.PlayerCameraLockOn.Get()})
         EXPECT_FALSE(go->activeSelf()) << c.what << ": " << go->name();
     EXPECT_FALSE(mm->Screens.CanvasComponent_MultiplayerMenu->enabled());
     EXPECT_FALSE(mm->isGoingBackToMenu());
@@ -128,10 +128,10 @@ TEST_F(NextMissionTest, NextGoesFromTheLoadingScreenStraightIntoTheNextMission) 
 }
 
 TEST(ReviewRuleTest, AskedAfterMoreThanTwoWinsAndOnlyOnce) {
-    EXPECT_FALSE(MultiplayerManager::ShouldAskForReview(2, false));
-    EXPECT_TRUE(MultiplayerManager::ShouldAskForReview(3, false));
-    EXPECT_FALSE(MultiplayerManager::ShouldAskForReview(3, true));
-    EXPECT_FALSE(MultiplayerManager::ShouldAskForReview(0, false));
+    EXPECT_FALSE(WayBackToMenu::ShouldAskForReview(2, false));
+    EXPECT_TRUE(WayBackToMenu::ShouldAskForReview(3, false));
+    EXPECT_FALSE(WayBackToMenu::ShouldAskForReview(3, true));
+    EXPECT_FALSE(WayBackToMenu::ShouldAskForReview(0, false));
 }
 
 class ReviewTest : public ReturnTest {};

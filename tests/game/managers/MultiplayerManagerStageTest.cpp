@@ -220,20 +220,20 @@ TEST_F(StageTest, OnlineLoadStartReplacesTheLobbyFighterAndLoadsTheMastersDecor)
 TEST_F(StageTest, MenuBackdropRunsTheFirstFadeOnceAfterAnotherDecor) {
     GVM::CurrentGameState = GameState::Menu;
     // The backdrop's first load at start-up is the initial decor: no first fade.
-    EXPECT_FALSE(mm->hasAlreadyFirstFade);
-    EXPECT_FALSE(mm->Screens.FadeNoir->activeSelf());
+    EXPECT_FALSE(mm->Fades.hasAlreadyFirstFade);
+    EXPECT_FALSE(mm->Fades.Screens.FadeNoir->activeSelf());
 
     mm->DecorToLoad = "Decor_Forest";  // the last fight's decor
     SceneManager::LoadScene("StartScreen", LoadSceneMode::Single);
     SceneManager::LoadScene("Decor_Desert", LoadSceneMode::Additive);
-    EXPECT_TRUE(mm->hasAlreadyFirstFade);
-    EXPECT_TRUE(mm->Screens.FadeNoir->activeSelf());
+    EXPECT_TRUE(mm->Fades.hasAlreadyFirstFade);
+    EXPECT_TRUE(mm->Fades.Screens.FadeNoir->activeSelf());
     Runtime::Run(90);
-    EXPECT_FALSE(mm->Screens.FadeNoir->activeSelf());
+    EXPECT_FALSE(mm->Fades.Screens.FadeNoir->activeSelf());
 
     SceneManager::LoadScene("StartScreen", LoadSceneMode::Single);
     SceneManager::LoadScene("Decor_Desert", LoadSceneMode::Additive);
-    EXPECT_FALSE(mm->Screens.FadeNoir->activeSelf()) << "once per process";
+    EXPECT_FALSE(mm->Fades.Screens.FadeNoir->activeSelf()) << "once per process";
 }
 
 // ---- decor choice ------------------------------------------------------------------------

@@ -51,29 +51,29 @@ TEST_F(MultiplayerManagerTest, FirstFramePublishesItsObjectsAndLoadsTheBackdrop)
     Application::SetVersion(version);
 
     EXPECT_EQ(mm.GameVersion, "2.7.1");
-    EXPECT_EQ(GVM::SpawnPositionPlayer1, mm.Screens.SpawnPositionPlayer1);
-    EXPECT_EQ(GVM::SpawnPositionPlayer2, mm.Screens.SpawnPositionPlayer2);
+    EXPECT_EQ(GVM::SpawnPositionPlayer1, mm.Context.SpawnPositionPlayer1);
+    EXPECT_EQ(GVM::SpawnPositionPlayer2, mm.Context.SpawnPositionPlayer2);
     ASSERT_TRUE(GVM::SpawnPositionPlayer1 && GVM::SpawnPositionPlayer2);
     EXPECT_NE(GVM::SpawnPositionPlayer1->transform().position(), GVM::SpawnPositionPlayer2->transform().position());
     // The left pair and the first label are the device's own fighter's.
-    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT.Get(), mm.Screens.HealthBarFill_Player1->GetComponent<Image>());
-    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT.Get(), mm.Screens.HealthBarFill_Player2->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_LEFT.Get(), mm.Fight.Screens.HealthBarFill_Player1->GetComponent<Image>());
+    EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT.Get(), mm.Fight.Screens.HealthBarFill_Player2->GetComponent<Image>());
     EXPECT_EQ(GVM::HealthBarFillAmount_LEFT_Damage.Get(),
-              mm.Screens.HealthBarFill_Player1_Damage->GetComponent<Image>());
+              mm.Fight.Screens.HealthBarFill_Player1_Damage->GetComponent<Image>());
     EXPECT_EQ(GVM::HealthBarFillAmount_RIGHT_Damage.Get(),
-              mm.Screens.HealthBarFill_Player2_Damage->GetComponent<Image>());
+              mm.Fight.Screens.HealthBarFill_Player2_Damage->GetComponent<Image>());
     EXPECT_TRUE(GVM::HealthBarFillAmount_LEFT && GVM::HealthBarFillAmount_RIGHT_Damage);
-    EXPECT_EQ(GVM::HealthBar_Player1, mm.Screens.HealthBar_Player1);
-    EXPECT_EQ(GVM::HealthBar_Player2, mm.Screens.HealthBar_Player2);
-    EXPECT_EQ(GVM::Player1_Name_Text, mm.Screens.Player1_Name_Text);
-    EXPECT_EQ(GVM::Player2_Name_Text, mm.Screens.Player2_Name_Text);
+    EXPECT_EQ(GVM::HealthBar_Player1, mm.Fight.Screens.HealthBar_Player1);
+    EXPECT_EQ(GVM::HealthBar_Player2, mm.Fight.Screens.HealthBar_Player2);
+    EXPECT_EQ(GVM::Player1_Name_Text, mm.Fight.Screens.Player1_Name_Text);
+    EXPECT_EQ(GVM::Player2_Name_Text, mm.Fight.Screens.Player2_Name_Text);
     EXPECT_TRUE(GVM::Player1_Name_Text && GVM::Player2_Name_Text);
     EXPECT_EQ(GVM::CurrentSeries, Series::Desert_Series);
 
-    EXPECT_TRUE(mm.Screens.FadeNoirImage);
-    EXPECT_TRUE(mm.Screens.Shake_LEFT_HealthBar && mm.Screens.Shake_RIGHT_HealthBar);
+    EXPECT_TRUE(mm.Fades.Screens.FadeNoirImage);
+    EXPECT_TRUE(mm.Fight.Screens.Shake_LEFT_HealthBar && mm.Fight.Screens.Shake_RIGHT_HealthBar);
     // The result punches wait, paused, for the end of a fight.
-    for (const Tween* t : {&mm.Tween_Victory, &mm.Tween_Defeat, &mm.Tween_Draw}) {
+    for (const Tween* t : {&mm.EndOfFight.Tween_Victory, &mm.EndOfFight.Tween_Defeat, &mm.EndOfFight.Tween_Draw}) {
         EXPECT_TRUE(t->IsActive());
         EXPECT_FALSE(t->IsPlaying());
     }
@@ -121,14 +121,14 @@ TEST_F(MultiplayerManagerTest, ResetClearsTheMatchButKeepsHealth) {
     for (bool* flag :
          {&mm.Round.Player1_ScenesAreReady, &mm.Round.Player2_ScenesAreReady, &mm.Round.OnlineOpponentLeftTheGame,
           &mm.Round.isGoingToNextMission, &mm.Round.hasGameEndedByTimer, &mm.Round.isDraw,
-          &mm.Round.PlayerJustLeftOnlineGame, &mm.Book.Player1Master.IsGuarding, &mm.Book.Player2.IsGuarding,
-          &mm.Book.Player1Master.GuardIsBroken, &mm.Book.Player2.GuardIsBroken})
+          &mm.Round.PlayerJustLeftOnlineGame, &mm.Fight.Book.Player1Master.IsGuarding, &mm.Fight.Book.Player2.IsGuarding,
+          &mm.Fight.Book.Player1Master.GuardIsBroken, &mm.Fight.Book.Player2.GuardIsBroken})
         *flag = true;
     ASSERT_TRUE(mm.SetPhase(MatchPhase::Ended));
-    mm.Book.Player1Master.GuardHits = 3;
-    mm.Book.Player2.GuardHits = 2;
-    mm.Book.Player1Master.Health = 40;
-    mm.Book.Player2.Health = 70;
+    mm.Fight.Book.Player1Master.GuardHits = 3;
+    mm.Fight.Book.Player2.GuardHits = 2;
+    mm.Fight.Book.Player1Master.Health = 40;
+    mm.Fight.Book.Player2.Health = 70;
     mm.PlayerLocalWonLastFight = true;
 
     mm.ResetMultiplayerParameters();
@@ -142,8 +142,8 @@ TEST_F(MultiplayerManagerTest, ResetClearsTheMatchButKeepsHealth) {
     player1.Health = 40;
     FighterBook player2;
     player2.Health = 70;
-    EXPECT_EQ(mm.Book.Player1Master, player1) << "guards down and whole, health kept";
-    EXPECT_EQ(mm.Book.Player2, player2);
+    EXPECT_EQ(mm.Fight.Book.Player1Master, player1) << "guards down and whole, health kept";
+    EXPECT_EQ(mm.Fight.Book.Player2, player2);
     EXPECT_TRUE(mm.PlayerLocalWonLastFight) << "the next matchmaking reads it";
 }
 

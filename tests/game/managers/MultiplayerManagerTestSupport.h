@@ -135,7 +135,7 @@ protected:
     // The fight's start and, one second later, its timer.
     game::MultiplayerManager& StartQuickFightAndTimer() {
         game::MultiplayerManager& mm = StartQuickFight();
-        EXPECT_GE(StepUntil([&] { return mm.Coroutine_UpdateTimerInGame.IsRunning(); }, 120), 0);
+        EXPECT_GE(StepUntil([&] { return mm.Fight.Coroutine_UpdateTimerInGame.IsRunning(); }, 120), 0);
         return mm;
     }
 

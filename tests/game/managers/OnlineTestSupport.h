@@ -144,7 +144,7 @@ protected:
     game::MultiplayerManager& CreatorInLobby() {
         game::MultiplayerManager& mm = CreateManager();
         mm.StartCoroutine(mm.Play_Online1v1());
-        EXPECT_TRUE(Pump([&] { return mm.AreCombatSidesBound() && mm.Coroutine_TimerSearchingForPlayers.IsRunning(); },
+        EXPECT_TRUE(Pump([&] { return mm.AreCombatSidesBound() && mm.Online.Coroutine_TimerSearchingForPlayers.IsRunning(); },
                          10000))
             << "the waiting lobby never came up";
         return mm;
@@ -155,9 +155,9 @@ protected:
     // Which of the online attempt's refusal popups are up.
     static std::vector<std::string> Refusals(game::MultiplayerManager& mm) {
         std::vector<std::string> up;
-        if (Shown(mm.Screens.Popup_ErrorLobby)) up.push_back("NoInternet");
-        if (Shown(mm.Screens.Popup_OnlineMode_NotAvailable)) up.push_back("NotAvailable");
-        if (Shown(mm.Screens.Popup_OnlineMode_Error_NotLatestVersion)) up.push_back("NotLatest");
+        if (Shown(mm.Menu.Screens.Popup_ErrorLobby)) up.push_back("NoInternet");
+        if (Shown(mm.Menu.Screens.Popup_OnlineMode_NotAvailable)) up.push_back("NotAvailable");
+        if (Shown(mm.Menu.Screens.Popup_OnlineMode_Error_NotLatestVersion)) up.push_back("NotLatest");
         return up;
     }
 };

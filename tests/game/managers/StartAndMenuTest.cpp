@@ -302,16 +302,16 @@ TEST_F(MainMenuTest, TheFightModeMenuOpensGoesBackAndDisablesItsCanvasLast) {
     ASSERT_TRUE(Press("Button_FIGHT"));
     EXPECT_FALSE(MenuManager::instance->MainMenu->activeSelf());
     EXPECT_TRUE(mm.Screens.CanvasComponent_MultiplayerMenu->enabled());
-    EXPECT_GE(StepUntil([&] { return mm.Screens.MainMenu_ModeSelection->activeInHierarchy(); }, 60), 40) << "after 0.75 s";
+    EXPECT_GE(StepUntil([&] { return mm.Menu.Screens.MainMenu_ModeSelection->activeInHierarchy(); }, 60), 40) << "after 0.75 s";
     Runtime::Run(60);
 
     // The challenges list opens at its start; back returns to the mode buttons.
-    mm.Screens.PanelScrollChallenges->GetComponent<RectTransform>()->SetAnchoredPosition({0, -300});
+    mm.ChallengeBoard.Screens.PanelScrollChallenges->GetComponent<RectTransform>()->SetAnchoredPosition({0, -300});
     ASSERT_TRUE(Press("Button_Challenges"));
-    EXPECT_EQ(mm.Screens.PanelScrollChallenges->GetComponent<RectTransform>()->anchoredPosition(), (Vector2{0, 0}));
+    EXPECT_EQ(mm.ChallengeBoard.Screens.PanelScrollChallenges->GetComponent<RectTransform>()->anchoredPosition(), (Vector2{0, 0}));
     ASSERT_TRUE(Press("Button_Back_ModeSelection"));
-    EXPECT_EQ(mm.CurrentMenu, MultiplayerManager::Menus::MainMenu);
-    EXPECT_TRUE(mm.Screens.MainMenu_ModeSelection->activeSelf());
+    EXPECT_EQ(mm.Menu.CurrentMenu, MultiplayerManager::Menus::MainMenu);
+    EXPECT_TRUE(mm.Menu.Screens.MainMenu_ModeSelection->activeSelf());
 
     // Back from the mode buttons: the main menu after the fade out, the canvas off after the fade in.
     ASSERT_TRUE(Press("Button_Back_ModeSelection"));
@@ -331,8 +331,8 @@ TEST_F(MainMenuTest, APressAsTheMainMenuAppearsOpensTheFightModeMenuForGood) {
         challenges::Counters played;
         challenges::FillZero(played);
         played[Challenges::Challenge_DesertMidday] = 4;
-        SaveFile::Save(MatchProgress::Key_Play10Battles, played);
-        SaveFile::Save(MatchProgress::Key_Win10Battles, played);
+        SaveFile::Save(MatchChallenges::Key_Play10Battles, played);
+        SaveFile::Save(MatchChallenges::Key_Win10Battles, played);
         Start();
         ASSERT_GE(StepUntil(InTheMainMenu, 600), 0);
         Runtime::Run(framesAfter);
@@ -343,8 +343,8 @@ TEST_F(MainMenuTest, APressAsTheMainMenuAppearsOpensTheFightModeMenuForGood) {
         EXPECT_TRUE(Usable("Button_QuickFight")) << framesAfter << ": the first frame hid the menu again";
         EXPECT_TRUE(mm.Screens.CanvasComponent_MultiplayerMenu->enabled()) << framesAfter;
         // The challenge entries show the saved progress, not the reset of a late set-up.
-        ASSERT_FALSE(mm.Progress.ButtonsChallengeList.empty());
-        for (const auto& entry : mm.Progress.ButtonsChallengeList)
+        ASSERT_FALSE(mm.ChallengeBoard.ButtonsChallengeList.empty());
+        for (const auto& entry : mm.ChallengeBoard.ButtonsChallengeList)
             if (entry->Challenge == Challenges::Challenge_DesertMidday)
                 EXPECT_FLOAT_EQ(entry->ProgressChallenge_Play10_FillAmount->fillAmount(), 0.4f) << framesAfter;
         TearDown();
@@ -386,19 +386,19 @@ TEST_F(MainMenuTest, AScreenThatOpensLateHoldsTheLockFromItsPressSoOnlyOneMenuIs
 
 TEST_F(MainMenuTest, ANewFadeStopsTheOneUnderWay) {
     MultiplayerManager& mm = ToTheMainMenu();
-    Image* overlay = mm.Screens.FadeNoirImage.Get();
+    Image* overlay = mm.Fades.Screens.FadeNoirImage.Get();
     ASSERT_NE(overlay, nullptr);
     mm.FadeToWhite(0.75f);
     Runtime::Run(10);
     mm.FadeToBlack(0.75f);
     Runtime::Run(90);
-    EXPECT_TRUE(mm.Screens.FadeNoir->activeSelf()) << "the older fade-in's end must not hide the black";
+    EXPECT_TRUE(mm.Fades.Screens.FadeNoir->activeSelf()) << "the older fade-in's end must not hide the black";
     EXPECT_FLOAT_EQ(overlay->color().a, 1);
     mm.FadeToBlack(0.75f);
     Runtime::Run(10);
     mm.FadeToWhite(0.5f);
     Runtime::Run(60);
-    EXPECT_FALSE(mm.Screens.FadeNoir->activeSelf());
+    EXPECT_FALSE(mm.Fades.Screens.FadeNoir->activeSelf());
     EXPECT_FLOAT_EQ(overlay->color().a, 0);
 }
 
@@ -408,31 +408,31 @@ TEST_F(MainMenuTest, TheOnlineErrorPopupsLeadBackToTheModeButtons) {
     Runtime::Run(120);
     struct Popup {
         void (MultiplayerManager::*open)();
-        engine::Ref<GameObject> MatchScreens::*popup;
+        engine::Ref<GameObject> FightModeMenuScreens::*popup;
         const char* button;
     };
     const Popup popups[] = {
-        {&MultiplayerManager::ShowPopupErrorMessage_NoInternet_InFightModeSelection, &MatchScreens::Popup_ErrorLobby,
+        {&MultiplayerManager::ShowPopupErrorMessage_NoInternet_InFightModeSelection, &FightModeMenuScreens::Popup_ErrorLobby,
          "Button_OK_ErrorConnection"},
-        {&MultiplayerManager::ShowPopupError_OnlineModeIsNotAvailable, &MatchScreens::Popup_OnlineMode_NotAvailable,
+        {&MultiplayerManager::ShowPopupError_OnlineModeIsNotAvailable, &FightModeMenuScreens::Popup_OnlineMode_NotAvailable,
          "Button_OK_Error_OnlineMode_Unavailable"},
-        {&MultiplayerManager::ShowPopupError_NotLatestVersion, &MatchScreens::Popup_OnlineMode_Error_NotLatestVersion,
+        {&MultiplayerManager::ShowPopupError_NotLatestVersion, &FightModeMenuScreens::Popup_OnlineMode_Error_NotLatestVersion,
          "Button_Back_Error_NotLatestVersion"}};
     for (const Popup& p : popups) {
         mm.OnClick_Button_Challenges();
         (mm.*p.open)();
-        ASSERT_TRUE((mm.Screens.*p.popup)->activeSelf()) << p.button;
+        ASSERT_TRUE((mm.Menu.Screens.*p.popup)->activeSelf()) << p.button;
         ASSERT_TRUE(Press(p.button));
-        EXPECT_FALSE((mm.Screens.*p.popup)->activeSelf()) << p.button;
-        EXPECT_EQ(mm.CurrentMenu, MultiplayerManager::Menus::MainMenu) << p.button;
-        EXPECT_TRUE(mm.Screens.MainMenu_ModeSelection->activeSelf()) << p.button;
+        EXPECT_FALSE((mm.Menu.Screens.*p.popup)->activeSelf()) << p.button;
+        EXPECT_EQ(mm.Menu.CurrentMenu, MultiplayerManager::Menus::MainMenu) << p.button;
+        EXPECT_TRUE(mm.Menu.Screens.MainMenu_ModeSelection->activeSelf()) << p.button;
     }
     // The update button opens the store page and leaves its popup up, as often as pressed.
     mm.ShowPopupError_NotLatestVersion();
     ASSERT_TRUE(Press("Button_Update_Error_NotLatestVersion"));
     ASSERT_TRUE(Press("Button_Update_Error_NotLatestVersion"));
     EXPECT_EQ(Application::OpenedURLs().size(), 2u);
-    EXPECT_TRUE(mm.Screens.Popup_OnlineMode_Error_NotLatestVersion->activeSelf());
+    EXPECT_TRUE(mm.Menu.Screens.Popup_OnlineMode_Error_NotLatestVersion->activeSelf());
 }
 
 }  // namespace

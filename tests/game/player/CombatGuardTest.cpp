@@ -40,7 +40,7 @@ TEST_F(GuardTest, GuardedHitsColourTheGuardAndTheFourthBreaksItUntilTheStunEnds)
     PlayerCombat& combat = Combat(own);
     combat.OnClick_ButtonDown_Guard();
     ASSERT_TRUE(combat.isGuarding);
-    EXPECT_TRUE(mm->Book.Player1Master.IsGuarding) << "the bookkeeping hears of the raised guard";
+    EXPECT_TRUE(mm->Fight.Book.Player1Master.IsGuarding) << "the bookkeeping hears of the raised guard";
     EXPECT_TRUE(AnimatorOf(own).GetBool("isGuarding"));
     EXPECT_FALSE(own->PlayerMovement->canMove);
 
@@ -59,7 +59,7 @@ TEST_F(GuardTest, GuardedHitsColourTheGuardAndTheFourthBreaksItUntilTheStunEnds)
         }
         if (hit < 3) EXPECT_TRUE(combat.GuardFX->isPlaying()) << "guarded hit " << hit + 1;
     }
-    EXPECT_FLOAT_EQ(mm->Book.Player1Master.Health, 200) << "guarded hits cost nothing";
+    EXPECT_FLOAT_EQ(mm->Fight.Book.Player1Master.Health, 200) << "guarded hits cost nothing";
 
     // The break: 1.0 shake, the stun clip, input and movement off, the break effect.
     EXPECT_FALSE(combat.isGuarding);
@@ -69,13 +69,13 @@ TEST_F(GuardTest, GuardedHitsColourTheGuardAndTheFourthBreaksItUntilTheStunEnds)
     EXPECT_FALSE(combat.GuardFX->isPlaying());
     EXPECT_TRUE(combat.GuardFXBreak->activeSelf());
     ASSERT_TRUE(RunUntilState("GuardBroken"));
-    EXPECT_TRUE(mm->Book.Player1Master.IsGuarding) << "the bookkeeping keeps the guard up until the stun ends";
+    EXPECT_TRUE(mm->Fight.Book.Player1Master.IsGuarding) << "the bookkeeping keeps the guard up until the stun ends";
 
     // Input stays off through the stun; event 8 gives it back and lowers the guard everywhere.
     const int frames = FramesUntil([&] { return combat.InputIsEnabled; }, 300);
     ASSERT_GE(frames, 0);
     EXPECT_GT(frames, 60) << "the stun clip lasts 1.9 s before its event 8";
-    EXPECT_FALSE(mm->Book.Player1Master.IsGuarding);
+    EXPECT_FALSE(mm->Fight.Book.Player1Master.IsGuarding);
     EXPECT_FALSE(AnimatorOf(own).GetBool("isGuarding"));
     ASSERT_GE(FramesUntil([&] { return own->PlayerMovement->canMove; }, 60), 0) << "movement back after the clip";
 }

@@ -97,7 +97,7 @@ TEST_F(SpecialTest, ThePulsesOpenAtHalfASecondThenEveryFourTenthsAndLandAtMostTh
     const double expected[] = {0.5, 0.9, 1.3};
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(openings[i], expected[i], 2.0 / 60) << "pulse " << i + 1;
     EXPECT_EQ(reports->Count("RPC_PlayerGetHit"), 3) << "one hit per opening";
-    EXPECT_FLOAT_EQ(mm.Book.Player2.Health, 170);
+    EXPECT_FLOAT_EQ(mm.Fight.Book.Player2.Health, 170);
     EXPECT_FALSE(mine.isInInvincibleFrames) << "event 5 ended the strike";
     EXPECT_FLOAT_EQ(mine.SpecialAttack_CurrentLevel, 0);
 }

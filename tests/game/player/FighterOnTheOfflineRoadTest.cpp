@@ -66,12 +66,12 @@ TEST_F(OfflineRoadFighterTest, SpawnedFighterRunsTurnsDashesAndIsFilmed) {
 
     PlayerManager* fighter = PlayerManager::instance.Get();
     ASSERT_NE(fighter, nullptr);
-    EXPECT_EQ(mm->LocalPlayerManager.Get(), fighter);
+    EXPECT_EQ(mm->Context.LocalPlayerManager.Get(), fighter);
     EXPECT_EQ(fighter->GetRole(), FighterRole::OwnFighter);
     EXPECT_EQ(fighter->gameObject().tag(), "Player");
-    ASSERT_NE(mm->Screens.PlayerCamera.Get(), nullptr);
-    EXPECT_TRUE(mm->Screens.PlayerCamera->activeSelf());
-    GameObject& camera = *mm->Screens.PlayerCamera;
+    ASSERT_NE(mm->Context.PlayerCamera.Get(), nullptr);
+    EXPECT_TRUE(mm->Context.PlayerCamera->activeSelf());
+    GameObject& camera = *mm->Context.PlayerCamera;
     Runtime::Run(30);
 
     // The computer fights back; this test is about the own fighter, so it stands still.

@@ -64,15 +64,15 @@ TEST_F(HitBoxTest, BiteOnTheComputerIsReportedOncePerTouchAndBooked) {
     Combat(own).OnClick_Button_Attack_Combo();
     Runtime::Run(60);
     EXPECT_EQ(Reports(), (Reported{{kLocalActor, true}}));
-    EXPECT_EQ(mm.Book.Player2.Health, mm.MaxHealth - MultiplayerManager::DamagePerHit);
-    EXPECT_EQ(mm.Book.Player1Master.Health, mm.MaxHealth);
+    EXPECT_EQ(mm.Fight.Book.Player2.Health, mm.MaxHealth - FightBookkeeping::DamagePerHit);
+    EXPECT_EQ(mm.Fight.Book.Player1Master.Health, mm.MaxHealth);
     EXPECT_EQ(AudioRecorder::Count("GetHitGrunt"), 1);
 
     // The head-butt that follows is a new opening of the volume: a second report.
     Combat(own).OnClick_Button_Attack_Combo();
     Runtime::Run(60);
     EXPECT_EQ(reports->calls.size(), 2u);
-    EXPECT_EQ(mm.Book.Player2.Health, mm.MaxHealth - 2 * MultiplayerManager::DamagePerHit);
+    EXPECT_EQ(mm.Fight.Book.Player2.Health, mm.MaxHealth - 2 * FightBookkeeping::DamagePerHit);
 }
 
 // A fighter that stays inside is not reported again until the volume opens anew.

@@ -49,14 +49,14 @@ protected:
 
 TEST_F(OnlineMovesTest, AProjectileAndASpecialAttackLandOnTheOtherPlayer) {
     PlayerCombat& mine = Combat(own);
-    ASSERT_EQ(mm->Player2_Combat.Get(), other->PlayerCombat.Get()) << "the joiner's copy is player two";
+    ASSERT_EQ(mm->Context.Player2_Combat.Get(), other->PlayerCombat.Get()) << "the joiner's copy is player two";
 
     // Locked on with the camera behind: the shot goes at the joiner's copy.
     camera->transform().SetPosition({0, 5, -10});
     mine.OnClick_Button_Toggle_LockOn();
     mine.AnimEvent_Attack_Projectile_Fire_Start();
     ASSERT_GE(FramesUntil([&] { return HitsOnAnn() == 1; }, 180), 0) << "the projectile lands";
-    EXPECT_FLOAT_EQ(mm->Book.Player2.Health, 190);
+    EXPECT_FLOAT_EQ(mm->Fight.Book.Player2.Health, 190);
 
     // Four more damaging hits, each with the other device's event 4 beside this one's: full.
     for (int hit = 0; hit < 4; ++hit) {
@@ -75,7 +75,7 @@ TEST_F(OnlineMovesTest, AProjectileAndASpecialAttackLandOnTheOtherPlayer) {
     mine.OnClick_Button_SpecialAttack();
     Runtime::Run(60 * 4);
     EXPECT_EQ(HitsOnAnn() - before, 3);
-    EXPECT_FLOAT_EQ(mm->Book.Player2.Health, 120);
+    EXPECT_FLOAT_EQ(mm->Fight.Book.Player2.Health, 120);
     EXPECT_FALSE(mine.isInInvincibleFrames);
 }
 

@@ -1,16 +1,16 @@
-// The match manager's own full-screen overlay. Unlike the app shell's fades these run
-// on the game clock: a pause (time scale 0) holds them.
+#include "game/match/MatchFades.h"
+
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "game/managers/MultiplayerManager.h"
+#include "game/match/MatchUi.h"
 
 namespace game {
 
-// A new fade replaces the one under way, so that an older fade-in cannot hide an
-// overlay that a later fade-out has just shown.
+using match::SetShown;
 
-void MultiplayerManager::FadeToBlack(float FadeDuration) {
+void MatchFades::FadeToBlack(float FadeDuration) {
     fadeRoutine_.Stop();
     fadeTween_.Kill();
     engine::Image* image = Screens.FadeNoirImage.Get();
@@ -24,12 +24,12 @@ void MultiplayerManager::FadeToBlack(float FadeDuration) {
     fadeTween_ = engine::DOFade(image, 1, FadeDuration);
 }
 
-void MultiplayerManager::FadeToWhite(float FadeDuration) {
+void MatchFades::FadeToWhite(float FadeDuration) {
     fadeRoutine_.Stop();
-    fadeRoutine_ = StartCoroutine(Coroutine_FadeToWhite(FadeDuration));
+    fadeRoutine_ = match_.StartCoroutine(Coroutine_FadeToWhite(FadeDuration));
 }
 
-engine::Routine MultiplayerManager::Coroutine_FadeToWhite(float FadeDuration) {
+engine::Routine MatchFades::Coroutine_FadeToWhite(float FadeDuration) {
     fadeTween_.Kill();
     engine::Image* image = Screens.FadeNoirImage.Get();
     if (!image) co_return;
@@ -41,7 +41,7 @@ engine::Routine MultiplayerManager::Coroutine_FadeToWhite(float FadeDuration) {
     fadeTween_.OnComplete([this] { SetShown(Screens.FadeNoir, false); });
 }
 
-engine::Routine MultiplayerManager::FirstFadeToWhite() {
+engine::Routine MatchFades::FirstFadeToWhite() {
     fadeRoutine_.Stop();
     fadeTween_.Kill();
     engine::Image* image = Screens.FadeNoirImage.Get();
@@ -52,8 +52,15 @@ engine::Routine MultiplayerManager::FirstFadeToWhite() {
     if (!Screens.FadeNoirImage) co_return;
     fadeTween_ = engine::DOFade(Screens.FadeNoirImage.Get(), 0, 1.2f);
     // Hidden before the tween ends, as the slow fade is nearly clear by then.
-    co_await Wait1sec;
+    co_await match_.Wait1sec;
     SetShown(Screens.FadeNoir, false);
+}
+
+void MatchFades::Start_FirstFadeToWhite() { match_.StartCoroutine(FirstFadeToWhite()); }
+
+void MatchFades::StartFirstFadeOnce() {
+    fadeRoutine_ = match_.StartCoroutine(FirstFadeToWhite());
+    hasAlreadyFirstFade = true;
 }
 
 }  // namespace game
