@@ -47,8 +47,8 @@ bool BakeChallenge(game::Challenges challenge, const std::string& folder) {
     FreshRun();
     engine::Instantiate(game::MultiplayerManager::TemplateName);
     engine::Runtime::Step();
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
-    GVM::CurrentChallenge = challenge;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
+    GVM::SetCurrentChallenge(challenge);
     engine::SceneManager::LoadScene(game::match::kBaseScene);
     engine::Runtime::Step();
     // The match scans when its fight starts; the stage is whole once its decor is in.

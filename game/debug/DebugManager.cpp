@@ -93,7 +93,7 @@ void DebugManager::OnClick_ResetGame() {
     }
     // The menu's start shows the main menu only for a run that starts on it.
     SetGameState(GameState::None);
-    GVM::AMenuIsAlreadyOpen = false;
+    GVM::SetAMenuIsAlreadyOpen(false);
     engine::SceneManager::LoadScene(match::kMenuScene, engine::LoadSceneMode::Single);
     engine::SceneManager::LoadScene(match::kMenuBackdropScene, engine::LoadSceneMode::Additive);
 }

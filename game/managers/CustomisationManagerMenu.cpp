@@ -167,7 +167,7 @@ void CustomisationManager::OpenCloseCustomisationMenu(bool isOpen) {
     MenuManager* menu = MenuManager::instance.Get();
     if (menu) menu->SetToCameraCustomisation(isOpen);
     if (isOpen) {
-        GVM::AMenuIsAlreadyOpen = true;
+        GVM::SetAMenuIsAlreadyOpen(true);
         InitializeCustomization();
         Show(Canvas_TouchPad_ControlCam, true);
         if (!Parent_Camera_Customisation)
@@ -180,7 +180,7 @@ void CustomisationManager::OpenCloseCustomisationMenu(bool isOpen) {
         if (menu)
             menu->GoToMainMenu();
         else
-            GVM::AMenuIsAlreadyOpen = false;  // nothing else would clear it
+            GVM::SetAMenuIsAlreadyOpen(false);  // nothing else would clear it
         StopCoroutine(Coroutine_ControlTouchPad);
     }
     StartCoroutine(SetCorrectItemsOnPlayer());

@@ -82,22 +82,22 @@ void GameManager::DelayedActions() {
     MultiplayerManager* mm = MultiplayerManager::instance.Get();
     switch (DebugGameState) {
         case GameState::None:
-            GVM::isDebug = true;
-            GVM::CurrentDecor = DebugDecor;
+            GVM::SetIsDebug(true);
+            GVM::SetCurrentDecor(DebugDecor);
             if (PauseManager* pause = PauseManager::instance.Get()) pause->SetButtonPauseIsShowing(true);
             if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayMusic_InGame();
             if (mm) mm->UseOfflineMode();
             break;
         case GameState::VS_AI_InGame:
-            GVM::isDebug = true;
+            GVM::SetIsDebug(true);
             SetGameState(GameState::VS_AI_InGame);
-            GVM::CurrentDecor = DebugDecor;
+            GVM::SetCurrentDecor(DebugDecor);
             engine::NavMesh::Scan();
             if (mm) mm->UseOfflineMode();
             StartCoroutine(Coroutine_StartDeveloperFight());
             break;
         case GameState::DebugMultiplayer:
-            GVM::isDebug = true;
+            GVM::SetIsDebug(true);
             SetGameState(GameState::LobbyMultiplayer);
             Invoke("DelayedCallMultiplayerStart", 0.1f);
             return;

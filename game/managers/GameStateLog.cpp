@@ -23,7 +23,7 @@ std::string GameStateLog::Line(GameState from, GameState to) {
 void SetGameState(GameState state) {
     GameStateLog::Check();  // a direct write made earlier keeps its own line
     const GameState from = GVM::CurrentGameState;
-    GVM::CurrentGameState = state;
+    GVM::SetCurrentGameState(state);
     LastLogged() = state;
     if (from != state) engine::Log(GameStateLog::Line(from, state));
 }

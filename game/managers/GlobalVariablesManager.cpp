@@ -58,32 +58,32 @@ const net::RaiseEventOptions& GlobalVariablesManager::DefaultRaiseEventOptions()
 }
 
 void GlobalVariablesManager::ResetForTests() {
-    CurrentGameState = GameState::None;
-    CurrentDecor = Decor::Decor_Desert;
-    isDebug = false;
-    CurrentCamera.Reset();
-    CurrentCameraLockOn.Reset();
-    LocalPlayerInstance.Reset();
-    LocalPlayerManagerInstance.Reset();
-    LocalPlayerCombatInstance.Reset();
-    OpponentPlayerInstance.Reset();
-    OpponentPlayerCombatInstance.Reset();
-    OpponentPlayerAnimator.Reset();
-    SpawnPositionPlayer1.Reset();
-    SpawnPositionPlayer2.Reset();
-    AMenuIsAlreadyOpen = false;
-    HealthBar_Player1.Reset();
-    HealthBar_Player2.Reset();
-    HealthBarFillAmount_LEFT.Reset();
-    HealthBarFillAmount_RIGHT.Reset();
-    HealthBarFillAmount_LEFT_Damage.Reset();
-    HealthBarFillAmount_RIGHT_Damage.Reset();
-    CurrentMissionIndex = 0;
-    CurrentChallenge = Challenges::Challenge_None;
-    CurrentSeries = Series::Desert_Series;
-    PlayerName.clear();
-    Player1_Name_Text.Reset();
-    Player2_Name_Text.Reset();
+    currentGameState_ = GameState::None;
+    currentDecor_ = Decor::Decor_Desert;
+    isDebug_ = false;
+    currentCamera_.Reset();
+    currentCameraLockOn_.Reset();
+    localPlayerInstance_.Reset();
+    localPlayerManagerInstance_.Reset();
+    localPlayerCombatInstance_.Reset();
+    opponentPlayerInstance_.Reset();
+    opponentPlayerCombatInstance_.Reset();
+    opponentPlayerAnimator_.Reset();
+    spawnPositionPlayer1_.Reset();
+    spawnPositionPlayer2_.Reset();
+    aMenuIsAlreadyOpen_ = false;
+    healthBar_Player1_.Reset();
+    healthBar_Player2_.Reset();
+    healthBarFillAmount_LEFT_.Reset();
+    healthBarFillAmount_RIGHT_.Reset();
+    healthBarFillAmount_LEFT_Damage_.Reset();
+    healthBarFillAmount_RIGHT_Damage_.Reset();
+    currentMissionIndex_ = 0;
+    currentChallenge_ = Challenges::Challenge_None;
+    currentSeries_ = Series::Desert_Series;
+    playerName_.clear();
+    player1_Name_Text_.Reset();
+    player2_Name_Text_.Reset();
 }
 
 float ExtensionMethods::Remap(float v, float a1, float b1, float a2, float b2) {

@@ -78,36 +78,66 @@ const char* ToString(Item_Necklace v);
 bool TryParseLanguage(const std::string& name, Languages* out);
 bool TryParseDecor(const std::string& name, Decor* out);
 
+// The run state: every value reads as a field (GlobalVariablesManager::CurrentGameState)
+// and is written only through its setter, so that a write is easy to find. Nothing
+// here is saved.
 class GlobalVariablesManager {
+    static inline GameState currentGameState_ = GameState::None;
+    static inline Decor currentDecor_ = Decor::Decor_Desert;
+    static inline bool isDebug_ = false;
+    static inline engine::Ref<engine::GameObject> currentCamera_;
+    static inline engine::Ref<engine::GameObject> currentCameraLockOn_;
+    static inline engine::Ref<engine::GameObject> localPlayerInstance_;
+    static inline engine::Ref<PlayerManager> localPlayerManagerInstance_;
+    static inline engine::Ref<PlayerCombat> localPlayerCombatInstance_;
+    static inline engine::Ref<engine::GameObject> opponentPlayerInstance_;
+    static inline engine::Ref<PlayerCombat> opponentPlayerCombatInstance_;
+    static inline engine::Ref<engine::Animator> opponentPlayerAnimator_;
+    static inline engine::Ref<engine::GameObject> spawnPositionPlayer1_;
+    static inline engine::Ref<engine::GameObject> spawnPositionPlayer2_;
+    static inline bool aMenuIsAlreadyOpen_ = false;
+    static inline engine::Ref<engine::GameObject> healthBar_Player1_;
+    static inline engine::Ref<engine::GameObject> healthBar_Player2_;
+    static inline engine::Ref<engine::Image> healthBarFillAmount_LEFT_;
+    static inline engine::Ref<engine::Image> healthBarFillAmount_RIGHT_;
+    static inline engine::Ref<engine::Image> healthBarFillAmount_LEFT_Damage_;
+    static inline engine::Ref<engine::Image> healthBarFillAmount_RIGHT_Damage_;
+    static inline std::int32_t currentMissionIndex_ = 0;
+    static inline Challenges currentChallenge_ = Challenges::Challenge_None;
+    static inline Series currentSeries_ = Series::Desert_Series;
+    static inline std::string playerName_;
+    static inline engine::Ref<engine::Text> player1_Name_Text_;
+    static inline engine::Ref<engine::Text> player2_Name_Text_;
+
 public:
     GlobalVariablesManager() = delete;
 
-    static inline GameState CurrentGameState = GameState::None;
-    static inline Decor CurrentDecor = Decor::Decor_Desert;
-    static inline bool isDebug = false;
-    static inline engine::Ref<engine::GameObject> CurrentCamera;
-    static inline engine::Ref<engine::GameObject> CurrentCameraLockOn;
-    static inline engine::Ref<engine::GameObject> LocalPlayerInstance;
-    static inline engine::Ref<PlayerManager> LocalPlayerManagerInstance;
-    static inline engine::Ref<PlayerCombat> LocalPlayerCombatInstance;
-    static inline engine::Ref<engine::GameObject> OpponentPlayerInstance;
-    static inline engine::Ref<PlayerCombat> OpponentPlayerCombatInstance;
-    static inline engine::Ref<engine::Animator> OpponentPlayerAnimator;
-    static inline engine::Ref<engine::GameObject> SpawnPositionPlayer1;
-    static inline engine::Ref<engine::GameObject> SpawnPositionPlayer2;
-    static inline bool AMenuIsAlreadyOpen = false;
-    static inline engine::Ref<engine::GameObject> HealthBar_Player1;
-    static inline engine::Ref<engine::GameObject> HealthBar_Player2;
-    static inline engine::Ref<engine::Image> HealthBarFillAmount_LEFT;
-    static inline engine::Ref<engine::Image> HealthBarFillAmount_RIGHT;
-    static inline engine::Ref<engine::Image> HealthBarFillAmount_LEFT_Damage;
-    static inline engine::Ref<engine::Image> HealthBarFillAmount_RIGHT_Damage;
-    static inline std::int32_t CurrentMissionIndex = 0;
-    static inline Challenges CurrentChallenge = Challenges::Challenge_None;
-    static inline Series CurrentSeries = Series::Desert_Series;
-    static inline std::string PlayerName;
-    static inline engine::Ref<engine::Text> Player1_Name_Text;
-    static inline engine::Ref<engine::Text> Player2_Name_Text;
+    static inline const GameState& CurrentGameState = currentGameState_;
+    static inline const Decor& CurrentDecor = currentDecor_;
+    static inline const bool& isDebug = isDebug_;
+    static inline const engine::Ref<engine::GameObject>& CurrentCamera = currentCamera_;
+    static inline const engine::Ref<engine::GameObject>& CurrentCameraLockOn = currentCameraLockOn_;
+    static inline const engine::Ref<engine::GameObject>& LocalPlayerInstance = localPlayerInstance_;
+    static inline const engine::Ref<PlayerManager>& LocalPlayerManagerInstance = localPlayerManagerInstance_;
+    static inline const engine::Ref<PlayerCombat>& LocalPlayerCombatInstance = localPlayerCombatInstance_;
+    static inline const engine::Ref<engine::GameObject>& OpponentPlayerInstance = opponentPlayerInstance_;
+    static inline const engine::Ref<PlayerCombat>& OpponentPlayerCombatInstance = opponentPlayerCombatInstance_;
+    static inline const engine::Ref<engine::Animator>& OpponentPlayerAnimator = opponentPlayerAnimator_;
+    static inline const engine::Ref<engine::GameObject>& SpawnPositionPlayer1 = spawnPositionPlayer1_;
+    static inline const engine::Ref<engine::GameObject>& SpawnPositionPlayer2 = spawnPositionPlayer2_;
+    static inline const bool& AMenuIsAlreadyOpen = aMenuIsAlreadyOpen_;
+    static inline const engine::Ref<engine::GameObject>& HealthBar_Player1 = healthBar_Player1_;
+    static inline const engine::Ref<engine::GameObject>& HealthBar_Player2 = healthBar_Player2_;
+    static inline const engine::Ref<engine::Image>& HealthBarFillAmount_LEFT = healthBarFillAmount_LEFT_;
+    static inline const engine::Ref<engine::Image>& HealthBarFillAmount_RIGHT = healthBarFillAmount_RIGHT_;
+    static inline const engine::Ref<engine::Image>& HealthBarFillAmount_LEFT_Damage = healthBarFillAmount_LEFT_Damage_;
+    static inline const engine::Ref<engine::Image>& HealthBarFillAmount_RIGHT_Damage = healthBarFillAmount_RIGHT_Damage_;
+    static inline const std::int32_t& CurrentMissionIndex = currentMissionIndex_;
+    static inline const Challenges& CurrentChallenge = currentChallenge_;
+    static inline const Series& CurrentSeries = currentSeries_;
+    static inline const std::string& PlayerName = playerName_;
+    static inline const engine::Ref<engine::Text>& Player1_Name_Text = player1_Name_Text_;
+    static inline const engine::Ref<engine::Text>& Player2_Name_Text = player2_Name_Text_;
     // Every match event goes to all receivers, the sender included. Shared, never changed.
     static const net::RaiseEventOptions& DefaultRaiseEventOptions();
 
@@ -115,6 +145,35 @@ public:
     static constexpr std::uint8_t RaiseEvent_PlayerReset = 2;
     static constexpr std::uint8_t RaiseEvent_StartFight = 3;
     static constexpr std::uint8_t RaiseEvent_IncreaseSpecialAttack = 4;
+
+    // A state written here is logged by the game-state watch at the end of the frame;
+    // SetGameState (GameStateLog.h) writes and logs at once.
+    static void SetCurrentGameState(GameState value) { currentGameState_ = value; }
+    static void SetCurrentDecor(Decor value) { currentDecor_ = value; }
+    static void SetIsDebug(bool value) { isDebug_ = value; }
+    static void SetCurrentCamera(const engine::Ref<engine::GameObject>& value) { currentCamera_ = value; }
+    static void SetCurrentCameraLockOn(const engine::Ref<engine::GameObject>& value) { currentCameraLockOn_ = value; }
+    static void SetLocalPlayerInstance(const engine::Ref<engine::GameObject>& value) { localPlayerInstance_ = value; }
+    static void SetLocalPlayerManagerInstance(const engine::Ref<PlayerManager>& value) { localPlayerManagerInstance_ = value; }
+    static void SetLocalPlayerCombatInstance(const engine::Ref<PlayerCombat>& value) { localPlayerCombatInstance_ = value; }
+    static void SetOpponentPlayerInstance(const engine::Ref<engine::GameObject>& value) { opponentPlayerInstance_ = value; }
+    static void SetOpponentPlayerCombatInstance(const engine::Ref<PlayerCombat>& value) { opponentPlayerCombatInstance_ = value; }
+    static void SetOpponentPlayerAnimator(const engine::Ref<engine::Animator>& value) { opponentPlayerAnimator_ = value; }
+    static void SetSpawnPositionPlayer1(const engine::Ref<engine::GameObject>& value) { spawnPositionPlayer1_ = value; }
+    static void SetSpawnPositionPlayer2(const engine::Ref<engine::GameObject>& value) { spawnPositionPlayer2_ = value; }
+    static void SetAMenuIsAlreadyOpen(bool value) { aMenuIsAlreadyOpen_ = value; }
+    static void SetHealthBar_Player1(const engine::Ref<engine::GameObject>& value) { healthBar_Player1_ = value; }
+    static void SetHealthBar_Player2(const engine::Ref<engine::GameObject>& value) { healthBar_Player2_ = value; }
+    static void SetHealthBarFillAmount_LEFT(const engine::Ref<engine::Image>& value) { healthBarFillAmount_LEFT_ = value; }
+    static void SetHealthBarFillAmount_RIGHT(const engine::Ref<engine::Image>& value) { healthBarFillAmount_RIGHT_ = value; }
+    static void SetHealthBarFillAmount_LEFT_Damage(const engine::Ref<engine::Image>& value) { healthBarFillAmount_LEFT_Damage_ = value; }
+    static void SetHealthBarFillAmount_RIGHT_Damage(const engine::Ref<engine::Image>& value) { healthBarFillAmount_RIGHT_Damage_ = value; }
+    static void SetCurrentMissionIndex(std::int32_t value) { currentMissionIndex_ = value; }
+    static void SetCurrentChallenge(Challenges value) { currentChallenge_ = value; }
+    static void SetCurrentSeries(Series value) { currentSeries_ = value; }
+    static void SetPlayerName(const std::string& value) { playerName_ = value; }
+    static void SetPlayer1_Name_Text(const engine::Ref<engine::Text>& value) { player1_Name_Text_ = value; }
+    static void SetPlayer2_Name_Text(const engine::Ref<engine::Text>& value) { player2_Name_Text_ = value; }
 
     // Back to the starting values (tests; a real run never resets the run state).
     static void ResetForTests();

@@ -92,7 +92,7 @@ void MenuManager::SetCurrentPlayerExp(float AmountExpToSet) {
 }
 
 void MenuManager::SetPlayerName(const std::string& PlayerNameToSet) {
-    GVM::PlayerName = PlayerNameToSet;
+    GVM::SetPlayerName(PlayerNameToSet);
     if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->SaveNewPlayerName();  // cleans it too
     if (CurrentPlayerNameText) CurrentPlayerNameText->SetText(GVM::PlayerName);
     if (InputField_PlayerName) InputField_PlayerName->SetTextWithoutNotify(GVM::PlayerName);
@@ -104,7 +104,7 @@ void MenuManager::SetPlayerName(const std::string& PlayerNameToSet) {
 void MenuManager::GoToMainMenu() {
     // The way back from a fight ends here; the menu is then the run's state.
     if (GVM::CurrentGameState != GameState::Menu) SetGameState(GameState::Menu);
-    GVM::AMenuIsAlreadyOpen = false;
+    GVM::SetAMenuIsAlreadyOpen(false);
     for (const auto* shown : {&MainMenu, &BottomMenuGrp, &TopMenuGrp, &TopBar_Gauche}) Show(*shown, true);
     Show(ProfileMenu, false);
     if (ShopManager* shop = ShopManager::instance.Get()) Show(shop->ShopMenu, false);
@@ -163,7 +163,7 @@ void MenuManager::OnClick_Button_Options() {
     if (GVM::AMenuIsAlreadyOpen) return;
     // The options open after the button's punch; the lock holds from the press, so that
     // no other screen opens meanwhile to end up under them.
-    GVM::AMenuIsAlreadyOpen = true;
+    GVM::SetAMenuIsAlreadyOpen(true);
     if (AudioManager* audio = Audio()) audio->Play_Click_Select();
     auto openAfterPunch = [self = engine::Ref<MenuManager>(this)] {
         if (self) self->Invoke("OpenOptions", kOpenOptionsAfterSeconds);

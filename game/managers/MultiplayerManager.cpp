@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/interfaces/Installed.h"
 #include "game/managers/CustomisationManager.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MatchProtocol.h"
@@ -37,6 +38,7 @@ void MultiplayerManager::Awake() {
         view->SetViewID(match::kMatchManagerViewId);
         RegisterRemoteCalls();
         BindOperations();
+        Installed<IFightReports>::Install(*this, *this);
     }
     Fades.Screens.FadeNoirImage = ComponentOf<engine::Image>(Fades.Screens.FadeNoir);
     if (ChallengeBoard.Screens.PanelScrollChallenges)
@@ -71,16 +73,16 @@ void MultiplayerManager::SetUpOnce(bool fromFirstFrame) {
     Context.HealthBarFillAmount_RIGHT_Damage = ComponentOf<engine::Image>(bars.HealthBarFill_Player2_Damage);
     Context.Player1_Name_Text = bars.Player1_Name_Text;
     Context.Player2_Name_Text = bars.Player2_Name_Text;
-    GVM::SpawnPositionPlayer1 = Context.SpawnPositionPlayer1;
-    GVM::SpawnPositionPlayer2 = Context.SpawnPositionPlayer2;
-    GVM::HealthBarFillAmount_LEFT = Context.HealthBarFillAmount_LEFT;
-    GVM::HealthBarFillAmount_RIGHT = Context.HealthBarFillAmount_RIGHT;
-    GVM::HealthBarFillAmount_LEFT_Damage = Context.HealthBarFillAmount_LEFT_Damage;
-    GVM::HealthBarFillAmount_RIGHT_Damage = Context.HealthBarFillAmount_RIGHT_Damage;
-    GVM::HealthBar_Player1 = bars.HealthBar_Player1;
-    GVM::HealthBar_Player2 = bars.HealthBar_Player2;
-    GVM::Player1_Name_Text = Context.Player1_Name_Text;
-    GVM::Player2_Name_Text = Context.Player2_Name_Text;
+    GVM::SetSpawnPositionPlayer1(Context.SpawnPositionPlayer1);
+    GVM::SetSpawnPositionPlayer2(Context.SpawnPositionPlayer2);
+    GVM::SetHealthBarFillAmount_LEFT(Context.HealthBarFillAmount_LEFT);
+    GVM::SetHealthBarFillAmount_RIGHT(Context.HealthBarFillAmount_RIGHT);
+    GVM::SetHealthBarFillAmount_LEFT_Damage(Context.HealthBarFillAmount_LEFT_Damage);
+    GVM::SetHealthBarFillAmount_RIGHT_Damage(Context.HealthBarFillAmount_RIGHT_Damage);
+    GVM::SetHealthBar_Player1(bars.HealthBar_Player1);
+    GVM::SetHealthBar_Player2(bars.HealthBar_Player2);
+    GVM::SetPlayer1_Name_Text(Context.Player1_Name_Text);
+    GVM::SetPlayer2_Name_Text(Context.Player2_Name_Text);
 
     EndOfFight.MakeResultPunches();
 
@@ -89,13 +91,13 @@ void MultiplayerManager::SetUpOnce(bool fromFirstFrame) {
 
     // The missions of both series are set up here, desert then forest, each with
     // CurrentSeries naming it; the menu then opens on the desert series.
-    GVM::CurrentSeries = Series::Desert_Series;
+    GVM::SetCurrentSeries(Series::Desert_Series);
     Missions.InitializeMissions(Series::Desert_Series);
-    GVM::CurrentSeries = Series::Forest_Series;
+    GVM::SetCurrentSeries(Series::Forest_Series);
     Missions.InitializeMissions(Series::Forest_Series);
     Fight.Screens.Shake_LEFT_HealthBar = ComponentOf<engine::TweenAnimation>(bars.HealthBar_Player1);
     Fight.Screens.Shake_RIGHT_HealthBar = ComponentOf<engine::TweenAnimation>(bars.HealthBar_Player2);
-    GVM::CurrentSeries = Series::Desert_Series;
+    GVM::SetCurrentSeries(Series::Desert_Series);
 
     SubscribeSceneLoaded();
     InitializeMultiplayerMenu();
@@ -118,6 +120,8 @@ void MultiplayerManager::OnDisable() {
     UnsubscribeSceneLoaded();
     EndOfFight.KillResultPunches();
 }
+
+void MultiplayerManager::OnDestroy() { Installed<IFightReports>::Uninstall(*this); }
 
 void MultiplayerManager::SubscribeSceneLoaded() {
     if (sceneLoadedListener_ != 0) return;
@@ -167,7 +171,7 @@ void MultiplayerManager::BindOperations() {
 }
 
 void MultiplayerManager::InitializeDebugPlayerProperties() {
-    if (isDebugPlayerNameAndAvatar) GVM::PlayerName = "Player ANDROID";
+    if (isDebugPlayerNameAndAvatar) GVM::SetPlayerName("Player ANDROID");
 }
 
 net::NetworkClient& MultiplayerManager::Client() const {

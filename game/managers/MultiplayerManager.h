@@ -41,6 +41,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "game/interfaces/IFightReports.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/match/EndOfFightScreen.h"
 #include "game/match/FightBookkeeping.h"
@@ -72,7 +73,9 @@ namespace game {
 class PlayerManager;
 class Button_Mission;
 
-class MultiplayerManager final : public net::NetworkBehaviourCallbacks, public net::NetworkEventListener {
+class MultiplayerManager final : public net::NetworkBehaviourCallbacks,
+                                 public net::NetworkEventListener,
+                                 public IFightReports {
 public:
     static inline engine::Ref<MultiplayerManager> instance;
     // The template that carries the manager and every screen and object it references.
@@ -144,6 +147,7 @@ public:
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
+    void OnDestroy() override;
     // Before every fight: the phase back to Idle, the round, the guards of the book, the
     // item-loading counters. Health, combat references and routines stay.
     void ResetMultiplayerParameters();
@@ -312,7 +316,8 @@ public:
 
     // ---- hits, guard, health, bars and timer (FightBookkeeping) ------------------------------
     void InitializeCombatParameters() { Fight.InitializeCombatParameters(); }
-    void PlayerGetHit_SendRPCToMaster(net::NetworkPlayer* PlayerHit, bool PlayerHitIsAI) {
+    // The fighters report here (IFightReports), through the installed live match.
+    void PlayerGetHit_SendRPCToMaster(net::NetworkPlayer* PlayerHit, bool PlayerHitIsAI) override {
         Fight.PlayerGetHit_SendRPCToMaster(PlayerHit, PlayerHitIsAI);
     }
     void RPC_PlayerGetHit(net::NetworkPlayer* PlayerHit, bool PlayerHitIsAI) {
@@ -326,7 +331,7 @@ public:
     void RaiseSpecialAttackLevelOnBothPlayers() { Fight.RaiseSpecialAttackLevelOnBothPlayers(); }
     void RegenPlayer1Master_ToFullLife_InLobby() { Fight.RegenPlayer1Master_ToFullLife_InLobby(); }
     void RegenPlayer2AI_ToFullLife_InLobby() { Fight.RegenPlayer2AI_ToFullLife_InLobby(); }
-    void PlayerSetIsGuarding_SendRPCToMaster(net::NetworkPlayer* Player, bool isGuarding, bool isAI) {
+    void PlayerSetIsGuarding_SendRPCToMaster(net::NetworkPlayer* Player, bool isGuarding, bool isAI) override {
         Fight.PlayerSetIsGuarding_SendRPCToMaster(Player, isGuarding, isAI);
     }
     void RPC_PlayerSetIsGuarding(net::NetworkPlayer* Player, bool isGuarding, bool isAI) {

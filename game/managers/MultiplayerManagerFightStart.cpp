@@ -259,7 +259,11 @@ void MultiplayerManager::RPC_StartFight() {
         engine::LogWarning("Match: RPC_StartFight in " + std::string(ToString(state)) + "; ignored");
         return;
     }
-    if (state == GameState::MultiplayerLoading) GVM::CurrentGameState = state = GameState::MultiplayerInGame;
+    if (state == GameState::MultiplayerLoading) {
+        // Not SetGameState: the state watch logs the change at the end of the frame.
+        state = GameState::MultiplayerInGame;
+        GVM::SetCurrentGameState(state);
+    }
 
     if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) {
         if (state == GameState::VS_AI_InGame) {

@@ -89,8 +89,8 @@ void MultiplayerManager::LobbyStep() {
 }
 
 void MultiplayerManager::OnJoinedRoom() {
-    GVM::CurrentCamera = Context.PlayerCamera;
-    GVM::CurrentCameraLockOn = Context.PlayerCameraLockOn;
+    GVM::SetCurrentCamera(Context.PlayerCamera);
+    GVM::SetCurrentCameraLockOn(Context.PlayerCameraLockOn);
     ResetMultiplayerParameters();
 
     if (GVM::isDebug) {

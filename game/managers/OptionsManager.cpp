@@ -177,7 +177,7 @@ void OptionsManager::OpenOptionsMenu() {
     Previous_LanguageIndex = Current_LanguageIndex;
     Previous_CameraSensitivity_Multiplier = Current_CameraSensitivity_Multiplier;
     if (GVM::CurrentGameState == GameState::Menu) {
-        GVM::AMenuIsAlreadyOpen = true;
+        GVM::SetAMenuIsAlreadyOpen(true);
     } else {
         PlayerManager* fighter = GVM::LocalPlayerManagerInstance.Get();
         PlayerLocal_CameraManager = fighter ? fighter->CameraManager : engine::Ref<CameraManager>();

@@ -88,7 +88,7 @@ void PlayerDataManager::Add_TotalNumberGamesWon() {
 }
 
 void PlayerDataManager::SaveNewPlayerName() {
-    GlobalVariablesManager::PlayerName = SanitizePlayerName(GlobalVariablesManager::PlayerName);
+    GlobalVariablesManager::SetPlayerName(SanitizePlayerName(GlobalVariablesManager::PlayerName));
     SaveFile::Save(Key_PlayerName, GlobalVariablesManager::PlayerName);
 }
 
@@ -124,8 +124,8 @@ void PlayerDataManager::LoadPlayerData() {
     Update_EXP_And_Level_Text();
     TotalNumberGamesPlayed = std::max(SaveFile::Load<std::int32_t>(Key_TotalNumberGamesPlayed, 0), std::int32_t{0});
     TotalNumberGamesWon = std::max(SaveFile::Load<std::int32_t>(Key_TotalNumberGamesWon, 0), std::int32_t{0});
-    GlobalVariablesManager::PlayerName =
-        SanitizePlayerName(SaveFile::Load<std::string>(Key_PlayerName, std::string(DefaultPlayerName)));
+    GlobalVariablesManager::SetPlayerName(
+        SanitizePlayerName(SaveFile::Load<std::string>(Key_PlayerName, std::string(DefaultPlayerName))));
     Popup_RateTheGame_AlreadyShown = SaveFile::Load<bool>(Key_Popup_RateTheGameAlreadyShown, false);
     FixUnlockForestSeries_Version1_51_hasBeenApplied =
         SaveFile::Load<bool>(Key_FixUnlockForestSeries, FixUnlockForestSeries_Version1_51_hasBeenApplied);

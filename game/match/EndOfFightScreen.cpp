@@ -260,8 +260,8 @@ void EndOfFightScreen::Event_AfterClickedOnReward() {
             match_.DisconnectPhoton();
             return;
         } else {
-            GVM::CurrentSeries = Series::Forest_Series;
-            GVM::CurrentMissionIndex = 0;  // the next mission is the forest's first
+            GVM::SetCurrentSeries(Series::Forest_Series);
+            GVM::SetCurrentMissionIndex(0);  // the next mission is the forest's first
         }
     }
     SetShown(Screens.EndGame_MenuNext, true);
@@ -292,8 +292,8 @@ engine::Routine EndOfFightScreen::UnlockSeriesAnimation() {
             if (self) SetShown(self->EndOfFight.Screens.EndGame_Unlock_Forest_Lock, false);
         });
     // The next mission offered is the forest series' first.
-    GVM::CurrentSeries = Series::Forest_Series;
-    GVM::CurrentMissionIndex = 0;
+    GVM::SetCurrentSeries(Series::Forest_Series);
+    GVM::SetCurrentMissionIndex(0);
     co_await match_.Wait2sec;
 
     auto* group = Screens.EndGame_UnlockSeries ? Screens.EndGame_UnlockSeries->GetComponent<engine::CanvasGroup>() : nullptr;

@@ -53,8 +53,8 @@ void FightModeMenu::Show_MainMenu_ModeSelection() {
 // ---- the mode buttons ----------------------------------------------------------------------
 
 void FightModeMenu::OnClick_Button_QuickFight() {
-    GVM::CurrentMissionIndex = 0;
-    GVM::CurrentChallenge = Challenges::Challenge_None;
+    GVM::SetCurrentMissionIndex(0);
+    GVM::SetCurrentChallenge(Challenges::Challenge_None);
     match::PlaySound(&AudioManager::Click_Select);
     if (match_.Screens.CanvasComponent_MultiplayerMenu) match_.Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);
     if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_QuickFight();
@@ -76,7 +76,7 @@ void FightModeMenu::OpenMissionsMenu() {
 }
 
 void FightModeMenu::OnClick_Button_ChooseSeries(int IndexSeriesToSet) {
-    GVM::CurrentSeries = static_cast<Series>(IndexSeriesToSet);
+    GVM::SetCurrentSeries(static_cast<Series>(IndexSeriesToSet));
     SetShown(Screens.Missions_Menu_ChooseSeries, false);
     SetShown(Screens.Series_ScrollMenu, true);
     match::PlaySound(&AudioManager::Click_Select);
@@ -108,8 +108,8 @@ void FightModeMenu::OnClick_Button_Challenges() {
 }
 
 void FightModeMenu::OnClick_Button_Mode_Online_1v1() {
-    GVM::CurrentMissionIndex = 0;
-    GVM::CurrentChallenge = Challenges::Challenge_None;
+    GVM::SetCurrentMissionIndex(0);
+    GVM::SetCurrentChallenge(Challenges::Challenge_None);
     match::PlaySound(&AudioManager::Click_Select);
     match_.StartOnlineMatch();
 }

@@ -57,15 +57,15 @@ void MatchChallenges::ConfigureChallenges() {
 
 void MatchChallenges::PLAY_Challenge(Challenges ChallengeToSet) {
     match::PlaySound(&AudioManager::Click_Select);
-    GVM::CurrentChallenge = ChallengeToSet;
+    GVM::SetCurrentChallenge(ChallengeToSet);
     switch (ChallengeToSet) {
         case Challenges::Challenge_DesertMidday:
-        case Challenges::Challenge_DesertSunset: GVM::CurrentDecor = Decor::Decor_Desert; break;
+        case Challenges::Challenge_DesertSunset: GVM::SetCurrentDecor(Decor::Decor_Desert); break;
         case Challenges::Challenge_ForestMidday:
-        case Challenges::Challenge_ForestSunset: GVM::CurrentDecor = Decor::Decor_Forest; break;
+        case Challenges::Challenge_ForestSunset: GVM::SetCurrentDecor(Decor::Decor_Forest); break;
         default: break;
     }
-    GVM::CurrentMissionIndex = 0;
+    GVM::SetCurrentMissionIndex(0);
     match_.StartFightAgainstComputer();
 }
 

@@ -143,7 +143,7 @@ void MatchMissions::ShowSelectedMission() {
 }
 
 void MatchMissions::OnClick_Button_Mission(std::int32_t MissionIndex) {
-    GVM::CurrentMissionIndex = MissionIndex;
+    GVM::SetCurrentMissionIndex(MissionIndex);
     const engine::Ref<engine::Canvas>& canvas = match_.Screens.CanvasComponent_MultiplayerMenu;
     if (canvas && canvas->enabled()) match::PlaySound(&AudioManager::Click_Select);
     std::optional<SeriesParts> parts = PartsOf(*this, GVM::CurrentSeries);
@@ -167,9 +167,9 @@ void MatchMissions::CenterScrollingOnSelectedButton(Button_Mission& LastButtonMi
 }
 
 void MatchMissions::OnClick_Button_Play_Mission() {
-    if (GVM::CurrentSeries == Series::Forest_Series) GVM::CurrentDecor = Decor::Decor_Forest;
-    if (GVM::CurrentSeries == Series::Desert_Series) GVM::CurrentDecor = Decor::Decor_Desert;
-    GVM::CurrentChallenge = Challenges::Challenge_None;
+    if (GVM::CurrentSeries == Series::Forest_Series) GVM::SetCurrentDecor(Decor::Decor_Forest);
+    if (GVM::CurrentSeries == Series::Desert_Series) GVM::SetCurrentDecor(Decor::Decor_Desert);
+    GVM::SetCurrentChallenge(Challenges::Challenge_None);
     if (!match_.Round.isGoingToNextMission) match::PlaySound(&AudioManager::Click_Select);
     match_.StartFightAgainstComputer();
 }

@@ -209,7 +209,7 @@ void OnlineMatchmaking::OnJoinedOnlineRoom() {
 engine::Routine OnlineMatchmaking::WaitingLobbyOnline() {
     match_.InstantiatePlayer();
     match_.Round.Player2_ScenesAreReady = true;
-    GVM::CurrentDecor = Decor::Decor_Desert;
+    GVM::SetCurrentDecor(Decor::Decor_Desert);
     // The menu's desert backdrop stays and is the lobby's decor.
     co_await WaitForLoad(engine::SceneManager::LoadSceneAsync(match::kBaseScene, engine::LoadSceneMode::Additive));
     if (engine::SceneManager::IsSceneLoaded(match::kMenuScene))

@@ -142,7 +142,7 @@ engine::Routine WayBackToMenu::Coroutine_GoBackToMenu() {
 }
 
 void WayBackToMenu::GoNextMission() {
-    GVM::CurrentMissionIndex += 1;
+    GVM::SetCurrentMissionIndex(GVM::CurrentMissionIndex + 1);
     // The fight-mode menu starts it (isGoingToNextMission).
     match_.StartMultiplayerManager();
 }

@@ -76,7 +76,7 @@ void FreeGoldOffer::OnClick_Button_FreeGoldRewardVideo() {
     if (AnalyticsManager* analytics = Analytics()) analytics->SendEvent_ClickOn_FreeCoins();
     if (!services::Advertising::IsRewardedReady()) return;
     // The advert stands for a screen of the main menu: no other opens under its popup.
-    GlobalVariablesManager::AMenuIsAlreadyOpen = true;
+    GlobalVariablesManager::SetAMenuIsAlreadyOpen(true);
     engine::Ref<FreeGoldOffer> self(this);
     services::Advertising::ShowRewarded([self](bool completed) {
         if (FreeGoldOffer* offer = self.Get()) offer->onRewardVideoCompleteMethod(completed);
@@ -85,11 +85,11 @@ void FreeGoldOffer::OnClick_Button_FreeGoldRewardVideo() {
 
 void FreeGoldOffer::onRewardVideoCompleteMethod(bool completed) {
     if (!completed) {
-        GlobalVariablesManager::AMenuIsAlreadyOpen = false;
+        GlobalVariablesManager::SetAMenuIsAlreadyOpen(false);
         return;
     }
     SetShown(Button_FreeCoinsRewardVideo, false);
-    GlobalVariablesManager::AMenuIsAlreadyOpen = true;
+    GlobalVariablesManager::SetAMenuIsAlreadyOpen(true);
     SetShown(Popup_ReceiveFreeGoldReward, true);
     // The gold and the count it was paid for reach the disk together: a kill between them
     // must neither lose the gold nor pay it twice.
@@ -104,7 +104,7 @@ void FreeGoldOffer::onRewardVideoCompleteMethod(bool completed) {
 
 void FreeGoldOffer::OnClick_Button_OK_ReceiveFreeGoldReward() {
     SetShown(Popup_ReceiveFreeGoldReward, false);
-    GlobalVariablesManager::AMenuIsAlreadyOpen = false;
+    GlobalVariablesManager::SetAMenuIsAlreadyOpen(false);
     if (AudioManager* audio = AudioManager::instance.Get()) audio->Play_Click_Confirm();
     hasReceivedFreeCoins = true;
 }

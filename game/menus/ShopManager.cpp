@@ -18,7 +18,7 @@ void ShopManager::Start() {
 void ShopManager::OpenCloseShopMenu(bool isOpen, bool isOpeningFromCustomisation) {
     if (engine::GameObject* shop = ShopMenu.Get()) shop->SetActive(isOpen);
     if (isOpen) {
-        GlobalVariablesManager::AMenuIsAlreadyOpen = true;
+        GlobalVariablesManager::SetAMenuIsAlreadyOpen(true);
         if (engine::RectTransform* panel = PanelScroll.Get())
             panel->SetAnchoredPosition({isOpeningFromCustomisation ? PanelFromCustomisationX : 0.0f, 0});
         if (isOpeningFromCustomisation)

@@ -8,9 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/interfaces/IFightReports.h"
+#include "game/interfaces/Installed.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
 #include "game/player/CameraManager.h"
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerCombat.h"
@@ -56,7 +57,7 @@ void PlayerCombat::SetIsGuarding(bool _isGuarding) {
     net::NetworkView* view = ViewToSend(match::fighter::RPC_SetIsGuarding.name);
     if (!view) return;
     match::Send(*view, match::fighter::RPC_SetIsGuarding, _isGuarding);
-    if (MultiplayerManager* match = MultiplayerManager::instance.Get())
+    if (IFightReports* match = Installed<IFightReports>::Get())
         match->PlayerSetIsGuarding_SendRPCToMaster(view->Owner(), _isGuarding, isAI);
 }
 

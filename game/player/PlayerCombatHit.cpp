@@ -5,9 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/ai/PlayerAI.h"
+#include "game/interfaces/IFightReports.h"
+#include "game/interfaces/Installed.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
 #include "game/player/CameraManager.h"
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerCombat.h"
@@ -33,7 +34,7 @@ void TellComputerItIsHit(const engine::Ref<PlayerAI>& ai) {
 // ---- report and reaction --------------------------------------------------------------------
 
 void PlayerCombat::PlayerGetHit() {
-    MultiplayerManager* match = MultiplayerManager::instance.Get();
+    IFightReports* match = Installed<IFightReports>::Get();
     if (!match) {
         engine::LogWarning("PlayerCombat: a hit on " + gameObject().name() + " with no match manager is not reported");
         return;

@@ -103,9 +103,9 @@ void PlayerManager::ConfigurePlayerLocal() {
     LocalPlayerInstance = &gameObject();
     engine::DontDestroyOnLoad(&gameObject());
     gameObject().SetTag("Player");
-    GVM::LocalPlayerInstance = &gameObject();
-    GVM::LocalPlayerManagerInstance = this;
-    GVM::LocalPlayerCombatInstance = PlayerCombat;
+    GVM::SetLocalPlayerInstance(&gameObject());
+    GVM::SetLocalPlayerManagerInstance(this);
+    GVM::SetLocalPlayerCombatInstance(PlayerCombat);
     if (GVM::CurrentCamera) GVM::CurrentCamera->SetActive(true);
     if (CameraManager) CameraManager->Initialize();
     if (PlayerAudio) PlayerAudio->StartAmbientAudioPlayer();
@@ -140,9 +140,9 @@ void PlayerManager::ConfigureOtherPlayer() {
 }
 
 void PlayerManager::SetOpponentReferences() {
-    GVM::OpponentPlayerInstance = &gameObject();
-    GVM::OpponentPlayerAnimator = CurrentAnimator;
-    GVM::OpponentPlayerCombatInstance = PlayerCombat;
+    GVM::SetOpponentPlayerInstance(&gameObject());
+    GVM::SetOpponentPlayerAnimator(CurrentAnimator);
+    GVM::SetOpponentPlayerCombatInstance(PlayerCombat);
 }
 
 // ---- input and controls -------------------------------------------------------------------------

@@ -55,8 +55,8 @@ TEST_F(StageNavMeshesTest, TheStageOfEveryDecorLoadsItsBakedMesh) {
         SetUp();
         Instantiate(game::MultiplayerManager::TemplateName);
         Runtime::Step();
-        GVM::CurrentGameState = game::GameState::VS_AI_InGame;
-        GVM::CurrentChallenge = challenge;
+        GVM::SetCurrentGameState(game::GameState::VS_AI_InGame);
+        GVM::SetCurrentChallenge(challenge);
         SceneManager::LoadScene(game::match::kBaseScene);
         Runtime::Step();
         ASSERT_TRUE(SceneManager::IsSceneLoaded(decor)) << decor;

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(GameManagerTest, ASceneBootedFromTheMenuCreatesTheThreeManagersAndNothingElse) {
-    GVM::CurrentGameState = GameState::Menu;
+    GVM::SetCurrentGameState(GameState::Menu);
     GameManager* gm = NewGameManager(GameState::VS_AI_InGame);
     Runtime::Step();
     EXPECT_EQ(GameManager::instance.Get(), gm);
@@ -206,7 +206,7 @@ TEST(GameStateLog, EveryChangeIsOneLineWhoeverMakesIt) {
     LogCapture log;
     game::SetGameState(GameState::Menu);
     game::SetGameState(GameState::Menu);  // no change, no line
-    GVM::CurrentGameState = GameState::VS_AI_InGame;  // written directly
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);  // written directly
     game::SetGameState(GameState::VS_AI_EndGame);
     game::GameStateLog::Check();
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"GameState: None -> Menu", "GameState: Menu -> VS_AI_InGame",

@@ -37,7 +37,7 @@ protected:
         human = GameObject::Create("Player");
         human->SetTag("Player");
         human->transform().SetPosition({0, 0, 10});
-        GlobalVariablesManager::LocalPlayerInstance = human;
+        GlobalVariablesManager::SetLocalPlayerInstance(human);
     }
 
     PlayerAI* MakeComputer(bool autoStart = false, bool disable = false) {

@@ -186,7 +186,7 @@ TEST_F(ProjectileTest, HitsOnlyTheTargetTagOfTheStateAndGoesAwayOnAnyContact) {
                    Case{"online: only \"OtherPlayer\"", GameState::MultiplayerInGame, false, atComputer, 0},
                    Case{"after the fight", GameState::VS_AI_EndGame, false, atComputer, 0},
                    Case{"into the ground", GameState::VS_AI_InGame, false, {0, -1, 0.2f}, 0}}) {
-        GVM::CurrentGameState = c.state;
+        GVM::SetCurrentGameState(c.state);
         reports->calls.clear();
         HideImpacts();
         Projectile* shot = Shoot(from, c.direction, c.shooterIsAI);

@@ -78,13 +78,13 @@ TEST_F(CustomisationMenuTest, OpeningShowsTheEquippedItemsAndTheCustomisationCam
 
 TEST_F(CustomisationMenuTest, TheCustomiseButtonWaitsWhileAnotherScreenIsOpen) {
     auto* m = NewMenu();
-    GVM::AMenuIsAlreadyOpen = true;  // the shop, say
+    GVM::SetAMenuIsAlreadyOpen(true);  // the shop, say
     const int clicks = Plays("Click_Select");
     ASSERT_TRUE(Press("Button_Customize"));
     EXPECT_FALSE(m->IsCustomisationMenuOpen());
     EXPECT_EQ(Plays("Click_Select"), clicks) << "no sound either";
     EXPECT_TRUE(Shown(menu->BottomMenuGrp));
-    GVM::AMenuIsAlreadyOpen = false;
+    GVM::SetAMenuIsAlreadyOpen(false);
     Open();
     EXPECT_TRUE(m->IsCustomisationMenuOpen());
 }

@@ -232,7 +232,7 @@ TEST_F(CustomisationShopTest, AnAdvertClosedEarlyDoesNothing) {
 // (no build unlocks a colour for free).
 TEST_F(CustomisationShopTest, WithoutAnAdvertThePopupShowsAndNothingUnlocks) {
     services::ServicesSettings::Edit().ads.fill = false;
-    GVM::isDebug = true;
+    GVM::SetIsDebug(true);
     auto* m = NewMenu();
     ChooseColour("Red");
     const int popups = Plays("PopupShow");

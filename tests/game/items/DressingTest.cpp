@@ -183,7 +183,7 @@ TEST_F(Dressing, AnItemThatCannotBeWornStillCountsAsDressed) {
 }
 
 TEST_F(Dressing, MenuSelectionTakesTheOldHatOffBeforeAskingForTheNew) {
-    GlobalVariablesManager::CurrentGameState = GameState::Menu;
+    GlobalVariablesManager::SetCurrentGameState(GameState::Menu);
     ASSERT_TRUE(Run(Hat(false, Item_Hat::Cowboy_Hat, menuHat)));
     Ref<GameObject> cowboy = m->GetWornModel(kHat, false);
     ASSERT_TRUE(cowboy);
@@ -203,7 +203,7 @@ TEST_F(Dressing, MenuSelectionTakesTheOldHatOffBeforeAskingForTheNew) {
 
 // Quick previews: the last one asked for is what the dinosaur wears.
 TEST_F(Dressing, OverlappingPreviewsWearOnlyTheLast) {
-    GlobalVariablesManager::CurrentGameState = GameState::Menu;
+    GlobalVariablesManager::SetCurrentGameState(GameState::Menu);
     Assets::SetLoadFrames(5);
     RoutineHandle first = Start(Hat(false, Item_Hat::Cowboy_Hat, menuHat));
     Runtime::Run(2);
@@ -219,7 +219,7 @@ TEST_F(Dressing, OverlappingPreviewsWearOnlyTheLast) {
 }
 
 TEST_F(Dressing, ALoadThatArrivesAfterItsSlotWasClearedIsNotWorn) {
-    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
+    GlobalVariablesManager::SetCurrentGameState(GameState::VS_AI_InGame);
     Assets::SetLoadFrames(5);
     RoutineHandle load = Start(Necklace(true, Item_Necklace::CubanChain_Gold, opponentNecklace));
     Runtime::Run(2);
@@ -233,7 +233,7 @@ TEST_F(Dressing, ALoadThatArrivesAfterItsSlotWasClearedIsNotWorn) {
 
 // Outside the menu nobody takes the old model off first; it must not be left behind.
 TEST_F(Dressing, ANewModelReplacesTheOneASideWore) {
-    GlobalVariablesManager::CurrentGameState = GameState::LobbyMultiplayer;
+    GlobalVariablesManager::SetCurrentGameState(GameState::LobbyMultiplayer);
     ASSERT_TRUE(Run(Necklace(true, Item_Necklace::CubanChain_Gold, opponentNecklace)));
     ASSERT_TRUE(Run(Necklace(true, Item_Necklace::Pendant_DollarSign, opponentNecklace)));
     Runtime::Step();
@@ -256,7 +256,7 @@ Routine DressFighter(CustomisationManager* m, GameObject* hatPoint, GameObject* 
 }
 
 TEST_F(Dressing, AFighterAwaitingEachStepEndsFullyDressed) {
-    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
+    GlobalVariablesManager::SetCurrentGameState(GameState::VS_AI_InGame);
     auto* fighterRunner = fighter->AddComponent<itemstest::Runner>();
     LogCapture log;
     ASSERT_TRUE(RunToEnd(fighterRunner->StartCoroutine(DressFighter(m, fighterHat, fighterNecklace))));
@@ -277,7 +277,7 @@ TEST_F(Dressing, AFighterAwaitingEachStepEndsFullyDressed) {
 TEST_F(Dressing, TheMenuDinosaursDressingIsNeverLoggedAsAFighters) {
     OwnAndEquipHat(Item_Hat::Cap_Hat);
     for (GameState state : {GameState::StartScreen, GameState::VS_AI_EndGame, GameState::Menu}) {
-        GlobalVariablesManager::CurrentGameState = state;
+        GlobalVariablesManager::SetCurrentGameState(state);
         LogCapture log;
         ASSERT_TRUE(Run(m->SetCorrectItemsOnPlayer()));
         EXPECT_FALSE(log.Contains(" wears ")) << ToString(state);
@@ -374,7 +374,7 @@ TEST_F(Dressing, ClearingAfterAFightTakesEverythingOffAndPutsTheSavedChoicesBack
     ASSERT_TRUE(Run(Hat(true, Item_Hat::Propeller_Hat, opponentHat)));
     ASSERT_TRUE(Run(Necklace(true, Item_Necklace::CubanChain_Gold, opponentNecklace)));
 
-    GlobalVariablesManager::CurrentGameState = GameState::Menu;
+    GlobalVariablesManager::SetCurrentGameState(GameState::Menu);
     ASSERT_TRUE(Run(m->ClearItemsLoaded_OnPlayers_AfterGame()));
     Settle();  // the menu dressing it started
     EXPECT_TRUE(fighterHat->transform().children().empty());

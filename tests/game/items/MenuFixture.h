@@ -34,7 +34,7 @@ protected:
         services::ServicesSettings::SetCurrent(settings);
         engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         content::RegisterAppShellTemplates();
-        game::GlobalVariablesManager::CurrentGameState = game::GameState::Menu;
+        game::GlobalVariablesManager::SetCurrentGameState(game::GameState::Menu);
     }
 
     // The scene around the manager; gold is the saved balance the run starts with.

@@ -70,7 +70,7 @@ TEST_F(MatchScreensTest, EachModeCardIsTheHitAtItsCentreOverThePagesPicture) {
 
 TEST_F(MatchScreensTest, MissionButtonsShowLockedOpenWonAndSelected) {
     MultiplayerManager& mm = CreateManager();
-    GVM::CurrentSeries = Series::Desert_Series;
+    GVM::SetCurrentSeries(Series::Desert_Series);
     for (std::int32_t won : {1, 2, 3}) mm.SetMissionCompleted(won);
     mm.UpdateButtonsMissions();
     mm.Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);

@@ -125,8 +125,8 @@ TEST_F(MissionsTest, ANewPlayerHasMissionOneOfEachSeriesAndALockedForest) {
 
 TEST_F(MissionsTest, AWonMissionIsOneWriteWithTheFightsCountersAndOpensTheNext) {
     MultiplayerManager& mm = CreateManager();
-    GVM::CurrentSeries = Series::Desert_Series;
-    GVM::CurrentMissionIndex = 5;
+    GVM::SetCurrentSeries(Series::Desert_Series);
+    GVM::SetCurrentMissionIndex(5);
     mm.OnClick_Button_Play_Mission();
     ASSERT_GE(StepUntil([&] { return mm.Coroutine_DelayShowUIInGame.IsRunning(); }, 1200), 0);
     HoldComputer();
@@ -158,8 +158,8 @@ TEST_F(MissionsTest, AWonMissionIsOneWriteWithTheFightsCountersAndOpensTheNext) 
 
 TEST_F(MissionsTest, TheDesertsLastMissionOpensTheForestWithItsAnimation) {
     MultiplayerManager& mm = CreateManager();
-    GVM::CurrentSeries = Series::Desert_Series;
-    GVM::CurrentMissionIndex = 24;
+    GVM::SetCurrentSeries(Series::Desert_Series);
+    GVM::SetCurrentMissionIndex(24);
     WinMission(mm);
     ASSERT_GE(StepUntil([&] { return mm.EndOfFight.Screens.RewardUI->activeInHierarchy(); }, 240), 0);
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));

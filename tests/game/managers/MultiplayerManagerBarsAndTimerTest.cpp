@@ -117,7 +117,7 @@ TEST_F(BarsTest, TheDamageFillFollowsAfterItsDelayAndEndsAtTheLatestValue) {
 TEST_F(BarsTest, OnlyTheMasterDrawsTheBarsAndEndsTheFight) {
     MultiplayerManager& mm = CreateManager();
     Client().SetOfflineMode(true);
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     net::NetworkPlayer joiner{Client(), 2, "Joiner", false};
     LogCapture log;
     Arrive(mm, "RPC_UpdateHealthBars", {false, 20.0f}, &joiner);
@@ -138,7 +138,7 @@ TEST_F(BarsTest, OnlyTheMasterDrawsTheBarsAndEndsTheFight) {
 TEST_F(BarsTest, TheTimerShowsNinetyNineDownToOneAndNeverZero) {
     MultiplayerManager& mm = CreateManager();
     // Not the master: the count ends without ending the fight.
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     LogCapture log;
     RoutineHandle timer = mm.StartCoroutine(mm.UpdateTimerInGame());
     std::vector<std::string> shown;

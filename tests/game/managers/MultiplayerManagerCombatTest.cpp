@@ -140,7 +140,7 @@ TEST_F(CombatTest, HitsOutsideARunningFightOrOnAFighterThatIsGoneAreNotBooked) {
 
 TEST_F(CombatTest, InTheWaitingLobbyEveryDamagingHitIsRefilledOneSecondLater) {
     MultiplayerManager& mm = Fight();
-    GVM::CurrentGameState = GameState::LobbyMultiplayer;
+    GVM::SetCurrentGameState(GameState::LobbyMultiplayer);
     mm.InitializeCombatParameters();
     HitComputer(mm);
     EXPECT_FLOAT_EQ(mm.Fight.Book.Player2.Health, 190);

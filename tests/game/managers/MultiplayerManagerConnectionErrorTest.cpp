@@ -61,7 +61,7 @@ TEST_F(ConnectionErrorTest, OnlyTheOwnFightersRefusalEndsTheMatch) {
         EXPECT_TRUE(Own().InRoom());
         EXPECT_FALSE(mm.Round.hasConnectionError);
     }
-    GVM::CurrentGameState = GameState::MultiplayerLoading;
+    GVM::SetCurrentGameState(GameState::MultiplayerLoading);
     mm.OnInstantiateFailed(net::SpawnRefusal{net::ErrorCode::ServerFull, "", "", 0});
     ExpectTheConnectionErrorPopup(mm);
     ExpectNothingBooked();
@@ -81,7 +81,7 @@ TEST_F(ConnectionErrorTest, AnOpponentLeavingJustBeforeTheShutdownWinsNothing) {
     Peer& joiner = ConnectPeer("Joiner");
     JoinManagersRoom(joiner);
     ASSERT_TRUE(Pump([&] { return Shown(mm.Online.Screens.Popup_OpponentFound); }));
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     joiner.client->Disconnect();
     ASSERT_TRUE(Pump([&] { return mm.Round.OnlineOpponentLeftTheGame; }));
     service->Stop(20);

@@ -179,9 +179,9 @@ TEST_P(AfterRewardTest, TheNextMissionPanelOrTheWayBack) {
     const AfterRewardCase& c = GetParam();
     services::ServicesSettings::Edit().ads.fill = false;  // no interstitial in between
     MultiplayerManager& mm = CreateManager();
-    GVM::CurrentGameState = c.state;
-    GVM::CurrentMissionIndex = c.mission;
-    GVM::CurrentSeries = c.series;
+    GVM::SetCurrentGameState(c.state);
+    GVM::SetCurrentMissionIndex(c.mission);
+    GVM::SetCurrentSeries(c.series);
     data->ForestSeriesIsUnlocked = c.forestOpen;
     mm.PlayerLocalWonLastFight = c.won;
     mm.EndOfFight.Screens.EndGame_Screen->SetActive(true);

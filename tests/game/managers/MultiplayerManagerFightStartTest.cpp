@@ -105,7 +105,7 @@ TEST_F(FightStartTest, QuickFightPlacesBothFightersAndPlaysTheIntro) {
 TEST_F(FightStartTest, SidesAreDrawnAtRandomAndTheComputerTakesTheOtherSpot) {
     MultiplayerManager& mm = StartQuickFight();
     // The waiting lobby uses the same placing, without an intro: one new computer per call.
-    GVM::CurrentGameState = GameState::LobbyMultiplayer;
+    GVM::SetCurrentGameState(GameState::LobbyMultiplayer);
     Random::InitState(2024);
     const Vector3 spot1 = mm.Context.SpawnPositionPlayer1->transform().position();
     const Vector3 spot2 = mm.Context.SpawnPositionPlayer2->transform().position();
@@ -192,8 +192,8 @@ TEST_F(FightStartTest, ADressingBegunBeforeTheCountersAreZeroedNeverCounts) {
 
 TEST_F(FightStartTest, ADirectlyStartedStageFightsAtOnceWithItsSidesBound) {
     MultiplayerManager& mm = CreateManager();
-    GVM::isDebug = true;
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetIsDebug(true);
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     mm.UseOfflineMode();
     ASSERT_NE(Own(), nullptr);
     ASSERT_NE(Computer(), nullptr);

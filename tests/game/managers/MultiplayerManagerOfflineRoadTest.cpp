@@ -80,8 +80,8 @@ TEST_F(OfflineRoadTest, QuickFightReachesTheStageAndStartsOnce) {
 
 TEST_F(OfflineRoadTest, NextMissionSkipsTheFadesAndClearsTheFlag) {
     MultiplayerManager& mm = CreateManager();
-    GVM::CurrentMissionIndex = 5;
-    GVM::CurrentDecor = Decor::Decor_Forest;
+    GVM::SetCurrentMissionIndex(5);
+    GVM::SetCurrentDecor(Decor::Decor_Forest);
     mm.Round.isGoingToNextMission = true;
 
     mm.StartCoroutine(mm.Play_VS_AI());
@@ -110,8 +110,8 @@ TEST_F(OfflineRoadTest, QuickFightFadesOutAndBackIn) {
 
 TEST_F(OfflineRoadTest, DeveloperStartRoamsFreeWithoutStage) {
     MultiplayerManager& mm = CreateManager();
-    GVM::isDebug = true;
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetIsDebug(true);
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     LogCapture log;
     mm.UseOfflineMode();
 

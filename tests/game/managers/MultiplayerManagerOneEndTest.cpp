@@ -20,7 +20,7 @@ TEST_F(OneEndTest, AnEndOutsideARunningFightIsIgnoredWhateverTheState) {
     for (GameState state : {GameState::None, GameState::Menu, GameState::LobbyMultiplayer, GameState::MultiplayerLoading,
                             GameState::VS_AI_EndGame, GameState::MultiplayerEndOfGame, GameState::StartScreen}) {
         SCOPED_TRACE(ToString(state));
-        GVM::CurrentGameState = state;
+        GVM::SetCurrentGameState(state);
         mm.RPC_EndOfGame(false, false, false);
         Runtime::Run(5 * 60);
         EXPECT_EQ(GVM::CurrentGameState, state);

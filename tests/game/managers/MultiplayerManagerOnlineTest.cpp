@@ -207,7 +207,7 @@ TEST_F(OnlineTest, TheOpponentLeavingMidFightEndsItWithTheOpponentLeftPopupAndAW
     JoinManagersRoom(joiner);
     ASSERT_TRUE(Pump([&] { return Shown(mm.Online.Screens.Popup_OpponentFound); }));
     // The fight between the two is under way (its road is the stage's own tests').
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     joiner.client->Disconnect();
     ASSERT_TRUE(Pump([&] { return Shown(mm.Screens.Popup_OpponentLeftTheMatch); }));
     EXPECT_TRUE(mm.Round.OnlineOpponentLeftTheGame);

@@ -23,7 +23,7 @@ protected:
 
 TEST_F(PhaseTest, AWonMissionAndTheWayBackPassEveryPhaseInOrder) {
     services::ServicesSettings::Edit().ads.fill = false;  // no interstitial after the reward
-    GVM::CurrentMissionIndex = 3;
+    GVM::SetCurrentMissionIndex(3);
     LogCapture log;
     MultiplayerManager& mm = CreateManager();
     mm.StartCoroutine(mm.Play_VS_AI());
@@ -46,7 +46,7 @@ TEST_F(PhaseTest, AWonMissionAndTheWayBackPassEveryPhaseInOrder) {
 }
 
 TEST_F(PhaseTest, TheEndRunsInItsOwnPhaseUntilTheResetBeforeTheReward) {
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     MultiplayerManager& mm = CreateManager();
     mm.Round.OnlineOpponentLeftTheGame = true;  // holds the end for its popup
     ASSERT_TRUE(mm.SetPhase(MatchPhase::Fighting));

@@ -26,7 +26,7 @@ protected:
     static bool BackInTheMenu() { return BackInTheMainMenu(); }
     // A mission fight won and its reward taken, up to the next-mission panel.
     MultiplayerManager& WinMission(std::int32_t mission) {
-        GVM::CurrentMissionIndex = mission;
+        GVM::SetCurrentMissionIndex(mission);
         services::ServicesSettings::Edit().ads.fill = false;  // no interstitial after the reward
         MultiplayerManager& mm = StartQuickFight();
         for (int i = 0; i < 20; ++i) HitComputer(mm);
@@ -50,7 +50,7 @@ TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
         case Leave::OnlinePauseQuit:
             mm = &StartQuickFight();
             ASSERT_GE(StepUntil([] { return services::Advertising::IsInterstitialReady(); }, 120), 0);
-            if (c.how == Leave::OnlinePauseQuit) GVM::CurrentGameState = GameState::MultiplayerInGame;
+            if (c.how == Leave::OnlinePauseQuit) GVM::SetCurrentGameState(GameState::MultiplayerInGame);
             mm->PlayerQuitFromPause();
             EXPECT_EQ(mm->Round.PlayerJustLeftOnlineGame, c.how == Leave::OnlinePauseQuit);
             break;
@@ -62,7 +62,7 @@ TEST_P(ReturnTest, EveryDisconnectionLeadsBackToTheMenu) {
             break;
         case Leave::AlreadyDisconnected:
             mm = &CreateManager();
-            GVM::CurrentGameState = GameState::VS_AI_EndGame;
+            GVM::SetCurrentGameState(GameState::VS_AI_EndGame);
             mm->DisconnectPhoton();
             break;
     }
@@ -154,7 +154,7 @@ TEST_F(ReviewTest, TheThirdWinAsksForTheReviewOnTheWayBackOnce) {
     MultiplayerManager& mm = CreateManager();
     data->TotalNumberGamesWon = 3;
     LogCapture log;
-    GVM::CurrentGameState = GameState::VS_AI_EndGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_EndGame);
     mm.DisconnectPhoton();
     ASSERT_GE(StepUntil(BackInTheMenu, 900), 0);
     EXPECT_EQ(services::StoreReview::LaunchCount(), 1);

@@ -26,11 +26,11 @@ protected:
 
     // A room whose join starts nothing by itself; then the state under test.
     void EnterRoomIn(GameState state) {
-        GVM::CurrentGameState = GameState::MultiplayerLoading;
+        GVM::SetCurrentGameState(GameState::MultiplayerLoading);
         Client().SetOfflineMode(true);
         ASSERT_TRUE(Client().CreateRoom("StageTestRoom"));
         ASSERT_TRUE(Client().InRoom());
-        GVM::CurrentGameState = state;
+        GVM::SetCurrentGameState(state);
     }
 
     // A call arriving on the manager's view from sender; returns the handlers that took it.
@@ -67,7 +67,7 @@ TEST_F(StageTest, HandshakeSendsOneGameStartAfterBothSides) {
     };
     EnterRoomIn(GameState::MultiplayerLoading);
     for (const Case& c : cases) {
-        GVM::CurrentGameState = c.state;
+        GVM::SetCurrentGameState(c.state);
         mm->ResetMultiplayerParameters();
         LogCapture log;
         int startedAt = -1;
@@ -94,13 +94,13 @@ TEST_F(StageTest, GameStartActsOncePerMatchAndOnlyFromTheMaster) {
     EXPECT_TRUE(log.Contains("RPC_GameStart again in this match"));
 
     // After the end of the fight (a reset in another state) a late start changes nothing.
-    GVM::CurrentGameState = GameState::MultiplayerEndOfGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerEndOfGame);
     mm->ResetMultiplayerParameters();
     Arrive("RPC_GameStart", Master());
     EXPECT_EQ(log.Count("Match: game start"), 1);
 
     // The next match starts again.
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     Arrive("RPC_GameStart", Master());
     EXPECT_EQ(log.Count("Match: game start"), 2);
 }
@@ -126,7 +126,7 @@ TEST_F(StageTest, LoadDecorTakesOnlyDecorScenesFromTheMaster) {
     EnterRoomIn(GameState::None);
     for (const Case& c : cases) {
         SceneManager::LoadScene(match::kBaseScene, LoadSceneMode::Single);  // before the state: no draw
-        GVM::CurrentGameState = c.state;
+        GVM::SetCurrentGameState(c.state);
         mm->ResetMultiplayerParameters();
         Arrive("RPC_Multiplayer_LoadDecor", c.fromMaster ? Master() : joiner, {c.decor});
         Runtime::Run(1);
@@ -138,14 +138,14 @@ TEST_F(StageTest, LoadDecorTakesOnlyDecorScenesFromTheMaster) {
         } else {
             EXPECT_EQ(scenes, std::vector<std::string>{match::kBaseScene}) << c.what;
         }
-        GVM::CurrentGameState = GameState::None;
+        GVM::SetCurrentGameState(GameState::None);
     }
 }
 
 TEST_F(StageTest, SecondDecorCallOfAMatchIsIgnored) {
     EnterRoomIn(GameState::None);
     SceneManager::LoadScene(match::kBaseScene, LoadSceneMode::Single);
-    GVM::CurrentGameState = GameState::MultiplayerLoading;
+    GVM::SetCurrentGameState(GameState::MultiplayerLoading);
     mm->ResetMultiplayerParameters();
     Arrive("RPC_Multiplayer_LoadDecor", Master(), {Value("Decor_Desert")});
     Arrive("RPC_Multiplayer_LoadDecor", Master(), {Value("Decor_Forest")});
@@ -171,7 +171,7 @@ TEST_F(StageTest, StageLoadedStartsTheDecorOnlyWhenAMatchLoads) {
     };
     EnterRoomIn(GameState::None);
     for (const Case& c : cases) {
-        GVM::CurrentGameState = c.state;
+        GVM::SetCurrentGameState(c.state);
         mm->ResetMultiplayerParameters();
         if (c.goingBackToMenu) mm->SetPhase(MatchPhase::LoadingMenu);
         LogCapture log;
@@ -199,7 +199,7 @@ TEST_F(StageTest, OnlineLoadStartReplacesTheLobbyFighterAndLoadsTheMastersDecor)
     std::int32_t lobbyFighter = Client().Objects().Entries().front()->spawn.viewIds.front();
 
     mm->ResetMultiplayerParameters();  // as the acceptance does
-    GVM::CurrentGameState = GameState::MultiplayerLoading;
+    GVM::SetCurrentGameState(GameState::MultiplayerLoading);
     Arrive("RPC_StartLoadGame_Multiplayer", Master());
     Arrive("RPC_StartLoadGame_Multiplayer", Master());  // a repeat starts no second load
     ASSERT_GE(StepUntil([&] { return mm->Round.Player1_ScenesAreReady; }), 0);
@@ -218,7 +218,7 @@ TEST_F(StageTest, OnlineLoadStartReplacesTheLobbyFighterAndLoadsTheMastersDecor)
 }
 
 TEST_F(StageTest, MenuBackdropRunsTheFirstFadeOnceAfterAnotherDecor) {
-    GVM::CurrentGameState = GameState::Menu;
+    GVM::SetCurrentGameState(GameState::Menu);
     // The backdrop's first load at start-up is the initial decor: no first fade.
     EXPECT_FALSE(mm->Fades.hasAlreadyFirstFade);
     EXPECT_FALSE(mm->Fades.Screens.FadeNoir->activeSelf());

@@ -97,7 +97,7 @@ TEST_F(MultiplayerManagerTest, ReEnablingKeepsOneSubscriptionAndOneRegistration)
     }
     EXPECT_EQ(Client().CallbackTargetCount(), 1u);
     // Each subscription would load a decor of its own over the stage.
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     SceneManager::LoadScene(match::kBaseScene, LoadSceneMode::Single);
     Runtime::Run(2);
     auto scenes = LoadedSceneNames();
@@ -110,7 +110,7 @@ TEST_F(MultiplayerManagerTest, DisabledManagerHearsNothing) {
     MultiplayerManager& mm = CreateManager();
     mm.SetEnabled(false);
     EXPECT_EQ(Client().CallbackTargetCount(), 0u);
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     SceneManager::LoadScene(match::kBaseScene, LoadSceneMode::Single);
     Runtime::Run(2);
     EXPECT_EQ(LoadedSceneNames(), std::vector<std::string>{match::kBaseScene});
@@ -149,7 +149,7 @@ TEST_F(MultiplayerManagerTest, ResetClearsTheMatchButKeepsHealth) {
 
 TEST_F(MultiplayerManagerTest, DebugNameOnlyWithItsOption) {
     MultiplayerManager& mm = CreateManager();
-    GVM::PlayerName = "Rex";
+    GVM::SetPlayerName("Rex");
     mm.InitializeDebugPlayerProperties();
     EXPECT_EQ(GVM::PlayerName, "Rex");
     mm.isDebugPlayerNameAndAvatar = true;

@@ -55,7 +55,7 @@ protected:
         engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         services::GameServices::InitializeAsync();
         StartService({});
-        game::GlobalVariablesManager::CurrentGameState = game::GameState::Menu;
+        game::GlobalVariablesManager::SetCurrentGameState(game::GameState::Menu);
     }
     // A room service on a free loopback port, with the test's own limits on top of the
     // loopback ones; the device's client is pointed at it.

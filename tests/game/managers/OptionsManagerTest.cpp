@@ -47,7 +47,7 @@ protected:
         Application::SetPersistentDataPath(dir.string());
         SaveFile::Reload();
         GlobalVariablesManager::ResetForTests();
-        GlobalVariablesManager::CurrentGameState = GameState::Menu;
+        GlobalVariablesManager::SetCurrentGameState(GameState::Menu);
         ASSERT_TRUE(Localization::LoadFromString(kTranslations));
         Localization::SetCurrentLanguage("English");
         QualitySettings::SetNames({"Power saving", "Performance", "Balanced", "Quality"});
@@ -210,12 +210,12 @@ TEST_F(OptionsTest, OkSavesTheFourKeysAndCloseOnlyAsksAboveTheThreshold) {
 
 TEST_F(OptionsTest, NoUndoesSensitivityInTheSliderAndTheLiveCamera) {
     OptionsManager* o = NewOptions();
-    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
+    GlobalVariablesManager::SetCurrentGameState(GameState::VS_AI_InGame);
     GameObject* fighter = GameObject::Create("Fighter");
     auto* player = fighter->AddComponent<PlayerManager>();
     auto* camera = GameObject::Create("Camera")->AddComponent<CameraManager>();
     player->CameraManager = camera;
-    GlobalVariablesManager::LocalPlayerManagerInstance = player;
+    GlobalVariablesManager::SetLocalPlayerManagerInstance(player);
     GameObject* pauseRoot = GameObject::Create("PauseManager");
     auto* pause = pauseRoot->AddComponent<PauseManager>();
     pause->PauseMenu = pauseRoot->CreateChild("PauseMenu");

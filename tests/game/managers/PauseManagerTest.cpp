@@ -38,7 +38,7 @@ protected:
         player->PlayerMovement = movement;
         controls = fighter->CreateChild("CanvasPlayer");
         player->CanvasPlayer = controls;
-        GlobalVariablesManager::LocalPlayerManagerInstance = player;
+        GlobalVariablesManager::SetLocalPlayerManagerInstance(player);
         pause->SetButtonPauseIsShowing(true);
         movement->SetInputIsEnabled(true);
     }
@@ -80,7 +80,7 @@ TEST_F(PauseTest, HiddenBeforeTheFirstFrameThenShownByTheMatchFlow) {
 }
 
 TEST_F(PauseTest, AgainstTheComputerTheFirstOfEveryThreePausesShowsAnInterstitialAndTimeStops) {
-    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
+    GlobalVariablesManager::SetCurrentGameState(GameState::VS_AI_InGame);
     AdvertsReady();
     const int before = Advertising::InterstitialsShown();
     pause->OnClick_Button_Pause();
@@ -110,7 +110,7 @@ TEST_F(PauseTest, AgainstTheComputerTheFirstOfEveryThreePausesShowsAnInterstitia
 }
 
 TEST_F(PauseTest, AFirstPauseWithNothingReadyIsNotMadeUpLater) {
-    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
+    GlobalVariablesManager::SetCurrentGameState(GameState::VS_AI_InGame);
     PauseAndContinue();  // the client is not even started
     AdvertsReady();
     PauseAndContinue();
@@ -122,7 +122,7 @@ TEST_F(PauseTest, AFirstPauseWithNothingReadyIsNotMadeUpLater) {
 TEST_F(PauseTest, OnlineAndInTheLobbyNothingIsCountedAndTimeRuns) {
     AdvertsReady();
     for (GameState state : {GameState::MultiplayerInGame, GameState::LobbyMultiplayer}) {
-        GlobalVariablesManager::CurrentGameState = state;
+        GlobalVariablesManager::SetCurrentGameState(state);
         pause->OnClick_Button_Pause();
         EXPECT_EQ(Time::TimeScale(), 1);
         EXPECT_FALSE(movement->InputIsEnabled) << "the fighter stands without input";
@@ -134,7 +134,7 @@ TEST_F(PauseTest, OnlineAndInTheLobbyNothingIsCountedAndTimeRuns) {
 }
 
 TEST_F(PauseTest, QuitGivesTimeBack) {
-    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
+    GlobalVariablesManager::SetCurrentGameState(GameState::VS_AI_InGame);
     pause->OnClick_Button_Pause();
     pause->OnClick_Button_Quit();
     EXPECT_EQ(Time::TimeScale(), 1);
@@ -142,7 +142,7 @@ TEST_F(PauseTest, QuitGivesTimeBack) {
 }
 
 TEST_F(PauseTest, AForcedCloseDuringAPauseGivesTimeAndInputBack) {
-    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_InGame;
+    GlobalVariablesManager::SetCurrentGameState(GameState::VS_AI_InGame);
     pause->OnClick_Button_Pause();
     ASSERT_EQ(Time::TimeScale(), 0);
     pause->ForceDisablePause();

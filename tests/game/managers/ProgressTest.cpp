@@ -191,7 +191,7 @@ TEST_F(ProgressTest, ProgressSurvivesARestart) {
     p->Add_TotalNumberGamesWon();
     p->SetToTrue_ForestSeriesIsUnlocked();
     p->SetToTrue_Popup_RateTheGameAlreadyShown();
-    GlobalVariablesManager::PlayerName = "Rex";
+    GlobalVariablesManager::SetPlayerName("Rex");
     p->SaveNewPlayerName();
     NewCurrency()->AddGold(250);
 
@@ -265,17 +265,17 @@ TEST_F(ProgressTest, DisplaysRefreshOnlyInMenuAndLobby) {
     auto* c = NewCurrency();
     auto* p = NewPlayerData();
     EXPECT_EQ(menu->CurrentPlayerGold->text(), "00000") << "start-up refresh";
-    GlobalVariablesManager::CurrentGameState = GameState::VS_AI_EndGame;
+    GlobalVariablesManager::SetCurrentGameState(GameState::VS_AI_EndGame);
     c->AddGold(320);
     p->AddExp(1250);
     EXPECT_EQ(menu->CurrentPlayerGold->text(), "00000");
-    GlobalVariablesManager::CurrentGameState = GameState::Menu;
+    GlobalVariablesManager::SetCurrentGameState(GameState::Menu);
     c->AddGold(0);
     p->AddExp(0);
     EXPECT_EQ(menu->CurrentPlayerGold->text(), "00320");
     EXPECT_EQ(menu->CurrentPlayerLevel->text(), "01");
     EXPECT_FLOAT_EQ(menu->CurrentPlayerExpBar->fillAmount(), 0.5f);
-    GlobalVariablesManager::CurrentGameState = GameState::LobbyMultiplayer;
+    GlobalVariablesManager::SetCurrentGameState(GameState::LobbyMultiplayer);
     c->AddGold(123456);
     EXPECT_EQ(menu->CurrentPlayerGold->text(), "123776");
 }

@@ -246,7 +246,7 @@ protected:
 TEST_F(MainMenuTest, TheMenuLockHoldsEveryButtonThatOpensAScreen) {
     ToTheMainMenu();
     MenuManager& menu = *MenuManager::instance;
-    GVM::AMenuIsAlreadyOpen = true;
+    GVM::SetAMenuIsAlreadyOpen(true);
     const int clicks = AudioRecorder::Count("Click_Select");
     for (const char* button : {"Button_FIGHT", "Button_Shop", "Button_Options", "Profile_Avatar", "Button_Customize"})
         ASSERT_TRUE(Press(button)) << button;
@@ -260,7 +260,7 @@ TEST_F(MainMenuTest, TheMenuLockHoldsEveryButtonThatOpensAScreen) {
     EXPECT_FALSE(options->activeSelf());
 
     // The shop opens and sets the lock; its back button clears it.
-    GVM::AMenuIsAlreadyOpen = false;
+    GVM::SetAMenuIsAlreadyOpen(false);
     ASSERT_TRUE(Press("Button_Shop"));
     EXPECT_TRUE(shop->activeSelf());
     EXPECT_TRUE(GVM::AMenuIsAlreadyOpen);

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         FighterWorld::SetUp();
         JoinOfflineRoom();
-        GVM::CurrentGameState = GameState::VS_AI_InGame;
+        GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     }
     // The own fighter, started, with a spy beside its event receiver.
     PlayerManager* Own(float yaw = 0) {
@@ -145,7 +145,7 @@ TEST_F(EventTest, RunningClipPlaysFootsteps) {
 // Every copy plays its own clips, so the remote copy hears its events too; its dash
 // stays with the network.
 TEST_F(EventTest, RemoteCopyReceivesItsClipsEvents) {
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     Own();
     PlayerManager* copy = MakeRemoteCopy("Player", "Trike");
     auto* copySpy = copy->CurrentDinosaurObj->AddComponent<EventSpy>();

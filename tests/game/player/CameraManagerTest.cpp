@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         FighterWorld::SetUp();
         JoinOfflineRoom();
-        GVM::CurrentGameState = GameState::VS_AI_InGame;
+        GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     }
     PlayerManager* Own(float yaw = 0) {
         PlayerManager* pm = SpawnOwn({}, yaw);

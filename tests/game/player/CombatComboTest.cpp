@@ -209,7 +209,7 @@ TEST_F(ComboTest, LockOnNeedsInputOwnershipAndAnOpponent) {
     combat().OnClick_Button_Toggle_LockOn();
     EXPECT_FALSE(combat().isLockedOn) << "input off";
     combat().InputIsEnabled = true;
-    GVM::OpponentPlayerInstance = nullptr;
+    GVM::SetOpponentPlayerInstance(nullptr);
     combat().OnClick_Button_Toggle_LockOn();
     EXPECT_FALSE(combat().isLockedOn) << "no opponent";
 }

@@ -93,10 +93,10 @@ TEST_F(GuardTest, TheEndOfTheStunGivesNoInputBackOutsideARunningFight) {
                    Case{"menu", GameState::Menu, false, false},
                    Case{"fighter dead", GameState::VS_AI_InGame, true, false}}) {
         PlayerCombat& combat = Combat(own);
-        GVM::CurrentGameState = GameState::VS_AI_InGame;
+        GVM::SetCurrentGameState(GameState::VS_AI_InGame);
         combat.RPC_BreakGuard();
         ASSERT_FALSE(combat.InputIsEnabled) << c.what;
-        GVM::CurrentGameState = c.state;
+        GVM::SetCurrentGameState(c.state);
         combat.PlayerIsDead = c.dead;
         combat.AnimEvent_EndOfStunGuardBroken();
         EXPECT_EQ(combat.InputIsEnabled, c.inputBack) << c.what;

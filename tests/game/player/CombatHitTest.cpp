@@ -109,7 +109,7 @@ TEST_F(HitTest, ReactionIsSentOnceByTheRightDevice) {
         {GameState::MultiplayerInGame, false, true},
     };
     for (const Case& c : cases) {
-        GVM::CurrentGameState = c.state;
+        GVM::SetCurrentGameState(c.state);
         PlayerManager* fighter = c.owned ? own : remote;
         RpcSpy& spy = SpyOn(fighter->gameObject(), {"RPC_PlayerGetHit"});
         Combat(fighter).isGettingHit = false;
@@ -139,7 +139,7 @@ class DeathAgainstTheComputerTest : public DeathTest, public ::testing::WithPara
 
 TEST_P(DeathAgainstTheComputerTest, TheFlagPicksTheLoser) {
     const bool flag = GetParam();
-    GVM::CurrentGameState = GameState::VS_AI_EndGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_EndGame);
     RaiseDeath(flag);
     EXPECT_EQ(Dead(own), flag);
     EXPECT_EQ(Dead(cpu), !flag);
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(LoserIsMaster, DeathAgainstTheComputerTest, ::testing::
 // Online the flag names the master's fighter (this device is the master here).
 TEST_F(DeathTest, OnlineTheFlagPicksTheMastersFighter) {
     PlayerManager* remote = RemoteCopy("Player");
-    GVM::CurrentGameState = GameState::MultiplayerEndOfGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerEndOfGame);
     RaiseDeath(false);
     EXPECT_FALSE(Dead(own));
     EXPECT_TRUE(Dead(remote));
@@ -164,11 +164,11 @@ TEST_F(DeathTest, OnlineTheFlagPicksTheMastersFighter) {
 
 TEST_F(DeathTest, EventOutsideTheEndOfAFightOrMalformedChangesNothing) {
     for (GameState state : {GameState::VS_AI_InGame, GameState::MultiplayerInGame, GameState::Menu}) {
-        GVM::CurrentGameState = state;
+        GVM::SetCurrentGameState(state);
         RaiseDeath(true);
         EXPECT_FALSE(Dead(own)) << ToString(state);
     }
-    GVM::CurrentGameState = GameState::VS_AI_EndGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_EndGame);
     ASSERT_TRUE(Client().RaiseEvent(GVM::RaiseEvent_PlayerDeath, net::Value(std::int32_t{1}),
                                     GVM::DefaultRaiseEventOptions()));
     EXPECT_FALSE(Dead(own)) << "a payload that is no bool is dropped";
@@ -177,7 +177,7 @@ TEST_F(DeathTest, EventOutsideTheEndOfAFightOrMalformedChangesNothing) {
 
 // Nothing brings a fighter back: the reset only lifts the pose.
 TEST_F(DeathTest, ResetLiftsThePoseButNotTheDeath) {
-    GVM::CurrentGameState = GameState::VS_AI_EndGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_EndGame);
     RaiseDeath(true);
     ASSERT_TRUE(Dead(own));
     Combat(own).Reset();

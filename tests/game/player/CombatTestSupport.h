@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         FighterWorld::SetUp();
         JoinOfflineRoom();
-        GVM::CurrentGameState = game::GameState::VS_AI_InGame;
+        GVM::SetCurrentGameState(game::GameState::VS_AI_InGame);
     }
 
     // The own fighter with its input on, and the computer `distance` ahead; both set up

@@ -62,12 +62,12 @@ protected:
         lockOnCamera = engine::GameObject::Create("PlayerCameraLockOn");
         lockOnCamera->AddComponent<engine::Camera>();
         lockOnCamera->SetActive(false);
-        GVM::CurrentCamera = camera;
-        GVM::CurrentCameraLockOn = lockOnCamera;
+        GVM::SetCurrentCamera(camera);
+        GVM::SetCurrentCameraLockOn(lockOnCamera);
 
         engine::GameObject* labels = engine::GameObject::Create("Labels");
-        GVM::Player1_Name_Text = labels->CreateChild("Player1_Name_Text")->AddComponent<engine::Text>();
-        GVM::Player2_Name_Text = labels->CreateChild("Player2_Name_Text")->AddComponent<engine::Text>();
+        GVM::SetPlayer1_Name_Text(labels->CreateChild("Player1_Name_Text")->AddComponent<engine::Text>());
+        GVM::SetPlayer2_Name_Text(labels->CreateChild("Player2_Name_Text")->AddComponent<engine::Text>());
     }
     void TearDown() override {
         game::fighter_hooks::SetItemStepListener(nullptr);

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         FighterWorld::SetUp();
         JoinOfflineRoom();
-        GVM::CurrentGameState = GameState::VS_AI_InGame;
+        GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     }
 
     static const Transform* Below(const Transform& t, const std::string& name) {
@@ -52,7 +52,7 @@ TEST_F(FramingTest, AtBitingRangeTheOpponentStandsClearOfTheOwnFightersHead) {
     PlayerManager* computer = SpawnComputer({0, 0, 4.5f}, 180);
     ASSERT_NE(own, nullptr);
     ASSERT_NE(computer, nullptr);
-    GVM::OpponentPlayerInstance = &computer->gameObject();
+    GVM::SetOpponentPlayerInstance(&computer->gameObject());
     const Camera* lens = camera->GetComponent<Camera>();
     constexpr float kHeadRadius = 0.7f;  // the head's shape, a little more than half its length
 

@@ -106,7 +106,7 @@ TEST_F(HitBoxTest, OwnFighterAndGroundAreNeverHit) {
 
 TEST_F(HitBoxTest, NothingIsHitOutsideTheFightingStates) {
     for (GameState state : {GameState::VS_AI_EndGame, GameState::MultiplayerLoading, GameState::Menu}) {
-        GVM::CurrentGameState = state;
+        GVM::SetCurrentGameState(state);
         Open(*Combat(own).HitBoxATK_Front);
         Open(*Combat(cpu).HitBoxATK_Front);
         EXPECT_TRUE(reports->calls.empty()) << ToString(state);
@@ -119,7 +119,7 @@ TEST_F(HitBoxTest, OnlineOnlyTheAttackersDeviceDetects) {
     Destroy(&cpu->gameObject());
     PlayerManager* remote = MakeRemoteCopy("Player", "Ann", {0, 0, 5}, 180);
     Runtime::Step();
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
 
     Open(*Combat(own).HitBoxATK_Front);
     EXPECT_EQ(Reports(), (Reported{{2, false}}));

@@ -31,7 +31,7 @@ protected:
         own->SetInputIsEnabled(true);
         ASSERT_EQ(other->gameObject().tag(), "OtherPlayer");
         mm = &BindMatch();
-        GVM::CurrentGameState = GameState::MultiplayerInGame;
+        GVM::SetCurrentGameState(GameState::MultiplayerInGame);
         ann = Client().CurrentRoom()->GetPlayer(2);
     }
     int HitsOnAnn() const {

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         FighterWorld::SetUp();
         JoinOfflineRoom();
-        GVM::CurrentGameState = GameState::VS_AI_InGame;
+        GVM::SetCurrentGameState(GameState::VS_AI_InGame);
         own = SpawnOwn();
         ASSERT_NE(own, nullptr);
         audio = own->PlayerAudio.Get();

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(RoleTest, OwnFighterPublishesItselfAndTakesTheCamera) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     PlayerManager* pm = SpawnOwn();
     ASSERT_NE(pm, nullptr);
 
@@ -67,7 +67,7 @@ TEST_F(RoleTest, OwnFighterPublishesItselfAndTakesTheCamera) {
 }
 
 TEST_F(RoleTest, ComputerOpponentIsTheOpponentWithPositionalSounds) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     PlayerManager* own = SpawnOwn();
     PlayerManager* cpu = SpawnComputer();
     ASSERT_NE(cpu, nullptr);
@@ -91,7 +91,7 @@ TEST_F(RoleTest, ComputerOpponentIsTheOpponentWithPositionalSounds) {
 class RemoteCopyTest : public RoleTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RemoteCopyTest, IsTheOpponentInTheOtherPlayersColours) {
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     PlayerManager* own = SpawnOwn();
     PlayerManager* copy = MakeRemoteCopy(GetParam(), "Trike");
     ASSERT_NE(copy, nullptr);
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(BothTemplates, RemoteCopyTest, ::testing::Values("Playe
 
 // A peer's nickname is shown cleaned: valid UTF-8, no control characters.
 TEST_F(RoleTest, ARemoteNicknameIsCleanedBeforeItIsShown) {
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     SpawnOwn();
     PlayerManager* copy = MakeRemoteCopy("Player", "Tri\xC0\xAFke\n");
     ASSERT_NE(copy, nullptr);
@@ -126,7 +126,7 @@ TEST_F(RoleTest, ARemoteNicknameIsCleanedBeforeItIsShown) {
 }
 
 TEST_F(RoleTest, SecondInitializeChangesNothing) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     PlayerManager* own = SpawnOwn();
     PlayerManager* cpu = SpawnComputer();
     own->Initialize();
@@ -137,7 +137,7 @@ TEST_F(RoleTest, SecondInitializeChangesNothing) {
 // ---- match events ---------------------------------------------------------------------------
 
 TEST_F(RoleTest, StartOfTheFightEnablesOnlyTheOwnFighterAndTurnsTheRemoteHead) {
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     PlayerManager* own = SpawnOwn();
     PlayerManager* copy = MakeRemoteCopy("Player", "Trike");
     Runtime::Step();
@@ -156,7 +156,7 @@ TEST_F(RoleTest, StartOfTheFightEnablesOnlyTheOwnFighterAndTurnsTheRemoteHead) {
 }
 
 TEST_F(RoleTest, StartOfTheFightLeavesTheComputersInputOff) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     SpawnOwn();
     PlayerManager* cpu = SpawnComputer();
     RaiseStartFight();
@@ -167,7 +167,7 @@ TEST_F(RoleTest, StartOfTheFightLeavesTheComputersInputOff) {
 // The fight start and the reset are the master's to raise: from the other player they
 // change nothing. The end of the fight may come from either device.
 TEST_F(RoleTest, OnlyTheMastersStartAndResetEventsCount) {
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     PlayerManager* own = SpawnOwn();
     MakeRemoteCopy("Player", "Trike");
     Runtime::Step();
@@ -202,7 +202,7 @@ TEST_F(RoleTest, OnlyTheMastersStartAndResetEventsCount) {
 }
 
 TEST_F(RoleTest, UnknownEventCodesChangeNothing) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     PlayerManager* own = SpawnOwn();
     for (std::uint8_t code : {std::uint8_t{0}, std::uint8_t{4}, std::uint8_t{5}, std::uint8_t{199}})
         Client().RaiseEvent(code, true, GVM::DefaultRaiseEventOptions());
@@ -211,7 +211,7 @@ TEST_F(RoleTest, UnknownEventCodesChangeNothing) {
 }
 
 TEST_F(RoleTest, ResetEventTurnsTheFighterTowardsTheCentre) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     PlayerManager* own = SpawnOwn({10, 0, 0}, 0);
     own->SetInputIsEnabled(true);
     Runtime::Step();  // the fighter's first turning frame is behind it
@@ -223,7 +223,7 @@ TEST_F(RoleTest, ResetEventTurnsTheFighterTowardsTheCentre) {
 }
 
 TEST_F(RoleTest, DeathEventEndsTheAmbientGrunts) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     PlayerManager* own = SpawnOwn();
     Run(31);  // at least two grunt waits of 9 to 15 s
     int before = AudioRecorder::Count("Grunt_01") + AudioRecorder::Count("Grunt_02") + AudioRecorder::Count("Grunt_03");
@@ -239,7 +239,7 @@ TEST_F(RoleTest, DeathEventEndsTheAmbientGrunts) {
 class InputSwitchTest : public RoleTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(InputSwitchTest, LowersTheGuard) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     PlayerManager* own = SpawnOwn();
     own->PlayerCombat->isGuarding = true;
     own->SetInputIsEnabled(GetParam());
@@ -305,7 +305,7 @@ protected:
 };
 
 TEST_F(DressingTest, OwnFighterTakesItsItemsOffThenPutsOnItsOwn) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     Wear(Item_Color::Blue, Item_Hat::Cap_Hat, Item_Necklace::Pendant_DogTags);
     PlayerManager* own = SpawnOwn();
     EXPECT_TRUE(steps.empty()) << "the match flow dresses the own fighter";
@@ -325,7 +325,7 @@ TEST_F(DressingTest, OwnFighterTakesItsItemsOffThenPutsOnItsOwn) {
 }
 
 TEST_F(DressingTest, ComputerDressesItselfWithoutAHat) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     Wear(Item_Color::Blue, Item_Hat::Cap_Hat, Item_Necklace::Pendant_DogTags);
     SpawnComputer();
     ASSERT_EQ(Names(), (std::vector<std::string>{"load Item_Color other", "load Item_Necklaces other"}));
@@ -334,7 +334,7 @@ TEST_F(DressingTest, ComputerDressesItselfWithoutAHat) {
 }
 
 TEST_F(DressingTest, RemoteCopyWearsItsOwnersItems) {
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     PlayerManager* copy = MakeRemoteCopy("Player", "Trike");
     net::NetworkPlayer* owner = Client().GetPlayer(2);
     owner->MergeProperties(match::ItemProperties({Item_Color::Red, Item_Hat::Party_Hat, Item_Necklace::None}));
@@ -346,7 +346,7 @@ TEST_F(DressingTest, RemoteCopyWearsItsOwnersItems) {
 }
 
 TEST_F(DressingTest, NothingToWearWithoutItemProperties) {
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     PlayerManager* own = SpawnOwn();
     SpawnComputer();
     own->StartCoroutine(own->Customisation_EquipItemsOnPlayers());
@@ -356,11 +356,11 @@ TEST_F(DressingTest, NothingToWearWithoutItemProperties) {
 
 TEST_F(DressingTest, DeveloperStartAndOtherStatesLeaveTheComputerUndressed) {
     Wear(Item_Color::Blue, Item_Hat::None, Item_Necklace::None);
-    GVM::CurrentGameState = GameState::VS_AI_InGame;
-    GVM::isDebug = true;
+    GVM::SetCurrentGameState(GameState::VS_AI_InGame);
+    GVM::SetIsDebug(true);
     SpawnComputer();
-    GVM::isDebug = false;
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetIsDebug(false);
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     SpawnComputer({5, 0, 12});
     EXPECT_TRUE(steps.empty());
 }

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         FighterWorld::SetUp();
         JoinOfflineRoom();
-        GVM::CurrentGameState = GameState::VS_AI_InGame;
+        GVM::SetCurrentGameState(GameState::VS_AI_InGame);
     }
     // The own fighter with its input and controls on, filmed by a camera that stays put
     // looking along cameraYaw.
@@ -200,7 +200,7 @@ TEST_F(MovementTest, RecoilPushesFortyUnitsPerSecondTowardsTheOpponent) {
 
 // A remote copy is placed by the network; a push of its own would run ahead of it.
 TEST_F(MovementTest, RemoteCopyIsNotMovedByItsDash) {
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     Ready();
     PlayerManager* copy = MakeRemoteCopy("Player", "Trike", {0, 0, 12}, 180);
     Runtime::Step();
@@ -239,7 +239,7 @@ TEST_F(MovementTest, OwnerStreamsItsMagnitudeAndTheCopyPlaysItsRun) {
     ASSERT_TRUE(out.Values()[0].GetFloat().has_value());
     EXPECT_NEAR(*out.Values()[0].GetFloat(), 1.0f, 1e-4f);
 
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     PlayerManager* copy = MakeRemoteCopy("Player", "Trike");
     net::NetworkStream in(net::ValueArray{0.75f});
     copy->PlayerMovement->OnSerializeView(in, false);
@@ -248,7 +248,7 @@ TEST_F(MovementTest, OwnerStreamsItsMagnitudeAndTheCopyPlaysItsRun) {
 }
 
 TEST_F(MovementTest, StreamedValueThatIsNotAFloatIsNotApplied) {
-    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    GVM::SetCurrentGameState(GameState::MultiplayerInGame);
     PlayerManager* copy = MakeRemoteCopy("Player", "Trike");
     net::NetworkStream good(net::ValueArray{0.5f});
     copy->PlayerMovement->OnSerializeView(good, false);
