@@ -48,12 +48,12 @@ void MenuDinosaur() {
 // while another screen holds the menu lock.
 void TopBar(GameObject& top, game::MenuManager& menu) {
     using M = game::MenuManager;
-    GameObject* bar = ui::Element(top, "TopBar_Gauche", {-520, 0}, {840, 130});
+    GameObject* bar = ui::Element(top, "TopBar_Gauche", {-520, 0}, {840, 140});
     ui::Picture(*bar, {0, 0, 0, 0.35f});
     menu.TopBar_Gauche = bar;
-    GameObject* avatar = ui::HandlerButton(*bar, "Profile_Avatar", "Menu_PROFILE", {-330, 0}, {150, 120}, menu,
+    GameObject* avatar = ui::HandlerButton(*bar, "Profile_Avatar", "Menu_PROFILE", {-325, 0}, {170, 130}, menu,
                                            &M::OnClick_Profile_Avatar);
-    shell::FitCaption(*avatar, 36);
+    shell::FitCaption(*avatar, 44);
     menu.CurrentPlayerNameText = ui::Label(*bar, "CurrentPlayerNameText", "Player", {40, 28}, {500, 56});
     shell::Line(*bar, "CurrentPlayerLevel_Label", "Interface_LEVEL", {-110, -32}, 180, 40);
     menu.CurrentPlayerLevel = ui::Label(*bar, "CurrentPlayerLevel", "01", {20, -32}, {80, 44});
@@ -61,9 +61,9 @@ void TopBar(GameObject& top, game::MenuManager& menu) {
     GameObject* exp = ui::Element(*bar, "CurrentPlayerExpBar", {200, -32}, {240, 18});
     menu.CurrentPlayerExpBar = ui::Picture(*exp, {0.35f, 0.8f, 1, 1});
     // At x 860 on the screen.
-    GameObject* options = ui::HandlerButton(*bar, "Button_Options", "Menu_OPTIONS", {1380, 0}, {150, 120}, menu,
+    GameObject* options = ui::HandlerButton(*bar, "Button_Options", "Menu_OPTIONS", {1380, 0}, {170, 130}, menu,
                                             &M::OnClick_Button_Options, shell::kSecondary);
-    shell::FitCaption(*options, 36);
+    shell::FitCaption(*options, 44);
     menu.Button_Options = options;
 }
 
