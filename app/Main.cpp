@@ -24,7 +24,10 @@
 #include "engine/input/TouchControls.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScreenWatch.h"
+#include "engine/ui/TextMeasure.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UILayout.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GameStateLog.h"
 
@@ -93,6 +96,9 @@ int main(int argc, char** argv) {
     }
     engine::Application::SetPersistentDataPath(saveDir);
     engine::Application::SetHeadless(true);
+    // Headless, the interface is laid out (for scripted presses) on the screen asked for;
+    // a window lays it out on its drawing size.
+    engine::UILayout::SetScreen({static_cast<float>(o.width), static_cast<float>(o.height)});
     // The window first: without a display there is nothing to load the game for.
     std::unique_ptr<platform::Window> window;
     if (!o.headless) {
@@ -128,6 +134,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sauria: --input: %s\n", error.c_str());
             return 1;
         }
+    }
+    if (o.checkScreens) {
+        std::string why;
+        std::unique_ptr<engine::TextMeasure> measure = app::LoadTextMeasure(content::ContentDir(), &why);
+        if (!measure) engine::LogWarning("Screen check: texts are not measured: " + why);
+        engine::ScreenWatch::Start(std::move(measure));
     }
     engine::SceneManager::LoadScene(o.scene);
     if (o.developer) content::InstantiateDeveloperTools(o.roboWalk);
@@ -168,6 +180,7 @@ int main(int argc, char** argv) {
     }
     if (!engine::Application::IsQuitRequested()) engine::Application::Quit();
     window.reset();
+    engine::ScreenWatch::Stop();
     // Scenes go before main returns, while the registries their components leave still exist.
     engine::Runtime::Shutdown();
     std::printf("frames: %ld\n", frames);

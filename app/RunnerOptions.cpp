@@ -108,6 +108,11 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     cli.add_option("--input", o.input, "a scripted input timeline (format: engine/core/ScriptedInput.h)")
         ->type_name("FILE")
         ->check(ExistingFile());
+    cli.add_flag("--check-screens", o.checkScreens,
+                 "log what a person would find wrong with each new screen at the run's\n"
+                 "size (--width, --height; headless too): buttons off screen, covered or\n"
+                 "overlapping, texts too big for their box or shown as raw keys; one line\n"
+                 "a fault, beginning \"Screen check:\"");
     cli.add_flag("--quiet", o.quiet, "no log lines, only the closing frame count");
     cli.add_flag("--no-save", o.noSave,
                  "play without writing the save file: for a save folder that another\n"

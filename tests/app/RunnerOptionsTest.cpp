@@ -17,7 +17,7 @@ app::RunnerParse Parse(std::initializer_list<const char*> args) {
 TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     auto p = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--realtime", "--save-dir", "/tmp/s",
                     "--seed", "4294967295", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame", "--decor",
-                    "Decor_Forest", "--quiet", "--no-save", "--play", "online", "--speed", "4"});
+                    "Decor_Forest", "--quiet", "--no-save", "--play", "online", "--speed", "4", "--check-screens"});
     ASSERT_TRUE(p.options) << p.err;
     const auto& o = *p.options;
     EXPECT_EQ(o.frames, 600);
@@ -30,6 +30,7 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(o.decor, game::Decor::Decor_Forest);
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.noSave);
+    EXPECT_TRUE(o.checkScreens);
     EXPECT_EQ(o.play, app::RunnerPlay::Online);
     EXPECT_DOUBLE_EQ(o.speed, 4);
     EXPECT_TRUE(o.headless);
@@ -49,6 +50,7 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(d.options->scene, "StartScreen");
     EXPECT_FALSE(d.options->devStart);
     EXPECT_FALSE(d.options->noSave);
+    EXPECT_FALSE(d.options->checkScreens);
     EXPECT_FALSE(d.options->developer) << "a player's run has no developer panel";
     EXPECT_FALSE(d.options->roboWalk);
     auto dev = Parse({"--developer", "--robo-walk"});
@@ -75,7 +77,7 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
                              "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
                              "--input", "--quiet", "--no-save", "--language", "--developer", "--robo-walk",
-                             "--play", "--speed", "--help"})
+                             "--play", "--speed", "--check-screens", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 

@@ -23,6 +23,13 @@ TEST(WindowModuleTest, WithoutTheModuleTheGameRunsHeadlessOnly) {
     EXPECT_EQ(headless.exitCode, 0) << headless.err;
     EXPECT_NE(headless.out.find("frames: 5"), std::string::npos) << headless.out;
 
+    // The screen check still runs headless; only its texts go unmeasured, and it says so.
+    const ProgramRun checked = RunProgram(game, {"--headless", "--check-screens", "--frames", "5", "--no-save"}, dir);
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_NE((checked.out + checked.err).find("Screen check: texts are not measured: this build has no window"),
+              std::string::npos)
+        << checked.err;
+
     const ProgramRun windowed = RunProgram(game, {"--quiet", "--frames", "5", "--no-save"}, dir);
     EXPECT_EQ(windowed.exitCode, 1);
     EXPECT_NE(windowed.err.find("this build has no window"), std::string::npos) << windowed.err;
