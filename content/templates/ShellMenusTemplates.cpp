@@ -110,9 +110,9 @@ engine::Slider* SliderRow(GameObject& page, const char* name, const char* term, 
     return slider;
 }
 
-void BuildOptionsMainPage(GameObject& window, game::OptionsManager& o) {
+void BuildOptionsMainPage(GameObject& optionsWindow, game::OptionsManager& o) {
     using O = game::OptionsManager;
-    GameObject* page = ui::Element(window, "MainMenu_Options", {}, ui::kFullScreen);
+    GameObject* page = ui::Element(optionsWindow, "MainMenu_Options", {}, ui::kFullScreen);
     o.MainMenu = page;
     shell::Title(*page, "Options_Title", "Menu_OPTIONS", {0, 400}, 1400);
 
@@ -138,9 +138,14 @@ void BuildOptionsMainPage(GameObject& window, game::OptionsManager& o) {
     const Vector2 wide{500, 96};
     Button(*page, "Button_ConsentAdmob", "Options_ADS_CONSENT", {-530, -230}, wide, o, &O::OnClick_Button_ConsentAdmob,
            shell::kSecondary);
-    GameObject* privacy = ui::ActionButton(*page, "Button_PrivacyNotice", "Privacy_NOTICE", {0, -230}, wide, [] {
-        if (game::AnalyticsManager* analytics = game::AnalyticsManager::instance.Get())
-            analytics->ShowGDPRDialog_Intro_OstrelAnalytics();
+    // The notice takes the window's place, as the consent dialog does; closing it
+    // gives the window back (OnCloseConsentPopupAdmob).
+    engine::Ref<GameObject> window(&optionsWindow);
+    GameObject* privacy = ui::ActionButton(*page, "Button_PrivacyNotice", "Privacy_NOTICE", {0, -230}, wide, [window] {
+        game::AnalyticsManager* analytics = game::AnalyticsManager::instance.Get();
+        if (!analytics) return;
+        if (GameObject* w = window.Get()) w->SetActive(false);
+        analytics->ShowGDPRDialog_Intro_OstrelAnalytics();
     }, shell::kSecondary);
     shell::FitCaption(*privacy, wide.y * shell::kCaptionShare);
     Button(*page, "Button_Credits", "Options_CREDITS", {530, -230}, wide, o, &O::OnClick_Button_Credits,

@@ -266,9 +266,12 @@ TEST_F(ShellScreensTest, EveryScreenOfTheMenuIsUsableOnWideAndNarrowScreens) {
 
     options.OpenOptionsMenu();
     ASSERT_TRUE(Press("Button_PrivacyNotice"));
+    // The notice takes the options window's place and gives it back when it closes.
     GameObject& notice = *AnalyticsManager::instance->Notice.GDPR_Intro_OstrelAnalytics;
     ExpectUsable(notice, 3);
-    ExpectCovered(*options.MainMenu, notice);
+    EXPECT_FALSE(options.Window->activeInHierarchy());
+    ASSERT_TRUE(Press("Button_Close_Dialog_Intro_OstrelAnalytics"));
+    EXPECT_TRUE(StepUntil([&] { return options.Window->activeInHierarchy(); }, 60));
 }
 
 TEST_F(ShellScreensTest, ThePauseButtonAndMenuAreUsable) {
