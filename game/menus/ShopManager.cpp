@@ -51,6 +51,10 @@ void ShopManager::OpenCloseShopMenu(bool isOpen, bool isOpeningFromCustomisation
         GlobalVariablesManager::AMenuIsAlreadyOpen = true;
         RefreshOffers();
         ScrollPanelTo(isOpeningFromCustomisation ? PanelFromCustomisationX : 0.0f);
+        // The customisation stays closed under the shop until the shop reopens it.
+        if (isOpeningFromCustomisation)
+            if (CustomisationManager* customisation = CustomisationManager::instance.Get())
+                customisation->HideUnderShop();
         return;
     }
     // The main menu clears the lock and goes back to the customisation when the shop came from there.

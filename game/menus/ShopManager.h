@@ -38,6 +38,8 @@ public:
     void Awake() override;
     void Start() override;
 
+    // Opened from the customisation, the shop takes the screen from it until closing
+    // the shop reopens it.
     void OpenCloseShopMenu(bool isOpen, bool isOpeningFromCustomisation);
     void OnClick_Button_Back();
     void OnClick_Button_Shop_Gold();
