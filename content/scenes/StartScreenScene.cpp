@@ -42,7 +42,7 @@ std::string LanguageTerm(const std::string& language) {
 }
 
 GameObject* LanguageScreen(GameObject& canvas, game::StartManager& start) {
-    GameObject* screen = ui::Backdrop(canvas, "LanguageSelectionScreen", {0.1f, 0.1f, 0.12f, 0.97f});
+    GameObject* screen = ui::Backdrop(canvas, "LanguageSelectionScreen", {0.1f, 0.1f, 0.12f, 1});
     shell::Title(*screen, "LanguageSelectionScreen_Title", "Language_CHOOSE_YOUR_LANGUAGE", {0, 330}, 1500);
     const int count = game::LanguagesCount;
     std::vector<Vector2> cells = ui::Row(kLanguagesInFirstRow, kLanguagePitchX, {0, kLanguageRowsY[0]});
