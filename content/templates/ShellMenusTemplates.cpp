@@ -9,6 +9,7 @@
 #include "engine/core/Templates.h"
 #include "engine/input/TouchPad.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -189,6 +190,7 @@ void BuildOptionsManager(GameObject& root) {
     canvas->SetActive(false);  // as the options start: closed
     // The post-processing of the two higher levels.
     o->GlobalVolume = root.CreateChild("GlobalVolume");
+    o->GlobalVolume->AddComponent<engine::PostProcessVolume>();
 }
 
 // ---- the main menu's shop --------------------------------------------------------------------

@@ -9,7 +9,7 @@ set -u
 game=$1 server=$2 scripts=$3 work=$4
 rm -rf "$work" && mkdir -p "$work"
 # The stand-ins' defaults: online play on, the latest version is this one.
-unset SAURIA_SERVICES SAURIA_ADS SAURIA_GAME_SERVICES SAURIA_REMOTE_CONFIG SAURIA_STORE_REVIEW SAURIA_APP_ID SAURIA_APP_VERSION
+unset SAURIA_SERVICES SAURIA_ADS SAURIA_GAME_SERVICES SAURIA_REMOTE_CONFIG SAURIA_STORE_REVIEW SAURIA_APP_ID
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
