@@ -64,9 +64,9 @@ GameObject* LoadingScreen(GameObject& canvas, game::StartManager& start) {
     GameObject* loading = ui::Element(canvas, "LoadingScreen", {}, ui::kFullScreen);
     ui::Picture(*loading, engine::Color::White(), ui::Clicks::Block, "Fond_LoadingScreen");
     GameTitle(*loading, "LoadingScreen_Title");
-    shell::Line(*loading, "LoadingScreen_Text", "Interface_LOADING", {0, -290}, 900, 64);
-    shell::Decoration(*loading, "Progressbar_Track", {0, -380}, {1212, 52}, {0, 0, 0, 0.55f});
-    GameObject* bar = ui::Element(*loading, "Progressbar", {0, -380}, {1200, 40});
+    shell::Line(*loading, "LoadingScreen_Text", "Interface_LOADING", {0, -250}, 900, 64);
+    shell::Decoration(*loading, "Progressbar_Track", {0, -340}, {1212, 52}, {0, 0, 0, 0.55f});
+    GameObject* bar = ui::Element(*loading, "Progressbar", {0, -340}, {1200, 40});
     start.Progressbar = ui::Picture(*bar, shell::kPrimary);
     start.Progressbar->SetFillAmount(0);
     loading->SetActive(false);
