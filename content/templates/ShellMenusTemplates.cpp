@@ -61,7 +61,8 @@ void BuildPauseManager(GameObject& root) {
     // Top left, under the left health bar, clear of the camera's touchpad on the right half.
     GameObject* button = Button(*canvas, "Button_Pause", "", {-880, 360}, {100, 100}, *pause, &P::OnClick_Button_Pause,
                                 shell::kSecondary);
-    for (float x : {-16.0f, 16.0f}) shell::Decoration(*button, "Button_Pause_Bar", {x, 0}, {16, 52}, engine::Color::White());
+    shell::Decoration(*button, "Button_Pause_LeftBar", {-16, 0}, {16, 52}, engine::Color::White());
+    shell::Decoration(*button, "Button_Pause_RightBar", {16, 0}, {16, 52}, engine::Color::White());
     pause->Button_Pause = button;
 
     GameObject* menu = shell::ModalPage(*canvas, "PauseMenu", {760, 660});
