@@ -33,18 +33,13 @@
 
 namespace {
 
-// --play online presses, as a player would, the main menu's fight button and then the
-// fight-mode menu's online button, each once it can be touched, half a second after the
+// --play online presses, as a player would (at each button's centre, through the hit
+// test), the main menu's fight button and then the fight-mode menu's online button, each
+// once it can be pressed, half a second after the
 // fight button shows and again every half second (a screen that fades in ignores presses).
 constexpr const char* kFightButton = "Button_FIGHT";
 constexpr const char* kOnlineButton = "Button_Mode_Online_1v1";
 constexpr double kLookAgainSeconds = 0.5;
-
-bool Touchable(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
-    return button && button->IsPressable() && engine::Canvas::IsDrawn(*go);
-}
 
 // True once the online button has been pressed.
 bool StartOnlinePlay() {
@@ -53,18 +48,18 @@ bool StartOnlinePlay() {
     if (game::GlobalVariablesManager::CurrentGameState != game::GameState::Menu) return false;
     const double now = engine::Time::GameTimeExact();
     if (now < nextLookAt) return false;
-    if (Touchable(kOnlineButton) && engine::UI::PressButton(kOnlineButton)) {
+    if (engine::UI::CanPress(kOnlineButton) && engine::UI::Click(kOnlineButton)) {
         engine::Log("sauria: --play online: pressed " + std::string(kOnlineButton));
         return true;
     }
-    if (!Touchable(kFightButton)) {
+    if (!engine::UI::CanPress(kFightButton)) {
         fightSeenAt = -1;
         return false;
     }
     // As a player would: once the menu has settled, not in the frame it appears.
     if (fightSeenAt < 0) fightSeenAt = now;
     if (now - fightSeenAt < kLookAgainSeconds) return false;
-    engine::UI::PressButton(kFightButton);
+    engine::UI::Click(kFightButton);
     nextLookAt = now + kLookAgainSeconds;
     return false;
 }
@@ -178,6 +173,8 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     }
+    // A script stopped by a limit before its quit says what it was waiting for.
+    if (!o.input.empty() && !engine::Application::IsQuitRequested()) engine::ScriptedInput::ReportWaiting();
     if (!engine::Application::IsQuitRequested()) engine::Application::Quit();
     window.reset();
     engine::ScreenWatch::Stop();
