@@ -30,7 +30,7 @@ struct Entry {
     std::string object;
     float after = 0;
     bool seen = false;
-    double seenAt = 0;
+    double seenAt = 0;  // real time
     bool fired = false;
     std::string verb;
     ScriptedInput::Args args;
@@ -70,7 +70,9 @@ bool Ready(const std::string& name, std::map<std::string, bool>& known) {
 }
 
 void Tick() {
-    double now = Time::GameTimeExact();
+    const double now = Time::GameTimeExact();
+    // A `when` delay is a person's wait: real seconds, so that it runs out in a paused game too.
+    const double real = Time::RealTimeExact();
     std::map<std::string, bool> ready;  // asked once per name until an action changes things
     // Index loop: an action may add entries.
     for (size_t i = 0; i < Sc().entries.size(); ++i) {
@@ -87,12 +89,12 @@ void Tick() {
         if (!e.seen) {
             if (Ready(e.object, ready)) {
                 e.seen = true;
-                e.seenAt = now;
+                e.seenAt = real;
             } else {
                 continue;
             }
         }
-        if (now + 1e-5 >= e.seenAt + e.after) {
+        if (real + 1e-5 >= e.seenAt + e.after) {
             Fire(Sc().entries[i]);
             ready.clear();
         }

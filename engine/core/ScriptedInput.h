@@ -6,9 +6,9 @@
 //       at that game time (seconds since the start of the run)
 //   when <ObjectName> [after <seconds>] <action> [args...]
 //       once, when the object of that name can first be pressed (then after the
-//       delay, in game seconds): with the interface, drawn, on screen, the hit at
-//       its centre and interactable, as a person would need (see SetReadiness);
-//       without, active
+//       delay, in real seconds, which also pass in a paused game): with the
+//       interface, drawn, on screen, the hit at its centre and interactable, as a
+//       person would need (see SetReadiness); without, active
 //   then when <ObjectName> [after <seconds>] <action> [args...]
 //       the same, looked for only once the line before it has fired, so that a
 //       script can press the same button again on a later visit

@@ -126,21 +126,24 @@ void CheckPlacement(const std::vector<UIElement>& drawn, const std::vector<UIEle
             break;
         }
     }
+    // One line an element, naming every later one it overlaps.
     for (size_t i = 0; i < interactive.size(); ++i) {
         if (LiesUnderOthers(interactive[i], screen)) continue;
+        const GameObject& a = *interactive[i].object;
+        std::string others;
+        int count = 0;
         for (size_t j = i + 1; j < interactive.size(); ++j) {
             if (LiesUnderOthers(interactive[j], screen)) continue;
-            const GameObject& a = *interactive[i].object;
             const GameObject& b = *interactive[j].object;
             if (IsAncestor(a, b) || IsAncestor(b, a)) continue;
             const Rect& p = interactive[i].screen;
             const Rect& q = interactive[j].screen;
             const float w = std::min(p.x + p.width, q.x + q.width) - std::max(p.x, q.x);
             const float h = std::min(p.y + p.height, q.y + q.height) - std::max(p.y, q.y);
-            if (w > kSlack * 2 && h > kSlack * 2)
-                out.push_back({ScreenFault::Kind::Overlap, UIPointer::Describe(a),
-                               "overlaps " + UIPointer::Describe(b) + " (" + Size(w, h) + " px)"});
+            if (w <= kSlack * 2 || h <= kSlack * 2) continue;
+            others += (count++ ? ", " : "") + UIPointer::Describe(b) + " (" + Size(w, h) + " px)";
         }
+        if (count) out.push_back({ScreenFault::Kind::Overlap, UIPointer::Describe(a), "overlaps " + others});
     }
 }
 
@@ -183,7 +186,8 @@ void CheckTexts(const std::vector<UIElement>& drawn, Vector2 screen, TextMeasure
         if (const Transform* p = e.object->transform().parent(); p && p->gameObject().GetComponent<Button>())
             if (auto it = rects.find(&p->gameObject()); it != rects.end()) button = &it->second;
         const Rect box = LabelLayout::Box(e.screen, button);
-        const int px = LabelLayout::PixelSize(text->fontSize(), scale, box.height);
+        if (box.width < 1 || box.height < 1) continue;  // flattened away: not seen
+        const int px = LabelLayout::PixelSize(text->fontSize(), scale * e.scale, box.height);
         Vector2 size;
         if (!measure->Measure(s, px, &size)) continue;
         if (!LabelLayout::Fits(size, box))
