@@ -24,7 +24,8 @@ struct Reader {
             return Fail(where + " must be a list of " + std::to_string(lo) + (lo == hi ? "" : "-" + std::to_string(hi)) +
                         " numbers");
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return Fail(where + " must hold numbers");
+            // Finite as a float: 1e300 is a finite double but an infinite float.
+            if (!v[i].is_number() || !std::isfinite(v[i].get<float>())) return Fail(where + " must hold numbers");
             out[i] = v[i].get<float>();
         }
         return true;
@@ -154,7 +155,7 @@ std::optional<CharacterArt> CharacterArt::Parse(std::string_view text, std::stri
             if (parts[i].contains("color") && !r.Col(parts[i]["color"], at + ".color", &p.color)) return std::nullopt;
             if (parts[i].contains("bodyTint")) {
                 const json& t = parts[i]["bodyTint"];
-                if (!t.is_number() || !(t.get<double>() > 0) || t.get<double>() > 4) {
+                if (!t.is_number() || !(t.get<float>() > 0) || t.get<float>() > 4) {
                     r.Fail(at + ".bodyTint must be a number above 0 and at most 4");
                     return std::nullopt;
                 }

@@ -86,6 +86,8 @@ TEST(ArtBookTest, MalformedArtIsRefusedWithTheReason) {
         {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Cube\", \"bodyTint\": 0}]}",
          "parts[0].bodyTint must be a number above 0"},
         {"{\"controller\": \"D\", \"parts\": [7]}", "parts[0] must be an object"},
+        {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Cube\", \"scale\": [1, 1e300, 1]}]}",
+         "parts[0].scale must hold numbers"},
         {"{\"controller\": \"D\", \"poses\": {\"Idle\": [\"x\"]}}", "poses.Idle[0] must be an object"},
     };
     for (const Case& c : cases) {
