@@ -134,7 +134,9 @@ int main(int argc, char** argv) {
         std::string why;
         std::unique_ptr<engine::TextMeasure> measure = app::LoadTextMeasure(content::ContentDir(), &why);
         if (!measure) engine::LogWarning("Screen check: texts are not measured: " + why);
-        engine::ScreenWatch::Start(std::move(measure));
+        engine::ScreenWatch::Start(std::move(measure), true, o.listScreens);
+    } else if (o.listScreens) {
+        engine::ScreenWatch::Start(nullptr, false, true);
     }
     engine::SceneManager::LoadScene(o.scene);
     if (o.developer) content::InstantiateDeveloperTools(o.roboWalk);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeasure.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UIPointer.h"
 
 namespace engine {
 namespace {
@@ -24,6 +26,8 @@ constexpr int kSettleFrames = 30;  // the same screen this many frames running: 
 
 struct Watch {
     std::unique_ptr<TextMeasure> text;
+    bool checking = true;
+    bool elements = false;
     int systemId = 0;
     std::string shownLanguage;
     std::vector<std::string> earlier;
@@ -63,6 +67,50 @@ std::string Signature(Vector2 screen) {
     return s;
 }
 
+std::string Number(float v, const char* format = "%.1f") {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+// What a person sees at the element's centre: the topmost drawn picture there that is
+// the element or inside it.
+const UIElement* LookAt(const std::vector<UIElement>& drawn, const GameObject& go, Vector2 c) {
+    const UIElement* look = nullptr;
+    for (const UIElement& d : drawn) {
+        if (!UILayout::Contains(d.screen, c)) continue;
+        bool mine = d.object == &go;
+        for (const Transform* t = d.object->transform().parent(); t && !mine; t = t->parent())
+            mine = &t->gameObject() == &go;
+        const Image* image = d.object->GetComponent<Image>();
+        if (mine && image && image->enabled() && image->color().a > 0) look = &d;
+    }
+    return look;
+}
+
+void ListElements(Vector2 screen) {
+    const std::vector<UIElement> drawn = UILayout::DrawList(screen);
+    const std::vector<UIElement> interactive = ScreenCheck::Interactive(screen);
+    Log("Screen: " + std::to_string(interactive.size()) + " elements on " + Number(screen.x, "%.0f") + "x" +
+        Number(screen.y, "%.0f"));
+    for (const UIElement& e : interactive) {
+        const Rect& r = e.screen;
+        const Vector2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        std::string line = "Screen element: name=" + e.object->name() + " x=" + Number(r.x) + " y=" + Number(r.y) +
+                           " w=" + Number(r.width) + " h=" + Number(r.height);
+        if (const UIElement* look = LookAt(drawn, *e.object, c)) {
+            const Image* image = look->object->GetComponent<Image>();
+            const Color k = image->color();
+            line += " picture=" + look->object->name() + " colour=" + Number(k.r, "%.3f") + "," + Number(k.g, "%.3f") +
+                    "," + Number(k.b, "%.3f") + "," + Number(k.a * look->alpha, "%.3f") + " sprite=" + image->sprite() +
+                    " button=" + (look->object == e.object ? "1" : "0");
+        }
+        const std::string why = UIPointer::Obstacle(*e.object, screen);
+        line += why.empty() ? " pressable=1" : " pressable=0 why=" + why;
+        Log(line);
+    }
+}
+
 void Tick() {
     Watch& w = W();
     const Vector2 screen = UILayout::Screen();
@@ -82,6 +130,8 @@ void Tick() {
     }
     if (w.stableFrames != kSettleFrames || w.signature == w.checked) return;
     w.checked = w.signature;
+    if (w.elements) ListElements(screen);
+    if (!w.checking) return;
     for (const ScreenFault& f : ScreenCheck::Run(screen, w.text.get(), w.earlier)) {
         std::string line = f.Line(screen);
         if (!w.logged.insert(line).second) continue;
@@ -92,9 +142,11 @@ void Tick() {
 
 }  // namespace
 
-void ScreenWatch::Start(std::unique_ptr<TextMeasure> text) {
+void ScreenWatch::Start(std::unique_ptr<TextMeasure> text, bool faults, bool elements) {
     Watch& w = W();
     w.text = std::move(text);
+    w.checking = faults;
+    w.elements = elements;
     if (w.systemId) return;
     w.systemId = Runtime::AddSystem(FramePhase::AfterLateUpdate, "screen check", Tick);
 }

@@ -4,6 +4,14 @@
 // a second of game time) the screen check runs on it at UILayout::Screen() and logs
 // each fault not logged before, one line each beginning "Screen check:". A language
 // change checks again, with the languages left behind as old ones.
+// The runner's --list-screens logs, for the same settled screens, each drawn element a
+// person works, one line each (for tests that click them from outside and for whoever
+// lays a screen out), after a line "Screen: <n> elements on <width>x<height>":
+//   Screen element: name=Button_FIGHT x=540 y=600 w=200 h=80 picture=Button_FIGHT
+//     colour=1,1,1,1 sprite= button=1 pressable=1
+// in pixels from the top left; picture, colour and sprite say what is drawn at its
+// centre (button=1: its own picture, 0: one inside it); pressable=1 when a click at its
+// centre works it now, else pressable=0 and why= to the end of the line.
 #include <memory>
 
 #include "engine/ui/TextMeasure.h"
@@ -13,7 +21,7 @@ namespace engine {
 class ScreenWatch {
 public:
     // Takes the text measure (null: labels are not measured). A second Start replaces it.
-    static void Start(std::unique_ptr<TextMeasure> text);
+    static void Start(std::unique_ptr<TextMeasure> text, bool faults = true, bool elements = false);
     static void Stop();
     // Fault lines logged since Start.
     static int FaultsLogged();
