@@ -35,16 +35,16 @@ namespace {
 
 // --play online presses, as a player would (at each button's centre, through the hit
 // test), the main menu's fight button and then the fight-mode menu's online button, each
-// once it can be pressed, half a second after the
-// fight button shows and again every half second (a screen that fades in ignores presses).
+// as soon as it can be pressed, and again every half second.
 constexpr const char* kFightButton = "Button_FIGHT";
 constexpr const char* kOnlineButton = "Button_Mode_Online_1v1";
 constexpr double kLookAgainSeconds = 0.5;
+// The exit status of a run that ended with progress not on disk.
+constexpr int kExitNotSaved = 3;
 
 // True once the online button has been pressed.
 bool StartOnlinePlay() {
     static double nextLookAt = 0;
-    static double fightSeenAt = -1;
     if (game::GlobalVariablesManager::CurrentGameState != game::GameState::Menu) return false;
     const double now = engine::Time::GameTimeExact();
     if (now < nextLookAt) return false;
@@ -52,13 +52,7 @@ bool StartOnlinePlay() {
         engine::Log("sauria: --play online: pressed " + std::string(kOnlineButton));
         return true;
     }
-    if (!engine::UI::CanPress(kFightButton)) {
-        fightSeenAt = -1;
-        return false;
-    }
-    // As a player would: once the menu has settled, not in the frame it appears.
-    if (fightSeenAt < 0) fightSeenAt = now;
-    if (now - fightSeenAt < kLookAgainSeconds) return false;
+    if (!engine::UI::CanPress(kFightButton)) return false;
     engine::UI::Click(kFightButton);
     nextLookAt = now + kLookAgainSeconds;
     return false;
@@ -114,8 +108,6 @@ int main(int argc, char** argv) {
     // Developer starts apply in a scene started directly, through its GameManager.
     game::DevStartSettings::DebugGameState = o.devStart;
     game::DevStartSettings::DebugDecor = o.decor;
-    if ((o.devStart || o.decor) && o.scene == "StartScreen")
-        std::fprintf(stderr, "sauria: --dev-start and --decor act only with --scene (e.g. BaseScene)\n");
     game::GameStateLog::Install();
     if (!engine::SceneManager::HasScene(o.scene)) {
         std::fprintf(stderr, "sauria: no scene named \"%s\"\n", o.scene.c_str());
@@ -183,5 +175,12 @@ int main(int argc, char** argv) {
     // Scenes go before main returns, while the registries their components leave still exist.
     engine::Runtime::Shutdown();
     std::printf("frames: %ld\n", frames);
+    std::fflush(stdout);
+    // A run whose progress did not reach the disk says so last, and in its status.
+    if (const std::string& why = engine::SaveStore::Instance().UnsavedReason(); !why.empty()) {
+        std::fprintf(stderr, "sauria: progress of this run was not saved to %s (%s)\n",
+                     engine::SaveStore::Instance().FilePath().c_str(), why.c_str());
+        return kExitNotSaved;
+    }
     return exitCode;
 }

@@ -401,6 +401,11 @@ private:
 
     void RegisterRemoteCalls();
     void BindOperations();
+    // What the first frame sets up (the run state's references, missions, challenges,
+    // the hidden screens, the menu backdrop), once. An opening of the fight-mode menu
+    // that comes before that frame (the fight button pressed as the main menu appears)
+    // runs it first, so that the first frame cannot hide the menu it opened.
+    void SetUpOnce(bool fromFirstFrame);
     void LobbyStep();
     // The lobby step's online end: room options, room name, matchmaking.
     void OnlineLobbyStep();
@@ -437,6 +442,7 @@ private:
     // settings for an attempt that is over does nothing.
     int onlineAttempt_ = 0;
     int sceneLoadedListener_ = 0;
+    bool isSetUp_ = false;
     engine::RoutineHandle fadeRoutine_;
     engine::Tween fadeTween_;
 };

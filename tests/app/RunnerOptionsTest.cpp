@@ -114,6 +114,25 @@ TEST(RunnerOptions, BadValuesAreRefused) {
     EXPECT_NE(p.err.find("whole number"), std::string::npos) << p.err;
 }
 
+TEST(RunnerOptions, ADeveloperStartIsRefusedWhereItCouldNeverRun) {
+    // The start screen and the menu set the state themselves; any other scene takes it.
+    for (const char* scene : {"StartScreen", "Menu"}) {
+        for (const std::vector<const char*>& flag :
+             std::vector<std::vector<const char*>>{{"--dev-start", "VS_AI_InGame"}, {"--decor", "Decor_Forest"}}) {
+            std::vector<const char*> argv{"sauria", "--scene", scene, flag[0], flag[1]};
+            auto p = app::ParseRunnerOptions(static_cast<int>(argv.size()), argv.data());
+            EXPECT_FALSE(p.options) << scene << " " << flag[0];
+            EXPECT_EQ(p.exitCode, 2) << scene;
+            EXPECT_NE(p.err.find("act only in a scene started directly"), std::string::npos) << p.err;
+            EXPECT_NE(p.err.find(scene), std::string::npos) << p.err;
+        }
+    }
+    // Without --scene the run starts on the start screen.
+    EXPECT_FALSE(Parse({"--dev-start", "None"}).options);
+    for (const char* scene : {"BaseScene", "Decor_Desert"})
+        EXPECT_TRUE(Parse({"--scene", scene, "--dev-start", "DebugMultiplayer"}).options) << scene;
+}
+
 TEST(RunnerOptions, BoundsAreInclusive) {
     auto p = Parse({"--frames", std::to_string(app::kMaxFrames).c_str(), "--seconds", "604800", "--seed", "0"});
     ASSERT_TRUE(p.options) << p.err;

@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
 #include "game/managers/MatchProtocol.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 using namespace game;
@@ -343,19 +344,19 @@ protected:
             unsetenv("SAURIA_CONTENT_DIR");
         content::RegisterAll();
         FighterWorld::TearDown();
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
     void UseTunables(const std::string& text) {
         if (const char* env = std::getenv("SAURIA_CONTENT_DIR")) previous_ = env;
         // One folder per test: CTest runs the tests of this file side by side.
-        std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                    (std::string("fighter-tunables-") +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                                     std::to_string(getpid()));
+        dir_ = FreshTestFolder("fighter-tunables");
+        const std::filesystem::path& dir = dir_;
         std::filesystem::create_directories(dir / "fighter");
         std::ofstream(dir / "fighter" / "Fighter.json") << text;
         setenv("SAURIA_CONTENT_DIR", dir.c_str(), 1);
     }
     std::optional<std::string> previous_;
+    std::filesystem::path dir_;
 };
 
 TEST_F(TunablesTest, GoodValuesOverrideAndBadOnesKeepTheirDefaults) {
