@@ -50,15 +50,18 @@ float Opacity(const UIElement& e) {
     return a;
 }
 
-// What makes a screen: the drawn elements a person works, the shown labels and the
-// pictures that catch touches (an overlay fading out), with their places, opacity and
-// whether touches reach them, and the words in force.
+// What makes a screen: the drawn elements a person works, the shown labels and pictures
+// (an overlay fading out, a selection mark), with their places, opacity and whether
+// touches reach them, and the words in force.
 std::string Signature(Vector2 screen) {
     std::string s = Localization::CurrentLanguage() + "|" + std::to_string(static_cast<int>(screen.x)) + "x" +
                     std::to_string(static_cast<int>(screen.y));
     for (const UIElement& e : UILayout::DrawList(screen)) {
         const Text* text = e.object->GetComponent<Text>();
-        if (!UILayout::Catches(*e.object) && !(text && text->enabled() && !text->text().empty())) continue;
+        const Image* image = e.object->GetComponent<Image>();
+        if (!UILayout::Catches(*e.object) && !(image && image->enabled()) &&
+            !(text && text->enabled() && !text->text().empty()))
+            continue;
         s += "|" + e.object->name() + "@" + std::to_string(std::lround(e.screen.x)) + "," +
              std::to_string(std::lround(e.screen.y)) + "," + std::to_string(std::lround(e.screen.width)) + "," +
              std::to_string(std::lround(e.screen.height)) + "a" + std::to_string(std::lround(Opacity(e) * 10)) +
