@@ -12,8 +12,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   # Fonts for every script of the translation table (Latin, Devanagari, Thai, Hangul).
   fonts-dejavu-core fonts-lohit-deva fonts-tlwg-loma-ttf fonts-nanum
-  # Window tests and the window benchmark: an X server and Mesa's software renderer; the
-  # test that clicks the game's buttons from outside sends X events and reads the screen.
+  # Window tests and the window benchmark: an X server and Mesa's software renderer,
+  # xdotool for real key and mouse events, and Xlib to read the screen back.
   xvfb xauth libgl1-mesa-dri xdotool libx11-dev
 )
 

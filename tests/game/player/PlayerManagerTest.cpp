@@ -164,6 +164,43 @@ TEST_F(RoleTest, StartOfTheFightLeavesTheComputersInputOff) {
     EXPECT_FALSE(cpu->CanvasPlayer->activeSelf());
 }
 
+// The fight start and the reset are the master's to raise: from the other player they
+// change nothing. The end of the fight may come from either device.
+TEST_F(RoleTest, OnlyTheMastersStartAndResetEventsCount) {
+    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    PlayerManager* own = SpawnOwn();
+    MakeRemoteCopy("Player", "Trike");
+    Runtime::Step();
+    net::NetworkPlayer* trike = Client().CurrentRoom()->GetPlayer(2);
+    ASSERT_NE(trike, nullptr);
+    ASSERT_FALSE(trike->IsMasterClient());
+    auto fromTrike = [&](std::uint8_t code, net::Value content = {}) {
+        own->OnEvent(net::NetworkEvent{code, std::move(content), trike->ActorNumber(), trike});
+    };
+
+    LogCapture log;
+    fromTrike(GVM::RaiseEvent_StartFight);
+    EXPECT_FALSE(own->PlayerMovement->InputIsEnabled);
+    EXPECT_FALSE(own->CanvasPlayer->activeSelf());
+    EXPECT_TRUE(log.Contains("the sender may not raise it"));
+
+    RaiseStartFight();
+    ASSERT_TRUE(own->PlayerMovement->InputIsEnabled);
+    own->PlayerMovement->canMove = false;
+    fromTrike(GVM::RaiseEvent_PlayerReset);
+    EXPECT_FALSE(own->PlayerMovement->canMove) << "no reset from the other player";
+    Client().RaiseEvent(GVM::RaiseEvent_PlayerReset, {}, GVM::DefaultRaiseEventOptions());
+    EXPECT_TRUE(own->PlayerMovement->canMove);
+
+    auto grunts = [] {
+        return AudioRecorder::Count("Grunt_01") + AudioRecorder::Count("Grunt_02") + AudioRecorder::Count("Grunt_03");
+    };
+    fromTrike(GVM::RaiseEvent_PlayerDeath, net::Value(false));
+    const int before = grunts();
+    Run(31);
+    EXPECT_EQ(grunts(), before) << "either device's end of the fight ends the grunts";
+}
+
 TEST_F(RoleTest, UnknownEventCodesChangeNothing) {
     GVM::CurrentGameState = GameState::VS_AI_InGame;
     PlayerManager* own = SpawnOwn();
