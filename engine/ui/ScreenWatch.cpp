@@ -76,19 +76,44 @@ std::string Number(float v, const char* format = "%.1f") {
     return buf;
 }
 
-// What a person sees at the element's centre: the topmost drawn picture there that is
-// the element or inside it.
-const UIElement* LookAt(const std::vector<UIElement>& drawn, const GameObject& go, Vector2 c) {
-    const UIElement* look = nullptr;
+bool Inside(const GameObject& d, const GameObject& go) {
+    for (const Transform* t = &d.transform(); t; t = t->parent())
+        if (&t->gameObject() == &go) return true;
+    return false;
+}
+
+std::string Rgba(Color k, float alpha) {
+    return Number(k.r, "%.3f") + "," + Number(k.g, "%.3f") + "," + Number(k.b, "%.3f") + "," +
+           Number(k.a * alpha, "%.3f");
+}
+
+// What a person sees of the element: at its centre the topmost of its own pictures that
+// is more opaque than not (picture=...), and every picture and label it is drawn with
+// (looks=colour,sprite,button;... labels=colour;...).
+std::string Looks(const std::vector<UIElement>& drawn, const GameObject& go, Vector2 c) {
+    const UIElement* top = nullptr;
+    std::string looks, labels;
     for (const UIElement& d : drawn) {
-        if (!UILayout::Contains(d.screen, c)) continue;
-        bool mine = d.object == &go;
-        for (const Transform* t = d.object->transform().parent(); t && !mine; t = t->parent())
-            mine = &t->gameObject() == &go;
-        const Image* image = d.object->GetComponent<Image>();
-        if (mine && image && image->enabled() && image->color().a > 0) look = &d;
+        if (!Inside(*d.object, go) || d.screen.width < 1 || d.screen.height < 1) continue;
+        if (const Image* image = d.object->GetComponent<Image>(); image && image->enabled()) {
+            const float a = image->color().a * d.alpha;
+            if (a >= 0.5f && UILayout::Contains(d.screen, c)) top = &d;
+            if (a >= 0.05f)
+                looks += (looks.empty() ? "" : ";") + Rgba(image->color(), d.alpha) + "," + image->sprite() + "," +
+                         (d.object == &go ? "1" : "0");
+        }
+        if (const Text* text = d.object->GetComponent<Text>(); text && text->enabled() && !text->text().empty())
+            labels += (labels.empty() ? "" : ";") + Rgba(text->color(), d.alpha);
     }
-    return look;
+    std::string out;
+    if (top) {
+        const Image* image = top->object->GetComponent<Image>();
+        out += " picture=" + top->object->name() + " colour=" + Rgba(image->color(), top->alpha) +
+               " sprite=" + image->sprite() + " button=" + (top->object == &go ? "1" : "0");
+    }
+    if (!looks.empty()) out += " looks=" + looks;
+    if (!labels.empty()) out += " labels=" + labels;
+    return out;
 }
 
 void ListElements(Vector2 screen) {
@@ -100,14 +125,7 @@ void ListElements(Vector2 screen) {
         const Rect& r = e.screen;
         const Vector2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         std::string line = "Screen element: name=" + e.object->name() + " x=" + Number(r.x) + " y=" + Number(r.y) +
-                           " w=" + Number(r.width) + " h=" + Number(r.height);
-        if (const UIElement* look = LookAt(drawn, *e.object, c)) {
-            const Image* image = look->object->GetComponent<Image>();
-            const Color k = image->color();
-            line += " picture=" + look->object->name() + " colour=" + Number(k.r, "%.3f") + "," + Number(k.g, "%.3f") +
-                    "," + Number(k.b, "%.3f") + "," + Number(k.a * look->alpha, "%.3f") + " sprite=" + image->sprite() +
-                    " button=" + (look->object == e.object ? "1" : "0");
-        }
+                           " w=" + Number(r.width) + " h=" + Number(r.height) + Looks(drawn, *e.object, c);
         const std::string why = UIPointer::Obstacle(*e.object, screen);
         line += why.empty() ? " pressable=1" : " pressable=0 why=" + why;
         Log(line);

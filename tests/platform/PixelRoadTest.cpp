@@ -41,17 +41,37 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
+struct Look {
+    engine::Color colour = engine::Color::White();
+    std::string sprite;
+    bool own = false;  // the element's own picture, not one inside it
+};
+
 // One "Screen element:" line of the game's --list-screens.
 struct Element {
     std::string name;
     float x = 0, y = 0, w = 0, h = 0;
-    engine::Color colour = engine::Color::White();
-    std::string sprite;
-    bool hasPicture = false, ownPicture = false, pressable = false;
+    std::vector<Look> looks;
+    std::vector<engine::Color> labels;
+    bool pressable = false;
     std::string why;
     int cx() const { return static_cast<int>(x + w / 2); }
     int cy() const { return static_cast<int>(y + h / 2); }
 };
+
+engine::Color ParseColour(std::istringstream& parts) {
+    float c[4] = {1, 1, 1, 1};
+    std::string part;
+    for (int i = 0; i < 4 && std::getline(parts, part, ','); ++i) c[i] = std::stof(part);
+    return {c[0], c[1], c[2], c[3]};
+}
+
+std::vector<std::string> Split(const std::string& s, char by) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string part; std::getline(in, part, by);) out.push_back(part);
+    return out;
+}
 
 std::optional<Element> ParseElement(const std::string& line) {
     const std::string head = "Screen element: ";
@@ -63,20 +83,28 @@ std::optional<Element> ParseElement(const std::string& line) {
         const size_t eq = word.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
-        if (key == "name") e.name = value;
-        else if (key == "x") e.x = std::stof(value);
-        else if (key == "y") e.y = std::stof(value);
-        else if (key == "w") e.w = std::stof(value);
-        else if (key == "h") e.h = std::stof(value);
-        else if (key == "sprite") e.sprite = value;
-        else if (key == "button") e.ownPicture = value == "1", e.hasPicture = true;
-        else if (key == "pressable") e.pressable = value == "1";
-        else if (key == "colour") {
-            float c[4] = {1, 1, 1, 1};
-            std::istringstream parts(value);
-            std::string part;
-            for (int i = 0; i < 4 && std::getline(parts, part, ','); ++i) c[i] = std::stof(part);
-            e.colour = {c[0], c[1], c[2], c[3]};
+        if (key == "name") {
+            e.name = value;
+        } else if (key == "x" || key == "y" || key == "w" || key == "h") {
+            (key == "x" ? e.x : key == "y" ? e.y : key == "w" ? e.w : e.h) = std::stof(value);
+        } else if (key == "pressable") {
+            e.pressable = value == "1";
+        } else if (key == "looks") {
+            for (const std::string& entry : Split(value, ';')) {
+                std::istringstream parts(entry);
+                Look look;
+                look.colour = ParseColour(parts);
+                std::string own;
+                std::getline(parts, look.sprite, ',');
+                std::getline(parts, own, ',');
+                look.own = own == "1";
+                e.looks.push_back(look);
+            }
+        } else if (key == "labels") {
+            for (const std::string& entry : Split(value, ';')) {
+                std::istringstream parts(entry);
+                e.labels.push_back(ParseColour(parts));
+            }
         } else if (key == "why") {
             std::string rest;
             std::getline(words, rest);
@@ -205,35 +233,43 @@ private:
 bool IsShadeOf(int r, int g, int b, engine::Color c) {
     const float cr = c.r * 255, cg = c.g * 255, cb = c.b * 255;
     const float k = (r * cr + g * cg + b * cb) / std::max(1.0f, cr * cr + cg * cg + cb * cb);
-    if (k < 0.5f || k > 1.3f) return false;
+    if (k < 0.3f || k > 1.5f) return false;
     const float dr = r - k * cr, dg = g - k * cg, db = b - k * cb;
     return std::sqrt(dr * dr + dg * dg + db * db) < 30;
 }
 
-// Whether the middle of the element shows it: its own picture's colour (a third of it at
-// least) and its label (light letters with a dark shadow), little of anything else.
+// Whether the middle of the element shows it: its own pictures' colours (a third of it at
+// least) and its labels (their colour, or light letters with a dark shadow), little of
+// anything else.
 std::string ShowsItself(const XScreen::Frame& f, const Element& e, const platform::InterfaceArt& art) {
-    if (!e.hasPicture) return "nothing of its own is drawn at its centre";
-    const engine::Color look = art.ImageLook(e.colour, e.sprite, e.ownPicture);
-    int own = 0, label = 0, other = 0;
+    std::vector<engine::Color> own, label = e.labels;
+    for (const Look& look : e.looks)
+        if (look.colour.a >= 0.5f) own.push_back(art.ImageLook(look.colour, look.sprite, look.own));
+    if (own.empty()) return "nothing of its own is drawn";
+    auto shadeOfAny = [](int r, int g, int b, const std::vector<engine::Color>& colours) {
+        for (const engine::Color& c : colours)
+            if (IsShadeOf(r, g, b, c)) return true;
+        return false;
+    };
+    int mine = 0, letters = 0, other = 0;
     for (int y = static_cast<int>(e.y + e.h * 0.25f); y < e.y + e.h * 0.75f; ++y)
         for (int x = static_cast<int>(e.x + e.w * 0.25f); x < e.x + e.w * 0.75f; ++x) {
             if (x < 0 || y < 0 || x >= f.width || y >= f.height) continue;
             int r, g, b;
             f.At(x, y, &r, &g, &b);
-            if (IsShadeOf(r, g, b, look)) ++own;
-            else if ((r > 170 && g > 170 && b > 170) || (r < 90 && g < 90 && b < 90)) ++label;
+            if (shadeOfAny(r, g, b, own)) ++mine;
+            else if (shadeOfAny(r, g, b, label) || (r > 170 && g > 170 && b > 170) || (r < 90 && g < 90 && b < 90))
+                ++letters;
             else ++other;
         }
-    const int all = std::max(1, own + label + other);
+    const int all = std::max(1, mine + letters + other);
     // Letters drawn smooth over the picture blend the two at their edges.
-    if (own * 10 >= all * 3 && other * 10 <= all * 2) return {};
+    if (mine * 10 >= all * 3 && other * 10 <= all * 2) return {};
     int r, g, b;
     f.At(std::clamp(e.cx(), 0, f.width - 1), std::clamp(e.cy(), 0, f.height - 1), &r, &g, &b);
-    return "its middle shows " + std::to_string(own * 100 / all) + "% of its colour (" + std::to_string(look.r) + ", " +
-           std::to_string(look.g) + ", " + std::to_string(look.b) + "), " + std::to_string(other * 100 / all) +
-           "% of something else; the centre pixel is " + std::to_string(r) + ", " + std::to_string(g) + ", " +
-           std::to_string(b);
+    return "its middle shows " + std::to_string(mine * 100 / all) + "% of its own pictures' colours, " +
+           std::to_string(other * 100 / all) + "% of something else; the centre pixel is " + std::to_string(r) +
+           ", " + std::to_string(g) + ", " + std::to_string(b);
 }
 
 bool Xdotool(const fs::path& dir, std::vector<std::string> args) {

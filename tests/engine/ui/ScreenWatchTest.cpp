@@ -93,6 +93,11 @@ TEST_F(ScreenWatchTest, ListsEachSettledScreensElementsWithTheirPlaces) {
     GameObject* play = Element(*canvas, "Button_Play", {0, 0}, {300, 150});
     play->AddComponent<Image>()->SetColor({0.25f, 0.5f, 1, 1});
     play->AddComponent<Button>();
+    GameObject* band = Element(*play, "Band", {}, {300, 60});
+    band->AddComponent<Image>()->SetColor({0, 0, 0, 0.4f});  // too faint to be what is seen on top
+    Text* caption = Element(*play, "Caption", {}, {300, 60})->AddComponent<Text>();
+    caption->SetText("PLAY");
+    caption->SetColor({1, 0.9f, 0.2f, 1});
     GameObject* shop = Element(*canvas, "Button_Shop", {0, -300}, {300, 150});
     shop->AddComponent<Button>();
     Element(*canvas, "Veil", {0, -300}, {400, 200})->AddComponent<Image>()->SetSprite("Fond_Sky");
@@ -100,7 +105,8 @@ TEST_F(ScreenWatchTest, ListsEachSettledScreensElementsWithTheirPlaces) {
     const std::vector<std::string> expected = {
         "Screen: 2 elements on 1280x720",
         "Screen element: name=Button_Play x=540.0 y=310.0 w=200.0 h=100.0 picture=Button_Play "
-        "colour=0.250,0.500,1.000,1.000 sprite= button=1 pressable=1",
+        "colour=0.250,0.500,1.000,1.000 sprite= button=1 looks=0.250,0.500,1.000,1.000,,1;0.000,0.000,0.000,0.400,,0 "
+        "labels=1.000,0.900,0.200,1.000 pressable=1",
         "Screen element: name=Button_Shop x=540.0 y=510.0 w=200.0 h=100.0 pressable=0 why=it is covered by Veil",
     };
     EXPECT_EQ(log.Lines(), expected);
