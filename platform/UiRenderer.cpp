@@ -184,7 +184,7 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
                     if (auto it = rects.find(&p->gameObject()); it != rects.end())
                         area = engine::LabelLayout::Box(r, &it->second);
                 }
-            Label(text->text(), text->fontSize(), area, WithAlpha(c, e.alpha), scale);
+            Label(text->text(), text->fontSize(), area, WithAlpha(c, e.alpha), scale * e.scale);
         }
     }
     if (input && input->FocusInUse()) DrawFocusMark(input->focus(), screen, scale);

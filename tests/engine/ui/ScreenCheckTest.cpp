@@ -108,6 +108,26 @@ TEST_F(ScreenCheckTest, EachFaultIsOneLineSayingWhoAndWhat) {
     EXPECT_EQ(Faults(), expected);
 }
 
+// A modal screen (full-screen, with controls of its own) puts what lies under it out of
+// reach by design; a page's own full-screen picture drawn over its buttons does not.
+TEST_F(ScreenCheckTest, WhatLiesUnderAModalScreenWaitsForItToClose) {
+    MakeButton("Button_FIGHT", {0, 100});
+    MakeButton("Button_Shop", {0, -100});
+    GameObject* languages = Element(*canvas, "LanguageSelectionScreen", {}, {1920, 1080});
+    languages->AddComponent<Image>()->SetColor({0, 0, 0, 0.8f});
+    GameObject* english = Element(*languages, "Button_Language_English", {0, 100}, {300, 100});
+    english->AddComponent<Image>();
+    english->AddComponent<Button>();
+    EXPECT_EQ(Faults(), std::vector<std::string>{}) << "the menu under the language screen is not at fault";
+
+    english->SetActive(false);
+    const std::vector<std::string> expected = {
+        "Screen check: 1920x1080: Button_FIGHT is not the hit at its centre: covered by LanguageSelectionScreen",
+        "Screen check: 1920x1080: Button_Shop is not the hit at its centre: covered by LanguageSelectionScreen",
+    };
+    EXPECT_EQ(Faults(), expected) << "a full-screen picture with nothing to press is no modal screen";
+}
+
 TEST_F(ScreenCheckTest, ALabelMustFitItsBoxAtTheSizeItIsDrawn) {
     // 30 at 1920 x 1080 is drawn at max(30, 0.6 * 80) = 48 px: 24 px a letter here,
     // 276 px of room in a 300 px caption (92 %).
