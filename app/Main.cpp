@@ -28,8 +28,8 @@
 #include "engine/ui/TextMeasure.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UILayout.h"
-#include "game/managers/GameManager.h"
-#include "game/managers/GameStateLog.h"
+#include "game/shell/GameManager.h"
+#include "game/state/GameStateLog.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "game/managers/GameManager.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/shell/GameManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace app {
 

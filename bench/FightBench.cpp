@@ -16,8 +16,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/save/SaveFile.h"
-#include "game/managers/GameManager.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/shell/GameManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "game/managers/GameManager.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/shell/GameManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "platform/Frontend.h"
 #include "tests/platform/XvfbServer.h"
 

@@ -17,10 +17,10 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/items/MenuDinosaur.h"
-#include "game/managers/CustomisationManager.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/items/CustomisationManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "game/managers/AdmobManager.h"
-#include "game/managers/MenuManager.h"
+#include "game/menus/MenuManager.h"
 #include "game/managers/PlayerDataManager.h"
 
 namespace content {

@@ -6,8 +6,8 @@
 #include "content/templates/AppShellTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "game/managers/GameManager.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/shell/GameManager.h"
+#include "game/match/protocol/MatchProtocol.h"
 
 namespace content {
 

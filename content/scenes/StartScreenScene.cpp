@@ -12,8 +12,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/managers/GlobalVariablesManager.h"
-#include "game/managers/StartManager.h"
+#include "game/state/GlobalVariablesManager.h"
+#include "game/shell/StartManager.h"
 
 namespace content {
 

@@ -6,10 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Canvas.h"
-#include "game/managers/AnalyticsManager.h"
+#include "game/shell/AnalyticsManager.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/CurrencyManager.h"
-#include "game/managers/FadeManager.h"
+#include "game/shell/FadeManager.h"
 #include "game/managers/PlayerDataManager.h"
 
 namespace content {

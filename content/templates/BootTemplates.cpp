@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
-#include "game/ai/AITasks.h"
-#include "game/managers/GameManager.h"
+#include "game/ai/tasks/AITasks.h"
+#include "game/shell/GameManager.h"
 
 namespace content {
 

@@ -16,8 +16,8 @@
 #include "game/items/ButtonItem.h"
 #include "game/items/ButtonItemGrid.h"
 #include "game/items/Button_Customisation_Tab.h"
-#include "game/managers/CustomisationManager.h"
-#include "game/managers/MenuManager.h"
+#include "game/items/CustomisationManager.h"
+#include "game/menus/MenuManager.h"
 
 namespace content {
 

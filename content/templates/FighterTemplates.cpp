@@ -36,7 +36,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/fx/Projectile.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "game/player/CameraManager.h"
 #include "game/player/HitBoxATK.h"
 #include "game/player/PlayerAudio.h"

@@ -10,7 +10,7 @@
 #include "engine/core/Templates.h"
 #include "engine/render/Renderer.h"
 #include "game/items/CustomisationCatalogue.h"
-#include "game/managers/CustomisationManager.h"
+#include "game/items/CustomisationManager.h"
 
 namespace content {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/render/Material.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace game {
 class CustomisationManager;

@@ -8,8 +8,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/match/protocol/MatchProtocol.h"
+#include "game/match/MultiplayerManager.h"
 #include "game/misc/KeepAliveAcrossScenes.h"
 #include "net/NetworkView.h"
 

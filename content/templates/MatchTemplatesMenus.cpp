@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/menus/CustomButtonBexel.h"
+#include "game/ui/CustomButtonBexel.h"
 #include "game/ui/ButtonChallenge.h"
 #include "game/ui/ButtonMissionSelection.h"
 #include "game/ui/Button_Mission.h"

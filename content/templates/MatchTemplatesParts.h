@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "content/ui/UiKit.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/match/MultiplayerManager.h"
 
 namespace content::match_ui {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/save/SaveFile.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "game/managers/PlayerDataManager.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerManager.h"

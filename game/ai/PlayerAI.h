@@ -11,7 +11,7 @@
 // invincibility ends with the clip's event 9, or, should the clip be cut short or never
 // play, as soon as that is seen (ClipWindow).
 #include "engine/core/GameObject.h"
-#include "game/ai/ClipWindow.h"
+#include "game/player/ClipWindow.h"
 #include "net/NetworkBehaviour.h"
 
 namespace engine {

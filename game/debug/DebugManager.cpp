@@ -8,13 +8,13 @@
 #include "engine/save/SaveFile.h"
 #include "engine/ui/Text.h"
 #include "game/managers/CurrencyManager.h"
-#include "game/managers/GameStateLog.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GameStateLog.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
-#include "game/managers/OptionsManager.h"
-#include "game/managers/PauseManager.h"
+#include "game/match/protocol/MatchProtocol.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/shell/OptionsManager.h"
+#include "game/shell/PauseManager.h"
 
 namespace game {
 

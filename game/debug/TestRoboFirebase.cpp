@@ -3,9 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MenuManager.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/match/protocol/MatchProtocol.h"
+#include "game/menus/MenuManager.h"
+#include "game/match/MultiplayerManager.h"
 
 namespace game {
 

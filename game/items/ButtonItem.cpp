@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
-#include "game/managers/CustomisationManager.h"
+#include "game/items/CustomisationManager.h"
 
 namespace game {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace game {
 

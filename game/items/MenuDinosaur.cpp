@@ -1,6 +1,6 @@
 #include "game/items/MenuDinosaur.h"
 
-#include "game/managers/CustomisationManager.h"
+#include "game/items/CustomisationManager.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "engine/save/SaveFile.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
-#include "game/managers/MenuManager.h"
+#include "game/menus/MenuManager.h"
 
 namespace game {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/save/SaveFile.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
-#include "game/managers/MenuManager.h"
+#include "game/menus/MenuManager.h"
 
 namespace game {
 

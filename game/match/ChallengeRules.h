@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace game::challenges {
 

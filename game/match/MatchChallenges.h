@@ -9,7 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace game {
 

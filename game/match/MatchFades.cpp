@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/match/MultiplayerManager.h"
 #include "game/match/MatchUi.h"
 
 namespace game {

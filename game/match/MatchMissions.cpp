@@ -8,12 +8,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "game/managers/AnalyticsManager.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/shell/AnalyticsManager.h"
+#include "game/match/MultiplayerManager.h"
 #include "game/managers/PlayerDataManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/match/MatchUi.h"
-#include "game/menus/CustomButtonBexel.h"
+#include "game/ui/CustomButtonBexel.h"
 #include "game/ui/Button_Mission.h"
 
 namespace game {

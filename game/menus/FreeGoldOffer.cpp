@@ -5,10 +5,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/save/SaveFile.h"
-#include "game/managers/AnalyticsManager.h"
+#include "game/shell/AnalyticsManager.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/CurrencyManager.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "game/managers/PlayerDataManager.h"
 #include "services/Advertising.h"
 

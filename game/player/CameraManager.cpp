@@ -8,7 +8,7 @@
 #include "engine/input/TouchPad.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "game/player/FighterHooks.h"
 #include "game/player/PlayerMovement.h"
 

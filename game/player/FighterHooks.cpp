@@ -2,8 +2,8 @@
 
 #include "engine/core/Runtime.h"
 #include "game/ai/PlayerAI.h"
-#include "game/managers/CustomisationManager.h"
-#include "game/managers/OptionsManager.h"
+#include "game/items/CustomisationManager.h"
+#include "game/shell/OptionsManager.h"
 
 namespace game::fighter_hooks {
 

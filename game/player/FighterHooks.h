@@ -7,7 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace engine {
 class Collider;

@@ -18,7 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
-#include "game/ai/ClipWindow.h"
+#include "game/player/ClipWindow.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkCallbacks.h"
 #include "net/NetworkStream.h"

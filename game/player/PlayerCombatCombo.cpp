@@ -4,7 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/input/TouchButton.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "game/player/CameraManager.h"
 #include "game/player/HitBoxATK.h"
 #include "game/player/PlayerAudio.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/TouchButton.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "game/player/CameraManager.h"
 #include "game/player/HitBoxATK.h"
 #include "game/player/PlayerAudio.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "game/managers/PlayerDataManager.h"
 #include "game/player/CameraManager.h"
 #include "game/player/FighterHooks.h"

@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkCallbacks.h"
 

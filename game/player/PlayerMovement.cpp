@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/CharacterController.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkView.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace engine {
 class Image;

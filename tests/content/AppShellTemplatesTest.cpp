@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "game/managers/AudioManager.h"
-#include "game/managers/FadeManager.h"
+#include "game/shell/FadeManager.h"
 
 using namespace engine;
 using namespace game;

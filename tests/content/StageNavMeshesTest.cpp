@@ -13,10 +13,10 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshInternal.h"
 #include "engine/save/SaveFile.h"
-#include "game/managers/GameManager.h"
-#include "game/managers/GlobalVariablesManager.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/shell/GameManager.h"
+#include "game/state/GlobalVariablesManager.h"
+#include "game/match/protocol/MatchProtocol.h"
+#include "game/match/MultiplayerManager.h"
 
 using namespace engine;
 using GVM = game::GlobalVariablesManager;

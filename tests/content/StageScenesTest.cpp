@@ -15,9 +15,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
-#include "game/managers/GlobalVariablesManager.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/state/GlobalVariablesManager.h"
+#include "game/match/protocol/MatchProtocol.h"
+#include "game/match/MultiplayerManager.h"
 
 using namespace engine;
 

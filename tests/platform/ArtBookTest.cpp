@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/localisation/CsvReader.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "platform/ArtBook.h"
 #include "platform/TextCache.h"
 

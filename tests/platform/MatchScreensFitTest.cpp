@@ -8,7 +8,7 @@
 
 #include "platform/FontMetrics.h"
 #include "engine/ui/ScreenCheck.h"
-#include "tests/game/managers/MultiplayerManagerTestSupport.h"
+#include "tests/game/match/MultiplayerManagerTestSupport.h"
 #include "tests/support/MatchScreensTour.h"
 
 using namespace engine;

@@ -17,8 +17,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "game/managers/MatchProtocol.h"
-#include "game/managers/OptionsManager.h"
+#include "game/match/protocol/MatchProtocol.h"
+#include "game/shell/OptionsManager.h"
 #include "platform/SceneRenderer.h"
 #include "tests/platform/WindowFixture.h"
 

@@ -11,7 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/match/MultiplayerManager.h"
 
 namespace matchtest {
 

@@ -15,8 +15,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/save/SaveFile.h"
-#include "game/ai/AITasks.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/ai/tasks/AITasks.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "tests/support/TestFolder.h"
 
 namespace aitest {

@@ -10,7 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/fx/Projectile.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "game/managers/PoolManager.h"
 #include "net/NetworkPlayer.h"
 #include "net/NetworkView.h"

@@ -2,7 +2,7 @@
 
 #include "ItemsFixture.h"
 #include "engine/core/Log.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "net/NetworkClient.h"
 
 using namespace engine;

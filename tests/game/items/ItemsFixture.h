@@ -13,8 +13,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/save/SaveFile.h"
-#include "game/managers/CustomisationManager.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/items/CustomisationManager.h"
+#include "game/state/GlobalVariablesManager.h"
 
 namespace itemstest {
 

@@ -15,7 +15,7 @@
 #include "engine/ui/UI.h"
 #include "game/items/ButtonItem.h"
 #include "game/managers/CurrencyManager.h"
-#include "game/managers/MenuManager.h"
+#include "game/menus/MenuManager.h"
 #include "game/menus/MenuCamera.h"
 #include "services/Advertising.h"
 #include "services/GameServices.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "MultiplayerManagerTestSupport.h"
+#include "tests/game/match/MultiplayerManagerTestSupport.h"
 #include "content/templates/DeveloperTemplates.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"

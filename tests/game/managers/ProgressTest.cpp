@@ -14,8 +14,8 @@
 #include "engine/ui/Text.h"
 #include "game/managers/CurrencyManager.h"
 #include "game/managers/FightEndProgress.h"
-#include "game/managers/GlobalVariablesManager.h"
-#include "game/managers/MenuManager.h"
+#include "game/state/GlobalVariablesManager.h"
+#include "game/menus/MenuManager.h"
 #include "game/managers/PlayerDataManager.h"
 #include "tests/support/TestFolder.h"
 

@@ -7,7 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/CameraShakeSource.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "net/NetworkPlayer.h"
 #include "net/RoomInfo.h"
 

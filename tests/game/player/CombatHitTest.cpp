@@ -9,7 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/ai/PlayerAI.h"
 #include "engine/ui/Image.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 
 using namespace engine;
 using namespace game;

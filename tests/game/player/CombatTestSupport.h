@@ -10,7 +10,7 @@
 #include "FighterTestSupport.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/input/TouchButton.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/match/MultiplayerManager.h"
 #include "game/player/HitBoxATK.h"
 #include "net/NetworkBehaviour.h"
 

@@ -13,7 +13,7 @@
 #include "engine/input/TouchControls.h"
 #include "engine/localisation/Localization.h"
 #include "game/ai/PlayerAI.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/match/MultiplayerManager.h"
 
 using namespace engine;
 using namespace game;

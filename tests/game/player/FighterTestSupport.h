@@ -19,7 +19,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "engine/animation/LookAtIK.h"
 #include "game/player/CameraManager.h"
 #include "game/player/FighterHooks.h"

@@ -2,7 +2,7 @@
 // entry to the match manager, and the volumes that never report (own fighter, ground,
 // remote copies, states without a fight).
 #include "CombatTestSupport.h"
-#include "game/managers/MultiplayerManager.h"
+#include "game/match/MultiplayerManager.h"
 
 using namespace engine;
 using namespace game;

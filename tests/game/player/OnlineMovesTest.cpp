@@ -5,7 +5,7 @@
 #include "CombatTestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/input/TouchButton.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "net/NetworkPlayer.h"
 #include "net/NetworkView.h"
 #include "net/RoomInfo.h"

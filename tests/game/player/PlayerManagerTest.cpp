@@ -13,7 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
-#include "game/managers/MatchProtocol.h"
+#include "game/match/protocol/MatchProtocol.h"
 #include "tests/support/TestFolder.h"
 
 using namespace engine;
