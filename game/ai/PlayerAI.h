@@ -12,6 +12,7 @@
 // play, as soon as that is seen (ClipWindow).
 #include "engine/core/GameObject.h"
 #include "game/player/ClipWindow.h"
+#include "game/player/ComputerController.h"
 #include "net/NetworkBehaviour.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ namespace game {
 class PlayerCombat;
 class PlayerMovement;
 
-class PlayerAI final : public net::NetworkBehaviour {
+class PlayerAI final : public ComputerController {
 public:
     static const int AnimatorParam_SpeedZ;  // "SpeedZ", the run blend
     static const int Backwards;             // "JumpBackwards", the jump's trigger
@@ -51,17 +52,17 @@ public:
     void Update() override;
 
     // Once, when the fighter is configured as the computer opponent.
-    void Initialize();
+    void Initialize() override;
     // Match event 3: the tree runs (unless DebugDisableBehavior).
-    void StartFighting();
+    void StartFighting() override;
     // Match event 1: the tree stops and the agent halts, for the rest of this fighter's life.
-    void StopFighting();
+    void StopFighting() override;
     // Each hit reaction: "Event_GetHit" to the tree, then "isGettingHit" = true.
-    void SendEventIsGettingHit_AI();
+    void SendEventIsGettingHit_AI() override;
     // The tree's JumpBackwards task.
     void JumpBackwards_Start();
     // Animation event 9, the end of the jump clip.
-    void JumpBackwards_End();
+    void JumpBackwards_End() override;
 
     // Whether a player with this many victories meets the easy tree.
     static bool EasyModeFor(int totalNumberGamesWon) { return totalNumberGamesWon < WinsToLeaveEasyMode; }

@@ -2,6 +2,7 @@
 
 #include "engine/input/TouchPad.h"
 #include "engine/ui/Canvas.h"
+#include "game/interfaces/Installed.h"
 #include "game/managers/ManagerInstance.h"
 
 namespace game {
@@ -24,7 +25,9 @@ bool Possessed(const std::map<E, bool>& possessed, E item) {
 
 }  // namespace
 
-void CustomisationManager::Awake() { ClaimInstance(instance, *this, DuplicateRemoval::WholeObject, true); }
+void CustomisationManager::Awake() {
+    if (ClaimInstance(instance, *this, DuplicateRemoval::WholeObject, true)) Installed<IItemDressing>::Install(*this, *this);
+}
 
 // The start-up order matters: the ownership maps exist before the buttons and the
 // saved data, and the saved data before the first dressing.

@@ -28,6 +28,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
 #include "engine/save/SaveArchive.h"
+#include "game/interfaces/IItemDressing.h"
 #include "game/items/CustomisationItem.h"
 #include "game/state/GlobalVariablesManager.h"
 
@@ -47,7 +48,7 @@ class ButtonItem;
 class Button_Customisation_Tab;
 class MenuDinosaur;
 
-class CustomisationManager : public engine::Component {
+class CustomisationManager : public engine::Component, public IItemDressing {
 public:
     static inline engine::Ref<CustomisationManager> instance;
 
@@ -198,9 +199,9 @@ public:
     // ---- catalogue and ownership --------------------------------------------------------
     // Every enumeration value not owned, then None owned; the counts are the value counts.
     void InitializeItemDictionaries();
-    std::int32_t GetDictionaryItems_Color_Count() const { return Dictionary_ItemsColors_Count; }
+    std::int32_t GetDictionaryItems_Color_Count() const override { return Dictionary_ItemsColors_Count; }
     std::int32_t GetDictionaryItems_Hats_Count() const { return Dictionary_ItemsHats_Count; }
-    std::int32_t GetDictionaryItems_Necklaces_Count() const { return Dictionary_ItemsNecklaces_Count; }
+    std::int32_t GetDictionaryItems_Necklaces_Count() const override { return Dictionary_ItemsNecklaces_Count; }
     bool IsPossessed(Item_Color item) const;
     bool IsPossessed(Item_Hat item) const;
     bool IsPossessed(Item_Necklace item) const;
@@ -224,10 +225,10 @@ public:
     engine::Routine LoadItemPlayers(Item_Type ItemTypeToLoad, bool isOtherPlayer, Item_Color ItemColorToLoad,
                                     Item_Hat ItemHatToLoad, engine::Ref<engine::GameObject> Attach_Item_Hat_ToAttachTo,
                                     Item_Necklace ItemNecklaceToLoad,
-                                    engine::Ref<engine::GameObject> Attach_Item_Necklace_ToAttachTo);
+                                    engine::Ref<engine::GameObject> Attach_Item_Necklace_ToAttachTo) override;
     // Takes a side's hat or necklace off and lets its load go; nothing for colours. A load
     // of that kind still under way for the side is dropped when it arrives.
-    engine::Routine RemoveCurrentItemPlayers(Item_Type ItemTypeToRemove, bool isOtherPlayer);
+    engine::Routine RemoveCurrentItemPlayers(Item_Type ItemTypeToRemove, bool isOtherPlayer) override;
     // The menu dinosaur in the equipped items (adds 3 to the local counter). Abandoned
     // when the match manager zeroes the local counter while it runs.
     engine::Routine SetCorrectItemsOnPlayer();

@@ -16,7 +16,8 @@
 #include "game/items/Button_Customisation_Tab.h"
 #include "game/managers/AudioManager.h"
 #include "game/items/CustomisationManager.h"
-#include "game/menus/MenuManager.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/Installed.h"
 
 namespace game {
 namespace {
@@ -164,7 +165,7 @@ bool CustomisationManager::IsCustomisationMenuOpen() const {
 
 void CustomisationManager::OpenCloseCustomisationMenu(bool isOpen) {
     if (engine::Canvas* canvas = CanvasComponent_CustomisationMenu.Get()) canvas->SetEnabled(isOpen);
-    MenuManager* menu = MenuManager::instance.Get();
+    IMainMenu* menu = Installed<IMainMenu>::Get();
     if (menu) menu->SetToCameraCustomisation(isOpen);
     if (isOpen) {
         GVM::SetAMenuIsAlreadyOpen(true);

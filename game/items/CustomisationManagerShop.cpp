@@ -15,7 +15,8 @@
 #include "game/managers/AudioManager.h"
 #include "game/managers/CurrencyManager.h"
 #include "game/items/CustomisationManager.h"
-#include "game/menus/MenuManager.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/Installed.h"
 #include "services/Advertising.h"
 
 namespace game {
@@ -58,7 +59,7 @@ void CustomisationManager::BuyWithGold(ButtonItem* button) {
     const std::int32_t price = button->GetPrice();
     if (currency->GetCurrentPlayerGold() < price) {
         if (AudioManager* audio = Audio()) audio->Play_Click_Error();
-        if (MenuManager* menu = MenuManager::instance.Get()) menu->FlashRedPlayerGold();
+        if (IMainMenu* menu = Installed<IMainMenu>::Get()) menu->FlashRedPlayerGold();
         return;
     }
     engine::SaveFile::Batch purchase;

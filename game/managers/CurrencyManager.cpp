@@ -5,7 +5,8 @@
 #include "engine/save/SaveFile.h"
 #include "game/state/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
-#include "game/menus/MenuManager.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/Installed.h"
 
 namespace game {
 namespace {
@@ -43,7 +44,7 @@ void CurrencyManager::Changed() {
 }
 
 void CurrencyManager::Update_Gold_Text() {
-    if (MenuManager* menu = MenuManager::instance.Get()) menu->SetCurrentPlayerGold(CurrentPlayerGold);
+    if (IMainMenu* menu = Installed<IMainMenu>::Get()) menu->SetCurrentPlayerGold(CurrentPlayerGold);
 }
 
 void CurrencyManager::SaveCurrentPlayerGold() { engine::SaveFile::Save(Key_CurrentPlayerGold, CurrentPlayerGold); }

@@ -9,7 +9,8 @@
 #include "engine/save/SaveFile.h"
 #include "game/state/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
-#include "game/menus/MenuManager.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/Installed.h"
 
 namespace game {
 
@@ -111,7 +112,7 @@ void PlayerDataManager::Update_EXP_And_Level_Text() {
     auto s = GlobalVariablesManager::CurrentGameState;
     if (s != GameState::Menu && s != GameState::LobbyMultiplayer) return;
     CurrentPlayerExpRemapped = ExtensionMethods::Remap(CurrentPlayerExp, 0, CurrentMaxExpForNextLevel, 0, 1);
-    if (MenuManager* menu = MenuManager::instance.Get()) {
+    if (IMainMenu* menu = Installed<IMainMenu>::Get()) {
         menu->SetCurrentPlayerExp(CurrentPlayerExpRemapped);
         menu->SetCurrentPlayerLevel(CurrentPlayerLevel);
     }

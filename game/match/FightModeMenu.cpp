@@ -5,7 +5,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/shell/AnalyticsManager.h"
-#include "game/menus/MenuManager.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/Installed.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/match/MatchUi.h"
@@ -128,7 +129,7 @@ engine::Routine FightModeMenu::Coroutine_BackToMenu_FromModeSelection() {
     match_.Fades.FadeToBlack(kMenuFadeSeconds);
     co_await match_.Wait075sec;
     SetShown(Screens.CanvasFightModeSelection, false);
-    if (MenuManager* menu = MenuManager::instance.Get())
+    if (IMainMenu* menu = Installed<IMainMenu>::Get())
         menu->GoToMainMenu();
     else
         engine::LogWarning("Match: no main menu to go back to");

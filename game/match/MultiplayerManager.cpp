@@ -12,7 +12,7 @@
 #include "game/items/CustomisationManager.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "game/menus/MenuManager.h"
+#include "game/interfaces/IMainMenu.h"
 #include "game/match/MatchUi.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerManager.h"
@@ -39,6 +39,7 @@ void MultiplayerManager::Awake() {
         RegisterRemoteCalls();
         BindOperations();
         Installed<IFightReports>::Install(*this, *this);
+        Installed<IMatch>::Install(*this, *this);
     }
     Fades.Screens.FadeNoirImage = ComponentOf<engine::Image>(Fades.Screens.FadeNoir);
     if (ChallengeBoard.Screens.PanelScrollChallenges)
@@ -105,7 +106,7 @@ void MultiplayerManager::SetUpOnce(bool fromFirstFrame) {
 
     // The developer shortcut presses the fight button, unless a press already opened the menu.
     if (isDebugModeGoFastFromMenu && fromFirstFrame) {
-        if (MenuManager* menu = MenuManager::instance.Get())
+        if (IMainMenu* menu = Installed<IMainMenu>::Get())
             menu->OnClick_Button_FIGHT();
         else
             engine::LogWarning("Match: no main menu whose fight button the developer shortcut could press");
@@ -120,8 +121,6 @@ void MultiplayerManager::OnDisable() {
     UnsubscribeSceneLoaded();
     EndOfFight.KillResultPunches();
 }
-
-void MultiplayerManager::OnDestroy() { Installed<IFightReports>::Uninstall(*this); }
 
 void MultiplayerManager::SubscribeSceneLoaded() {
     if (sceneLoadedListener_ != 0) return;

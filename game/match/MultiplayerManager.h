@@ -42,6 +42,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "game/interfaces/IFightReports.h"
+#include "game/interfaces/IMatch.h"
 #include "game/state/GlobalVariablesManager.h"
 #include "game/match/EndOfFightScreen.h"
 #include "game/match/FightBookkeeping.h"
@@ -75,7 +76,8 @@ class Button_Mission;
 
 class MultiplayerManager final : public net::NetworkBehaviourCallbacks,
                                  public net::NetworkEventListener,
-                                 public IFightReports {
+                                 public IFightReports,
+                                 public IMatch {
 public:
     static inline engine::Ref<MultiplayerManager> instance;
     // The template that carries the manager and every screen and object it references.
@@ -147,18 +149,19 @@ public:
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
-    void OnDestroy() override;
     // Before every fight: the phase back to Idle, the round, the guards of the book, the
     // item-loading counters. Health, combat references and routines stay.
     void ResetMultiplayerParameters();
     void InitializeDebugPlayerProperties();
     // Opens the fight-mode menu (the next mission, when going to it).
-    void StartMultiplayerManager();
+    void StartMultiplayerManager() override;
     // Hides every screen of the match; the series choice stays set for the missions.
     void InitializeMultiplayerMenu();
     // The client of the manager's view (the device's client).
     net::NetworkClient& Client() const;
     bool IsMasterClient() const;
+    // The view with the fixed id 100 (the app shell's way to it, IMatch).
+    net::NetworkView* MatchView() override { return networkView(); }
     // The loading screen's status line.
     void SetConnectionState(const char* term);
 
@@ -205,7 +208,7 @@ public:
     // ---- fight against the computer (MultiplayerManagerProtocol.cpp) -------------------
     // Fade out, loading screen, VS_AI_InGame, fade in, offline mode; the caller starts it.
     engine::Routine Play_VS_AI();
-    void UseOfflineMode();
+    void UseOfflineMode() override;
     // Spawns the device's own fighter through the client.
     void InstantiatePlayer();
 
@@ -344,7 +347,7 @@ public:
     // Developer hits on the own fighter and on the opposing fighter, as an attack reports them.
     void Debug_HIT_PLAYER_1();
     void Debug_HIT_PLAYER_2();
-    void EnableHeathBars(bool isEnabled) { Fight.EnableHeathBars(isEnabled); }
+    void EnableHeathBars(bool isEnabled) override { Fight.EnableHeathBars(isEnabled); }
     void RPC_UpdateHealthBars(bool PlayerHitIsMaster, float NewHealth) {
         Fight.RPC_UpdateHealthBars(PlayerHitIsMaster, NewHealth);
     }
@@ -373,7 +376,7 @@ public:
     bool IsRewardPaid() const { return EndOfFight.FightReward().IsPaid(); }
 
     // ---- the way back to the menu (WayBackToMenu) ------------------------------------------
-    void PlayerQuitFromPause() { WayBack.PlayerQuitFromPause(); }
+    void PlayerQuitFromPause() override { WayBack.PlayerQuitFromPause(); }
     void DisconnectPhoton() { WayBack.DisconnectPhoton(); }
     engine::Routine Coroutine_GoBackToMenu() { return WayBack.Coroutine_GoBackToMenu(); }
     void GoNextMission() { WayBack.GoNextMission(); }

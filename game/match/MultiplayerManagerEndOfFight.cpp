@@ -15,7 +15,8 @@
 #include "game/shell/PauseManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/match/MatchUi.h"
-#include "game/menus/FreeGoldOffer.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/Installed.h"
 #include "game/player/PlayerManager.h"
 #include "net/NetworkClient.h"
 
@@ -108,7 +109,7 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
 
     Fight.Coroutine_UpdateTimerInGame.Stop();
     ResetMultiplayerParameters();
-    FreeGoldOffer::Reset_HasReceivedFreeCoins();
+    if (IFreeGoldOffer* offer = Installed<IFreeGoldOffer>::Get()) offer->ResetHasReceivedFreeCoins();
 
     co_await engine::WaitForSeconds(kRewardChoiceAfterSeconds);
     EndOfFight.ShowReward();

@@ -10,7 +10,8 @@
 #include "game/state/GameStateLog.h"
 #include "game/managers/InAppReviewManager.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "game/menus/MenuManager.h"
+#include "game/interfaces/IMainMenu.h"
+#include "game/interfaces/Installed.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/shell/OptionsManager.h"
 #include "game/shell/PauseManager.h"
@@ -150,9 +151,9 @@ void WayBackToMenu::GoNextMission() {
 engine::Routine WayBackToMenu::ShowConnectionErrorInFightModeMenu() {
     match_.Round.hasConnectionError = false;
     // The main menu, then its fight button's menu over it.
-    if (MenuManager* menu = MenuManager::instance.Get()) {
+    if (IMainMenu* menu = Installed<IMainMenu>::Get()) {
         menu->GoToMainMenu();
-        SetShown(menu->MainMenu, false);
+        menu->HideMainMenu();
     } else {
         engine::LogWarning("Match: no main menu under the fight-mode menu");
         SetGameState(GameState::Menu);
@@ -182,7 +183,7 @@ engine::Routine WayBackToMenu::CheckIfShow_Popup_RateTheGame() {
     }
     const engine::Ref<engine::Canvas>& canvas = match_.Screens.CanvasComponent_MultiplayerMenu;
     if (canvas) canvas->SetEnabled(false);
-    if (MenuManager* menu = MenuManager::instance.Get()) {
+    if (IMainMenu* menu = Installed<IMainMenu>::Get()) {
         menu->GoToMainMenu();
     } else {
         // The menu scene's own start would do this.

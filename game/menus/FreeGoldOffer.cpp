@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/save/SaveFile.h"
+#include "game/interfaces/Installed.h"
 #include "game/shell/AnalyticsManager.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/CurrencyManager.h"
@@ -28,6 +29,7 @@ AnalyticsManager* Analytics() { return AnalyticsManager::instance.Get(); }
 
 void FreeGoldOffer::Awake() {
     instance = engine::Ref<FreeGoldOffer>(this);
+    Installed<IFreeGoldOffer>::Install(*this, *this);
     FreeCoinsReceivedAtGamesPlayed = engine::SaveFile::Load<std::int32_t>(Key_FreeCoinsReceivedAtGamesPlayed, 0);
 }
 
@@ -110,7 +112,7 @@ void FreeGoldOffer::OnClick_Button_OK_ReceiveFreeGoldReward() {
 }
 
 void FreeGoldOffer::Reset_HasReceivedFreeCoins() {
-    if (FreeGoldOffer* offer = instance.Get()) offer->hasReceivedFreeCoins = false;
+    if (FreeGoldOffer* offer = instance.Get()) offer->ResetHasReceivedFreeCoins();
 }
 
 }  // namespace game

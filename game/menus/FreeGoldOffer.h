@@ -7,10 +7,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/interfaces/IMainMenu.h"
 
 namespace game {
 
-class FreeGoldOffer : public engine::Component {
+class FreeGoldOffer : public engine::Component, public IFreeGoldOffer {
 public:
     static inline engine::Ref<FreeGoldOffer> instance;
 
@@ -44,6 +45,7 @@ public:
     void OnClick_Button_OK_ReceiveFreeGoldReward();
     // The end of every fight; nothing to do while no menu scene is loaded.
     static void Reset_HasReceivedFreeCoins();
+    void ResetHasReceivedFreeCoins() override { hasReceivedFreeCoins = false; }
 
 private:
     engine::Routine CheckFreeGoldRewardVideo();

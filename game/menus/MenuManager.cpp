@@ -16,6 +16,7 @@
 #include "game/shell/FadeManager.h"
 #include "game/state/GameStateLog.h"
 #include "game/state/GlobalVariablesManager.h"
+#include "game/interfaces/Installed.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/shell/OptionsManager.h"
@@ -42,7 +43,7 @@ constexpr float kOpenOptionsAfterSeconds = 0.05f;
 }  // namespace
 
 void MenuManager::Awake() {
-    ClaimInstance(instance, *this, DuplicateRemoval::ComponentOnly, false);
+    if (ClaimInstance(instance, *this, DuplicateRemoval::ComponentOnly, false)) Installed<IMainMenu>::Install(*this, *this);
     BindOperation("OpenOptions", [this] { OpenOptions(); });
 }
 
@@ -121,6 +122,8 @@ void MenuManager::GoToMainMenu() {
         isOpeningShopFromCustomisation = false;
     }
 }
+
+void MenuManager::HideMainMenu() { Show(MainMenu, false); }
 
 void MenuManager::OnClick_Button_FIGHT() {
     if (GVM::AMenuIsAlreadyOpen) return;

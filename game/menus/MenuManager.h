@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/interfaces/IMainMenu.h"
 
 namespace engine {
 class Image;
@@ -23,7 +24,7 @@ class Text;
 
 namespace game {
 
-class MenuManager : public engine::Component {
+class MenuManager : public engine::Component, public IMainMenu {
 public:
     static inline engine::Ref<MenuManager> instance;
 
@@ -53,17 +54,18 @@ public:
     void Start() override;
 
     // At least five digits, zero-padded: 320 shows as 00320, -5 as -00005.
-    void SetCurrentPlayerGold(std::int32_t TotalGold);
+    void SetCurrentPlayerGold(std::int32_t TotalGold) override;
     // At least two digits: 7 shows as 07.
-    void SetCurrentPlayerLevel(std::int32_t LevelToSet);
+    void SetCurrentPlayerLevel(std::int32_t LevelToSet) override;
     // Fill of the experience bar, 0 to 1.
-    void SetCurrentPlayerExp(float AmountExpToSet);
+    void SetCurrentPlayerExp(float AmountExpToSet) override;
     // The name display, the profile input, the run state's name; saved.
     void SetPlayerName(const std::string& PlayerNameToSet);
 
     // Shows and refreshes the main menu, clears the menu lock, plays the menu music.
-    void GoToMainMenu();
-    void OnClick_Button_FIGHT();
+    void GoToMainMenu() override;
+    void HideMainMenu() override;
+    void OnClick_Button_FIGHT() override;
     void OnClick_Button_Customize();
     void OnClick_Button_Shop();
     void OpenShopFromCustomization();
@@ -75,9 +77,9 @@ public:
 
     // The menu camera's (MenuCamera): the customisation rig when true; the menu rig,
     // its rotation reset, when false.
-    void SetToCameraCustomisation(bool isEnabled);
+    void SetToCameraCustomisation(bool isEnabled) override;
     // The gold display punches and flashes red; a flash under way is not restarted.
-    void FlashRedPlayerGold();
+    void FlashRedPlayerGold() override;
     bool IsTextAlreadyFlashingRed() const { return isTextAlreadyFlashingRed; }
 
 private:

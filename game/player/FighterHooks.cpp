@@ -1,9 +1,10 @@
 #include "game/player/FighterHooks.h"
 
 #include "engine/core/Runtime.h"
-#include "game/ai/PlayerAI.h"
-#include "game/items/CustomisationManager.h"
-#include "game/shell/OptionsManager.h"
+#include "game/interfaces/ICameraSensitivity.h"
+#include "game/interfaces/IItemDressing.h"
+#include "game/interfaces/Installed.h"
+#include "game/player/ComputerController.h"
 
 namespace game::fighter_hooks {
 
@@ -21,23 +22,18 @@ ItemStepListener& Listener() {
 
 }  // namespace
 
-engine::Ref<PlayerAI> FindPlayerAI(engine::GameObject& root) {
-    return engine::Ref<PlayerAI>(root.GetComponent<PlayerAI>());
+engine::Ref<ComputerController> FindPlayerAI(engine::GameObject& root) {
+    return engine::Ref<ComputerController>(root.GetComponent<ComputerController>());
 }
 
-void PlayerAI_Initialize(PlayerAI& ai) { ai.Initialize(); }
-void PlayerAI_StartFighting(PlayerAI& ai) { ai.StartFighting(); }
-void PlayerAI_StopFighting(PlayerAI& ai) { ai.StopFighting(); }
-void PlayerAI_JumpBackwards_End(PlayerAI& ai) { ai.JumpBackwards_End(); }
-
 float Options_CameraSensitivityMultiplier() {
-    const OptionsManager* options = OptionsManager::instance.Get();
+    const ICameraSensitivity* options = Installed<ICameraSensitivity>::Get();
     return options ? options->GetOptions_CameraSensitivityMultiplier() : 1.0f;
 }
 
 engine::Routine RunItemStep(ItemStep step) {
     if (const ItemStepListener& listener = Listener()) listener(step);
-    CustomisationManager* items = CustomisationManager::instance.Get();
+    IItemDressing* items = Installed<IItemDressing>::Get();
     if (!items) co_return;  // no customisation (tests of the fighter alone): nothing to put on
     if (step.isRemoval) {
         co_await items->RemoveCurrentItemPlayers(step.type, step.isOtherPlayer);
@@ -48,11 +44,11 @@ engine::Routine RunItemStep(ItemStep step) {
 }
 
 int ColorCount() {
-    CustomisationManager* items = CustomisationManager::instance.Get();
+    const IItemDressing* items = Installed<IItemDressing>::Get();
     return items ? items->GetDictionaryItems_Color_Count() : Item_ColorCount;
 }
 int NecklaceCount() {
-    CustomisationManager* items = CustomisationManager::instance.Get();
+    const IItemDressing* items = Installed<IItemDressing>::Get();
     return items ? items->GetDictionaryItems_Necklaces_Count() : Item_NecklaceCount;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The fighter's calls into units that others own: the computer's controller
-// (PlayerAI), the options (camera sensitivity) and the
-// customisation's item loading, whose steps tests can listen to.
+// The fighter's calls into units above it, each through the interface that unit
+// implements: the computer's controller (ComputerController, PlayerAI's base), the
+// options' camera sensitivity (ICameraSensitivity) and the customisation's item loading
+// (IItemDressing), whose steps tests can listen to.
 #include <functional>
 #include <string>
 
@@ -11,23 +12,19 @@
 
 namespace game {
 
-class PlayerAI;
+class ComputerController;
 
 namespace fighter_hooks {
 
-// ---- PlayerAI (the computer opponent's controller) ---------------------------------------
-// The root's PlayerAI; empty on a fighter that is not the computer.
-engine::Ref<PlayerAI> FindPlayerAI(engine::GameObject& root);
-void PlayerAI_Initialize(PlayerAI& ai);
-void PlayerAI_StartFighting(PlayerAI& ai);
-void PlayerAI_StopFighting(PlayerAI& ai);
-void PlayerAI_JumpBackwards_End(PlayerAI& ai);
+// ---- the computer opponent's controller --------------------------------------------------
+// The root's controller (PlayerAI); empty on a fighter that is not the computer.
+engine::Ref<ComputerController> FindPlayerAI(engine::GameObject& root);
 
-// ---- OptionsManager ------------------------------------------------------------------
+// ---- the options ---------------------------------------------------------------------
 // The options' camera sensitivity (1 while there is no options manager).
 float Options_CameraSensitivityMultiplier();
 
-// ---- CustomisationManager ------------------------------------------------------------
+// ---- the customisation ---------------------------------------------------------------
 // One step of the dressing routine, as CustomisationManager is asked for it.
 struct ItemStep {
     bool isRemoval = false;  // RemoveCurrentItemPlayers instead of LoadItemPlayers

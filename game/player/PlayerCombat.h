@@ -37,7 +37,7 @@ namespace game {
 
 class CameraManager;
 class HitBoxATK;
-class PlayerAI;
+class ComputerController;
 class PlayerAudio;
 class PlayerMovement;
 
@@ -64,7 +64,7 @@ public:
     engine::WaitForSeconds Wait1_5sec{1.5f};
     engine::Ref<game::CameraManager> CameraManager;
     engine::Ref<game::PlayerMovement> PlayerMovement;
-    engine::Ref<game::PlayerAI> PlayerAI;  // the computer only
+    engine::Ref<ComputerController> PlayerAI;  // the computer only
     engine::Ref<game::PlayerAudio> PlayerAudio;
 
     // ---- state ----------------------------------------------------------------------------

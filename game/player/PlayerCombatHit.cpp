@@ -4,12 +4,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/ai/PlayerAI.h"
 #include "game/interfaces/IFightReports.h"
 #include "game/interfaces/Installed.h"
 #include "game/state/GlobalVariablesManager.h"
 #include "game/match/protocol/MatchProtocol.h"
 #include "game/player/CameraManager.h"
+#include "game/player/ComputerController.h"
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerMovement.h"
@@ -25,8 +25,8 @@ using GVM = GlobalVariablesManager;
 // Camera shake of the device's own fighter when it takes a hit.
 constexpr float kGetHitShake = 0.3f;
 
-void TellComputerItIsHit(const engine::Ref<PlayerAI>& ai) {
-    if (PlayerAI* controller = ai.Get()) controller->SendEventIsGettingHit_AI();
+void TellComputerItIsHit(const engine::Ref<ComputerController>& ai) {
+    if (ComputerController* controller = ai.Get()) controller->SendEventIsGettingHit_AI();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/match/protocol/MatchProtocol.h"
 #include "game/managers/PlayerDataManager.h"
 #include "game/player/CameraManager.h"
+#include "game/player/ComputerController.h"
 #include "game/player/FighterHooks.h"
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerCombat.h"
@@ -120,7 +121,7 @@ void PlayerManager::ConfigureAI() {
     engine::DontDestroyOnLoad(&gameObject());
     if (PlayerAnimationEventReceiver) PlayerAnimationEventReceiver->Initialize(gameObject());
     PlayerAI = fighter_hooks::FindPlayerAI(gameObject());
-    if (game::PlayerAI* ai = PlayerAI.Get()) fighter_hooks::PlayerAI_Initialize(*ai);
+    if (ComputerController* ai = PlayerAI.Get()) ai->Initialize();
     SetOpponentReferences();
     if (PlayerAudio) PlayerAudio->SetSoundsTo3D();
     SetLabel(GVM::Player2_Name_Text, "CPU");
@@ -179,7 +180,7 @@ void PlayerManager::OnEvent(const net::NetworkEvent& event) {
 void PlayerManager::OnRaiseEvent_PlayerDeath() {
     if (PlayerAudio) PlayerAudio->StopCoroutineGruntLoop();
     if (isAI)
-        if (game::PlayerAI* ai = PlayerAI.Get()) fighter_hooks::PlayerAI_StopFighting(*ai);
+        if (ComputerController* ai = PlayerAI.Get()) ai->StopFighting();
 }
 
 void PlayerManager::OnRaiseEvent_ResetPlayer() {
@@ -190,7 +191,7 @@ void PlayerManager::OnRaiseEvent_ResetPlayer() {
 
 void PlayerManager::OnRaiseEvent_OnStartFight() {
     if (isAI) {
-        if (game::PlayerAI* ai = PlayerAI.Get()) fighter_hooks::PlayerAI_StartFighting(*ai);
+        if (ComputerController* ai = PlayerAI.Get()) ai->StartFighting();
         return;
     }
     switch (role_) {

@@ -23,7 +23,7 @@ class Renderer;
 namespace game {
 
 class CameraManager;
-class PlayerAI;
+class ComputerController;
 class PlayerAudio;
 class PlayerCombat;
 class PlayerMovement;
@@ -49,7 +49,7 @@ public:
     engine::Ref<game::PlayerMovement> PlayerMovement;
     engine::Ref<game::CameraManager> CameraManager;
     engine::Ref<game::PlayerCombat> PlayerCombat;
-    engine::Ref<game::PlayerAI> PlayerAI;  // the computer opponent only
+    engine::Ref<ComputerController> PlayerAI;  // the computer opponent only
     engine::Ref<engine::Animator> CurrentAnimator;
     engine::Ref<game::PlayerAudio> PlayerAudio;
 

@@ -1,5 +1,6 @@
 #include "game/player/Player_AnimationEventReceiver.h"
 
+#include "game/player/ComputerController.h"
 #include "game/player/FighterHooks.h"
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerCombat.h"
@@ -39,7 +40,7 @@ void Player_AnimationEventReceiver::SendEvent(int EventNumber) {
         case 7: combat->AnimEvent_CancelAnimations(); break;
         case 8: combat->AnimEvent_EndOfStunGuardBroken(); break;
         case 9:
-            if (game::PlayerAI* ai = PlayerAI.Get()) fighter_hooks::PlayerAI_JumpBackwards_End(*ai);
+            if (ComputerController* ai = PlayerAI.Get()) ai->JumpBackwards_End();
             break;
         case 10:
             if (audio) audio->PlayFootSteps();

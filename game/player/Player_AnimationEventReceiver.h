@@ -7,7 +7,7 @@
 
 namespace game {
 
-class PlayerAI;
+class ComputerController;
 class PlayerAudio;
 class PlayerCombat;
 class PlayerMovement;
@@ -20,7 +20,7 @@ public:
     engine::Ref<game::PlayerCombat> PlayerCombat;
     engine::Ref<game::PlayerAudio> PlayerAudio;
     engine::Ref<game::PlayerMovement> PlayerMovement;
-    engine::Ref<game::PlayerAI> PlayerAI;  // empty on a human's fighter
+    engine::Ref<ComputerController> PlayerAI;  // empty on a human's fighter
 
     void Awake() override;
 

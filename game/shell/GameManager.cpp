@@ -8,7 +8,8 @@
 #include "game/state/GameStateLog.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "game/match/MultiplayerManager.h"
+#include "game/interfaces/IMatch.h"
+#include "game/interfaces/Installed.h"
 #include "game/shell/PauseManager.h"
 
 namespace game {
@@ -60,7 +61,7 @@ void GameManager::Start() {
         engine::Instantiate(*name);
 
     if (GVM::CurrentGameState != GameState::None) return;
-    if (!MultiplayerManager::instance) engine::Instantiate(MultiplayerManagerTemplate);
+    if (!Installed<IMatch>::Get()) engine::Instantiate(MultiplayerManagerTemplate);
     Invoke("DelayedActions", 0.1f);
 }
 
@@ -79,7 +80,7 @@ void GameManager::Unsubscribe() {
 // ---- developer start -----------------------------------------------------------------------
 
 void GameManager::DelayedActions() {
-    MultiplayerManager* mm = MultiplayerManager::instance.Get();
+    IMatch* mm = Installed<IMatch>::Get();
     switch (DebugGameState) {
         case GameState::None:
             GVM::SetIsDebug(true);
@@ -108,7 +109,7 @@ void GameManager::DelayedActions() {
 }
 
 void GameManager::DelayedCallMultiplayerStart() {
-    if (MultiplayerManager* mm = MultiplayerManager::instance.Get())
+    if (IMatch* mm = Installed<IMatch>::Get())
         mm->StartMultiplayerManager();
     else
         engine::LogError("GameManager: no match manager for the fight-mode selection");
@@ -125,8 +126,8 @@ engine::Routine GameManager::Coroutine_StartDeveloperFight() {
                          std::to_string(static_cast<int>(FightersWaitSeconds)) + " s; the fight does not start");
         co_return;
     }
-    MultiplayerManager* mm = MultiplayerManager::instance.Get();
-    net::NetworkView* view = mm ? mm->networkView() : nullptr;
+    IMatch* mm = Installed<IMatch>::Get();
+    net::NetworkView* view = mm ? mm->MatchView() : nullptr;
     if (!view) {
         engine::LogError("GameManager: no match manager to start the developer fight");
         co_return;

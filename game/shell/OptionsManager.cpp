@@ -12,8 +12,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/managers/AudioManager.h"
+#include "game/interfaces/Installed.h"
 #include "game/managers/ManagerInstance.h"
-#include "game/menus/MenuManager.h"
+#include "game/interfaces/IMainMenu.h"
 #include "game/shell/PauseManager.h"
 #include "game/player/CameraManager.h"
 #include "game/player/PlayerManager.h"
@@ -63,6 +64,7 @@ const char* OptionsManager::QualityTerm(std::int32_t index) {
 
 void OptionsManager::Awake() {
     if (!ClaimInstance(instance, *this, DuplicateRemoval::WholeObject, true)) return;
+    Installed<ICameraSensitivity>::Install(*this, *this);
     // A language set from elsewhere (the start-up's choice) is the one in force here too.
     engine::Ref<OptionsManager> self(this);
     languageListener_ = engine::Localization::Subscribe([self] {
@@ -212,7 +214,7 @@ void OptionsManager::CancelChanges() {
 void OptionsManager::CloseOptionsMenu() {
     SetShown(CanvasOptions, false);
     if (GVM::CurrentGameState == GameState::Menu) {
-        if (MenuManager* menu = MenuManager::instance.Get()) menu->GoToMainMenu();
+        if (IMainMenu* menu = Installed<IMainMenu>::Get()) menu->GoToMainMenu();
     } else if (PauseManager* pause = PauseManager::instance.Get()) {
         pause->OpenPauseMenu();
     }

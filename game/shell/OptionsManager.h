@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/interfaces/ICameraSensitivity.h"
 #include "game/state/GlobalVariablesManager.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace game {
 
 class CameraManager;
 
-class OptionsManager : public engine::Component {
+class OptionsManager : public engine::Component, public ICameraSensitivity {
 public:
     static inline engine::Ref<OptionsManager> instance;
 
@@ -61,7 +62,7 @@ public:
     void OpenOptionsMenu();
     // Hidden at once; nothing saved or undone.
     void ForceCloseOptionsMenu();
-    float GetOptions_CameraSensitivityMultiplier() const { return Current_CameraSensitivity_Multiplier; }
+    float GetOptions_CameraSensitivityMultiplier() const override { return Current_CameraSensitivity_Multiplier; }
     void OnCloseConsentPopupAdmob();
     void SetLanguage(Languages LanguagesToSet);
     void Debug_ChangeLanguage() { SetLanguage(DebugLanguage); }

@@ -5,7 +5,8 @@
 #include "game/managers/AudioManager.h"
 #include "game/state/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
-#include "game/match/MultiplayerManager.h"
+#include "game/interfaces/IMatch.h"
+#include "game/interfaces/Installed.h"
 #include "game/shell/OptionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "services/Advertising.h"
@@ -72,7 +73,7 @@ void PauseManager::SetFighterControls(bool isEnabled) {
         fighter->SetInputIsEnabled(isEnabled);
         fighter->SetCanvasPlayerIsShowing(isEnabled);
     }
-    if (MultiplayerManager* mm = MultiplayerManager::instance.Get()) mm->EnableHeathBars(isEnabled);
+    if (IMatch* mm = Installed<IMatch>::Get()) mm->EnableHeathBars(isEnabled);
 }
 
 void PauseManager::GiveTimeBack() {
@@ -122,7 +123,7 @@ void PauseManager::OnClick_Button_Quit() {
     }
     SetShown(PauseMenu, false);
     if (AudioManager* audio = Audio()) audio->Play_Click_Select();
-    if (MultiplayerManager* mm = MultiplayerManager::instance.Get()) mm->PlayerQuitFromPause();
+    if (IMatch* mm = Installed<IMatch>::Get()) mm->PlayerQuitFromPause();
 }
 
 }  // namespace game

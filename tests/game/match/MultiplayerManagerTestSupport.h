@@ -23,6 +23,7 @@
 #include "engine/save/SaveFile.h"
 #include "game/managers/CurrencyManager.h"
 #include "game/managers/PlayerDataManager.h"
+#include "game/player/ComputerController.h"
 #include "game/player/FighterHooks.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerManager.h"
@@ -130,7 +131,7 @@ protected:
     static void HoldComputer() {
         engine::GameObject* cpu = game::GlobalVariablesManager::OpponentPlayerInstance.Get();
         game::PlayerManager* manager = cpu ? cpu->GetComponent<game::PlayerManager>() : nullptr;
-        if (game::PlayerAI* ai = manager ? manager->PlayerAI.Get() : nullptr) game::fighter_hooks::PlayerAI_StopFighting(*ai);
+        if (game::ComputerController* ai = manager ? manager->PlayerAI.Get() : nullptr) ai->StopFighting();
     }
     // The fight's start and, one second later, its timer.
     game::MultiplayerManager& StartQuickFightAndTimer() {

@@ -62,7 +62,7 @@ TEST_F(HitTest, ReactionPlaysOnEveryCopyAndIsFeltOnlyByTheOwnFighter) {
         EXPECT_EQ(c.fighter->GetCurrentAnimator()->CurrentStateName(), "GetHit") << c.role;
     }
     // The computer's tree hears of it.
-    BehaviorTree* tree = cpu->PlayerAI->BehaviorTree.Get();
+    BehaviorTree* tree = cpu->GetComponent<game::PlayerAI>()->BehaviorTree.Get();
     ASSERT_NE(tree, nullptr);
     EXPECT_TRUE(tree->GetVariable<bool>("isGettingHit"));
 }

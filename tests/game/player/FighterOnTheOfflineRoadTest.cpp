@@ -77,7 +77,7 @@ TEST_F(OfflineRoadFighterTest, SpawnedFighterRunsTurnsDashesAndIsFilmed) {
     // The computer fights back; this test is about the own fighter, so it stands still.
     GameObject* cpu = GVM::OpponentPlayerInstance.Get();
     ASSERT_NE(cpu, nullptr);
-    if (PlayerAI* ai = cpu->GetComponent<PlayerManager>()->PlayerAI.Get()) {
+    if (PlayerAI* ai = cpu->GetComponent<PlayerAI>()) {
         ai->DebugDisableBehavior = true;
         ai->StopFighting();
     }
