@@ -158,8 +158,8 @@ void Runtime::Step() {
     clock.frameCount++;
     clock.unscaledDeltaTime = Time::FixedStep;
     clock.deltaTime = Time::FixedStep * clock.timeScale;
-    clock.gameTime += (1.0 / 60.0) * clock.timeScale;
-    clock.realTime += 1.0 / 60.0;
+    clock.gameTime += Time::FixedStepExact * clock.timeScale;
+    clock.realTime += Time::FixedStepExact;
 
     RunSystems(FramePhase::EarlyUpdate);
     RunStarts();

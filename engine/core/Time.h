@@ -16,6 +16,8 @@ inline Clock theClock;
 class Time {
 public:
     static constexpr float FixedStep = 1.0f / 60.0f;
+    // The same step in double: what the game and real clocks add up each frame.
+    static constexpr double FixedStepExact = 1.0 / 60.0;
     static float DeltaTime() { return detail::theClock.deltaTime; }                  // game seconds of this frame
     static float UnscaledDeltaTime() { return detail::theClock.unscaledDeltaTime; }  // real seconds of this frame
     static float FixedDeltaTime() { return FixedStep; }

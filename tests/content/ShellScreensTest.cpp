@@ -36,6 +36,7 @@
 #include "services/Advertising.h"
 #include "services/ServicesSettings.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WaitFor.h"
 
 using namespace engine;
 using namespace game;
@@ -127,8 +128,7 @@ protected:
 
     template <class Pred>
     static bool StepUntil(Pred pred, int maxFrames = 900) {
-        for (int i = 0; i < maxFrames && !pred(); ++i) Runtime::Step();
-        return pred();
+        return testsupport::StepUntil(pred, maxFrames);
     }
     static GameObject& Find(const char* name) {
         GameObject* go = GameObject::Find(name);

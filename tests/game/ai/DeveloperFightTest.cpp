@@ -24,6 +24,7 @@
 #include "game/match/MultiplayerManager.h"
 #include "game/player/PlayerCombat.h"
 #include "net/NetworkClient.h"
+#include "tests/support/WaitFor.h"
 
 namespace aitest {
 namespace {
@@ -46,11 +47,7 @@ protected:
     }
     template <class Pred>
     static bool RunUntil(Pred pred, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (pred()) return true;
-            Runtime::Step();
-        }
-        return pred();
+        return testsupport::StepUntil(pred, static_cast<int>(seconds * 60));
     }
 };
 

@@ -41,6 +41,7 @@
 #include "services/Advertising.h"
 #include "services/ServicesSettings.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WaitFor.h"
 
 using namespace engine;
 using namespace game;
@@ -77,11 +78,7 @@ protected:
 
     template <class Pred>
     static int StepUntil(Pred pred, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return i;
-            Runtime::Step();
-        }
-        return pred() ? maxFrames : -1;
+        return testsupport::FramesUntil(pred, maxFrames);
     }
     static bool MainMenuUp() {
         MenuManager* menu = MenuManager::instance.Get();

@@ -31,6 +31,7 @@
 #include "services/Advertising.h"
 #include "services/ServicesSettings.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WaitFor.h"
 
 namespace matchtest {
 
@@ -75,11 +76,7 @@ protected:
     // Steps until pred holds, at most maxFrames; returns the frames taken (-1: never).
     template <class Pred>
     static int StepUntil(Pred pred, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return i;
-            engine::Runtime::Step();
-        }
-        return pred() ? maxFrames : -1;
+        return testsupport::FramesUntil(pred, maxFrames);
     }
 };
 

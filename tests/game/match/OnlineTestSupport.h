@@ -18,6 +18,7 @@
 #include "net/SpawnHandler.h"
 #include "net/server/RoomService.h"
 #include "services/GameServices.h"
+#include "tests/support/WaitFor.h"
 
 namespace matchtest {
 
@@ -120,13 +121,7 @@ protected:
 
     // Runs the service and the frame loop until done() (real milliseconds at most).
     bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < until) {
-            service->RunOnce(0);
-            engine::Runtime::Step();
-            if (done()) return true;
-        }
-        return false;
+        return testsupport::WaitFor(done, timeoutMs, [this] { service->RunOnce(0); });
     }
     // Game seconds of frames, the service pumped with each.
     void PumpSeconds(float seconds) {

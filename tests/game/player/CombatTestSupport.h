@@ -13,6 +13,7 @@
 #include "game/match/MultiplayerManager.h"
 #include "game/player/HitBoxATK.h"
 #include "net/NetworkBehaviour.h"
+#include "tests/support/WaitFor.h"
 
 namespace combattest {
 
@@ -89,11 +90,7 @@ protected:
     // Steps until pred holds, at most maxFrames; the frames taken, -1 when never.
     template <class Pred>
     static int FramesUntil(Pred pred, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return i;
-            engine::Runtime::Step();
-        }
-        return pred() ? maxFrames : -1;
+        return testsupport::FramesUntil(pred, maxFrames);
     }
 
     game::PlayerManager* own = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/save/SaveFile.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WaitFor.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/core/ScriptedInput.h"
 #include "engine/input/TouchControls.h"
@@ -48,8 +49,7 @@ protected:
     std::filesystem::path dir_;
     template <class Pred>
     static bool StepUntil(Pred pred, int maxFrames = 900) {
-        for (int i = 0; i < maxFrames && !pred(); ++i) Runtime::Step();
-        return pred();
+        return testsupport::StepUntil(pred, maxFrames);
     }
     static void In(float seconds, std::string verb, ScriptedInput::Args args) {
         ScriptedInput::At(Time::GameTime() + seconds, std::move(verb), std::move(args));
