@@ -85,6 +85,10 @@ void EndOfFightScreen::ShowEndScreen() {
     SetShown(Screens.VictoryCameraOrigin, true);
 }
 
+void EndOfFightScreen::HideEndScreen() { SetShown(Screens.EndGame_Screen, false); }
+
+void EndOfFightScreen::HideVictoryCamera() { SetShown(Screens.VictoryCameraOrigin, false); }
+
 void EndOfFightScreen::LocalPlayerWin() {
     if (Screens.VictoryCameraOrigin)
         if (PlayerManager* own = match_.Context.LocalPlayerManager.Get())

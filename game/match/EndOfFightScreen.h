@@ -66,6 +66,9 @@ public:
     void ShowTimesUp(bool shown);
     // The end screen, its reward panel and the victory camera.
     void ShowEndScreen();
+    // The way back takes the end screen and then the victory camera away.
+    void HideEndScreen();
+    void HideVictoryCamera();
     void LocalPlayerWin();
     void LocalPlayerLose();  // also a draw
 

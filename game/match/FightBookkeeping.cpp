@@ -198,6 +198,10 @@ std::string FightBookkeeping::TimerText(std::int32_t seconds) {
     return text;
 }
 
+void FightBookkeeping::ShowTimerText(const std::string& text) {
+    if (Screens.TimerInGame_Text) Screens.TimerInGame_Text->SetText(text);
+}
+
 void FightBookkeeping::RestartTimer() {
     Coroutine_UpdateTimerInGame.Stop();
     Coroutine_UpdateTimerInGame = match_.StartCoroutine(UpdateTimerInGame());

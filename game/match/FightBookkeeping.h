@@ -85,6 +85,8 @@ public:
     void RPC_UpdateHealthBars(bool PlayerHitIsMaster, float NewHealth);
     // Shows 99 ... 01; one second after 01 the time is up (0 is never shown).
     engine::Routine UpdateTimerInGame();
+    // The timer's text as it is (the waiting lobby's "--").
+    void ShowTimerText(const std::string& text);
     void RestartTimer();
     void EndGameByTimer();
     // Two digits at least: 99 ... 10, 09 ... 01.

@@ -40,6 +40,11 @@ engine::Routine FightModeMenu::Coroutine_LoadFightModeSelectionScene() {
     match_.Fades.FadeToWhite(kMenuFadeSeconds);
 }
 
+void FightModeMenu::HideModeSelection() {
+    SetShown(Screens.CanvasFightModeSelection, false);
+    SetShown(Screens.MainMenu_ModeSelection, false);
+}
+
 void FightModeMenu::Show_MainMenu_ModeSelection() {
     SetShown(Screens.CanvasFightModeSelection, true);
     SetShown(Screens.MainMenu_ModeSelection, true);

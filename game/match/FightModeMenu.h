@@ -51,6 +51,8 @@ public:
     std::string StorePageUrl;  // template data
 
     engine::Routine Coroutine_LoadFightModeSelectionScene();
+    // Both roads into a match leave the mode selection behind.
+    void HideModeSelection();
     void Show_MainMenu_ModeSelection();
     void OnClick_Button_QuickFight();
     void OnClick_Button_Mode_VS_AI_Missions();

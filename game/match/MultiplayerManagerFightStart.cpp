@@ -249,7 +249,7 @@ void MultiplayerManager::ShowFightInterface() {
     SetShown(Screens.LoadingScreen, false);
     SetShown(Screens.ConnectionStateParent, false);
     SetShown(Screens.LoadingCircle, false);
-    SetShown(Online.Screens.Button_Back_Lobby, false);
+    Online.HideBackButton();
 }
 
 void MultiplayerManager::RPC_StartFight() {

@@ -128,8 +128,7 @@ engine::Routine MultiplayerManager::Play_VS_AI() {
     if (!Round.isGoingToNextMission) Fades.FadeToBlack(0.5f);
     co_await Wait05sec;
 
-    SetShown(Menu.Screens.CanvasFightModeSelection, false);
-    SetShown(Menu.Screens.MainMenu_ModeSelection, false);
+    Menu.HideModeSelection();
     SetShown(Screens.ConnectionStateParent, true);
     SetShown(Screens.LoadingScreen, true);
     SetConnectionState("Interface_LOADING");

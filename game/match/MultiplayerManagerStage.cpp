@@ -48,8 +48,8 @@ engine::Routine MultiplayerManager::Coroutine_StartLoadGame_Multiplayer() {
     SetGameState(GameState::MultiplayerLoading);
     SetShown(Screens.ConnectionStateParent, true);
     if (!IsMasterClient()) {
-        SetShown(Online.Screens.Popup_PlayerFound_Player2, false);
-        SetShown(Online.Screens.Button_Back_Lobby, false);
+        Online.HideJoinerPopup();
+        Online.HideBackButton();
         Online.Coroutine_TimerOpponentFound_Player2.Stop();
     }
 

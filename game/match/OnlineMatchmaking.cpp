@@ -59,8 +59,7 @@ engine::Routine OnlineMatchmaking::Play_Online1v1() {
     // fight-mode menu has switched it on already when it started this.
     MatchScreens& s = match_.Screens;
     if (s.CanvasComponent_MultiplayerMenu) s.CanvasComponent_MultiplayerMenu->SetEnabled(true);
-    SetShown(match_.Menu.Screens.CanvasFightModeSelection, false);
-    SetShown(match_.Menu.Screens.MainMenu_ModeSelection, false);
+    match_.Menu.HideModeSelection();
     SetShown(s.ConnectionStateParent, true);
     SetShown(s.LoadingScreen, true);
     SetShown(s.LoadingCircle, true);
@@ -249,7 +248,7 @@ engine::Routine OnlineMatchmaking::WaitingLobbyOnline() {
     SetShown(match_.Screens.InGameUI, true);
     match_.Fight.EnableHeathBars(true);
     if (PauseManager* pause = PauseManager::instance.Get()) pause->SetButtonPauseIsShowing(true);
-    if (match_.Fight.Screens.TimerInGame_Text) match_.Fight.Screens.TimerInGame_Text->SetText("--");
+    match_.Fight.ShowTimerText("--");
     match_.Fight.InitializeCombatParameters();
     if (match_.IsMasterClient()) match::Raise(match_.Client(), match::RaiseEvent_StartFight);
 }
@@ -351,7 +350,7 @@ void OnlineMatchmaking::RestoreLobbyAfterPopup() {
         own->SetInputIsEnabled(true);
     }
     if (PauseManager* pause = PauseManager::instance.Get()) pause->SetButtonPauseIsShowing(true);
-    SetShown(match_.Fight.Screens.HealthBarsParentGrp, true);
+    match_.Fight.EnableHeathBars(true);
 }
 
 void OnlineMatchmaking::CancelThePlayerJoining_CloseConnection() {
@@ -371,6 +370,10 @@ void OnlineMatchmaking::CancelThePlayerJoining_CloseConnection() {
     if (InRoomOnline(client))
         if (net::RoomInfo* room = client.CurrentRoom()) room->SetIsOpen(true);
 }
+
+void OnlineMatchmaking::HideJoinerPopup() { SetShown(Screens.Popup_PlayerFound_Player2, false); }
+
+void OnlineMatchmaking::HideBackButton() { SetShown(Screens.Button_Back_Lobby, false); }
 
 void OnlineMatchmaking::OnClick_Button_Back_Lobby() {
     match::PlaySound(&AudioManager::Click_BackCancel);

@@ -83,6 +83,9 @@ public:
     // server, the room reopens.
     void CancelThePlayerJoining_CloseConnection();
     void OnClick_Button_Back_Lobby();
+    // The joiner's popup and the back button go (the match loads, or the device leaves).
+    void HideJoinerPopup();
+    void HideBackButton();
 
     // ---- ways out -------------------------------------------------------------------------
     void OnPlayerLeftRoom(net::NetworkPlayer& otherPlayer);

@@ -64,7 +64,6 @@ void WayBackToMenu::Start() {
 
 engine::Routine WayBackToMenu::Coroutine_GoBackToMenu() {
     MatchScreens& s = match_.Screens;
-    EndOfFightScreens& end = match_.EndOfFight.Screens;
     // The way back waits on the game clock: a paused fight (time scale 0) is unpaused
     // first, or the menu would never come.
     if (engine::Time::TimeScale() != 1) {
@@ -72,9 +71,9 @@ engine::Routine WayBackToMenu::Coroutine_GoBackToMenu() {
         engine::Time::SetTimeScale(1);
     }
     if (AudioManager* audio = match::Audio()) audio->StopMusic_InGame();
-    SetShown(end.EndGame_Screen, false);
+    match_.EndOfFight.HideEndScreen();
     SetShown(s.InGameUI, false);
-    SetShown(match_.Online.Screens.Popup_PlayerFound_Player2, false);
+    match_.Online.HideJoinerPopup();
     if (PauseManager* pause = PauseManager::instance.Get()) pause->ForceDisablePause();
     if (OptionsManager* options = OptionsManager::instance.Get()) options->ForceCloseOptionsMenu();
     match_.Fades.FadeToBlack(0.5f);
@@ -82,10 +81,10 @@ engine::Routine WayBackToMenu::Coroutine_GoBackToMenu() {
 
     match_.Missions.UpdateButtonsMissions();
     if (PauseManager* pause = PauseManager::instance.Get()) pause->ForceDisablePause();
-    SetShown(end.VictoryCameraOrigin, false);
+    match_.EndOfFight.HideVictoryCamera();
     SetShown(s.LoadingScreen, true);
     SetShown(s.LoadingCircle, true);
-    SetShown(match_.Online.Screens.Button_Back_Lobby, false);
+    match_.Online.HideBackButton();
     match_.SetConnectionState("Interface_LOADING");
     SetShown(s.ConnectionStateParent, true);
     if (s.ConnectionStateParent) {
