@@ -4,8 +4,10 @@
 // template (TemplateName) by the main menu or a scene's boot when there is no instance;
 // lives for the rest of the process. It owns the network view with the fixed id 100 on
 // every device, registers and routes the match's remote calls (wire formats:
-// MatchProtocol.h), keeps the phase, takes a fight against the computer or an online
-// match to its stage, starts the fight and ends it.
+// protocol/MatchProtocol.h), keeps the phase, takes a fight against the computer or an
+// online match to its stage, starts the fight and ends it. The fighters report their hits
+// to it (IFightReports) and the app shell reaches it (IMatch) through the interfaces it
+// installs while it is the live match.
 //
 // Its parts, each with its own screens and routines (game/match/), talk to it through
 // three steps: start a match (StartFightAgainstComputer, StartOnlineMatch), the fight
@@ -27,7 +29,8 @@
 // table of contents of the match.
 //
 // Implementation:
-//   MultiplayerManager.cpp         creation, first frame, teardown, the phase, the menu's opening
+//   MultiplayerManager.cpp         creation, first frame, teardown, the phase, the menu's
+//                                  opening, the disconnection that ends every match
 //   MultiplayerManagerProtocol.cpp remote-call registration, the client's notifications, the
 //                                  offline road up to "BaseScene"
 //   MultiplayerManagerStage.cpp    stage and decor loading, readiness handshake
