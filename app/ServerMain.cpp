@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
     net::server::ServiceSettings settings;
     auto& server = settings.server;
     auto& limits = server.limits;
-    int threads = 1;
 
     CLI::App app{"sauria-server: the room service for online fights.\n"
                  "A bound of 0 switches its check off (load tests from one address).",
@@ -43,10 +42,16 @@ int main(int argc, char** argv) {
             return v.empty() || v.size() > net::kMaxNameLength ? std::string("needs a name of 1 to 128 bytes")
                                                                 : std::string();
         });
-    Bound(app, "--threads", threads, "network threads sharing the port", 1, 16);
-    Bound<std::size_t>(app, "--max-peers", settings.maxPeers, "connection slots per network thread", 1, 4095);
+    Bound(app, "--threads", settings.roomServers,
+          "room servers, each on a thread and a port of its own (the lobby has one more)", 1, 16);
+    Bound<std::uint16_t>(app, "--room-port", settings.roomPort,
+                         "the first room server's UDP port, the others follow it (0: --port + 1, or free "
+                         "ports with --port 0)",
+                         0, 65535);
+    Bound<std::size_t>(app, "--max-peers", settings.maxPeers, "connection slots of the lobby and of each room server",
+                       1, 4095);
     Bound<std::uint32_t>(app, "--batch-us", settings.batchUs,
-                         "under dense traffic a network thread waits this long (microseconds) between "
+                         "under dense traffic a server thread waits this long (microseconds) between "
                          "passes so that one pass serves many datagrams; 0 = answer at once",
                          0, 20000);
 
@@ -119,7 +124,7 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    net::server::ThreadedRoomService service(settings, threads);
+    net::server::ThreadedRoomService service(settings);
     if (!service.Start()) return 1;
     while (!stopRequested.load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     service.Stop();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "net/Protocol.h"
+#include "tests/net/RawClient.h"
 
 namespace {
 
@@ -156,49 +157,12 @@ private:
     bool ended_ = false;
 };
 
-// One client socket from a chosen loopback address.
-class Peer {
+// One client socket from a chosen loopback address, following the lobby's redirects.
+class Peer : public nettest::RawClient {
 public:
-    Peer(const char* from, std::uint16_t port) {
-        ENetAddress local{};
-        enet_address_set_host_ip(&local, from);
-        host_ = enet_host_create(&local, 1, kChannelCount, 0, 0);
-        ENetAddress server{};
-        enet_address_set_host_ip(&server, "127.0.0.1");
-        server.port = port;
-        if (host_) peer_ = enet_host_connect(host_, &server, kChannelCount, 0);
-        if (host_) enet_host_flush(host_);
-    }
-    ~Peer() {
-        if (host_) enet_host_destroy(host_);
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    void Pump() {
-        if (!host_ || !reading) return;
-        ENetEvent e;
-        while (enet_host_service(host_, &e, 0) > 0) {
-            if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-            if (e.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
-            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                auto m = Decode(std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength));
-                if (m) {
-                    if (onMessage) onMessage(*m);
-                    if (std::holds_alternative<Welcome>(*m)) welcomed = true;
-                    if (std::holds_alternative<RoomJoined>(*m)) ++roomsJoined;
-                    if (auto* f = std::get_if<OperationFailed>(&*m)) lastError = f->code;
-                }
-                enet_packet_destroy(e.packet);
-            }
-        }
-    }
-    void Send(const Message& m) { SendBytes(Encode(m), ChannelFor(m)); }
+    Peer(const char* from, std::uint16_t port) : RawClient(from) { Connect(port); }
     void SendBytes(const std::vector<std::uint8_t>& bytes, Channel channel = Channel::Reliable) {
-        if (!peer_ || !connected || disconnected) return;
-        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(),
-                                           channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), p) != 0) enet_packet_destroy(p);
+        SendRaw(bytes, channel);
     }
     void Hello(const std::string& nickname) { Send(net::Hello{kProtocolVersion, "app", "1.0", nickname}); }
     // Says hello once, as soon as it is connected; true once welcomed.
@@ -207,19 +171,18 @@ public:
             greeted = true;
             Hello(nickname);
         }
-        return welcomed;
+        return Welcomed();
     }
-    bool Live() const { return connected && !disconnected; }
+    bool Welcomed() const { return Find<Welcome>() != nullptr; }
+    int RoomsJoined() const { return Count<RoomJoined>(); }
+    ErrorCode LastError() const {
+        ErrorCode e = ErrorCode::None;
+        for (const auto& r : inbox)
+            if (auto* f = std::get_if<OperationFailed>(&r.message)) e = f->code;
+        return e;
+    }
 
-    bool reading = true;  // false: never services its socket again (silent or slow)
-    bool connected = false, disconnected = false, welcomed = false, greeted = false, done = false;
-    int roomsJoined = 0;
-    ErrorCode lastError = ErrorCode::None;
-    std::function<void(const Message&)> onMessage;
-
-private:
-    ENetHost* host_ = nullptr;
-    ENetPeer* peer_ = nullptr;
+    bool greeted = false, done = false;
 };
 
 std::int64_t Ms(Clock::time_point t) {
@@ -256,11 +219,11 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
     b.Hello("B");
     RoomOptions two;
     two.maxPlayers = 2;
-    ASSERT_TRUE(pumpUntil([&] { return a.welcomed && b.welcomed; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return a.Welcomed() && b.Welcomed(); }, 3000));
     a.Send(CreateRoom{"good", two});
-    ASSERT_TRUE(pumpUntil([&] { return a.roomsJoined == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return a.RoomsJoined() == 1; }, 3000));
     b.Send(JoinRoom{"good"});
-    ASSERT_TRUE(pumpUntil([&] { return b.roomsJoined == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return b.RoomsJoined() == 1; }, 3000));
     a.Send(Instantiate{"Player", {}, {}, {1001}, 0, {}, false});
     b.Send(Instantiate{"Player", {}, {}, {2001}, 0, {}, false});
     std::map<std::int32_t, std::int64_t> callSentMs;
@@ -348,11 +311,11 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
             talker.done = true;
             talker.Send(CreateRoom{"slow room", two});
         }
-        if (talker.roomsJoined == 1 && slow.Greet("slow") && !slow.done) {
+        if (talker.RoomsJoined() == 1 && slow.Greet("slow") && !slow.done) {
             slow.done = true;
             slow.Send(JoinRoom{"slow room"});
         }
-        if (slow.roomsJoined == 1) slow.reading = false;
+        if (slow.RoomsJoined() == 1) slow.reading = false;
         if (!slow.reading && t >= nextTalk) {
             nextTalk = t + 10;
             talker.Send(Rpc{100, "RPC_Talk", 0, RpcTarget::Others, {std::string(1000, 't')}});
@@ -402,17 +365,17 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
     // ---- newcomers get in ----
     ASSERT_NE(newcomer, nullptr);
     EXPECT_TRUE(newcomer->connected);
-    EXPECT_EQ(newcomer->roomsJoined, 1) << "error " << static_cast<int>(newcomer->lastError);
+    EXPECT_EQ(newcomer->RoomsJoined(), 1) << "error " << static_cast<int>(newcomer->LastError());
     // ---- the hostile ones were bounded ----
     for (Peer* p : flooders) EXPECT_TRUE(p->disconnected) << "a flooder was cut";
     int crowdIn = 0;
-    for (Peer* p : crowd) crowdIn += p->welcomed;
+    for (Peer* p : crowd) crowdIn += p->Welcomed();
     EXPECT_LE(crowdIn, 32) << "connections from one address";
     EXPECT_GT(crowdIn, 0);
     EXPECT_TRUE(idle.disconnected) << "an idle connection outside a room is dropped";
-    EXPECT_EQ(named.lastError, ErrorCode::BadRequest) << "a room name with a newline";
+    EXPECT_EQ(named.LastError(), ErrorCode::BadRequest) << "a room name with a newline";
     int hoarded = 0;
-    for (Peer* p : hoarders) hoarded += p->roomsJoined;
+    for (Peer* p : hoarders) hoarded += p->RoomsJoined();
     EXPECT_LE(hoarded, 32) << "rooms from one address";
     EXPECT_GT(hoarded, 0);
     EXPECT_LE(rssPeak - rssBefore, kMaxRssGrowthKb) << "KiB of resident memory";
