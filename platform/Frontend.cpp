@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UILayout.h"
 #include "platform/ArtBook.h"
 #include "platform/InputMapping.h"
 #include "platform/InputRouter.h"
@@ -70,6 +71,8 @@ struct Frontend::Impl {
         SDL_GetWindowSize(window, &ww, &wh);
         engine::Vector2 scale{ww > 0 ? static_cast<float>(width) / ww : 1.0f, wh > 0 ? static_cast<float>(height) / wh : 1.0f};
         input->SetScreen({static_cast<float>(width), static_cast<float>(height)}, scale);
+        // Scripted presses and the screen check lay the interface out as it is drawn.
+        engine::UILayout::SetScreen({static_cast<float>(width), static_cast<float>(height)});
     }
 
     void Poll() {

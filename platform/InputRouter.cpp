@@ -14,17 +14,13 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UIPointer.h"
 
 namespace platform {
 namespace {
 
 using engine::Vector2;
 constexpr long long kMouse = -1;
-
-bool IsControl(const engine::GameObject& go) {
-    return go.GetComponent<engine::TouchButton>() || go.GetComponent<engine::Joystick>() ||
-           go.GetComponent<engine::TouchPad>();
-}
 
 // The joysticks of that name on screen (the own fighter's), else the first live one.
 std::vector<engine::Joystick*> Sticks(const std::string& name) {
@@ -224,19 +220,19 @@ void InputRouter::PressFirstUiButton(const std::vector<std::string>& names) {
 }
 
 void InputRouter::PointerDown(long long id, Vector2 p) {
-    engine::GameObject* hit = engine::UILayout::HitTest(p, screen_, IsControl);
+    // The one hit test decides; the element that takes the touch is the pointer's.
+    const engine::PointerTarget at = engine::UIPointer::At(p, screen_);
     Pointer ptr;
     ptr.last = p;
-    // The nearest element up the hierarchy that handles touches takes the pointer.
-    for (engine::Transform* t = hit ? &hit->transform() : nullptr; t && ptr.kind == PointerKind::None; t = t->parent()) {
-        engine::GameObject& go = t->gameObject();
-        if (auto* c = go.GetComponent<engine::TouchButton>()) ptr.kind = PointerKind::TouchButton, ptr.target = c;
-        else if (auto* c2 = go.GetComponent<engine::Joystick>()) ptr.kind = PointerKind::Joystick, ptr.target = c2;
-        else if (auto* c3 = go.GetComponent<engine::TouchPad>()) ptr.kind = PointerKind::TouchPad, ptr.target = c3;
-        else if (auto* c4 = go.GetComponent<engine::Slider>()) ptr.kind = PointerKind::Slider, ptr.target = c4;
-        else if (auto* c5 = go.GetComponent<engine::InputField>()) ptr.kind = PointerKind::InputField, ptr.target = c5;
-        else if (auto* c6 = go.GetComponent<engine::Button>()) ptr.kind = PointerKind::Button, ptr.target = c6;
-        if (ptr.kind != PointerKind::None) ptr.object = &go;
+    if (engine::Component* c = at.handler) {
+        ptr.object = at.object;
+        ptr.target = c;
+        if (dynamic_cast<engine::TouchButton*>(c)) ptr.kind = PointerKind::TouchButton;
+        else if (dynamic_cast<engine::Joystick*>(c)) ptr.kind = PointerKind::Joystick;
+        else if (dynamic_cast<engine::TouchPad*>(c)) ptr.kind = PointerKind::TouchPad;
+        else if (dynamic_cast<engine::Slider*>(c)) ptr.kind = PointerKind::Slider;
+        else if (dynamic_cast<engine::InputField*>(c)) ptr.kind = PointerKind::InputField;
+        else if (dynamic_cast<engine::Button*>(c)) ptr.kind = PointerKind::Button;
     }
     if (ptr.kind == PointerKind::TouchButton) static_cast<engine::TouchButton*>(ptr.target.Get())->Press();
     if (ptr.kind == PointerKind::Joystick || ptr.kind == PointerKind::Slider) Follow(ptr, p);
@@ -280,12 +276,7 @@ void InputRouter::PointerUp(long long id, Vector2 p) {
         case PointerKind::Joystick: static_cast<engine::Joystick*>(c)->Release(); break;
         case PointerKind::Button: {
             // A click: let go over the same button.
-            engine::GameObject* hit = engine::UILayout::HitTest(p, screen_, IsControl);
-            for (engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-                if (&t->gameObject() == ptr.object.Get()) {
-                    static_cast<engine::Button*>(c)->Press();
-                    break;
-                }
+            if (engine::UIPointer::At(p, screen_).object == ptr.object.Get()) static_cast<engine::Button*>(c)->Press();
             break;
         }
         case PointerKind::InputField: {

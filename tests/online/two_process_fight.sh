@@ -67,6 +67,12 @@ grep -q "^Projectile: hit OtherPlayer" "$work/creator.log" || fail "the creator'
 grep -q "^Fighter Player (Player): special attack" "$work/creator.log" || fail "the creator's special attack did not start"
 grep -q "^Special attack: hit OtherPlayer" "$work/creator.log" || fail "the creator's special attack hit nothing"
 grep -q "^Fighter Player (OtherPlayer): special attack" "$work/joiner.log" || fail "the joiner never saw the creator's special attack"
+# The knock-out hit reaches the joiner before the end of the fight, so both books end
+# with the joiner's fighter (player two) knocked out.
+for side in creator joiner; do
+    grep -q "^Match: the fight ends with player one at [0-9.]* health, player two at \(0\|-[0-9.]*\)$" "$work/$side.log" ||
+        fail "$side: its book does not hold the knock-out ($(grep '^Match: the fight ends' "$work/$side.log"))"
+done
 grep -q '"CurrentPlayerGold": 120,\?$' "$work/creator/save.json" || fail "the winner does not hold 120 gold"
 grep -q '"CurrentPlayerGold": 30,\?$' "$work/joiner/save.json" || fail "the loser does not hold 30 gold"
 grep -q '"AA_Victory"' "$work/creator/analytics.jsonl" || fail "the winner's analytics hold no victory"

@@ -277,6 +277,11 @@ TEST_F(WindowTest, AClickOnAButtonsRectanglePressesThatButtonAsAScriptedPressWou
     EXPECT_EQ(clicks["Button_Play"], 1);
     EXPECT_EQ(clicks["Button_Shop"], 0);
     EXPECT_EQ(clicks["Button_Options"], 0);
+    // A decorative picture lets the click through to what it is drawn over.
+    GameObject::Find("Popup_Panel")->GetComponent<Image>()->SetRaycastTarget(false);
+    Click(RectOf("Button_Options"));
+    RunFrames(2);
+    EXPECT_EQ(clicks["Button_Options"], 1);
     // The same object answers the scripted press by name.
     EXPECT_TRUE(UI::PressButton("Button_Play"));
     EXPECT_EQ(clicks["Button_Play"], 2);
@@ -313,6 +318,15 @@ TEST_F(WindowTest, TouchesAndKeysHoldTheTouchControls) {
     Finger(RectOf("Button_Attack_Combo"), false);
     RunFrames(1);
     EXPECT_FALSE(combo->isPressed());
+    // A hidden touch button is neither drawn nor touched.
+    const Rect comboRect = RectOf("Button_Attack_Combo");
+    combo->Hide();
+    Finger(comboRect, true);
+    RunFrames(1);
+    Finger(comboRect, false);
+    RunFrames(1);
+    EXPECT_EQ(presses, 1);
+    combo->Show();
 
     Key(SDLK_j, true);
     Key(SDLK_w, true);
