@@ -229,18 +229,12 @@ public:
             OnTime(c, now);
         }
         ENetEvent e;
-        int r = dialer_->Service(&e, 0);
-        while (r > 0) {
+        for (int turns = 0; turns < 64; ++turns) {
+            const int r = dialer_->Service(&e, 0);
+            Adopt();  // before the event: it may be the new connection's
+            if (r <= 0) break;
             Handle(e);
-            r = enet_host_check_events(host_, &e);
         }
-        for (Conn& c : conns_)
-            if (c.phase == Conn::Phase::Dialing && !c.peer) {
-                if ((c.peer = dialer_->PeerOf(c.dial))) {
-                    c.peer->data = &c;
-                    dialer_->Forget(c.dial);
-                }
-            }
         enet_host_flush(host_);
     }
 
@@ -258,7 +252,10 @@ public:
             c.peer->data = nullptr;
             enet_peer_disconnect_now(c.peer, 0);
         }
-        if (c.phase == Conn::Phase::Dialing && !c.peer) dialer_->Forget(c.dial);
+        if (c.phase == Conn::Phase::Dialing && !c.peer) {
+            dialer_->Forget(c.dial);
+            --dialing_;
+        }
         c.peer = nullptr;
         c.phase = Conn::Phase::Off;
         c.onRoomServer = false;
@@ -281,6 +278,15 @@ protected:
     AttackStats* stats_ = nullptr;
 
 private:
+    void Adopt() {
+        if (dialing_ == 0) return;
+        for (Conn& c : conns_)
+            if (c.phase == Conn::Phase::Dialing && !c.peer && (c.peer = dialer_->PeerOf(c.dial))) {
+                c.peer->data = &c;
+                dialer_->Forget(c.dial);
+                --dialing_;
+            }
+    }
     void Dial(Conn& c, std::uint16_t port, bool toRoomServer) {
         if (c.peer) {
             c.peer->data = nullptr;
@@ -290,7 +296,12 @@ private:
         enet_address_set_host_ip(&to, "127.0.0.1");
         to.port = port;
         c.peer = nullptr;
+        if (c.phase == Conn::Phase::Dialing && !c.peer) {
+            dialer_->Forget(c.dial);
+            --dialing_;
+        }
         c.dial = dialer_->Dial(to, kChannelCount, !gLegacy);
+        ++dialing_;
         c.phase = Conn::Phase::Dialing;
         c.onRoomServer = toRoomServer;
         c.nextMs = NowMs() + 5000;  // given up on after this
@@ -365,6 +376,7 @@ private:
     ENetHost* host_ = nullptr;
     std::unique_ptr<CookieDialer> dialer_;
     std::vector<Conn> conns_;
+    int dialing_ = 0;  // dials without their peer yet
     bool frozen_ = false;
 };
 

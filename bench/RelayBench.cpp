@@ -30,12 +30,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "net/CookieDialer.h"
 #include "net/Protocol.h"
 #include "net/server/ThreadedRoomService.h"
 
@@ -108,6 +110,7 @@ public:
             enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
             enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
             hosts_.push_back(host);
+            dialers_.push_back(std::make_unique<CookieDialer>(host));
         }
         if (hosts_.size() != kHostsPerClientThread) {
             std::fprintf(stderr, "relay bench: a client host failed\n");
@@ -123,6 +126,7 @@ public:
         Load(shared);
         for (auto& p : players_)
             if (p.peer) enet_peer_disconnect_now(p.peer, 0);
+        dialers_.clear();
         for (ENetHost* h : hosts_) enet_host_destroy(h);
     }
 
@@ -159,26 +163,40 @@ private:
             if (!done(players_[i])) players_[i].failed = true;
     }
 
-    ENetPeer* Dial(std::size_t i, std::uint16_t port) {
+    // Starts player i's connection after the cookie step; *slot gets its peer once the
+    // cookie has come (PumpHost).
+    bool Dial(std::size_t i, std::uint16_t port, ENetPeer** slot) {
         ENetAddress to{};
         enet_address_set_host_ip(&to, "127.0.0.1");
         to.port = port;
-        ENetPeer* peer = enet_host_connect(hosts_[i % hosts_.size()], &to, kChannelCount, 0);
-        if (peer) peer->data = reinterpret_cast<void*>(i + 1);
-        return peer;
+        const std::size_t h = i % hosts_.size();
+        *slot = nullptr;
+        dialing_.push_back(Dialing{h, dialers_[h]->Dial(to, kChannelCount), i, slot});
+        return true;
+    }
+    void Adopt(std::size_t h) {
+        std::erase_if(dialing_, [&](const Dialing& d) {
+            if (d.host != h) return false;
+            ENetPeer* peer = dialers_[h]->PeerOf(d.dial);
+            if (!peer) return false;
+            peer->data = reinterpret_cast<void*>(d.player + 1);
+            *d.slot = peer;
+            dialers_[h]->Forget(d.dial);
+            return true;
+        });
     }
 
     // Lobby, room request, redirect, room server, ticket: as the client library does.
     void Enter(const std::vector<std::size_t>& which) {
         for (std::size_t i : which)
-            if (!(players_[i].lobby = Dial(i, lobbyPort_))) players_[i].failed = true;
+            if (!Dial(i, lobbyPort_, &players_[i].lobby)) players_[i].failed = true;
         WaitAll(which, [](const Player& p) { return p.redirected; });
         for (std::size_t i : which) {
             Player& p = players_[i];
             if (p.failed) continue;
             enet_peer_disconnect(p.lobby, 0);
             p.lobby = nullptr;
-            if (!(p.peer = Dial(i, p.roomPort))) p.failed = true;
+            if (!Dial(i, p.roomPort, &p.peer)) p.failed = true;
         }
         WaitAll(which, [](const Player& p) { return p.joined; });
     }
@@ -265,12 +283,14 @@ private:
             for (ENetHost* h : hosts_) fds.push_back(pollfd{static_cast<int>(h->socket), POLLIN, 0});
             poll(fds.data(), fds.size(), static_cast<int>(timeoutMs));
         }
-        for (ENetHost* h : hosts_) PumpHost(h);
+        for (std::size_t h = 0; h < hosts_.size(); ++h) PumpHost(h);
     }
 
-    void PumpHost(ENetHost* host) {
+    void PumpHost(std::size_t h) {
+        ENetHost* host = hosts_[h];
         ENetEvent e;
-        int r = enet_host_service(host, &e, 0);
+        int r = dialers_[h]->Service(&e, 0);
+        Adopt(h);
         while (r > 0) {
             Player* p = e.peer && e.peer->data ? &players_[reinterpret_cast<std::uintptr_t>(e.peer->data) - 1] : nullptr;
             if (p && e.peer != p->lobby && e.peer != p->peer) p = nullptr;  // a connection it left
@@ -327,8 +347,17 @@ private:
         }
     }
 
+    struct Dialing {
+        std::size_t host = 0;
+        int dial = 0;
+        std::size_t player = 0;
+        ENetPeer** slot = nullptr;
+    };
+
     std::vector<Player> players_;
     std::vector<ENetHost*> hosts_;
+    std::vector<std::unique_ptr<CookieDialer>> dialers_;  // one per host: the cookie step
+    std::vector<Dialing> dialing_;
     bool measuring_ = false;
 
 public:

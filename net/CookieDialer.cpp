@@ -66,9 +66,13 @@ bool CookieDialer::Read() {
 }
 
 void CookieDialer::StartAnswered() {
+    bool started = false;
     for (auto& [id, d] : dials_)
-        if (d.answered && !d.peer && host_)
+        if (d.answered && !d.peer && host_) {
             d.peer = enet_host_connect(host_, &d.address, d.channels, d.cookie);
+            started = true;
+        }
+    if (started) enet_host_flush(host_);  // the requests leave now
 }
 
 int CookieDialer::Service(ENetEvent* event, std::uint32_t timeoutMs) {
@@ -76,16 +80,15 @@ int CookieDialer::Service(ENetEvent* event, std::uint32_t timeoutMs) {
     const auto now = Clock::now();
     for (auto& [id, d] : dials_)
         if (!d.answered && now >= d.nextRequest) Ask(d);
+    StartAnswered();
     CookieDialer* previous = servicing;
     servicing = this;
     const int r = enet_host_service(host_, event, timeoutMs);
     servicing = previous;
-    bool started = false;
-    for (const auto& [id, d] : dials_) started = started || (d.answered && !d.peer);
-    if (started) {
-        StartAnswered();
-        enet_host_flush(host_);
-    }
+    // Not while an event waits for the caller: a disconnection's slot is free as soon as
+    // its event is out, and a connection started now could take it before the caller
+    // has heard that the old one ended (it would look like the new one ending).
+    if (r <= 0) StartAnswered();
     return r;
 }
 

@@ -28,7 +28,8 @@ public:
     // (a service without this step) ENet's connection starts at once.
     int Dial(const ENetAddress& address, std::size_t channels, bool askCookie = true);
     // enet_host_service with the dialer reading the answers; before it the due requests
-    // go out again, and after it every answered dial starts its connection.
+    // go out again. Every answered dial starts its connection before it, or after it when
+    // it returns no event.
     int Service(ENetEvent* event, std::uint32_t timeoutMs);
     // The ENet peer of a dial, once its connection has started (else null).
     ENetPeer* PeerOf(int dial) const;

@@ -2,7 +2,8 @@
 // The room service's messages: one enum of types, one struct per type, one encoder and
 // one decoder for all of them.
 //
-// Transport: ENet, two channels.
+// Transport: ENet, two channels, after the cookie step of net/ConnectCookie.h (a client
+// asks each server for a cookie first and hands it over in its connection request).
 //   channel 0 (Channel::Reliable): reliable, ordered. Everything but streaming.
 //   channel 1 (Channel::Stream):   unreliable, sequenced. Stream / StreamRelay, and
 //                                  events raised with reliable = false.
@@ -67,7 +68,9 @@
 namespace net {
 
 // 2: rooms live on room servers that the lobby redirects to.
-inline constexpr std::uint8_t kProtocolVersion = 2;
+// 3: every connection begins with the cookie step (net/ConnectCookie.h); ENet's own
+//    connection request carries the cookie as its connect data.
+inline constexpr std::uint8_t kProtocolVersion = 3;
 inline constexpr std::uint16_t kDefaultPort = 5055;
 
 // ENet channels.

@@ -3,10 +3,13 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <span>
 
 #include "engine/core/Log.h"
+#include "net/ConnectCookie.h"
 
 namespace net::server {
 namespace {
@@ -68,7 +71,26 @@ void ConnectionGuard::TrimSlots(ENetHost* host, std::size_t highestInUse) {
     }
 }
 
+bool ConnectionGuard::CountedWarning::Count(std::int64_t nowMs) {
+    ++total;
+    if (sinceLogged++ == 0) {
+        lastLogMs = nowMs;
+        return true;
+    }
+    return false;
+}
+
+std::uint64_t ConnectionGuard::CountedWarning::Due(std::int64_t nowMs) {
+    constexpr std::int64_t kEveryMs = 5000;
+    if (sinceLogged == 0 || nowMs - lastLogMs < kEveryMs) return 0;
+    const std::uint64_t more = sinceLogged - 1;
+    sinceLogged = 0;
+    return more;
+}
+
 int ConnectionGuard::Service(ENetHost* host, void* event, std::uint32_t timeoutMs) {
+    nowMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                 .count();
     ConnectionGuard* previous = servicing;
     servicing = this;
     int r = enet_host_service(host, static_cast<ENetEvent*>(event), timeoutMs);
@@ -78,10 +100,26 @@ int ConnectionGuard::Service(ENetHost* host, void* event, std::uint32_t timeoutM
 
 int ConnectionGuard::Intercept(ENetHost* host, void*) { return servicing ? servicing->Inspect(host) : 0; }
 
+void ConnectionGuard::AnswerCookie(ENetHost* host) {
+    const auto nonce = DecodeCookieRequest(std::span<const std::uint8_t>(host->receivedData, host->receivedDataLength));
+    if (!nonce) return;
+    const ENetAddress& from = host->receivedAddress;
+    const auto answer = EncodeCookieAnswer(CookieAnswer{*nonce, cookies_.Issue(from.host, from.port, nowMs_)});
+    ENetBuffer buffer;
+    buffer.data = const_cast<std::uint8_t*>(answer.data());
+    buffer.dataLength = answer.size();
+    enet_socket_send(host->socket, &from, &buffer, 1);
+    ++cookiesIssued_;
+}
+
 int ConnectionGuard::Inspect(ENetHost* host) {
     ++datagrams_;
     const enet_uint8* data = host->receivedData;
     const std::size_t length = host->receivedDataLength;
+    if (IsCookieDatagram(std::span<const std::uint8_t>(data, length))) {
+        AnswerCookie(host);
+        return 1;
+    }
     if (length < 2) return 0;
     enet_uint16 rawPeer;
     std::memcpy(&rawPeer, data, 2);
@@ -98,16 +136,22 @@ int ConnectionGuard::Inspect(ENetHost* host) {
 
         if (type == ENET_PROTOCOL_COMMAND_CONNECT && peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
             const std::uint32_t from = host->receivedAddress.host;
+            // Nothing is kept for a sender that has not shown it can receive at its address.
+            if (!cookies_.Valid(from, host->receivedAddress.port, ENET_NET_TO_HOST_32(command->connect.data), nowMs_)) {
+                if (unproven_.Count(nowMs_))
+                    engine::LogWarning("server: connection request from " + HostText(from) +
+                                       " dropped: no valid cookie (further ones are counted)");
+                return 1;
+            }
             std::size_t& fromHere = halfOpenFrom_[from];
             const bool over = halfOpen_ >= limits_.maxHalfOpen ||
                               (limits_.maxHalfOpenPerAddress != 0 && fromHere >= limits_.maxHalfOpenPerAddress);
             if (over) {
                 if (fromHere == 0) halfOpenFrom_.erase(from);
                 ++refusedRequests_;
-                if (refusedLogged_ == 0)
+                if (refused_.Count(nowMs_))
                     engine::LogWarning("server: connection request from " + HostText(from) +
                                        " refused: too many unfinished requests (further ones are counted)");
-                ++refusedLogged_;
                 return 1;
             }
             ++halfOpen_;
@@ -149,7 +193,6 @@ int ConnectionGuard::Inspect(ENetHost* host) {
 }
 
 std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowMs) {
-    nowMs_ = nowMs;
     std::vector<ENetPeer*> overQueue;
     halfOpen_ = 0;
     halfOpenFrom_.clear();
@@ -178,14 +221,10 @@ std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowM
         }
     }
     TrimSlots(host, highestInUse);
-    if (refusedLogged_ > 1 && nowMs - lastRefusalLogMs_ >= 5000) {
-        engine::LogWarning("server: " + std::to_string(refusedLogged_ - 1) +
-                           " more connection requests refused (too many unfinished)");
-        refusedLogged_ = 0;
-        lastRefusalLogMs_ = nowMs;
-    } else if (refusedLogged_ == 1 && nowMs - lastRefusalLogMs_ >= 5000) {
-        refusedLogged_ = 0;
-    }
+    if (std::uint64_t more = refused_.Due(nowMs))
+        engine::LogWarning("server: " + std::to_string(more) + " more connection requests refused (too many unfinished)");
+    if (std::uint64_t more = unproven_.Due(nowMs))
+        engine::LogWarning("server: " + std::to_string(more) + " more connection requests dropped (no valid cookie)");
     return overQueue;
 }
 

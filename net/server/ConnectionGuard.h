@@ -1,9 +1,12 @@
 #pragma once
-// Keeps an ENet host's peer slots for players: limits unfinished connection requests
-// (per address and in all), gives the slot of one that does not finish back after a
-// short time, limits connections per address, finds connections whose outgoing queue
-// grew past its bound (slow readers), and logs packets over the size ENet accepts
-// (ENet drops those without a word). It reads each datagram before ENet does. It also
+// Keeps an ENet host's peer slots for players. It reads each datagram before ENet does:
+// it answers the cookie step (net/ConnectCookie.h) without keeping anything, and lets
+// through to ENet only the connection requests that carry a valid cookie, so that no
+// slot and no timer is spent on an address that has not shown it can receive. Of the
+// proven requests it limits the unfinished ones (per address and in all) and gives the
+// slot of one that does not finish back after a short time; it limits connections per
+// address, finds connections whose outgoing queue grew past its bound (slow readers),
+// and logs packets over the size ENet accepts (ENet drops those without a word). It also
 // keeps ENet's walk over its peer slots short: ENet visits every slot up to the host's
 // peer count on each pass, so the count is held a margin above the highest slot in use.
 #include <cstddef>
@@ -13,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "net/server/ConnectCookies.h"
 #include "net/server/Limits.h"
 
 typedef struct _ENetHost ENetHost;
@@ -22,7 +26,8 @@ namespace net::server {
 
 class ConnectionGuard {
 public:
-    explicit ConnectionGuard(const ConnectionLimits& limits) : limits_(limits) {}
+    ConnectionGuard(const ConnectionLimits& limits, const ConnectCookies& cookies)
+        : limits_(limits), cookies_(cookies) {}
     ConnectionGuard(const ConnectionGuard&) = delete;
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
@@ -42,12 +47,27 @@ public:
     std::size_t HalfOpen() const { return halfOpen_; }
     const ConnectionLimits& Bounds() const { return limits_; }
     std::uint64_t RefusedRequests() const { return refusedRequests_; }
+    // Connection requests dropped for want of a valid cookie, and cookies handed out.
+    std::uint64_t UnprovenRequests() const { return unproven_.total; }
+    std::uint64_t CookiesIssued() const { return cookiesIssued_; }
     // Datagrams read so far.
     std::uint64_t Datagrams() const { return datagrams_; }
 
 private:
+    // A warning logged the first time, then summed up every few seconds.
+    struct CountedWarning {
+        std::uint64_t total = 0;
+        std::uint64_t sinceLogged = 0;
+        std::int64_t lastLogMs = 0;
+        // True when this occurrence is to be logged in full.
+        bool Count(std::int64_t nowMs);
+        // The summary line's count when one is due (0: none).
+        std::uint64_t Due(std::int64_t nowMs);
+    };
+
     // 1: drop the datagram; 0: ENet reads it.
     int Inspect(ENetHost* host);
+    void AnswerCookie(ENetHost* host);
     static int Intercept(ENetHost* host, void* event);
 
     // Moves the host's peer count to the highest slot in use plus room for the
@@ -55,6 +75,7 @@ private:
     void TrimSlots(ENetHost* host, std::size_t highestInUse);
 
     ConnectionLimits limits_;
+    const ConnectCookies& cookies_;
     std::size_t allSlots_ = 0;     // as the host was created
     std::size_t activeSlots_ = 0;  // the host's peer count now
     std::vector<std::int64_t> halfOpenSince_;  // per slot, -1 = not half-open
@@ -62,8 +83,8 @@ private:
     std::unordered_map<std::uint32_t, std::size_t> halfOpenFrom_;  // by IPv4 address
     std::uint64_t refusedRequests_ = 0;
     std::uint64_t datagrams_ = 0;
-    std::uint64_t refusedLogged_ = 0;
-    std::int64_t lastRefusalLogMs_ = 0;
+    std::uint64_t cookiesIssued_ = 0;
+    CountedWarning refused_, unproven_;
     std::int64_t nowMs_ = 0;
     std::unordered_set<const ENetPeer*> oversizeLogged_;
 };

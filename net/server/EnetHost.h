@@ -43,6 +43,9 @@ public:
         PeerId firstPeerId = 1;
         PeerId peerIdStep = 1;
         ConnectionLimits limits;
+        // The cookies connection requests must carry; shared by the process's hosts (null:
+        // the host keys its own).
+        const ConnectCookies* cookies = nullptr;
     };
 
     // Binds the address and port (0 = any free port); empty with the reason on failure.
@@ -71,6 +74,7 @@ public:
     // Drops every peer at once, without waiting for its acknowledgement; returns them.
     std::vector<PeerId> DisconnectAllNow(DisconnectReason reason);
     std::size_t ConnectedPeers() const { return peers_.size(); }
+    const ConnectionGuard& Guard() const { return *guard_; }
     // Connection requests not yet completed (as of the last census).
     std::size_t HalfOpenPeers() const { return guard_->HalfOpen(); }
     // Peer slots ENet walks on each pass (those in use and a margin).
@@ -86,6 +90,7 @@ private:
     void Census(const EventHandler& handler);
 
     ENetHost* host_ = nullptr;
+    std::unique_ptr<ConnectCookies> ownCookies_;
     std::unique_ptr<ConnectionGuard> guard_;
     std::int64_t lastCensusMs_ = 0;
     std::unordered_map<PeerId, ENetPeer*> peers_;

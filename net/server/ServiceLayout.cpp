@@ -22,6 +22,7 @@ std::unique_ptr<ServiceLayout> ServiceLayout::Bind(const ServiceSettings& settin
         key = RandomSipKey();
     }
     layout->cache_ = std::make_unique<CacheBudget>(settings.server.limits.rooms.maxCacheBytes);
+    layout->cookies_ = std::make_unique<ConnectCookies>(RandomSipKey());
     SharedState shared{key, layout->directory_, &layout->addresses_, layout->cache_.get()};
 
     const auto count = static_cast<PeerId>((settings.lobby ? 1 : 0) + settings.roomServers);
@@ -29,6 +30,7 @@ std::unique_ptr<ServiceLayout> ServiceLayout::Bind(const ServiceSettings& settin
         EnetHost::ListenOptions options;
         options.maxPeers = settings.maxPeers;
         options.limits = settings.server.limits.connections;
+        options.cookies = layout->cookies_.get();
         // Peer ids are unique over the process, so that its log names each connection once.
         options.firstPeerId = static_cast<PeerId>(layout->servers_.size() + 1);
         options.peerIdStep = count;

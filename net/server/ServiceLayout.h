@@ -1,9 +1,9 @@
 #pragma once
 // The servers of one sauria-server process, bound and wired together: the lobby (when
 // this process has one) and its room servers, each on an ENet host of its own, sharing
-// the directory, the tickets' key, the connections per address and the budget of all
-// rooms' caches. RoomService runs them on the caller's thread, ThreadedRoomService
-// each on a thread of its own.
+// the directory, the tickets' key, the connections per address, the budget of all
+// rooms' caches and the key of the cookies its hosts ask for. RoomService runs them on
+// the caller's thread, ThreadedRoomService each on a thread of its own.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "net/server/AddressBook.h"
 #include "net/server/CacheBudget.h"
+#include "net/server/ConnectCookies.h"
 #include "net/server/Directory.h"
 #include "net/server/EnetHost.h"
 #include "net/server/LobbyServer.h"
@@ -77,6 +78,7 @@ private:
     Directory* directory_ = nullptr;
     AddressBook addresses_;
     std::unique_ptr<CacheBudget> cache_;
+    std::unique_ptr<ConnectCookies> cookies_;  // of every host of the process
     // Hosts are destroyed before the logic that names their peers (see ~ServiceLayout).
     std::vector<Server> servers_;
 };

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "net/ConnectCookie.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTransformView.h"
 #include "tests/net/ClientTestSupport.h"
@@ -31,6 +32,7 @@ public:
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = 0;
         host_ = enet_host_create(&address, 2, net::kChannelCount, 0, 0);
+        if (host_) host_->intercept = &AnswerCookies;
     }
     ~FakeServer() {
         if (host_) enet_host_destroy(host_);
@@ -68,6 +70,18 @@ public:
     std::vector<net::Message> inbox;
 
 private:
+    // The cookie step, as a server answers it (any cookie will do here).
+    static int AnswerCookies(ENetHost* host, ENetEvent*) {
+        const std::span<const std::uint8_t> datagram(host->receivedData, host->receivedDataLength);
+        if (!net::IsCookieDatagram(datagram)) return 0;
+        if (auto nonce = net::DecodeCookieRequest(datagram)) {
+            auto answer = net::EncodeCookieAnswer({*nonce, 7});
+            ENetBuffer buffer{answer.data(), answer.size()};
+            enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+        }
+        return 1;
+    }
+
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
 };

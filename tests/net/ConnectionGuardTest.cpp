@@ -1,5 +1,6 @@
-// The server's ENet host against clients that never finish connecting, come many from
-// one address, read too slowly or send packets over the cap.
+// The server's ENet host against clients that send connection requests without a valid
+// cookie, never finish connecting, come many from one address, read too slowly or send
+// packets over the cap.
 #include <gtest/gtest.h>
 
 #include <enet/enet.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "net/ConnectCookie.h"
+#include "net/CookieDialer.h"
 #include "net/Protocol.h"
 #include "net/server/EnetHost.h"
 
@@ -28,24 +31,35 @@ public:
         enet_address_set_host_ip(&local, from);
         local.port = 0;
         host_ = enet_host_create(&local, 1, kChannelCount, 0, 0);
+        if (host_) dialer_ = std::make_unique<CookieDialer>(host_);
     }
     ~Socket() {
+        dialer_.reset();
         if (host_) enet_host_destroy(host_);
     }
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
     bool Ok() const { return host_ != nullptr; }
 
-    void Connect(std::uint16_t port) {
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = port;
-        peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
-        enet_host_flush(host_);  // the request leaves; a silent socket never answers more
+    // Asks for a cookie; the request with it follows in Pump.
+    void Connect(std::uint16_t port) { dial_ = dialer_->Dial(Address(port), kChannelCount); }
+    // A request with the given connect data instead of the cookie, as a forged source
+    // (which never sees the answer) would send it.
+    void ConnectWithout(std::uint16_t port, std::uint32_t data = 0) {
+        ENetAddress to = Address(port);
+        peer_ = enet_host_connect(host_, &to, kChannelCount, data);
+        enet_host_flush(host_);
     }
     void Pump() {
+        if (silent_) return;
         ENetEvent e;
-        while (enet_host_service(host_, &e, 0) > 0) {
+        for (;;) {
+            const int r = dialer_->Service(&e, 0);
+            if (!peer_ && dial_ && (peer_ = dialer_->PeerOf(dial_))) {
+                dialer_->Forget(dial_);
+                silent_ = stopAfterRequest;  // its request is out: it says nothing more
+            }
+            if (r <= 0 || silent_) break;
             if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
             if (e.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
             if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
@@ -63,12 +77,23 @@ public:
     }
     // Datagrams ENet had to send again to this peer (a request left unanswered counts).
     std::uint32_t Resent() const { return peer_ ? peer_->packetsLost : 0; }
+    bool Requested() const { return peer_ != nullptr; }
     bool connected = false;
     bool disconnected = false;
+    bool stopAfterRequest = false;  // reads its cookie, asks once, then never answers
 
 private:
+    static ENetAddress Address(std::uint16_t port) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        return address;
+    }
     ENetHost* host_ = nullptr;
+    std::unique_ptr<CookieDialer> dialer_;
+    int dial_ = 0;
     ENetPeer* peer_ = nullptr;
+    bool silent_ = false;
 };
 
 class ConnectionGuardTest : public ::testing::Test {
@@ -85,6 +110,14 @@ protected:
         sockets.push_back(std::make_unique<Socket>(from));
         EXPECT_TRUE(sockets.back()->Ok());
         return *sockets.back();
+    }
+    // One that reads its cookie, sends its request and then never answers again.
+    Socket& Silent(const char* from) {
+        Socket& s = NewSocket(from);
+        s.stopAfterRequest = true;
+        answering.push_back(&s);
+        s.Connect(host->Port());
+        return s;
     }
     // Pumps the server and the sockets that answer until done() or the time is up.
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
@@ -117,13 +150,14 @@ TEST_F(ConnectionGuardTest, UnfinishedRequestsAreBoundedAndGiveTheirSlotsBack) {
     Listen(limits, 16);
     // Silent requesters from five addresses: two each would be ten, six are let in.
     for (const char* from : {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15"})
-        for (int i = 0; i < 4; ++i) NewSocket(from).Connect(host->Port());
+        for (int i = 0; i < 4; ++i) Silent(from);
     ASSERT_TRUE(WaitFor([&] { return host->HalfOpenPeers() == 6; }));
     WaitFor([] { return false; }, 100);
     EXPECT_EQ(host->HalfOpenPeers(), 6u);
     EXPECT_TRUE(log.Contains("too many unfinished requests"));
 
     // Their slots come back after the time-out, and a player gets in.
+    answering.clear();
     ASSERT_TRUE(WaitFor([&] { return host->HalfOpenPeers() == 0; }, 2000));
     Socket& player = NewSocket("127.0.0.1");
     answering.push_back(&player);
@@ -211,6 +245,34 @@ TEST_F(ConnectionGuardTest, PacketsOverTheCapAreLoggedOnce) {
     WaitFor([] { return false; }, 200);
     EXPECT_EQ(log.Count("over the cap"), 1);
     EXPECT_TRUE(received.empty());
+}
+
+// Forged sources never see the cookie, so their requests cost no slot and no timer: the
+// pool of unfinished requests stays empty and a player still gets in at once.
+TEST_F(ConnectionGuardTest, RequestsWithoutAValidCookieTakeNoSlot) {
+    ConnectionLimits limits;
+    limits.maxHalfOpen = 4;
+    Listen(limits, 16);
+    int forged = 0;
+    for (int a = 1; a <= 40; ++a) {
+        const std::string from = "127.0.1." + std::to_string(a);
+        for (std::uint32_t data : {0u, 0xDEADBEEFu}) {
+            NewSocket(from.c_str()).ConnectWithout(host->Port(), data);
+            ++forged;
+        }
+    }
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(host->HalfOpenPeers(), 0u);
+    EXPECT_TRUE(connects.empty());
+    EXPECT_GE(host->Guard().UnprovenRequests(), static_cast<std::uint64_t>(forged));
+    EXPECT_TRUE(log.Contains("no valid cookie"));
+    EXPECT_LE(log.Count("no valid cookie"), 2) << "summed up, not a line each";
+
+    Socket& player = NewSocket("127.0.0.1");
+    answering.push_back(&player);
+    player.Connect(host->Port());
+    EXPECT_TRUE(WaitFor([&] { return player.connected && connects.size() == 1; }, 1000));
+    EXPECT_EQ(player.Resent(), 0u) << "its request was answered the first time";
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
     for (int i = 0; i < 48; ++i) crowd.push_back(&add("127.0.0.4"));
     for (int i = 0; i < 40; ++i) {
         Peer& s = add("127.0.0.5");
-        s.reading = false;  // asks once, never finishes the handshake
+        s.stopAfterRequest = true;  // asks once with its cookie, never finishes the handshake
         silent.push_back(&s);
     }
     Peer& idle = add("127.0.0.6");

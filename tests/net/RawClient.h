@@ -1,6 +1,7 @@
 #pragma once
 // A bare ENet client for tests that speak to the real service over loopback. It does
-// what the client library does about the layout and nothing more: it follows the
+// what the client library does about the connection and the layout and nothing more:
+// each connection begins with the cookie step (net/CookieDialer.h); it follows the
 // lobby's Redirect (Hello again on the room server, then the ticket) and goes back to
 // the lobby after RoomLeft or a refused entry; what it sends after asking for a room
 // waits for the answer, and what it sends while moving goes out on arrival. Its inbox
@@ -10,10 +11,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "net/CookieDialer.h"
 #include "net/Protocol.h"
 
 namespace nettest {
@@ -28,8 +31,10 @@ public:
         if (from) enet_address_set_host_ip(&local, from);
         // Room for the connections it moved away from while they say goodbye.
         host_ = enet_host_create(from ? &local : nullptr, 8, kChannelCount, 0, 0);
+        if (host_) dialer_ = std::make_unique<CookieDialer>(host_);
     }
     ~RawClient() {
+        dialer_.reset();
         if (host_) enet_host_destroy(host_);
     }
     RawClient(const RawClient&) = delete;
@@ -38,8 +43,7 @@ public:
     void Connect(std::uint16_t port, const std::string& host = "127.0.0.1") {
         lobbyHost_ = host;
         lobbyPort_ = port;
-        peer_ = Open(host, port);
-        if (host_) enet_host_flush(host_);
+        Open(host, port);
     }
     void Send(const Message& m) {
         if (const auto* hello = std::get_if<Hello>(&m); hello && !hello_) hello_ = *hello;
@@ -65,7 +69,14 @@ public:
     void Pump() {
         if (!host_ || !reading) return;
         ENetEvent e;
-        while (enet_host_service(host_, &e, 0) > 0) {
+        for (;;) {
+            const int r = dialer_->Service(&e, 0);
+            Adopt();
+            if (stopAfterRequest && peer_) {  // its request is out: silent from now on
+                reading = false;
+                return;
+            }
+            if (r <= 0) break;
             if (e.peer != peer_) {  // the connection it moved away from
                 if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
                 continue;
@@ -108,6 +119,8 @@ public:
     std::vector<Got> inbox;
     std::function<void(const Message&)> onMessage;
     bool reading = true;  // false: never services its socket again (silent or slow)
+    // Reads the cookie, sends its connection request, then never services its socket again.
+    bool stopAfterRequest = false;
     bool follow = true;   // false: Redirects stay in the inbox; it never moves
     bool connected = false;
     bool disconnected = false;
@@ -120,12 +133,22 @@ private:
     }
     bool Waiting() const { return moving_ || awaiting_ || entering_ || leaving_; }
 
-    ENetPeer* Open(const std::string& host, std::uint16_t port) {
-        if (!host_) return nullptr;
+    // Starts a connection; it becomes peer_ once its cookie has come.
+    void Open(const std::string& host, std::uint16_t port) {
+        peer_ = nullptr;
+        if (!host_) return;
         ENetAddress server{};
         enet_address_set_host(&server, host.c_str());
         server.port = port;
-        return enet_host_connect(host_, &server, kChannelCount, 0);
+        if (dial_) dialer_->Forget(dial_);
+        dial_ = dialer_->Dial(server, kChannelCount);
+    }
+    void Adopt() {
+        if (peer_ || !dial_) return;
+        if ((peer_ = dialer_->PeerOf(dial_))) {
+            dialer_->Forget(dial_);
+            dial_ = 0;
+        }
     }
     void SendBytes(const std::vector<std::uint8_t>& bytes, Channel channel) {
         if (!peer_ || disconnected || bytes.empty()) return;
@@ -135,7 +158,7 @@ private:
     }
     void MoveTo(const std::string& host, std::uint16_t port, bool toRoomServer) {
         if (peer_) enet_peer_disconnect_later(peer_, 0);
-        peer_ = Open(host, port);
+        Open(host, port);
         moving_ = true;
         onRoomServer_ = toRoomServer;
     }
@@ -210,6 +233,8 @@ private:
     }
 
     ENetHost* host_ = nullptr;
+    std::unique_ptr<CookieDialer> dialer_;
+    int dial_ = 0;
     ENetPeer* peer_ = nullptr;
     std::string lobbyHost_;
     std::uint16_t lobbyPort_ = 0;
