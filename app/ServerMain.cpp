@@ -57,17 +57,27 @@ int main(int argc, char** argv) {
 
     auto* c = app.add_option_group("Connections");
     Bound<std::size_t>(*c, "--max-connections-per-address", limits.connections.maxPerAddress,
-                       "connections (established and half-open) from one IP address", 0, 4095);
+                       "connections (established and half-open) from one IP address", 0, 65535);
+    Bound<std::size_t>(*c, "--max-connections-per-prefix", limits.connections.maxPerPrefix,
+                       "connections (established and half-open) from one /24 (IPv4) or /56 (IPv6)", 0, 65535);
     Bound<std::size_t>(*c, "--max-half-open", limits.connections.maxHalfOpen,
-                       "unfinished connection requests, all addresses", 1, 4095);
+                       "unfinished connection requests (with a valid cookie) per server, all addresses", 1, 4095);
     Bound<std::size_t>(*c, "--max-half-open-per-address", limits.connections.maxHalfOpenPerAddress,
                        "unfinished connection requests from one IP address", 0, 4095);
+    Bound<std::size_t>(*c, "--max-half-open-per-prefix", limits.connections.maxHalfOpenPerPrefix,
+                       "unfinished connection requests from one prefix", 0, 4095);
+    Bound<std::size_t>(*c, "--newcomer-share", limits.connections.newcomerSharePercent,
+                       "percent of each server's slots (and half-open pool) kept for newcomers", 0, 100);
+    Bound<std::size_t>(*c, "--newcomer-connections", limits.connections.newcomerConnections,
+                       "a newcomer: a connection from a prefix that holds fewer than this", 1, 4095);
     Bound<std::int64_t>(*c, "--half-open-timeout-ms", limits.connections.halfOpenTimeoutMs,
                         "an unfinished connection request gives its slot back after this", 100, 60000);
     Bound<std::int64_t>(*c, "--hello-timeout-ms", server.helloTimeoutMs,
                         "a connection that sends no Hello is dropped after this", 0, 600000);
     Bound<std::int64_t>(*c, "--idle-timeout-ms", limits.traffic.idleTimeoutMs,
-                        "a connection in no room that sends nothing is dropped after this", 0, 3600000);
+                        "a connection in no room that sends nothing but pings is dropped after this", 0, 3600000);
+    Bound<std::int64_t>(*c, "--room-idle-timeout-ms", limits.traffic.roomIdleTimeoutMs,
+                        "a connection in a room that sends nothing but pings is dropped after this", 0, 3600000);
     Bound<std::size_t>(*c, "--max-outgoing-bytes", limits.connections.maxOutgoingBytes,
                        "bytes waiting to go to one connection before it is cut", 0, std::size_t{1} << 30);
 

@@ -1,22 +1,39 @@
 #include "net/server/AddressBook.h"
 
-namespace net::server {
+#include "net/server/AddressPrefix.h"
 
-std::size_t AddressBook::Add(const std::string& host) {
+namespace net::server {
+namespace {
+
+void Decrement(std::unordered_map<std::string, std::size_t>& counts, const std::string& key) {
+    auto it = counts.find(key);
+    if (it != counts.end() && --it->second == 0) counts.erase(it);
+}
+
+std::size_t Get(const std::unordered_map<std::string, std::size_t>& counts, const std::string& key) {
+    auto it = counts.find(key);
+    return it == counts.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+AddressCounts AddressBook::Add(const std::string& host) {
+    const std::string prefix = PrefixOf(host);
     std::lock_guard lock(mutex_);
-    return ++connections_[host];
+    return AddressCounts{++connections_[host], ++byPrefix_[prefix]};
 }
 
 void AddressBook::Remove(const std::string& host) {
+    const std::string prefix = PrefixOf(host);
     std::lock_guard lock(mutex_);
-    auto it = connections_.find(host);
-    if (it != connections_.end() && --it->second == 0) connections_.erase(it);
+    Decrement(connections_, host);
+    Decrement(byPrefix_, prefix);
 }
 
-std::size_t AddressBook::Count(const std::string& host) const {
+AddressCounts AddressBook::Count(const std::string& host) const {
+    const std::string prefix = PrefixOf(host);
     std::lock_guard lock(mutex_);
-    auto it = connections_.find(host);
-    return it == connections_.end() ? 0 : it->second;
+    return AddressCounts{Get(connections_, host), Get(byPrefix_, prefix)};
 }
 
 }  // namespace net::server

@@ -1,5 +1,6 @@
 #include "net/server/ConnectionGuard.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
 
 #include <algorithm>
@@ -30,6 +31,15 @@ std::size_t QueuedBytes(ENetPeer& peer) {
         bytes += sizeof(ENetOutgoingCommand);
     }
     return bytes;
+}
+
+// The /24 of an IPv4 address in ENet's network order.
+std::uint32_t PrefixKey(std::uint32_t host) { return host & htonl(0xFFFFFF00u); }
+
+template <class Map>
+std::size_t Get(const Map& counts, std::uint32_t key) {
+    auto it = counts.find(key);
+    return it == counts.end() ? 0 : it->second;
 }
 
 std::string HostText(std::uint32_t host) {
@@ -143,19 +153,7 @@ int ConnectionGuard::Inspect(ENetHost* host) {
                                        " dropped: no valid cookie (further ones are counted)");
                 return 1;
             }
-            std::size_t& fromHere = halfOpenFrom_[from];
-            const bool over = halfOpen_ >= limits_.maxHalfOpen ||
-                              (limits_.maxHalfOpenPerAddress != 0 && fromHere >= limits_.maxHalfOpenPerAddress);
-            if (over) {
-                if (fromHere == 0) halfOpenFrom_.erase(from);
-                ++refusedRequests_;
-                if (refused_.Count(nowMs_))
-                    engine::LogWarning("server: connection request from " + HostText(from) +
-                                       " refused: too many unfinished requests (further ones are counted)");
-                return 1;
-            }
-            ++halfOpen_;
-            ++fromHere;  // until the next census counts it properly
+            if (!Admit(from)) return 1;
             // A slot for it within ENet's walk (the census trims again).
             if (activeSlots_ < allSlots_) host->peerCount = ++activeSlots_;
         }
@@ -192,10 +190,47 @@ int ConnectionGuard::Inspect(ENetHost* host) {
     return 0;
 }
 
+bool ConnectionGuard::Admit(std::uint32_t from) {
+    const std::uint32_t prefix = PrefixKey(from);
+    const std::size_t halfFromAddress = Get(halfOpenFrom_, from), halfFromPrefix = Get(halfOpenFromPrefix_, prefix);
+    const AddressCounts established = addresses_ ? addresses_->Count(HostText(from))
+                                                 : AddressCounts{Get(connectedFrom_, from), Get(connectedFromPrefix_, prefix)};
+    const std::size_t fromAddress = established.address + halfFromAddress;
+    const std::size_t fromPrefix = established.prefix + halfFromPrefix;
+    auto over = [](std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; };
+    auto refuse = [&](CountedWarning& w, const char* why) {
+        ++refusedRequests_;
+        if (w.Count(nowMs_))
+            engine::LogWarning("server: connection request from " + HostText(from) + " refused: " + why +
+                               " (further ones are counted)");
+        return false;
+    };
+    if (over(fromAddress, limits_.maxPerAddress)) return refuse(crowded_, "too many connections from its address");
+    if (over(fromPrefix, limits_.maxPerPrefix)) return refuse(crowded_, "too many connections from its prefix");
+    // A newcomer's prefix holds next to nothing here: the last share of each pool is its.
+    const bool newcomer = fromPrefix < limits_.newcomerConnections;
+    const std::size_t share = std::min<std::size_t>(limits_.newcomerSharePercent, 100);
+    const std::size_t halfOpenFor = newcomer ? limits_.maxHalfOpen : limits_.maxHalfOpen - limits_.maxHalfOpen * share / 100;
+    const std::size_t slotsFor = newcomer ? allSlots_ : allSlots_ - allSlots_ * share / 100;
+    if (halfOpen_ >= halfOpenFor || over(halfFromAddress, limits_.maxHalfOpenPerAddress) ||
+        over(halfFromPrefix, limits_.maxHalfOpenPerPrefix))
+        return refuse(refused_, "too many unfinished requests");
+    if (inUse_ >= slotsFor) return refuse(reserved_, "the slots left are kept for newcomers");
+    ++halfOpen_;
+    ++inUse_;
+    ++halfOpenFrom_[from];  // until the next census counts it properly
+    ++halfOpenFromPrefix_[prefix];
+    return true;
+}
+
 std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowMs) {
     std::vector<ENetPeer*> overQueue;
     halfOpen_ = 0;
+    inUse_ = 0;
     halfOpenFrom_.clear();
+    halfOpenFromPrefix_.clear();
+    connectedFrom_.clear();
+    connectedFromPrefix_.clear();
     std::size_t highestInUse = 0;
     for (std::size_t i = 0; i < activeSlots_; ++i) {
         ENetPeer& peer = host->peers[i];
@@ -209,20 +244,34 @@ std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowM
                 continue;
             }
             ++halfOpen_;
+            ++inUse_;
             ++halfOpenFrom_[peer.address.host];
+            ++halfOpenFromPrefix_[PrefixKey(peer.address.host)];
             continue;
         }
         halfOpenSince_[i] = -1;
         if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
             oversizeLogged_.erase(&peer);
-        } else if (peer.state == ENET_PEER_STATE_CONNECTED && limits_.maxOutgoingBytes != 0 &&
-                   QueuedBytes(peer) > limits_.maxOutgoingBytes) {
-            overQueue.push_back(&peer);
+            continue;
         }
+        if (peer.state != ENET_PEER_STATE_ZOMBIE) ++inUse_;
+        if (!addresses_) {  // without the process's counts, this host's own
+            ++connectedFrom_[peer.address.host];
+            ++connectedFromPrefix_[PrefixKey(peer.address.host)];
+        }
+        if (peer.state == ENET_PEER_STATE_CONNECTED && limits_.maxOutgoingBytes != 0 &&
+            QueuedBytes(peer) > limits_.maxOutgoingBytes)
+            overQueue.push_back(&peer);
     }
     TrimSlots(host, highestInUse);
     if (std::uint64_t more = refused_.Due(nowMs))
         engine::LogWarning("server: " + std::to_string(more) + " more connection requests refused (too many unfinished)");
+    if (std::uint64_t more = crowded_.Due(nowMs))
+        engine::LogWarning("server: " + std::to_string(more) +
+                           " more connection requests refused (too many connections from their address or prefix)");
+    if (std::uint64_t more = reserved_.Due(nowMs))
+        engine::LogWarning("server: " + std::to_string(more) +
+                           " more connection requests refused (the slots left are kept for newcomers)");
     if (std::uint64_t more = unproven_.Due(nowMs))
         engine::LogWarning("server: " + std::to_string(more) + " more connection requests dropped (no valid cookie)");
     return overQueue;

@@ -5,7 +5,7 @@
 // slot and no timer is spent on an address that has not shown it can receive. Of the
 // proven requests it limits the unfinished ones (per address and in all) and gives the
 // slot of one that does not finish back after a short time; it limits connections per
-// address, finds connections whose outgoing queue grew past its bound (slow readers),
+// address and per prefix, keeps a share of the slots for newcomers, finds connections whose outgoing queue grew past its bound (slow readers),
 // and logs packets over the size ENet accepts (ENet drops those without a word). It also
 // keeps ENet's walk over its peer slots short: ENet visits every slot up to the host's
 // peer count on each pass, so the count is held a margin above the highest slot in use.
@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "net/server/AddressBook.h"
 #include "net/server/ConnectCookies.h"
 #include "net/server/Limits.h"
 
@@ -26,8 +27,10 @@ namespace net::server {
 
 class ConnectionGuard {
 public:
-    ConnectionGuard(const ConnectionLimits& limits, const ConnectCookies& cookies)
-        : limits_(limits), cookies_(cookies) {}
+    // addresses (may be null): the process's established connections per address and
+    // prefix, which the bounds count together with this host's unfinished requests.
+    ConnectionGuard(const ConnectionLimits& limits, const ConnectCookies& cookies, const AddressBook* addresses = nullptr)
+        : limits_(limits), cookies_(cookies), addresses_(addresses) {}
     ConnectionGuard(const ConnectionGuard&) = delete;
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
@@ -68,6 +71,8 @@ private:
     // 1: drop the datagram; 0: ENet reads it.
     int Inspect(ENetHost* host);
     void AnswerCookie(ENetHost* host);
+    // Whether a request with a valid cookie may take a slot (counted when it may).
+    bool Admit(std::uint32_t from);
     static int Intercept(ENetHost* host, void* event);
 
     // Moves the host's peer count to the highest slot in use plus room for the
@@ -76,15 +81,20 @@ private:
 
     ConnectionLimits limits_;
     const ConnectCookies& cookies_;
+    const AddressBook* addresses_;
     std::size_t allSlots_ = 0;     // as the host was created
     std::size_t activeSlots_ = 0;  // the host's peer count now
     std::vector<std::int64_t> halfOpenSince_;  // per slot, -1 = not half-open
     std::size_t halfOpen_ = 0;
-    std::unordered_map<std::uint32_t, std::size_t> halfOpenFrom_;  // by IPv4 address
+    std::size_t inUse_ = 0;  // slots taken, half-open ones included (as of the census, and since)
+    std::unordered_map<std::uint32_t, std::size_t> halfOpenFrom_;        // by IPv4 address
+    std::unordered_map<std::uint32_t, std::size_t> halfOpenFromPrefix_;  // by its /24
+    // Established connections, counted here when the process's counts are not given.
+    std::unordered_map<std::uint32_t, std::size_t> connectedFrom_, connectedFromPrefix_;
     std::uint64_t refusedRequests_ = 0;
     std::uint64_t datagrams_ = 0;
     std::uint64_t cookiesIssued_ = 0;
-    CountedWarning refused_, unproven_;
+    CountedWarning refused_, crowded_, reserved_, unproven_;
     std::int64_t nowMs_ = 0;
     std::unordered_set<const ENetPeer*> oversizeLogged_;
 };

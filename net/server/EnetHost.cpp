@@ -96,7 +96,8 @@ std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::
 EnetHost::EnetHost(const Bound&, ENetHost* host, const ListenOptions& options)
     : host_(host),
       ownCookies_(options.cookies ? nullptr : std::make_unique<ConnectCookies>(RandomSipKey())),
-      guard_(std::make_unique<ConnectionGuard>(options.limits, options.cookies ? *options.cookies : *ownCookies_)),
+      guard_(std::make_unique<ConnectionGuard>(options.limits, options.cookies ? *options.cookies : *ownCookies_,
+                                               options.addresses)),
       nextPeerId_(options.firstPeerId == 0 ? 1 : options.firstPeerId),
       peerIdStep_(options.peerIdStep == 0 ? 1 : options.peerIdStep) {
     guard_->Attach(host_);

@@ -46,6 +46,8 @@ public:
         // The cookies connection requests must carry; shared by the process's hosts (null:
         // the host keys its own).
         const ConnectCookies* cookies = nullptr;
+        // The process's connections per address and prefix (null: this host's alone).
+        const AddressBook* addresses = nullptr;
     };
 
     // Binds the address and port (0 = any free port); empty with the reason on failure.

@@ -9,14 +9,24 @@
 namespace net::server {
 
 struct ConnectionLimits {
-    // Established and half-open connections from one IP address (ENet counts them).
+    // Established and half-open connections from one IP address, and from one prefix
+    // (/24 IPv4, /56 IPv6), over all of the process's servers.
     std::size_t maxPerAddress = 32;
-    // Connection requests not yet completed, from all addresses together: the rest of
-    // the peer slots stay for players who finish their handshake.
-    std::size_t maxHalfOpen = 256;
+    std::size_t maxPerPrefix = 64;
+    // Connection requests not yet completed (their cookie checked), from all addresses
+    // together and per address and prefix: the rest of the peer slots stay for players
+    // who finish their handshake.
+    std::size_t maxHalfOpen = 2048;
     std::size_t maxHalfOpenPerAddress = 4;
+    std::size_t maxHalfOpenPerPrefix = 4;
     // A half-open connection that has not completed by then gives its slot back.
     std::int64_t halfOpenTimeoutMs = 3000;
+    // This share (percent) of each server's slots, and of its half-open pool, only takes
+    // newcomers: connections from a prefix that holds fewer than newcomerConnections.
+    // Prefixes that hold many can fill the rest, and a player from anywhere else still
+    // gets in.
+    std::size_t newcomerSharePercent = 25;
+    std::size_t newcomerConnections = 4;
     // What may wait in one connection's outgoing queue (a slow reader) before it is cut.
     std::size_t maxOutgoingBytes = 1024 * 1024;
 };
@@ -45,8 +55,11 @@ struct TrafficLimits {
     std::uint32_t bytesPerSecond = 128 * 1024;
     // A connection that keeps over the rate this long is cut.
     std::int64_t floodCutMs = 2000;
-    // A connection in no room that sends nothing (the client pings every 2 s).
+    // A connection that sends nothing but pings (the client pings every 2 s) is cut
+    // after this outside a room, and after roomIdleTimeoutMs in one (a fight sends 10 to
+    // 13 messages a second).
     std::int64_t idleTimeoutMs = 60000;
+    std::int64_t roomIdleTimeoutMs = 30000;
 };
 
 struct LogLimits {

@@ -69,8 +69,7 @@ void LobbyServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> b
 }
 
 void LobbyServer::Tick(std::int64_t nowMs) {
-    // Nobody is in a room here: every connection that says nothing is idle.
-    sessions_.Tick(nowMs, [](const ClientSession&) { return true; });
+    sessions_.Tick(nowMs);
     Report();
     if (settings_.statsIntervalMs > 0 && nowMs - lastStatsMs_ >= settings_.statsIntervalMs) {
         lastStatsMs_ = nowMs;

@@ -77,7 +77,7 @@ void RoomServer::Tick(std::int64_t nowMs) {
     // A room server's connections are for rooms: one that has none for as long as a
     // Hello may take goes (the lobby sent it, or it left its room).
     const std::int64_t roomless = settings_.helloTimeoutMs;
-    sessions_.Tick(nowMs, [](const ClientSession& s) { return !s.InRoom(); });
+    sessions_.Tick(nowMs);
     if (roomless > 0) {
         sessions_.ForEach([&](ClientSession& s) {
             if (!s.welcomed || s.closing || s.InRoom() || nowMs - s.roomlessSinceMs < roomless) return;

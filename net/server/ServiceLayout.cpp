@@ -31,6 +31,7 @@ std::unique_ptr<ServiceLayout> ServiceLayout::Bind(const ServiceSettings& settin
         options.maxPeers = settings.maxPeers;
         options.limits = settings.server.limits.connections;
         options.cookies = layout->cookies_.get();
+        options.addresses = &layout->addresses_;
         // Peer ids are unique over the process, so that its log names each connection once.
         options.firstPeerId = static_cast<PeerId>(layout->servers_.size() + 1);
         options.peerIdStep = count;

@@ -40,15 +40,17 @@ void SessionTable::Open(PeerId peer, std::string_view address, std::int64_t nowM
     s.address = std::string(address);
     s.host = HostOf(address);
     s.connectedAtMs = nowMs;
-    s.lastHeardMs = nowMs;
-    const std::size_t fromHere = addresses_.Add(s.host);
+    s.lastActiveMs = nowMs;
+    const AddressCounts fromHere = addresses_.Add(s.host);
     ClientSession& added = sessions_[peer] = std::move(s);
     engine::Log("server: connection " + std::to_string(peer) + " opened" +
                 (address.empty() ? std::string() : " from " + std::string(address)));
-    // Each ENet host limits its own peers; this holds for all of the process's ports.
-    if (Over(fromHere - 1, settings_.limits.connections.maxPerAddress)) {
+    // The hosts refuse requests past these bounds; two hosts may each let one through
+    // at the same moment, and this holds for all of the process's ports.
+    const ConnectionLimits& limits = settings_.limits.connections;
+    if (Over(fromHere.address - 1, limits.maxPerAddress) || Over(fromHere.prefix - 1, limits.maxPerPrefix)) {
         Note(added, engine::LogLevel::Warning,
-             "server: " + PeerText(added) + ": too many connections from " + added.host + ", dropped");
+             "server: " + PeerText(added) + ": too many connections from " + added.host + " or its prefix, dropped");
         Drop(added, DisconnectReason::None);
     }
 }
@@ -68,7 +70,6 @@ void SessionTable::Close(PeerId peer, std::int64_t nowMs) {
 std::optional<Message> SessionTable::Read(ClientSession& s, std::span<const std::uint8_t> bytes, std::int64_t nowMs) {
     now_ = nowMs;
     if (s.closing) return std::nullopt;
-    s.lastHeardMs = nowMs;
     if (!WithinRate(s, bytes.size())) return std::nullopt;
     if (bytes.size() > kMaxClientMessageSize) {
         BadMessage(s, "message too large (" + std::to_string(bytes.size()) + " bytes)");
@@ -85,6 +86,7 @@ std::optional<Message> SessionTable::Read(ClientSession& s, std::span<const std:
         BadMessage(s, "server message " + std::string(MsgTypeName(type)) + " from a client");
         return std::nullopt;
     }
+    if (type != MsgType::Ping) s.lastActiveMs = nowMs;  // pings keep a link, not a slot
     if (!s.welcomed && type != MsgType::Hello && type != MsgType::Ping) {
         Fail(s, type, ErrorCode::NotWelcome);
         return std::nullopt;
@@ -118,7 +120,7 @@ bool SessionTable::Greet(ClientSession& s, const Hello& m) {
     return true;
 }
 
-void SessionTable::Tick(std::int64_t nowMs, const std::function<bool(const ClientSession&)>& idle) {
+void SessionTable::Tick(std::int64_t nowMs) {
     now_ = nowMs;
     for (auto& [peer, s] : sessions_) FlushLogSummary(s, false);
     if (settings_.helloTimeoutMs > 0) {
@@ -128,13 +130,15 @@ void SessionTable::Tick(std::int64_t nowMs, const std::function<bool(const Clien
             Drop(s, DisconnectReason::ProtocolError);
         }
     }
-    // Slots are for players: a connection that waits in no room and says nothing goes.
-    if (const std::int64_t limit = settings_.limits.traffic.idleTimeoutMs; limit > 0) {
-        for (auto& [peer, s] : sessions_) {
-            if (!s.welcomed || s.closing || !idle(s) || nowMs - s.lastHeardMs < limit) continue;
-            Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " idle outside a room, dropped");
-            Drop(s, DisconnectReason::None);
-        }
+    // Slots are for players: a connection that says nothing but pings goes, sooner in a
+    // room (where a fight is busy) than outside.
+    const TrafficLimits& t = settings_.limits.traffic;
+    for (auto& [peer, s] : sessions_) {
+        const std::int64_t limit = s.InRoom() ? t.roomIdleTimeoutMs : t.idleTimeoutMs;
+        if (limit <= 0 || !s.welcomed || s.closing || nowMs - s.lastActiveMs < limit) continue;
+        Note(s, engine::LogLevel::Warning,
+             "server: " + PeerText(s) + (s.InRoom() ? " idle in its room" : " idle outside a room") + ", dropped");
+        Drop(s, DisconnectReason::None);
     }
 }
 

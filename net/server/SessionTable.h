@@ -50,9 +50,9 @@ public:
     void Note(ClientSession& s, engine::LogLevel level, const std::string& line);
     void BadMessage(ClientSession& s, std::string_view reason);
     void Drop(ClientSession& s, DisconnectReason reason);
-    // Hello timeouts, idle timeouts (idle(s): s may be cut for saying nothing) and the
+    // Hello timeouts, idle timeouts (nothing but pings, in a room or outside) and the
     // connections' log summaries.
-    void Tick(std::int64_t nowMs, const std::function<bool(const ClientSession&)>& idle);
+    void Tick(std::int64_t nowMs);
     // Every connection is told the server goes and dropped.
     void DropAll(DisconnectReason reason);
 

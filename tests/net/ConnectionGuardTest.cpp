@@ -148,8 +148,8 @@ TEST_F(ConnectionGuardTest, UnfinishedRequestsAreBoundedAndGiveTheirSlotsBack) {
     limits.maxHalfOpenPerAddress = 2;
     limits.halfOpenTimeoutMs = 300;
     Listen(limits, 16);
-    // Silent requesters from five addresses: two each would be ten, six are let in.
-    for (const char* from : {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15"})
+    // Silent requesters from five places: two each would be ten, six are let in.
+    for (const char* from : {"127.0.11.1", "127.0.12.1", "127.0.13.1", "127.0.14.1", "127.0.15.1"})
         for (int i = 0; i < 4; ++i) Silent(from);
     ASSERT_TRUE(WaitFor([&] { return host->HalfOpenPeers() == 6; }));
     WaitFor([] { return false; }, 100);
@@ -169,8 +169,8 @@ TEST_F(ConnectionGuardTest, UnfinishedRequestsAreBoundedAndGiveTheirSlotsBack) {
 // a slot on its first request, and the walk shrinks again when it leaves.
 TEST_F(ConnectionGuardTest, ACrowdConnectsAtOnceAndTheWalkFollowsIt) {
     ConnectionLimits limits;
-    limits.maxPerAddress = 0;
-    limits.maxHalfOpenPerAddress = 0;
+    limits.maxPerAddress = limits.maxPerPrefix = 0;
+    limits.maxHalfOpenPerAddress = limits.maxHalfOpenPerPrefix = 0;
     Listen(limits, 1024);
     const std::size_t idle = host->WalkedSlots();
     EXPECT_LT(idle, 100u);
@@ -273,6 +273,60 @@ TEST_F(ConnectionGuardTest, RequestsWithoutAValidCookieTakeNoSlot) {
     player.Connect(host->Port());
     EXPECT_TRUE(WaitFor([&] { return player.connected && connects.size() == 1; }, 1000));
     EXPECT_EQ(player.Resent(), 0u) << "its request was answered the first time";
+}
+
+// Addresses of one prefix share its bounds, and once crowded prefixes have taken all but
+// the newcomers' share of the slots, a player from a fresh prefix still gets in while
+// one more from the crowd does not.
+TEST_F(ConnectionGuardTest, PrefixesShareTheirBoundsAndNewcomersKeepAShare) {
+    ConnectionLimits limits;
+    limits.maxPerAddress = 0;  // ENet's own per-host count: off
+    limits.maxHalfOpenPerAddress = 2;
+    limits.maxHalfOpenPerPrefix = 3;
+    limits.halfOpenTimeoutMs = 60000;
+    Listen(limits, 64);
+    // Silent requesters from four addresses of one /24: the prefix's three get a slot.
+    for (const char* from : {"127.0.21.1", "127.0.21.2", "127.0.21.3", "127.0.21.4"})
+        for (int i = 0; i < 2; ++i) Silent(from);
+    ASSERT_TRUE(WaitFor([&] { return host->HalfOpenPeers() == 3; }));
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(host->HalfOpenPeers(), 3u);
+
+    // A crowd from prefixes of their own takes the slots but the newcomers' quarter.
+    limits = ConnectionLimits{};
+    limits.maxPerAddress = 0;
+    limits.maxHalfOpenPerAddress = limits.maxHalfOpenPerPrefix = 0;
+    limits.newcomerSharePercent = 25;
+    limits.newcomerConnections = 4;
+    sockets.clear();
+    answering.clear();
+    host.reset();
+    Listen(limits, 64);  // 48 for anyone, the last 16 for newcomers
+    int crowd = 0;
+    for (int prefix = 0; prefix < 8; ++prefix)
+        for (int i = 0; i < 8; ++i) {
+            const std::string from = "127.0." + std::to_string(30 + prefix) + "." + std::to_string(i + 1);
+            Socket& s = NewSocket(from.c_str());
+            answering.push_back(&s);
+            s.Connect(host->Port());
+            ++crowd;
+        }
+    ASSERT_TRUE(WaitFor([&] { return connects.size() >= 48; }));
+    WaitFor([] { return false; }, 300);
+    EXPECT_LE(connects.size(), 48u + 8 * 3) << "past 48, only while a prefix still held under four";
+    const std::size_t before = connects.size();
+    Socket& newcomer = NewSocket("127.0.99.1");
+    answering.push_back(&newcomer);
+    newcomer.Connect(host->Port());
+    EXPECT_TRUE(WaitFor([&] { return newcomer.connected; }, 1000)) << "a player from a fresh prefix gets in";
+    Socket& more = NewSocket("127.0.30.77");
+    answering.push_back(&more);
+    more.Connect(host->Port());
+    WaitFor([] { return false; }, 300);
+    EXPECT_FALSE(more.connected) << "one more from a crowded prefix does not";
+    EXPECT_EQ(connects.size(), before + 1);
+    EXPECT_TRUE(log.Contains("kept for newcomers"));
+    EXPECT_LT(static_cast<int>(before), crowd);
 }
 
 }  // namespace

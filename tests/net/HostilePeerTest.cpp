@@ -4,8 +4,8 @@
 // of its own keeps relaying: every reliable call arrives, within a bounded time; new
 // players still connect and create rooms; the server's memory and log stay bounded.
 //
-// Each hostile kind comes from a loopback address of its own (Linux answers on all of
-// 127.0.0.0/8), the way separate machines would.
+// Each hostile kind comes from a loopback address of its own, in a /24 of its own (Linux
+// answers on all of 127.0.0.0/8), the way separate machines would.
 #include <gtest/gtest.h>
 
 #include <enet/enet.h>
@@ -246,19 +246,19 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
 
     // ---- the hostile ones ----
     std::vector<Peer*> flooders, hoarders, crowd, silent;
-    for (int i = 0; i < 4; ++i) flooders.push_back(&add("127.0.0.2"));
-    for (int i = 0; i < 10; ++i) hoarders.push_back(&add("127.0.0.3"));
-    for (int i = 0; i < 48; ++i) crowd.push_back(&add("127.0.0.4"));
+    for (int i = 0; i < 4; ++i) flooders.push_back(&add("127.0.2.1"));
+    for (int i = 0; i < 10; ++i) hoarders.push_back(&add("127.0.3.1"));
+    for (int i = 0; i < 48; ++i) crowd.push_back(&add("127.0.4.1"));
     for (int i = 0; i < 40; ++i) {
-        Peer& s = add("127.0.0.5");
+        Peer& s = add("127.0.5.1");
         s.stopAfterRequest = true;  // asks once with its cookie, never finishes the handshake
         silent.push_back(&s);
     }
-    Peer& idle = add("127.0.0.6");
-    Peer& oversized = add("127.0.0.7");
-    Peer& named = add("127.0.0.8");
-    Peer& talker = add("127.0.0.9");
-    Peer& slow = add("127.0.0.10");
+    Peer& idle = add("127.0.6.1");
+    Peer& oversized = add("127.0.7.1");
+    Peer& named = add("127.0.8.1");
+    Peer& talker = add("127.0.9.1");
+    Peer& slow = add("127.0.10.1");
 
     const auto start = Clock::now();
     auto since = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(); };
@@ -331,7 +331,7 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
             }
         }
         // A new player, once all this is going on.
-        if (t >= 3000 && !newcomer) newcomer = &add("127.0.0.11");
+        if (t >= 3000 && !newcomer) newcomer = &add("127.0.11.1");
         if (newcomer && newcomer->Greet("new") && !newcomer->done) {
             newcomer->done = true;
             newcomer->Send(CreateRoom{"newcomer's", two});

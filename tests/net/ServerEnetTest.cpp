@@ -161,6 +161,7 @@ protected:
         settings.roomServers = 3;
         // Every client comes from 127.0.0.1, many at once.
         settings.server.limits.connections.maxHalfOpenPerAddress = 0;
+        settings.server.limits.connections.maxHalfOpenPerPrefix = 0;
         service = std::make_unique<ThreadedRoomService>(settings);
         ASSERT_TRUE(service->Start());
     }

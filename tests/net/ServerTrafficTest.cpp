@@ -93,27 +93,49 @@ TEST_F(ServerTrafficTest, ABurstThenQuietIsNotCut) {
     EXPECT_FALSE(h.Dropped(a));
 }
 
-TEST_F(ServerTrafficTest, IdleConnectionsOutsideRoomsAreDropped) {
+// A slot is for a player who plays: pings keep a link alive but not a slot, in a room
+// (where a fight sends 10 to 13 messages a second) sooner than outside.
+TEST_F(ServerTrafficTest, ConnectionsThatOnlyPingAreDroppedInRoomsAndOutside) {
     test::LayoutHarness h;
-    const auto idle = h.Settings().limits.traffic.idleTimeoutMs;
-    PeerId pinging = h.Connect("P");
-    PeerId silent = h.Connect("S");
-    PeerId inRoom = h.Connect("R");
-    h.Send(inRoom, CreateRoom{"room", {}});
-    for (std::int64_t t = 0; t < idle; t += 2000) {
-        h.Tick(2000);
-        h.Send(pinging, Ping{1});
+    const auto& t = h.Settings().limits.traffic;
+    ASSERT_LT(t.roomIdleTimeoutMs, t.idleTimeoutMs);
+    PeerId pinging = h.Connect("P", "1.0", "10.0.1.1");
+    PeerId silent = h.Connect("S", "1.0", "10.0.2.1");
+    PeerId asking = h.Connect("A", "1.0", "10.0.3.1");
+    PeerId waiting = h.Connect("W", "1.0", "10.0.4.1");  // in a room, only pings
+    PeerId playing = h.Connect("F", "1.0", "10.0.5.1");  // in a room, streams
+    h.Send(waiting, CreateRoom{"waiting", {}});
+    h.Send(playing, CreateRoom{"playing", {}});
+    h.Send(playing, Instantiate{"Player", {}, {}, {1001}, 0, {}, false});
+    std::int64_t roomIdleAt = -1;
+    for (std::int64_t at = 0; at <= t.idleTimeoutMs; at += 1000) {
+        h.Tick(1000);
+        for (PeerId p : {pinging, waiting}) h.Send(p, Ping{1});
+        h.Send(asking, GetStats{});
+        h.Send(playing, Stream{1001, {1.0f}});
+        if (roomIdleAt < 0 && h.Dropped(waiting)) roomIdleAt = at + 1000;
     }
-    EXPECT_TRUE(h.Dropped(silent));
-    EXPECT_FALSE(h.Dropped(pinging));
-    EXPECT_FALSE(h.Dropped(inRoom)) << "a player in a room may wait for its opponent";
+    struct Case {
+        const char* who;
+        PeerId peer;
+        bool dropped;
+    };
+    for (const Case& c : {Case{"silent outside", silent, true}, Case{"pinging outside", pinging, true},
+                          Case{"asking outside", asking, false}, Case{"pinging in a room", waiting, true},
+                          Case{"streaming in a room", playing, false}})
+        EXPECT_EQ(h.Dropped(c.peer), c.dropped) << c.who;
+    EXPECT_GE(roomIdleAt, t.roomIdleTimeoutMs);
+    EXPECT_LT(roomIdleAt, t.idleTimeoutMs) << "in a room the bound is shorter";
     EXPECT_TRUE(log.Contains("idle outside a room"));
+    EXPECT_TRUE(log.Contains("idle in its room"));
 }
 
-TEST_F(ServerTrafficTest, ConnectionsPerAddressAreLimited) {
+TEST_F(ServerTrafficTest, ConnectionsPerAddressAndPrefixAreLimited) {
     ServerSettings settings;
     settings.limits.connections.maxPerAddress = 3;
+    settings.limits.connections.maxPerPrefix = 5;
     test::LayoutHarness h(settings);
+    h.closeDropped = true;
     std::vector<PeerId> peers;
     for (int i = 0; i < 5; ++i) peers.push_back(h.Connect("P", "1.0", "10.0.0.1"));
     EXPECT_FALSE(h.Dropped(peers[2]));
@@ -126,6 +148,11 @@ TEST_F(ServerTrafficTest, ConnectionsPerAddressAreLimited) {
     h.Disconnect(peers[3]);
     h.Disconnect(peers[4]);
     EXPECT_FALSE(h.Dropped(h.Connect("P", "1.0", "10.0.0.1")));
+    // The prefix holds four: a fifth connection from it gets in, a sixth does not, and
+    // one from another prefix does.
+    EXPECT_FALSE(h.Dropped(h.Connect("Q", "1.0", "10.0.0.3")));
+    EXPECT_TRUE(h.Dropped(h.Connect("Q", "1.0", "10.0.0.4")));
+    EXPECT_FALSE(h.Dropped(h.Connect("N", "1.0", "10.0.1.4")));
 }
 
 }  // namespace
