@@ -105,6 +105,13 @@ int main(int argc, char** argv) {
                        "cached objects one player spawned in its room", 1, 100000);
     Bound<std::size_t>(*r, "--max-cache-bytes", limits.rooms.maxCacheBytes,
                        "encoded bytes of all rooms' cached objects", 1024, std::size_t{1} << 40);
+    Bound<std::size_t>(*r, "--max-cache-bytes-per-address", limits.rooms.maxCacheBytesPerAddress,
+                       "encoded bytes of the cached objects the players of one IP address spawned", 0,
+                       std::size_t{1} << 40);
+    Bound<std::size_t>(*r, "--max-cache-bytes-per-prefix", limits.rooms.maxCacheBytesPerPrefix,
+                       "the same for one /24 (IPv4) or /56 (IPv6)", 0, std::size_t{1} << 40);
+    Bound<std::int32_t>(*r, "--max-empty-room-ttl-ms", limits.rooms.maxEmptyRoomTtlMs,
+                        "the longest an empty room stays joinable, whatever its creator asks", 0, 300000);
 
     auto* s = app.add_option_group("Network spawns");
     Bound<std::size_t>(*s, "--max-player-spawns", limits.spawns.maxPlayers,

@@ -48,7 +48,8 @@
 //
 // RoomOptions  = {bool isVisible, bool isOpen, u8 maxPlayers (0 = server limit),
 //                 i32 playerTtlMs, i32 emptyRoomTtlMs, bool broadcastPropsChangeToAll}
-//                 TTLs are clamped to 0..300000. An empty room stays joinable (by name
+//                 playerTtlMs is clamped to 0..300000, emptyRoomTtlMs to the server's
+//                 cap (5000 by default). An empty room stays joinable (by name
 //                 and at random) for emptyRoomTtlMs, 0 = removed at once. playerTtlMs is
 //                 kept and reported only: there is no rejoining, so a player who loses
 //                 the connection leaves the room at once. A hidden room is still
@@ -340,8 +341,9 @@ struct OperationFailed { static constexpr MsgType kType = MsgType::OperationFail
     MsgType request = MsgType::Hello; ErrorCode code = ErrorCode::None; std::string message; };
 // {PlayerInfo player}
 struct PlayerEntered { static constexpr MsgType kType = MsgType::PlayerEntered; PlayerInfo player; };
-// {i32 actor} receivers remove every object that actor owned
-// (the server already dropped them from the cache).
+// {i32 actor} receivers remove every object that actor owned and
+// the room objects it spawned (the server already dropped them
+// from the cache).
 struct PlayerLeft { static constexpr MsgType kType = MsgType::PlayerLeft; std::int32_t actor = 0; };
 // {i32 masterActor} after the master left: the lowest actor.
 struct MasterChanged { static constexpr MsgType kType = MsgType::MasterChanged; std::int32_t masterActor = 0; };

@@ -17,6 +17,13 @@ std::string PrefixOf(std::string_view host) {
     }
     unsigned char v6[16];
     if (inet_pton(AF_INET6, text.c_str(), v6) == 1) {
+        // An IPv4 address written as IPv6 is that IPv4 address.
+        static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+        if (std::memcmp(v6, kMapped, sizeof kMapped) == 0) {
+            v6[15] = 0;
+            inet_ntop(AF_INET, v6 + 12, out, sizeof out);
+            return std::string(out) + "/24";
+        }
         std::memset(v6 + 7, 0, 9);  // keep 56 bits
         inet_ntop(AF_INET6, v6, out, sizeof out);
         return std::string(out) + "/56";

@@ -8,7 +8,8 @@
 namespace net::server {
 
 // "10.1.2.3" -> "10.1.2.0/24", "2001:db8:1:2::5" -> "2001:db8:1::/56" (the masked
-// address in its canonical form); text that is neither stands for itself.
+// address in its canonical form; an IPv4-mapped IPv6 address counts as its IPv4 one);
+// text that is neither stands for itself.
 std::string PrefixOf(std::string_view host);
 
 }  // namespace net::server

@@ -39,6 +39,14 @@ struct RoomLimits {
     std::size_t maxRoomCacheBytes = 128 * 1024; // encoded bytes of those objects
     std::size_t maxObjectsPerPlayer = 64;       // cached objects one player spawned
     std::size_t maxCacheBytes = 64 * 1024 * 1024;  // all rooms' caches together
+    // What the players of one address, and of one prefix, may have cached in all rooms
+    // together: a fight caches a few hundred bytes, and 275 prefixes at their bound hold
+    // about half of the whole.
+    std::size_t maxCacheBytesPerAddress = 32 * 1024;
+    std::size_t maxCacheBytesPerPrefix = 128 * 1024;
+    // The longest an empty room may stay joinable, whatever its creator asks (the game
+    // asks for 1 ms).
+    std::int32_t maxEmptyRoomTtlMs = 5000;
 };
 
 struct SpawnLimits {

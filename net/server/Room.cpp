@@ -27,11 +27,13 @@ Room::Room(RoomId id, std::string name, std::string appId, std::string appVersio
     if (options_.maxPlayers == 0 || options_.maxPlayers > kMaxPlayersInRoom)
         options_.maxPlayers = static_cast<std::uint8_t>(kMaxPlayersInRoom);
     options_.playerTtlMs = std::clamp(options_.playerTtlMs, 0, kMaxTtlMs);
-    options_.emptyRoomTtlMs = std::clamp(options_.emptyRoomTtlMs, 0, kMaxTtlMs);
+    options_.emptyRoomTtlMs =
+        std::clamp(options_.emptyRoomTtlMs, 0, std::clamp(limits_.maxEmptyRoomTtlMs, 0, kMaxTtlMs));
 }
 
 Room::~Room() {
-    if (budget_) budget_->Refund(cacheBytes_);
+    if (budget_)
+        for (const auto& o : objects_) budget_->Refund(o.bytes, o.chargedTo);
 }
 
 const RoomPlayer* Room::FindPlayer(std::int32_t actor) const {
@@ -55,6 +57,13 @@ Room::Departure Room::RemovePlayer(std::int32_t actor, std::int64_t nowMs) {
     d.wasInRoom = true;
     players_.erase(it);
     d.objectsRemoved = DestroyObjectsOf(actor);
+    const auto before = objects_.size();
+    std::erase_if(objects_, [&](const CachedObject& o) {
+        if (o.OwnerActor() != 0 || o.spawn.sender != actor) return false;
+        Uncharge(o);
+        return true;
+    });
+    d.objectsRemoved += before - objects_.size();
     if (players_.empty()) {
         masterActor_ = 0;
         emptySinceMs_ = nowMs;
@@ -73,7 +82,8 @@ const CachedObject* Room::FindObject(std::int32_t viewId) const {
     return nullptr;
 }
 
-ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut) {
+ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut,
+                          const std::string& host) {
     if (!FindPlayer(actor)) return ErrorCode::NotInRoom;
     if (request.isRoomObject && !IsMaster(actor)) return ErrorCode::NotMaster;
     if (request.templateName.empty() || !request.position.IsFinite() || !request.rotation.IsFinite())
@@ -101,9 +111,9 @@ ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, Instan
     relayOut.data = request.data;
     const std::size_t bytes = EncodedSize(relayOut);
     if (bytes == 0 || cacheBytes_ + bytes > limits_.maxRoomCacheBytes) return ErrorCode::BadRequest;
-    if (budget_ && !budget_->TryCharge(bytes)) return ErrorCode::ServerFull;
+    if (budget_ && !budget_->TryCharge(bytes, host)) return ErrorCode::ServerFull;
     cacheBytes_ += bytes;
-    objects_.push_back(CachedObject{relayOut, bytes});
+    objects_.push_back(CachedObject{relayOut, bytes, host});
     return ErrorCode::None;
 }
 
@@ -137,7 +147,7 @@ std::size_t Room::ObjectsSpawnedBy(std::int32_t actor) const {
 
 void Room::Uncharge(const CachedObject& o) {
     cacheBytes_ -= o.bytes;
-    if (budget_) budget_->Refund(o.bytes);
+    if (budget_) budget_->Refund(o.bytes, o.chargedTo);
 }
 
 bool Room::MayStream(std::int32_t actor, std::int32_t viewId) const {

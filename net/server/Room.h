@@ -25,6 +25,7 @@ struct RoomPlayer {
 struct CachedObject {
     InstantiateRelay spawn;
     std::size_t bytes = 0;  // its encoded size, charged to the room and the budget
+    std::string chargedTo;  // the spawner's address, whose share of the budget it takes
     std::int32_t OwnerActor() const { return spawn.ownerActor; }  // 0 = the room's
     bool HasView(std::int32_t viewId) const;
 };
@@ -42,7 +43,8 @@ public:
     const std::string& Name() const { return name_; }
     const std::string& AppId() const { return appId_; }
     const std::string& AppVersion() const { return appVersion_; }
-    // Options as given, with maxPlayers resolved (never 0) and the TTLs clamped.
+    // Options as given, with maxPlayers resolved (never 0) and the TTLs clamped (the
+    // empty room's to limits.maxEmptyRoomTtlMs).
     const RoomOptions& Options() const { return options_; }
     bool IsOpen() const { return options_.isOpen; }
     bool IsVisible() const { return options_.isVisible; }
@@ -68,7 +70,8 @@ public:
         std::int32_t newMaster = 0;
         std::size_t objectsRemoved = 0;  // the leaver's cached objects
     };
-    // Removes the player and its objects; the lowest remaining actor becomes master.
+    // Removes the player, its objects and the room objects it spawned (as master: left
+    // behind they would only hold the cache); the lowest remaining actor becomes master.
     Departure RemovePlayer(std::int32_t actor, std::int64_t nowMs);
 
     // ---- objects ----
@@ -76,9 +79,10 @@ public:
     const CachedObject* FindObject(std::int32_t viewId) const;  // by any of its views
     // Checks that actor may spawn this (ids in its range, unused; room objects by the
     // master only) and that the cache has room for it (objects and bytes of the room and
-    // of actor, the budget of all rooms: ServerFull past that) and caches it. Returns
-    // ErrorCode::None on success.
-    ErrorCode AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut);
+    // of actor; the budget of all rooms and the shares of host, the spawner's address, and
+    // its prefix: ServerFull past those) and caches it. Returns ErrorCode::None on success.
+    ErrorCode AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut,
+                        const std::string& host = {});
     // Owner only; the master for room objects. Removes on success.
     ErrorCode DestroyObject(std::int32_t actor, std::int32_t viewId);
     // Removes every object owned by owner; returns how many.

@@ -21,7 +21,7 @@ std::unique_ptr<ServiceLayout> ServiceLayout::Bind(const ServiceSettings& settin
         layout->directory_ = layout->ownDirectory_.get();
         key = RandomSipKey();
     }
-    layout->cache_ = std::make_unique<CacheBudget>(settings.server.limits.rooms.maxCacheBytes);
+    layout->cache_ = std::make_unique<CacheBudget>(settings.server.limits.rooms);
     layout->cookies_ = std::make_unique<ConnectCookies>(RandomSipKey());
     SharedState shared{key, layout->directory_, &layout->addresses_, layout->cache_.get()};
 

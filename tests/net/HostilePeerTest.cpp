@@ -263,6 +263,7 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
     const auto start = Clock::now();
     auto since = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(); };
     std::int64_t rssPeak = rssBefore, nextRss = 0, nextGood = 0, nextHoard = 0, nextTalk = 0;
+    int hoardedEarly = -1;
     std::int32_t seq = 0, streamsSent = 0, hoardRoom = 0;
     Peer* newcomer = nullptr;
     const auto flood = Encode(Stream{1001, {1.0f, 2.0f}});
@@ -282,6 +283,12 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
         }
         // Hoarders: rooms that linger for five minutes, each with big room objects, at
         // a pace within the rate (the quotas stop them, not the flood cut).
+        // Before the first of them may expire (an empty room lingers 5 s at most), the
+        // rooms they made all exist at once.
+        if (hoardedEarly < 0 && t >= 4500) {
+            hoardedEarly = 0;
+            for (Peer* p : hoarders) hoardedEarly += p->RoomsJoined();
+        }
         if (t >= nextHoard) {
             nextHoard = t + 300;
             for (Peer* p : hoarders) {
@@ -374,10 +381,8 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
     EXPECT_GT(crowdIn, 0);
     EXPECT_TRUE(idle.disconnected) << "an idle connection outside a room is dropped";
     EXPECT_EQ(named.LastError(), ErrorCode::BadRequest) << "a room name with a newline";
-    int hoarded = 0;
-    for (Peer* p : hoarders) hoarded += p->RoomsJoined();
-    EXPECT_LE(hoarded, 32) << "rooms from one address";
-    EXPECT_GT(hoarded, 0);
+    EXPECT_LE(hoardedEarly, 32) << "rooms from one address";
+    EXPECT_GT(hoardedEarly, 0);
     EXPECT_LE(rssPeak - rssBefore, kMaxRssGrowthKb) << "KiB of resident memory";
 
     const auto lines = server.Lines();

@@ -44,7 +44,7 @@ public:
     explicit LayoutHarness(server::ServerSettings settings = {}, int roomServers = 1)
         : settings_(std::move(settings)) {
         settings_.wallClockMs = [this] { return kWallEpochMs + now; };
-        cache_ = std::make_unique<server::CacheBudget>(settings_.limits.rooms.maxCacheBytes);
+        cache_ = std::make_unique<server::CacheBudget>(settings_.limits.rooms);
         server::SharedState shared{key_, &directory, &addresses_, cache_.get()};
         lobby = std::make_unique<server::LobbyServer>(settings_, "lobby", shared);
         for (int i = 0; i < roomServers; ++i) {

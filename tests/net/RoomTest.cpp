@@ -56,7 +56,11 @@ TEST(RoomPlayers, OptionsAreResolved) {
     Room room(1, "R", "app", "1.0", o, 0);
     EXPECT_EQ(room.MaxPlayers(), kMaxPlayersInRoom);
     EXPECT_EQ(room.Options().playerTtlMs, 0);
-    EXPECT_EQ(room.Options().emptyRoomTtlMs, Room::kMaxTtlMs);
+    // An empty room lingers no longer than the server's cap, whatever its creator asks.
+    EXPECT_EQ(room.Options().emptyRoomTtlMs, RoomLimits{}.maxEmptyRoomTtlMs);
+    RoomLimits longer;
+    longer.maxEmptyRoomTtlMs = 100'000'000;
+    EXPECT_EQ(Room(2, "R", "app", "1.0", o, 0, longer).Options().emptyRoomTtlMs, Room::kMaxTtlMs);
 }
 
 TEST(RoomPlayers, EmptyRoomExpiresAfterItsTimeToLive) {
@@ -128,12 +132,15 @@ TEST_F(RoomObjects, SceneViewsAndRoomObjectsBelongToTheMaster) {
     EXPECT_FALSE(room.MayStream(2, 100));
     EXPECT_EQ(room.DestroyObject(2, 1001), ErrorCode::NotOwner);
 
-    // The room object survives its creator, and the new master takes it over.
-    room.RemovePlayer(1, 0);
-    ASSERT_EQ(room.Objects().size(), 1u);
-    EXPECT_TRUE(room.MayStream(2, 1001));
+    // The room object goes with the player who spawned it (left behind it would only
+    // hold the cache); the new master takes over the scene views and spawns its own.
+    auto gone = room.RemovePlayer(1, 0);
+    EXPECT_EQ(gone.objectsRemoved, 1u);
+    EXPECT_TRUE(room.Objects().empty());
     EXPECT_TRUE(room.MayStream(2, 100));
-    EXPECT_EQ(room.DestroyObject(2, 1001), ErrorCode::None);
+    ASSERT_EQ(Add(2, Spawn({2001}, true)), ErrorCode::None);
+    EXPECT_TRUE(room.MayStream(2, 2001));
+    EXPECT_EQ(room.DestroyObject(2, 2001), ErrorCode::None);
 }
 
 TEST_F(RoomObjects, LeavingRemovesThePlayersObjectsOnly) {

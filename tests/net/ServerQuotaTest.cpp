@@ -42,6 +42,7 @@ TEST_F(ServerQuotaTest, RoomsAreLimitedPerConnectionAndPerAddress) {
     settings.limits.rooms.maxRoomsPerConnection = 3;
     settings.limits.rooms.maxRoomsPerAddress = 5;
     settings.limits.traffic.idleTimeoutMs = 0;  // waits out the rooms' time to live below
+    settings.limits.rooms.maxEmptyRoomTtlMs = Room::kMaxTtlMs;  // rooms that stay while the lobby's hold lapses
     test::LayoutHarness h(settings);
     // A connection that asks the lobby for rooms and never goes to them: each one it
     // was given counts while it is held.
@@ -106,7 +107,9 @@ TEST_F(ServerQuotaTest, AnEmptyRoomNobodyCanJoinGoesAtOnce) {
 }
 
 TEST_F(ServerQuotaTest, CachedObjectsAreBoundedPerPlayerAndPerRoom) {
-    test::LayoutHarness h(ManyProjectiles());
+    ServerSettings settings = ManyProjectiles();
+    settings.limits.rooms.maxCacheBytesPerAddress = settings.limits.rooms.maxCacheBytesPerPrefix = 0;
+    test::LayoutHarness h(settings);
     const auto& limits = h.Settings().limits.rooms;
     PeerId a = h.Connect("A");
     PeerId b = h.Connect("B");
@@ -135,28 +138,79 @@ TEST_F(ServerQuotaTest, CachedObjectsAreBoundedPerPlayerAndPerRoom) {
     EXPECT_EQ(h.Room().Rooms().Cache().Used(), room->CacheBytes());
 }
 
-TEST_F(ServerQuotaTest, AllRoomsCachesShareOneBudgetRefundedWhenRoomsGo) {
+TEST_F(ServerQuotaTest, AllRoomsCachesShareOneBudgetAndALeaverGivesItsShareBack) {
     ServerSettings settings = ManyProjectiles();
     settings.limits.rooms.maxCacheBytes = 8 * 1024;
     test::LayoutHarness h(settings);
     PeerId a = h.Connect("A", "1.0", "10.0.0.1");
-    PeerId b = h.Connect("B", "1.0", "10.0.0.2");
+    PeerId b = h.Connect("B", "1.0", "10.0.1.1");
     h.Send(a, CreateRoom{"RA", Lingering()});
     h.Send(b, CreateRoom{"RB", Lingering()});
-    for (int n = 1; n <= 4; ++n) h.Send(a, Spawn(1, n, 1000, true));  // room objects outlive their creator
+    for (int n = 1; n <= 4; ++n) h.Send(a, Spawn(1, n, 1000, true));
     EXPECT_EQ(h.LastError(a), ErrorCode::None);
     int n = 1;
     for (; n < 20 && h.LastError(b) == ErrorCode::None; ++n) h.Send(b, Spawn(1, n, 1000));
     EXPECT_EQ(h.LastError(b), ErrorCode::ServerFull);
     EXPECT_LE(h.Room().Rooms().Cache().Used(), settings.limits.rooms.maxCacheBytes);
 
-    // The room objects stay for the empty room's time to live, then give their bytes back.
+    // Its room objects go with their creator: they would only hold the cache for the
+    // empty room's time to live. The bytes are back at once.
     h.Disconnect(a);
-    h.Tick(Room::kMaxTtlMs);
-    EXPECT_EQ(h.Room().Rooms().FindRoom("RA"), nullptr);
+    ASSERT_NE(h.Room().Rooms().FindRoom("RA"), nullptr);
+    EXPECT_TRUE(h.Room().Rooms().FindRoom("RA")->Objects().empty());
     EXPECT_EQ(h.Room().Rooms().Cache().Used(), h.Room().Rooms().FindRoom("RB")->CacheBytes());
     h.Send(b, Spawn(1, 50, 1000));
     EXPECT_EQ(h.All<OperationFailed>(b).size(), 1u) << "room again once they went";
+}
+
+// Twenty addresses of five prefixes fill all rooms' caches with big room objects in
+// lingering rooms: each address and each prefix has a share, the rooms linger no
+// longer than the cap, and a player from elsewhere still spawns its fighter.
+TEST_F(ServerQuotaTest, TheCacheIsSharedOutPerAddressAndPrefixAndEmptyRoomsGoSoon) {
+    ServerSettings settings;
+    settings.limits.rooms.maxCacheBytes = 1024 * 1024;
+    settings.limits.rooms.maxCacheBytesPerAddress = 32 * 1024;
+    settings.limits.rooms.maxCacheBytesPerPrefix = 64 * 1024;
+    settings.limits.connections.maxPerAddress = 0;
+    test::LayoutHarness h(settings);
+    h.closeDropped = true;
+    RoomOptions forever = Lingering();
+    forever.emptyRoomTtlMs = Room::kMaxTtlMs;
+    int room = 0;
+    for (int prefix = 0; prefix < 5; ++prefix)
+        for (int a = 1; a <= 4; ++a)
+            for (int k = 0; k < 8; ++k) {  // eight rooms each, nine big objects in each
+                const std::string from = "10.1." + std::to_string(prefix) + "." + std::to_string(a);
+                PeerId p = h.Connect("H", "1.0", from);
+                h.Send(p, CreateRoom{"hoard " + std::to_string(room++), forever});
+                for (int n = 1; n <= 9; ++n) h.Send(p, Spawn(1, n, 14000, true));
+                h.Send(p, Instantiate{"Player", {}, {}, {MakeViewId(1, 30)}, 0, {}, true});
+                h.Disconnect(p);  // its room objects go with it
+            }
+    EXPECT_EQ(h.Room().Rooms().Cache().Used(), 0u);
+    EXPECT_EQ(h.Room().Rooms().RoomCount(), 160u);
+
+    // Staying in their rooms, they hold their prefixes' shares only.
+    std::vector<PeerId> stay;
+    for (int prefix = 0; prefix < 5; ++prefix)
+        for (int a = 1; a <= 4; ++a) {
+            const std::string from = "10.2." + std::to_string(prefix) + "." + std::to_string(a);
+            PeerId p = h.Connect("H", "1.0", from);
+            h.Send(p, CreateRoom{"stay " + std::to_string(room++), forever});
+            for (int n = 1; n <= 9; ++n) h.Send(p, Spawn(1, n, 14000, true));
+            EXPECT_LE(h.Room().Rooms().Cache().UsedBy(from), settings.limits.rooms.maxCacheBytesPerAddress);
+            stay.push_back(p);
+        }
+    EXPECT_LE(h.Room().Rooms().Cache().Used(), 5 * settings.limits.rooms.maxCacheBytesPerPrefix);
+    PeerId player = h.Connect("P", "1.0", "10.3.0.1");
+    h.Send(player, CreateRoom{"fight", Lingering()});
+    h.Send(player, Instantiate{"Player", {}, {}, {MakeViewId(1, 1)}, 0, {}, false});
+    EXPECT_EQ(h.LastError(player), ErrorCode::None) << "its fighter is cached";
+
+    // The lingering rooms asked for five minutes; they go after the cap.
+    EXPECT_EQ(h.All<RoomJoined>(player).back().options.emptyRoomTtlMs, settings.limits.rooms.maxEmptyRoomTtlMs);
+    h.Tick(settings.limits.rooms.maxEmptyRoomTtlMs + 100);
+    EXPECT_EQ(h.Room().Rooms().RoomCount(), 1u + stay.size());
 }
 
 }  // namespace
