@@ -9,6 +9,9 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
+#include "net/server/RedisDirectory.h"
 #include "net/server/ThreadedRoomService.h"
 
 namespace {
@@ -30,7 +33,13 @@ int main(int argc, char** argv) {
     auto& server = settings.server;
     auto& limits = server.limits;
 
-    CLI::App app{"sauria-server: the room service for online fights.\n"
+    std::string directory, role = "both";
+    std::int64_t leaseMs = 3000;
+
+    CLI::App app{"sauria-server: the room service for online fights: a lobby that places each room on the "
+                 "least-loaded room server, and the room servers.\n"
+                 "Alone it runs the lobby and --threads room servers; with --directory several processes on "
+                 "several hosts share the rooms.\n"
                  "A bound of 0 switches its check off (load tests from one address).",
                  "sauria-server"};
     app.get_formatter()->column_width(44);
@@ -50,6 +59,23 @@ int main(int argc, char** argv) {
                          0, 65535);
     Bound<std::size_t>(app, "--max-peers", settings.maxPeers, "connection slots of the lobby and of each room server",
                        1, 4095);
+
+    auto* d = app.add_option_group("Several processes");
+    d->add_option("--directory", directory,
+                  "the room directory shared with other sauria-server processes: redis://HOST:PORT "
+                  "(none: this process keeps its own)")
+        ->check([](const std::string& v) {
+            return net::server::ParseRedisUrl(v) ? std::string() : std::string("wants redis://HOST:PORT");
+        });
+    d->add_option("--role", role, "what this process runs: both (a lobby and room servers), lobby or room")
+        ->check(CLI::IsMember({"both", "lobby", "room"}))
+        ->capture_default_str();
+    d->add_option("--public-address", settings.publicHost,
+                  "the host clients reach this process's room servers at (default: the --bind address; "
+                  "alone, the host they reached the lobby at)");
+    d->add_option("--name", settings.name, "this process's name in the directory (default: host name and process id)");
+    Bound<std::int64_t>(*d, "--lease-ms", leaseMs,
+                        "a room server not heard of for this long leaves the directory with its rooms", 300, 60000);
     Bound<std::uint32_t>(app, "--batch-us", settings.batchUs,
                          "under dense traffic a server thread waits this long (microseconds) between "
                          "passes so that one pass serves many datagrams; 0 = answer at once",
@@ -111,11 +137,47 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        if (role != "both" && directory.empty())
+            throw CLI::ValidationError("--role", "a lone " + role + " needs --directory to find the others");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "sauria-server: %s\nRun with --help for the list of options.\n", e.what());
         return 2;
+    }
+    settings.lobby = role != "room";
+    if (role == "lobby") settings.roomServers = 0;
+    if (settings.name.empty()) {
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        settings.name = std::string(host) + "-" + std::to_string(getpid());
+    }
+
+    // Declared before the service: its room servers leave the directory as they stop.
+    std::unique_ptr<net::server::RedisDirectory> shared;
+    if (!directory.empty()) {
+        // With other processes, clients must be told an address that reaches this one.
+        if (settings.publicHost.empty() && settings.roomServers > 0) {
+            if (settings.bindAddress == "0.0.0.0") {
+                std::fprintf(stderr, "sauria-server: --bind 0.0.0.0 with --directory needs --public-address\n");
+                return 2;
+            }
+            settings.publicHost = settings.bindAddress;
+        }
+        const auto at = *net::server::ParseRedisUrl(directory);
+        net::server::RedisDirectory::Options options;
+        options.host = at.host;
+        options.port = at.port;
+        options.leaseMs = leaseMs;
+        std::string why;
+        shared = net::server::RedisDirectory::Connect(options, &why);
+        auto key = shared ? shared->TicketKey(&why) : std::nullopt;
+        if (!key) {
+            std::fprintf(stderr, "sauria-server: %s\n", why.c_str());
+            return 1;
+        }
+        settings.directory = shared.get();
+        settings.ticketKey = *key;
     }
 
     struct sigaction action {};

@@ -198,6 +198,7 @@ void LobbyServer::Place(ClientSession& s, PlaceRequest request) {
     RoomTicket t;
     t.request = asked;
     t.create = p.create;
+    t.madeSoon = p.madeSoon;
     t.roomName = p.roomName;
     t.options = p.options;
     t.appId = s.appId;

@@ -107,7 +107,17 @@ private:
     RoomTable rooms_;
     RoomRelay relay_;
     SpawnRules spawns_;
+    // Lets in who waits for this room, now that it is made.
+    void AdmitWaiting(Room& room);
+
     std::map<std::uint64_t, std::int64_t> redeemed_;  // claims used, until their tickets expire
+    // Joiners who came before the room's maker did: its ticket is on its way too.
+    struct Waiter {
+        PeerId peer = 0;
+        RoomTicket ticket;
+        std::int64_t sinceMs = 0;
+    };
+    std::unordered_map<std::string, std::vector<Waiter>> waiting_;
     std::uint32_t lastRtt_ = 0;
     std::int32_t playersInRooms_ = 0;
     bool draining_ = false;
