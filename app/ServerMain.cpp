@@ -5,20 +5,24 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "net/server/RedisDirectory.h"
+#include "net/server/ServiceStats.h"
 #include "net/server/ThreadedRoomService.h"
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
+// SIGTERM or SIGINT: the first drains, the second stops at once.
+std::atomic<int> signals{0};
 
-void OnSignal(int) { stopRequested.store(true); }
+void OnSignal(int) { signals.fetch_add(1); }
 
 // An option with its default shown in --help and its value range-checked.
 template <class T>
@@ -33,8 +37,9 @@ int main(int argc, char** argv) {
     auto& server = settings.server;
     auto& limits = server.limits;
 
-    std::string directory, role = "both";
+    std::string directory, role = "both", metricsFile;
     std::int64_t leaseMs = 3000;
+    int drainSeconds = 180, statsSeconds = 10;
 
     CLI::App app{"sauria-server: the room service for online fights: a lobby that places each room on the "
                  "least-loaded room server, and the room servers.\n"
@@ -80,6 +85,19 @@ int main(int argc, char** argv) {
                          "under dense traffic a server thread waits this long (microseconds) between "
                          "passes so that one pass serves many datagrams; 0 = answer at once",
                          0, 20000);
+
+    auto* o = app.add_option_group("Operation");
+    Bound(*o, "--drain-seconds", drainSeconds,
+          "on SIGTERM: no new rooms or players; players waiting for an opponent are told; fights play on "
+          "this long at most, then everyone is told (a second SIGTERM: at once)",
+          0, 3600);
+    Bound(*o, "--stats-seconds", statsSeconds,
+          "a stats line every so many seconds: rooms, players, messages and bytes a second, drops, relay p50 and p99 "
+          "(0: none)",
+          0, 3600);
+    o->add_option("--metrics-file", metricsFile,
+                  "the same figures in the Prometheus text format, rewritten whole at each stats line (every "
+                  "10 s without --stats-seconds)");
 
     auto* c = app.add_option_group("Connections");
     Bound<std::size_t>(*c, "--max-connections-per-address", limits.connections.maxPerAddress,
@@ -188,7 +206,32 @@ int main(int argc, char** argv) {
 
     net::server::ThreadedRoomService service(settings);
     if (!service.Start()) return 1;
-    while (!stopRequested.load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    using Clock = std::chrono::steady_clock;
+    net::server::ServiceStats stats(service);
+    const auto every = std::chrono::seconds(statsSeconds > 0 ? statsSeconds : 10);
+    auto nextStats = Clock::now() + every;
+    std::optional<Clock::time_point> drainUntil;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto now = Clock::now();
+        if (signals.load() > 0 && !drainUntil) {
+            drainUntil = now + std::chrono::seconds(drainSeconds);
+            if (drainSeconds > 0) {
+                engine::Log("server: draining: fights play on for " + std::to_string(drainSeconds) +
+                            " s at most (SIGTERM again: stop at once)");
+                service.Drain();
+            }
+        }
+        if (drainUntil && (now >= *drainUntil || signals.load() > 1 || service.Drained())) break;
+        if (now >= nextStats && (statsSeconds > 0 || !metricsFile.empty())) {
+            nextStats = now + every;
+            const auto sample = stats.Take();
+            if (statsSeconds > 0) engine::Log(net::server::ServiceStats::Line(sample));
+            if (!metricsFile.empty() &&
+                !net::server::ServiceStats::WriteAtomically(metricsFile, net::server::ServiceStats::Prometheus(sample)))
+                engine::LogWarning("server: cannot write " + metricsFile);
+        }
+    }
     service.Stop();
     return 0;
 }

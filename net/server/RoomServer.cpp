@@ -36,7 +36,8 @@ RoomServer::RoomServer(ServerSettings settings, RoomServerEntry self, SharedStat
 RoomServer::~RoomServer() { shared_.directory->Unregister(self_.id); }
 
 ServerCounts RoomServer::Counts() const {
-    return ServerCounts{0, playersInRooms_, sessions_.Welcomed(), static_cast<std::int32_t>(rooms_.RoomCount())};
+    return ServerCounts{0, playersInRooms_, sessions_.Welcomed(), static_cast<std::int32_t>(rooms_.RoomCount()),
+                        sessions_.Refused()};
 }
 
 Stats RoomServer::MakeStats() const { return StatsFor(settings_.region, shared_.directory->Counts()); }
@@ -92,20 +93,9 @@ void RoomServer::Tick(std::int64_t nowMs) {
     const std::int64_t wall = settings_.wallClockMs();
     std::erase_if(redeemed_, [&](const auto& r) { return r.second < wall; });
     // A maker who never came: its room is not there.
-    for (auto it = waiting_.begin(); it != waiting_.end();) {
-        auto& waiters = it->second;
-        std::erase_if(waiters, [&](const Waiter& w) {
-            ClientSession* s = sessions_.Find(w.peer);
-            if (s && s->waiting && nowMs - w.sinceMs < kTicketLifetimeMs) return false;
-            if (s && s->waiting) {
-                s->waiting = false;
-                s->roomlessSinceMs = nowMs;
-                Refuse(*s, w.ticket, ErrorCode::RoomNotFound, w.ticket.roomName);
-            }
-            return true;
-        });
-        it = waiters.empty() ? waiting_.erase(it) : std::next(it);
-    }
+    std::vector<std::string> waitedFor;
+    for (const auto& [name, waiters] : waiting_) waitedFor.push_back(name);
+    for (const auto& name : waitedFor) RefuseWaiting(name, nowMs);
 }
 
 void RoomServer::Shutdown() { sessions_.DropAll(DisconnectReason::ServerShutdown); }
@@ -191,6 +181,25 @@ void RoomServer::Handle(ClientSession& s, const EnterRoom& m) {
 void RoomServer::Refuse(ClientSession& s, const RoomTicket& t, ErrorCode code, std::string_view detail) {
     shared_.directory->ClaimRefused(self_.id, t.roomName, t.claim);
     sessions_.Fail(s, t.request, code, detail);
+    // A room that will not be made is not waited for.
+    if (t.create) RefuseWaiting(t.roomName, sessions_.Now() + kMakerWaitMs);
+}
+
+void RoomServer::RefuseWaiting(const std::string& name, std::int64_t nowMs) {
+    auto it = waiting_.find(name);
+    if (it == waiting_.end()) return;
+    auto& waiters = it->second;
+    std::erase_if(waiters, [&](const Waiter& w) {
+        ClientSession* s = sessions_.Find(w.peer);
+        if (s && s->waiting && nowMs - w.sinceMs < kMakerWaitMs) return false;
+        if (s && s->waiting) {
+            s->waiting = false;
+            s->roomlessSinceMs = sessions_.Now();
+            Refuse(*s, w.ticket, ErrorCode::RoomNotFound, w.ticket.roomName);
+        }
+        return true;
+    });
+    if (waiters.empty()) waiting_.erase(name);
 }
 
 bool RoomServer::CreateAndEnter(ClientSession& s, const RoomTicket& t) {

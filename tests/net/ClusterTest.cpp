@@ -133,6 +133,16 @@ protected:
                                  return std::count(p->heard.begin(), p->heard.end(), tag) == 1; }); },
                     5000);
     }
+    // Where the players who are not in a fight stand.
+    static std::string Report(const std::vector<Player*>& who) {
+        std::string out;
+        for (Player* p : who) {
+            if (p->InFight()) continue;
+            out += p->name + " " + std::string(net::ClientStateName(p->client->State())) +
+                   (p->client->InRoom() ? " in '" + p->client->CurrentRoom()->Name() + "'" : "") + "; ";
+        }
+        return out;
+    }
     std::vector<Player*> All() {
         std::vector<Player*> out;
         for (auto& p : players) out.push_back(p.get());
@@ -149,7 +159,7 @@ TEST_F(ClusterTest, RoomsSpreadOverTheHostsAndOutliveWhatDiesAroundThem) {
     ASSERT_TRUE(Pump([&] { return CountOf([](Player& p) { return p.connectedToMaster == 1; }) == kPlayers; }, 10000));
     Match(All());
     ASSERT_TRUE(Pump([&] { return CountOf([](Player& p) { return p.InFight(); }) == kPlayers; }, 15000))
-        << CountOf([](Player& p) { return p.InFight(); }) << " in fights";
+        << Report(All());
     // A hundred rooms over three hosts, the least loaded taking each new one.
     long long total = 0;
     for (int h = 0; h < 3; ++h) {
@@ -177,7 +187,8 @@ TEST_F(ClusterTest, RoomsSpreadOverTheHostsAndOutliveWhatDiesAroundThem) {
     ASSERT_TRUE(Pump([&] { return std::all_of(dropped.begin(), dropped.end(), [](Player* p) {
                                return p->connectedToMaster == 2; }); }, 10000));
     Match(dropped);
-    ASSERT_TRUE(Pump([&] { return CountOf([](Player& p) { return p.InFight(); }) == kPlayers; }, 15000));
+    ASSERT_TRUE(Pump([&] { return CountOf([](Player& p) { return p.InFight(); }) == kPlayers; }, 15000))
+        << Report(All());
     EXPECT_EQ(RoomsOn(1) + RoomsOn(2), kPlayers / 2);
 
     // ---- a lobby dies ----
@@ -202,7 +213,8 @@ TEST_F(ClusterTest, RoomsSpreadOverTheHostsAndOutliveWhatDiesAroundThem) {
                                return p->connectedToMaster == before[p] + 1; }); }, 10000));
     Match(some);
     ASSERT_TRUE(Pump([&] { return std::all_of(some.begin(), some.end(), [](Player* p) { return p->InFight(); }); },
-                     15000));
+                     15000))
+        << Report(some);
     EXPECT_TRUE(Relay(some, 4));
     for (auto& p : players) EXPECT_LE(p->disconnects.size(), 1u) << p->name;
 }
