@@ -24,18 +24,23 @@
 #include "engine/input/TouchControls.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScreenWatch.h"
+#include "engine/ui/TextMeasure.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UILayout.h"
 #include "game/managers/GameManager.h"
 #include "game/managers/GameStateLog.h"
 
 namespace {
 
 // --play online presses, as a player would, the main menu's fight button and then the
-// fight-mode menu's online button, each once it can be touched, half a second after the
-// fight button shows and again every half second (a screen that fades in ignores presses).
+// fight-mode menu's online button, each as soon as it can be touched, and again every half
+// second (a screen that fades in ignores presses).
 constexpr const char* kFightButton = "Button_FIGHT";
 constexpr const char* kOnlineButton = "Button_Mode_Online_1v1";
 constexpr double kLookAgainSeconds = 0.5;
+// The exit status of a run that ended with progress not on disk.
+constexpr int kExitNotSaved = 3;
 
 bool Touchable(const char* name) {
     engine::GameObject* go = engine::GameObject::Find(name);
@@ -46,7 +51,6 @@ bool Touchable(const char* name) {
 // True once the online button has been pressed.
 bool StartOnlinePlay() {
     static double nextLookAt = 0;
-    static double fightSeenAt = -1;
     if (game::GlobalVariablesManager::CurrentGameState != game::GameState::Menu) return false;
     const double now = engine::Time::GameTimeExact();
     if (now < nextLookAt) return false;
@@ -54,13 +58,7 @@ bool StartOnlinePlay() {
         engine::Log("sauria: --play online: pressed " + std::string(kOnlineButton));
         return true;
     }
-    if (!Touchable(kFightButton)) {
-        fightSeenAt = -1;
-        return false;
-    }
-    // As a player would: once the menu has settled, not in the frame it appears.
-    if (fightSeenAt < 0) fightSeenAt = now;
-    if (now - fightSeenAt < kLookAgainSeconds) return false;
+    if (!Touchable(kFightButton)) return false;
     engine::UI::PressButton(kFightButton);
     nextLookAt = now + kLookAgainSeconds;
     return false;
@@ -93,6 +91,9 @@ int main(int argc, char** argv) {
     }
     engine::Application::SetPersistentDataPath(saveDir);
     engine::Application::SetHeadless(true);
+    // Headless, the interface is laid out (for scripted presses) on the screen asked for;
+    // a window lays it out on its drawing size.
+    engine::UILayout::SetScreen({static_cast<float>(o.width), static_cast<float>(o.height)});
     // The window first: without a display there is nothing to load the game for.
     std::unique_ptr<platform::Window> window;
     if (!o.headless) {
@@ -113,8 +114,6 @@ int main(int argc, char** argv) {
     // Developer starts apply in a scene started directly, through its GameManager.
     game::DevStartSettings::DebugGameState = o.devStart;
     game::DevStartSettings::DebugDecor = o.decor;
-    if ((o.devStart || o.decor) && o.scene == "StartScreen")
-        std::fprintf(stderr, "sauria: --dev-start and --decor act only with --scene (e.g. BaseScene)\n");
     game::GameStateLog::Install();
     if (!engine::SceneManager::HasScene(o.scene)) {
         std::fprintf(stderr, "sauria: no scene named \"%s\"\n", o.scene.c_str());
@@ -128,6 +127,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sauria: --input: %s\n", error.c_str());
             return 1;
         }
+    }
+    if (o.checkScreens) {
+        std::string why;
+        std::unique_ptr<engine::TextMeasure> measure = app::LoadTextMeasure(content::ContentDir(), &why);
+        if (!measure) engine::LogWarning("Screen check: texts are not measured: " + why);
+        engine::ScreenWatch::Start(std::move(measure));
     }
     engine::SceneManager::LoadScene(o.scene);
     if (o.developer) content::InstantiateDeveloperTools(o.roboWalk);
@@ -144,9 +149,12 @@ int main(int argc, char** argv) {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::FixedStep / o.speed));
     long frames = 0;
     int exitCode = 0;
-    bool playPending = o.play != app::RunnerPlay::None;
+    // At the start of every frame, in the window's loop as in the headless one.
+    if (o.play != app::RunnerPlay::None)
+        engine::Runtime::AddSystem(engine::FramePhase::EarlyUpdate, "runner --play",
+                                   [pending = true]() mutable { pending = pending && !StartOnlinePlay(); });
     if (window) {
-        // Paced to the wall clock, drawn at the display's rate; closing the window ends
+        // Paced to the wall clock, drawn at the target frame rate; closing the window ends
         // the run as a quit does.
         std::string error;
         if (!window->Run({o.frames, o.seconds, true, o.screenshot}, &error)) {
@@ -158,7 +166,6 @@ int main(int argc, char** argv) {
     while (!window && !engine::Application::IsQuitRequested()) {
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.seconds >= 0 && engine::Time::GameTimeExact() + 1e-9 >= o.seconds) break;
-        if (playPending && StartOnlinePlay()) playPending = false;
         engine::Runtime::Step();
         ++frames;
         if (o.realtime) {
@@ -168,8 +175,16 @@ int main(int argc, char** argv) {
     }
     if (!engine::Application::IsQuitRequested()) engine::Application::Quit();
     window.reset();
+    engine::ScreenWatch::Stop();
     // Scenes go before main returns, while the registries their components leave still exist.
     engine::Runtime::Shutdown();
     std::printf("frames: %ld\n", frames);
+    std::fflush(stdout);
+    // A run whose progress did not reach the disk says so last, and in its status.
+    if (const std::string& why = engine::SaveStore::Instance().UnsavedReason(); !why.empty()) {
+        std::fprintf(stderr, "sauria: progress of this run was not saved to %s (%s)\n",
+                     engine::SaveStore::Instance().FilePath().c_str(), why.c_str());
+        return kExitNotSaved;
+    }
     return exitCode;
 }

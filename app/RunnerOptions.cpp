@@ -22,7 +22,8 @@ CLI::Validator Named(bool (*tryParse)(const std::string&, T*), std::string choic
 
 const char* kFooter =
     "The save folder defaults to $XDG_DATA_HOME/sauria or ~/.local/share/sauria.\n"
-    "Without --frames or --seconds the run ends when the game quits.";
+    "Without --frames or --seconds the run ends when the game quits.\n"
+    "Exit status: 0 done, 1 could not run, 2 bad options, 3 progress not saved.";
 
 }  // namespace
 
@@ -98,7 +99,8 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     cli.add_option("--dev-start", devStart,
                    "the developer start of a scene started directly:\n"
                    "None (free roam), VS_AI_InGame (a fight against the\n"
-                   "computer) or DebugMultiplayer; e.g. --scene BaseScene")
+                   "computer) or DebugMultiplayer; e.g. --scene BaseScene\n"
+                   "(not StartScreen or Menu, which set the state themselves)")
         ->type_name("STATE")
         ->check(Named<game::GameState>(&game::DevStartSettings::TryParseDevStart,
                                        "None, VS_AI_InGame or DebugMultiplayer"));
@@ -108,6 +110,11 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     cli.add_option("--input", o.input, "a scripted input timeline (format: engine/core/ScriptedInput.h)")
         ->type_name("FILE")
         ->check(ExistingFile());
+    cli.add_flag("--check-screens", o.checkScreens,
+                 "log what a person would find wrong with each new screen at the run's\n"
+                 "size (--width, --height; headless too): buttons off screen, covered or\n"
+                 "overlapping, texts too big for their box or shown as raw keys; one line\n"
+                 "a fault, beginning \"Screen check:\"");
     cli.add_flag("--quiet", o.quiet, "no log lines, only the closing frame count");
     cli.add_flag("--no-save", o.noSave,
                  "play without writing the save file: for a save folder that another\n"
@@ -134,6 +141,14 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         result.exitCode = 2;
         result.err = "sauria: " + std::string(e.what()) + "\nRun with --help for the list of options.\n";
+        return result;
+    }
+    // The start screen and the menu set the game's state themselves before any boot
+    // manager looks at it: a developer start there would never run.
+    if ((!devStart.empty() || !decor.empty()) && (o.scene == "StartScreen" || o.scene == "Menu")) {
+        result.exitCode = 2;
+        result.err = "sauria: --dev-start and --decor act only in a scene started directly, not in \"" + o.scene +
+                     "\" (e.g. --scene BaseScene)\nRun with --help for the list of options.\n";
         return result;
     }
     if (!devStart.empty()) {

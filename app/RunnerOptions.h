@@ -20,7 +20,7 @@ inline constexpr long kMaxWindowSide = 16384;
 
 struct RunnerOptions {
     bool headless = false;  // no window: the fixed-step loop alone
-    int width = 1280;       // the window's size, pixels
+    int width = 1280;       // the window's size, pixels; headless, the screen the interface is laid out on
     int height = 720;
     bool fullscreen = false;
     std::string screenshot;  // a PNG of the last frame drawn (window only)
@@ -34,6 +34,7 @@ struct RunnerOptions {
     std::string scene = "StartScreen";
     std::string input;
     bool quiet = false;
+    bool checkScreens = false;  // the screen check of each new screen, logged
     bool noSave = false;  // leave the save folder unwritten (and unlocked)
     bool developer = false;  // the developer panel; never in a player's run
     bool roboWalk = false;   // the scripted walk into a quick fight (with developer)

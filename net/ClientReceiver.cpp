@@ -142,6 +142,13 @@ void ClientReceiver::On(const RoomLeft&) {
 void ClientReceiver::On(const OperationFailed& m) {
     std::string text = std::string(MsgTypeName(m.request)) + " failed: " + std::string(ErrorCodeName(m.code)) +
                        (m.message.empty() ? "" : " (" + m.message + ")");
+    if (m.request == MsgType::Instantiate) {
+        if (client_.InRoom())
+            client_.OnSpawnRefused(m);
+        else
+            engine::LogWarning("Network: " + text);
+        return;
+    }
     if (!IsJoinRequest(m.request) || client_.state_ != ClientState::Joining) {
         engine::LogWarning("Network: " + text);
         return;

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "net/Codec.h"
+#include "net/Protocol.h"
 
 namespace net {
 
@@ -29,6 +30,16 @@ enum class DisconnectCause : std::uint8_t {
     ServerShutdown,
 };
 std::string_view DisconnectCauseName(DisconnectCause cause);
+
+// The server refused one of this client's spawns: the object exists on this device only.
+// templateName and viewId name the spawn when the client could tell which one it was
+// (PendingSpawns); otherwise viewId is 0 and templateName what the refusal names, if any.
+struct SpawnRefusal {
+    ErrorCode code = ErrorCode::None;
+    std::string detail;
+    std::string templateName;
+    std::int32_t viewId = 0;
+};
 
 // Connection, lobby and room notifications. Every hook does nothing by default.
 class NetworkCallbacks {
@@ -51,6 +62,7 @@ public:
     virtual void OnMasterClientSwitched(NetworkPlayer& /*newMaster*/) {}
     // changed: the keys that changed, a Null value for a removed key.
     virtual void OnPlayerPropertiesUpdate(NetworkPlayer&, const Dictionary& /*changed*/) {}
+    virtual void OnInstantiateFailed(const SpawnRefusal&) {}
 };
 
 // A numbered event as it reached this client.

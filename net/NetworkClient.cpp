@@ -101,6 +101,7 @@ void NetworkClient::ResetForNewWorld() {
     backend_.reset();
     retiredBackend_.reset();
     nextStreamTick_ = nextSendTick_ = 0;
+    pendingSpawns_.Clear();
     room_.reset();
     objects_ = std::make_unique<NetworkObjects>(*this);
     queue_->Clear();
@@ -320,6 +321,7 @@ bool NetworkClient::LeaveRoom() {
 }
 
 void NetworkClient::ClearRoom() {
+    pendingSpawns_.Clear();
     if (!room_) return;
     objects_->RemoveAll();
     room_.reset();
@@ -394,15 +396,44 @@ engine::GameObject* NetworkClient::Spawn(std::string_view templateName, engine::
     spawn.creatorActor = localPlayer_->ActorNumber();
     spawn.ownerActor = roomObject ? 0 : spawn.creatorActor;
     spawn.isLocal = true;
+    // The message needs the view ids that building the object hands out, so it is made
+    // after the build; what the new object sends meanwhile follows it on the wire.
+    HoldOutgoing();
     const NetworkObjects::Entry& entry = objects_->Spawn(std::move(spawn));
     if (entry.spawn.viewIds.empty() || entry.spawn.viewIds.size() > kMaxViewsPerObject) {
         engine::LogError(what + ": " + std::to_string(entry.spawn.viewIds.size()) +
                          " view ids (1.." + std::to_string(kMaxViewsPerObject) + " allowed); it stays local");
+        ReleaseOutgoing(nullptr);
         return entry.object.Get();
     }
     message.viewIds = entry.spawn.viewIds;
-    Send(message);
+    if (backend_ && backend_->IsOnline())
+        pendingSpawns_.Add(message.viewIds.front(), message.templateName, engine::Time::RealTimeExact());
+    const Message spawnMessage = std::move(message);
+    ReleaseOutgoing(&spawnMessage);
     return entry.object.Get();
+}
+
+void NetworkClient::OnSpawnRefused(const OperationFailed& refusal) {
+    // An answer takes the send tick and a round trip; the margin keeps a slow one in, and
+    // is short enough that a spawn made a while before counts as accepted.
+    constexpr double kAnswerMarginSeconds = 1;
+    const double window = 1.0 / settings_.sendRate + 3.0 * GetPing() / 1000.0 + kAnswerMarginSeconds;
+    SpawnRefusal out;
+    out.code = refusal.code;
+    out.detail = refusal.message;
+    if (auto spawn = pendingSpawns_.Refused(refusal.message, engine::Time::RealTimeExact(), window)) {
+        out.templateName = spawn->templateName;
+        out.viewId = spawn->viewId;
+    } else {
+        out.templateName = std::string(PendingSpawns::NamedTemplate(refusal.message));
+    }
+    engine::LogWarning("Network: the server refused the spawn of " +
+                       (out.templateName.empty() ? std::string("an object") : "\"" + out.templateName + "\"") +
+                       (out.viewId ? " (view " + std::to_string(out.viewId) + ")" : std::string()) + ": " +
+                       std::string(ErrorCodeName(out.code)) + (out.detail.empty() ? "" : " (" + out.detail + ")") +
+                       "; it exists on this device only");
+    NotifyAll([&](NetworkCallbacks& t) { t.OnInstantiateFailed(out); });
 }
 
 bool NetworkClient::Destroy(NetworkView& view) {
@@ -493,8 +524,9 @@ bool NetworkClient::RPC(NetworkView& view, std::string_view method, RpcTarget ta
         engine::LogError(what + ": the arguments break a size cap; not sent");
         return false;
     }
-    if (target == RpcTarget::All) RunRpcLocally(view, message.method, message.args);
+    // Sent before the local run, so that the calls its handlers make follow it.
     Send(message);
+    if (target == RpcTarget::All) RunRpcLocally(view, message.method, message.args);
     return true;
 }
 
@@ -543,11 +575,30 @@ void NetworkClient::RemoveEventCallback(int id) {
 }
 
 void NetworkClient::SendAllOutgoingCommands() {
+    if (!held_.empty()) {
+        held_.back().flush = true;
+        return;
+    }
     if (backend_) backend_->Flush();
 }
 
 void NetworkClient::Send(const Message& message) {
+    if (!held_.empty()) {
+        held_.back().messages.push_back(message);
+        return;
+    }
     if (backend_) backend_->Send(message);
+}
+
+void NetworkClient::HoldOutgoing() { held_.emplace_back(); }
+
+void NetworkClient::ReleaseOutgoing(const Message* first) {
+    if (held_.empty()) return;
+    HeldOutgoing released = std::move(held_.back());
+    held_.pop_back();
+    if (first) Send(*first);
+    for (const Message& m : released.messages) Send(m);
+    if (released.flush) SendAllOutgoingCommands();
 }
 
 // ---- incoming, scenes and the queue ---------------------------------------------------

@@ -18,8 +18,12 @@
 //   (events for Others reach nobody).
 // Online, answers arrive with the server's messages at a later poll; RPC All runs at
 // once on the sender, AllViaServer when the server's copy comes back.
+// The wire carries a device's calls in the order they were made: a call (or spawn) goes
+// out before whatever its own local run sends (the knock-out that a hit's handler calls
+// leaves after the hit).
 // Leaving the room or disconnecting removes every network-spawned object here at once
-// (the engine destroys them at the end of the frame). Runtime::Reset forgets the
+// (the engine destroys them at the end of the frame). A spawn the server refuses stays
+// here only; OnInstantiateFailed tells which one it was when the client can tell. Runtime::Reset forgets the
 // session, the room, the registered targets and a replaced spawn handler; settings stay.
 #include <cstdint>
 #include <functional>
@@ -35,6 +39,7 @@
 #include "net/NetworkCallbacks.h"
 #include "net/NetworkObjects.h"
 #include "net/NetworkPlayer.h"
+#include "net/PendingSpawns.h"
 #include "net/Protocol.h"
 #include "net/RaiseEventOptions.h"
 #include "net/RoomInfo.h"
@@ -199,10 +204,16 @@ private:
     bool RequireReady(std::string_view what) const;
     bool RequireRoom(std::string_view what) const;
     void Send(const Message& message);
+    // While a spawn builds its object here, what the object sends waits for the spawn's
+    // own message (see Spawn); holds nest.
+    void HoldOutgoing();
+    void ReleaseOutgoing(const Message* first);
     // Incoming server messages: held while the queue is paused (online), else applied.
     void Receive(Message message);
     void Apply(const Message& message);
     void StartJoin(const Message& request);
+    // A refusal of one of our spawns: logged and reported (OnInstantiateFailed).
+    void OnSpawnRefused(const OperationFailed& refusal);
     engine::GameObject* Spawn(std::string_view templateName, engine::Vector3 position, engine::Quaternion rotation,
                               std::uint8_t group, ValueArray data, bool roomObject);
     void RunRpcLocally(NetworkView& view, std::string_view method, const ValueArray& args);
@@ -237,6 +248,12 @@ private:
     int nextEventCallbackId_ = 1;
     double nextStreamTick_ = 0;
     double nextSendTick_ = 0;
+    struct HeldOutgoing {
+        std::vector<Message> messages;
+        bool flush = false;  // a flush was asked for meanwhile
+    };
+    std::vector<HeldOutgoing> held_;
+    PendingSpawns pendingSpawns_;
 };
 
 }  // namespace net

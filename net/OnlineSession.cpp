@@ -102,6 +102,14 @@ void OnlineSession::Service() {
         events.clear();
     }
     link_->Poll(events);
+    // The server's notice that it ends the session outweighs what came with it: a server
+    // going away tells the other players that this one left before it tells this one why.
+    for (const auto& ev : events)
+        if (ev.kind == EnetTransport::Event::Kind::Received && !ev.bytes.empty() &&
+            ev.bytes.front() == static_cast<std::uint8_t>(MsgType::Disconnecting)) {
+            OnBytes(ev.bytes);
+            if (ended_) return;
+        }
     for (auto& ev : events) {
         if (ended_) break;
         switch (ev.kind) {
@@ -195,7 +203,10 @@ void OnlineSession::OnBytes(const std::vector<std::uint8_t>& bytes) {
         return;
     }
     if (auto* bye = std::get_if<Disconnecting>(&*message)) {
+        // The session ends here with the server's cause, without waiting for the transport:
+        // nothing the server sent with the notice or after it reaches the game.
         serverReason_ = bye->reason;
+        if (bye->reason != DisconnectReason::None) End(CauseOf(bye->reason));
         return;
     }
     if (std::holds_alternative<Welcome>(*message)) {
@@ -289,20 +300,22 @@ void OnlineSession::Arrived() {
 }
 
 void OnlineSession::OnDisconnected(std::uint32_t data) {
+    if (serverReason_) {
+        End(CauseOf(*serverReason_));
+        return;
+    }
+    // The server's reason rides on its disconnection too; it wins over one of our own
+    // that crossed it (the server went away first).
+    if (data != 0 && data <= static_cast<std::uint32_t>(DisconnectReason::ServerShutdown)) {
+        End(CauseOf(static_cast<DisconnectReason>(data)));
+        return;
+    }
     if (disconnectRequested_) {
         End(DisconnectCause::DisconnectByClientLogic);
         return;
     }
     if (move_ == Move::ToRoomServer) {
         EntryFailed(ErrorCode::RoomNotFound, "its room server did not answer");
-        return;
-    }
-    if (serverReason_) {
-        End(CauseOf(*serverReason_));
-        return;
-    }
-    if (data != 0 && data <= static_cast<std::uint32_t>(DisconnectReason::ServerShutdown)) {
-        End(CauseOf(static_cast<DisconnectReason>(data)));
         return;
     }
     End(welcomed_ ? DisconnectCause::ClientTimeout : DisconnectCause::ExceptionOnConnect);

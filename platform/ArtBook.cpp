@@ -24,7 +24,8 @@ struct Reader {
             return Fail(where + " must be a list of " + std::to_string(lo) + (lo == hi ? "" : "-" + std::to_string(hi)) +
                         " numbers");
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return Fail(where + " must hold numbers");
+            // Finite as a float: 1e300 is a finite double but an infinite float.
+            if (!v[i].is_number() || !std::isfinite(v[i].get<float>())) return Fail(where + " must hold numbers");
             out[i] = v[i].get<float>();
         }
         return true;
@@ -42,6 +43,7 @@ struct Reader {
         *out = {f[0], f[1], f[2], f[3]};
         return true;
     }
+    bool Obj(const json& v, const std::string& where) { return v.is_object() || Fail(where + " must be an object"); }
     bool Str(const json& obj, const char* key, const std::string& where, std::string* out) {
         if (!obj.contains(key) || !obj[key].is_string() || obj[key].get<std::string>().empty())
             return Fail(where + " needs a \"" + key + "\" text");
@@ -120,7 +122,7 @@ std::optional<CharacterArt> CharacterArt::Parse(std::string_view text, std::stri
                 std::string at = where + "[" + std::to_string(i) + "]";
                 PoseKey k;
                 std::string curve = "hold";
-                if (!keys[i].is_object() || !r.Str(keys[i], "node", at, &k.node) || !r.Vec(keys[i], "move", at, &k.move) ||
+                if (!r.Obj(keys[i], at) || !r.Str(keys[i], "node", at, &k.node) || !r.Vec(keys[i], "move", at, &k.move) ||
                     !r.Vec(keys[i], "rotate", at, &k.rotate))
                     return std::nullopt;
                 if (keys[i].contains("curve") &&
@@ -142,7 +144,7 @@ std::optional<CharacterArt> CharacterArt::Parse(std::string_view text, std::stri
             std::string at = "parts[" + std::to_string(i) + "]";
             ArtPart p;
             std::string primitive;
-            if (!parts[i].is_object() || !r.Str(parts[i], "node", at, &p.node) ||
+            if (!r.Obj(parts[i], at) || !r.Str(parts[i], "node", at, &p.node) ||
                 !r.Str(parts[i], "primitive", at, &primitive) || !r.Vec(parts[i], "position", at, &p.position) ||
                 !r.Vec(parts[i], "rotation", at, &p.rotation) || !r.Vec(parts[i], "scale", at, &p.scale))
                 return std::nullopt;
@@ -153,7 +155,7 @@ std::optional<CharacterArt> CharacterArt::Parse(std::string_view text, std::stri
             if (parts[i].contains("color") && !r.Col(parts[i]["color"], at + ".color", &p.color)) return std::nullopt;
             if (parts[i].contains("bodyTint")) {
                 const json& t = parts[i]["bodyTint"];
-                if (!t.is_number() || !(t.get<double>() > 0) || t.get<double>() > 4) {
+                if (!t.is_number() || !(t.get<float>() > 0) || t.get<float>() > 4) {
                     r.Fail(at + ".bodyTint must be a number above 0 and at most 4");
                     return std::nullopt;
                 }
@@ -191,7 +193,7 @@ std::optional<InterfaceArt> InterfaceArt::Parse(std::string_view text, std::stri
     for (size_t i = 0; i < doc["fonts"].size(); ++i) {
         FontFace f;
         std::string at = "fonts[" + std::to_string(i) + "]";
-        if (!doc["fonts"][i].is_object() || !r.Str(doc["fonts"][i], "script", at, &f.script) ||
+        if (!r.Obj(doc["fonts"][i], at) || !r.Str(doc["fonts"][i], "script", at, &f.script) ||
             !r.Str(doc["fonts"][i], "file", at, &f.file))
             return std::nullopt;
         art.fonts.push_back(f);
@@ -209,7 +211,8 @@ std::optional<InterfaceArt> InterfaceArt::Parse(std::string_view text, std::stri
                                                      {"knobColor", &art.knobColor},
                                                      {"cooldownColor", &art.cooldownColor},
                                                      {"captionColor", &art.captionColor},
-                                                     {"buttonColor", &art.buttonColor}};
+                                                     {"buttonColor", &art.buttonColor},
+                                                     {"focusColor", &art.focusColor}};
     for (auto& [key, out] : colors)
         if (doc.contains(key) && !r.Col(doc[key], key, out)) return std::nullopt;
     if (doc.contains("pressedTint")) {

@@ -1,15 +1,13 @@
 #pragma once
-// Labels turned into textures with SDL2_ttf: one font file per script of the
-// translation table (Latin, Devanagari, Thai, Hangul), picked by the letters of
-// each text; a texture is kept while it is drawn and dropped a while after.
+// Labels turned into textures with the interface's fonts (FontBook); a texture is
+// kept while it is drawn and dropped a while after.
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/ArtBook.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "platform/FontBook.h"
 
 namespace platform {
 
@@ -39,14 +37,9 @@ public:
     static std::string ScriptOf(const std::string& utf8);
 
 private:
-    TTF_Font* Font(size_t face, int size);
-    size_t FaceFor(const std::string& text) const;
-
-    std::vector<FontFace> faces_;
-    std::map<std::pair<size_t, int>, TTF_Font*> fonts_;
+    FontBook fonts_;
     std::map<std::pair<std::string, int>, Texture> textures_;
     long frame_ = 0;
-    bool ttfStarted_ = false;
 };
 
 }  // namespace platform

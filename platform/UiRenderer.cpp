@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LabelLayout.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILayout.h"
@@ -86,22 +87,16 @@ void UiRenderer::Quad(const Rect& r, Color c, Mode mode, unsigned texture) {
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
-// Centred in its rectangle; authored sizes are small for the reference screen, so a
-// label is at least 60 % of its rectangle's height, and shrinks to fit its width
-// (a caption: its button's).
+// Sized and placed as LabelLayout says (the screen check measures the same).
 void UiRenderer::Label(const std::string& text, int fontSize, const Rect& r, Color c, float scale) {
     if (text.empty() || c.a <= 0.001f) return;
-    float px = std::max(static_cast<float>(fontSize) * scale, r.height * 0.6f);
-    const TextCache::Texture* t = text_.Get(text, static_cast<int>(px));
+    const int px = engine::LabelLayout::PixelSize(fontSize, scale, r.height);
+    const TextCache::Texture* t = text_.Get(text, px);
     if (!t || !t->id) return;
-    float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
-    float fit = r.width > 0 && w > r.width * 0.92f ? r.width * 0.92f / w : 1.0f;
-    w *= fit;
-    h *= fit;
-    Rect at{r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+    const Rect at = engine::LabelLayout::Place({static_cast<float>(t->width), static_cast<float>(t->height)}, r);
     // A soft shadow keeps light text readable over a bright sky.
-    float off = std::max(1.0f, px * 0.06f);
-    Quad({at.x + off, at.y + off, w, h}, {0, 0, 0, c.a * 0.6f}, Glyphs, t->id);
+    float off = std::max(1.0f, static_cast<float>(px) * 0.06f);
+    Quad({at.x + off, at.y + off, at.width, at.height}, {0, 0, 0, c.a * 0.6f}, Glyphs, t->id);
     Quad(at, c, Glyphs, t->id);
 }
 
@@ -188,17 +183,33 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
                 if (auto* b = p->gameObject().GetComponent<engine::Button>()) {
                     // A caption of an unusable button greys with it, and stays inside it.
                     if (!b->IsPressable()) c = Times(c, art_.disabledTint);
-                    if (auto it = rects.find(&p->gameObject()); it != rects.end() && it->second.width < area.width) {
-                        area.x = it->second.x;
-                        area.width = it->second.width;
-                    }
+                    if (auto it = rects.find(&p->gameObject()); it != rects.end())
+                        area = engine::LabelLayout::Box(r, &it->second);
                 }
             Label(text->text(), text->fontSize(), area, WithAlpha(c, e.alpha), scale);
         }
     }
+    if (input && input->FocusInUse()) DrawFocusMark(input->focus(), screen, scale);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     text_.EndFrame();
+}
+
+// A frame round the focused control, over everything (the control itself is in reach, so
+// nothing covers its centre), with a dark edge that keeps it visible on light buttons.
+void UiRenderer::DrawFocusMark(const engine::UIFocus& focus, engine::Vector2 screen, float scale) {
+    Rect r;
+    if (!focus.MarkRect(screen, &r)) return;
+    float w = std::max(3.0f, 8 * scale), gap = std::max(2.0f, 4 * scale);
+    Rect outer{r.x - gap - w, r.y - gap - w, r.width + 2 * (gap + w), r.height + 2 * (gap + w)};
+    auto frame = [&](Rect o, float t, Color c) {
+        Quad({o.x, o.y, o.width, t}, c, Flat);
+        Quad({o.x, o.y + o.height - t, o.width, t}, c, Flat);
+        Quad({o.x, o.y + t, t, o.height - 2 * t}, c, Flat);
+        Quad({o.x + o.width - t, o.y + t, t, o.height - 2 * t}, c, Flat);
+    };
+    frame({outer.x - 1, outer.y - 1, outer.width + 2, outer.height + 2}, w + 2, {0, 0, 0, 0.6f});
+    frame(outer, w, art_.focusColor);
 }
 
 }  // namespace platform

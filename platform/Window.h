@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class TextMeasure;
+}  // namespace engine
+
 namespace platform {
 
 struct WindowOptions {
@@ -30,6 +34,8 @@ struct FrameStats {
     double loopSeconds = 0;  // the whole loop
     int soundsStarted = 0;   // heard through the audio device since Open
     int soundsPlaying = 0;   // after the last frame
+    int pacedFrameRate = 0;  // drawn frames a second the last paced frame aimed at (0: unpaced)
+    int backgroundPauses = 0;  // times the window went to the background (minimised, unfocused)
 };
 
 class Window {
@@ -48,6 +54,11 @@ public:
 // The module's one entry point, looked up by this name: makes the window.
 using MakeWindowFunction = void (*)(std::unique_ptr<Window>* out);
 inline constexpr const char* kMakeWindowSymbol = "SauriaMakeWindow";
+// The module's second entry point: the window's text sizes without a window (the screen
+// check), from the fonts named under contentDir; null with *error when they cannot be read.
+using MakeTextMeasureFunction = void (*)(const std::string* contentDir, std::unique_ptr<engine::TextMeasure>* out,
+                                         std::string* error);
+inline constexpr const char* kMakeTextMeasureSymbol = "SauriaMakeTextMeasure";
 // The module's file, next to the game's executable.
 inline constexpr const char* kWindowModuleFile = "sauria_window.so";
 

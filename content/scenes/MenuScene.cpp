@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/templates/AppShellTemplates.h"
+#include "content/templates/FighterTemplates.h"
 #include "content/templates/ItemTemplates.h"
 #include "content/templates/ShellMenusTemplates.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +18,7 @@
 #include "engine/localisation/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/items/MenuDinosaur.h"
 #include "game/managers/CustomisationManager.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/AdmobManager.h"
@@ -39,18 +41,16 @@ GameObject* UiChild(GameObject& parent, const char* name, Vector2 position, Vect
     return go;
 }
 
-// The dinosaur the customisation dresses, drawn with the local side's material.
+// The fighters' dinosaur at their size (the window draws its details unscaled), drawn
+// with the local side's material; the customisation dresses it (MenuDinosaur), and
+// the menu and customisation cameras frame it.
 void MenuDinosaur() {
     GameObject* dino = GameObject::Create("Grolk_Menu");
-    auto* body = dino->AddComponent<engine::Renderer>();
-    body->primitive = engine::PrimitiveKind::Capsule;
-    body->SetSharedMaterial(GrolkMaterial(false));
-    GameObject* hat = dino->CreateChild("Attach_Item_Hat");
-    hat->transform().SetLocalPosition({0, 1.1f, 0.3f});
-    hat->SetTag(game::CustomisationManager::Tag_Attach_ItemHat);
-    GameObject* necklace = dino->CreateChild("Attach_Item_Necklace");
-    necklace->transform().SetLocalPosition({0, 0.6f, 0.35f});
-    necklace->SetTag(game::CustomisationManager::Tag_Attach_ItemNecklace);
+    DinosaurModel model = BuildDinosaurModel(*dino, false);
+    auto* menuDinosaur = dino->AddComponent<game::MenuDinosaur>();
+    menuDinosaur->Model = model.root;
+    menuDinosaur->Attach_Item_Hat = model.hatAttach;
+    menuDinosaur->Attach_Item_Necklace = model.necklaceAttach;
 }
 
 template <class Handler>

@@ -2,19 +2,22 @@
 
 #include <string>
 
+#include "content/ui/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/input/TouchPad.h"
-#include "engine/localisation/Localization.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/items/ButtonItem.h"
+#include "game/items/ButtonItemGrid.h"
 #include "game/items/Button_Customisation_Tab.h"
 #include "game/managers/CustomisationManager.h"
+#include "game/managers/MenuManager.h"
 
 namespace content {
 
@@ -22,111 +25,134 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using game::CustomisationManager;
+using ui::Clicks;
 
 namespace {
 
-// Layout on the 1920 x 1080 reference screen, centre origin: the dinosaur stays in
-// view on the left, the tabs and items on the right.
+// On the 1920 x 1080 reference screen, centre origin, y up. The dinosaur stands on the
+// left (the camera frames it there); the tabs, items, Buy and the shop sit in a panel
+// on the right; the strip above the panel stays free for the main menu's gold and
+// options, and the main menu hides its name and level bar, where Back goes.
 constexpr int kMenuSortingOrder = 20;
-constexpr Vector2 kTabSize{180, 110};
-constexpr float kTabsY = 420;
-constexpr float kTabsX[] = {420, 610, 800};
-constexpr Vector2 kGroupPosition{610, 40};
-constexpr Vector2 kGroupSize{620, 620};
-constexpr Vector2 kItemButtonSize{180, 180};
-constexpr Vector2 kBuyPosition{610, -420};
-constexpr Vector2 kBackPosition{-820, 440};
-constexpr Vector2 kButtonSize{360, 110};
-constexpr Color kButtonColor{0.95f, 0.7f, 0.15f, 1};
-constexpr Color kTabColor{0.25f, 0.55f, 0.85f, 1};
-constexpr Color kTabDisabledColor{0.55f, 0.55f, 0.6f, 1};
-constexpr float kTabDisabledScale = 0.9f;  // a tab not on show shrinks a little
+constexpr Vector2 kPanelPosition{520, 0};
+constexpr Vector2 kPanelSize{900, 750};
+constexpr Color kPanelColor{0.06f, 0.07f, 0.1f, 0.72f};
+
+constexpr float kTabsY = 318;
+constexpr float kTabsPitch = 285;
+constexpr Vector2 kTabSize{270, 96};
+constexpr Color kTabColor = Color::White();  // drawn as a plain button while on show
+constexpr Color kTabDisabledColor{0.45f, 0.47f, 0.52f, 1};
+constexpr float kTabDisabledScale = 0.92f;  // a tab not on show shrinks a little
 constexpr float kTabTweenSeconds = 0.15f;
 
-GameObject* UiChild(GameObject& parent, const char* name, Vector2 position = {}, Vector2 size = {100, 100},
-                    bool shown = true) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    go->SetActive(shown);
+// The items, in rows of five from the top; two rows hold the ten colours.
+constexpr Vector2 kGroupPosition{520, 40};
+constexpr Vector2 kGroupSize{880, 420};
+constexpr int kItemColumns = 5;
+constexpr Vector2 kItemPitch{172, 200};
+constexpr float kFirstRowY = 100;  // in the group
+constexpr Vector2 kItemSize{160, 190};
+constexpr Color kItemColor{0.16f, 0.17f, 0.22f, 1};
+constexpr Color kHighlightColor{1, 0.85f, 0.2f, 1};
+constexpr Color kEquippedColor{0.25f, 0.7f, 0.3f, 1};
+constexpr Color kLockColor{0.85f, 0.85f, 0.9f, 1};
+constexpr Color kPriceColor{1, 0.8f, 0.25f, 1};
+
+constexpr Vector2 kBuyPosition{360, -292};
+constexpr Vector2 kBuySize{400, 112};
+constexpr Vector2 kShopPosition{775, -292};
+constexpr Vector2 kShopSize{290, 112};
+constexpr Vector2 kBackPosition{-780, 440};
+constexpr Vector2 kBackSize{300, 100};
+
+// Drags turn the camera left of the panel and below the top strip.
+constexpr Vector2 kTouchPadPosition{-440, -85};
+constexpr Vector2 kTouchPadSize{1040, 910};
+
+constexpr Vector2 kPopupPosition{0, -462};
+constexpr Vector2 kPopupSize{1880, 140};
+constexpr Vector2 kOkSize{260, 100};
+
+// A caption a little smaller than its button, so that longer words keep a size that fits.
+constexpr float kCaptionHeight = 60;
+void ButtonCaption(GameObject& button, const std::string& term, Vector2 buttonSize) {
+    ui::Caption(button, button.name() + "_Caption", term, {}, {buttonSize.x - 20, kCaptionHeight});
+}
+
+GameObject* Canvas(GameObject& parent, const char* name, int sortingOrder) {
+    GameObject* go = ui::Element(parent, name, {}, ui::kFullScreen);
+    go->AddComponent<engine::Canvas>()->SetSortingOrder(sortingOrder);
     return go;
 }
 
-engine::Image* Picture(GameObject& go, Color color, std::string sprite = {}) {
-    auto* image = go.AddComponent<engine::Image>();
-    image->SetColor(color);
-    image->SetSprite(std::move(sprite));
-    return image;
-}
-
-std::string Words(const char* term) {
-    return engine::Localization::HasTerm(term) ? engine::Localization::GetTranslation(term) : std::string(term);
-}
-
-engine::Text* Label(GameObject& parent, const char* name, std::string text, Vector2 position = {}) {
-    auto* label = UiChild(parent, name, position, {320, 60})->AddComponent<engine::Text>();
-    label->SetText(std::move(text));
-    return label;
-}
-
-// A button bound to one of the manager's handlers; scripts press it by name.
-GameObject* HandlerButton(GameObject& parent, const char* name, Vector2 position, CustomisationManager& manager,
-                          void (CustomisationManager::*handler)(), Color color = kButtonColor) {
-    GameObject* go = UiChild(parent, name, position, kButtonSize);
-    Picture(*go, color);
-    engine::Ref<CustomisationManager> ref(&manager);
-    go->AddComponent<engine::Button>()->AddListener([ref, handler] {
-        if (CustomisationManager* m = ref.Get()) (m->*handler)();
-    });
-    return go;
-}
-
-game::Button_Customisation_Tab* Tab(GameObject& canvas, const char* name, const char* term, float x,
+game::Button_Customisation_Tab* Tab(GameObject& canvas, const std::string& name, const char* term, float x,
                                     CustomisationManager& manager, void (CustomisationManager::*handler)()) {
-    GameObject* go = HandlerButton(canvas, name, {x, kTabsY}, manager, handler, kTabColor);
-    go->GetComponent<engine::RectTransform>()->SetSizeDelta(kTabSize);
+    GameObject* go = ui::HandlerButton(canvas, name, "", {x, kTabsY}, kTabSize, manager, handler, kTabColor);
+    ui::Caption(*go, name + "_Caption", term, {0, 6}, {kTabSize.x - 20, 50});
     // Forwards: the look of a tab not on show; backwards: back to full size.
     auto* tween = go->AddComponent<engine::TweenAnimation>();
     tween->animationType = engine::TweenAnimation::Type::Scale;
     tween->endValueV3 = engine::Vector3(kTabDisabledScale, kTabDisabledScale, 1);
     tween->duration = kTabTweenSeconds;
     tween->autoPlay = false;
-    GameObject* icon = UiChild(*go, (std::string(name) + "_Icon").c_str(), {0, 10}, {80, 80});
+    // The icon: a bar under the caption, bright on the tab on show.
+    GameObject* icon = ui::Element(*go, name + "_Icon", {0, -38}, {200, 8});
     auto* tab = go->AddComponent<game::Button_Customisation_Tab>();
     tab->ButtonTab = go->GetComponent<engine::Image>();
-    tab->ButtonTabIcon = Picture(*icon, Color::White(), name);
+    tab->ButtonTabIcon = ui::Picture(*icon, Color::White());
     tab->DisabledColor = kTabDisabledColor;
-    Label(*go, (std::string(name) + "_Caption").c_str(), Words(term), {0, -35});
     return tab;
 }
 
-// The scroll view and its group of item buttons (the group is what the buttons go under).
-void ButtonGroup(GameObject& canvas, const char* scrollName, const char* groupName,
+// The scroll view, its group of item buttons and the cells the buttons take.
+void ButtonGroup(GameObject& canvas, const char* scrollName, const char* groupName, std::size_t count,
                  engine::Ref<GameObject>& scroll, engine::Ref<GameObject>& group) {
-    GameObject* view = UiChild(canvas, scrollName, kGroupPosition, kGroupSize);
-    GameObject* content = UiChild(*view, groupName, {0, 0}, kGroupSize);
+    GameObject* view = ui::Element(canvas, scrollName, kGroupPosition, kGroupSize);
+    GameObject* content = ui::Element(*view, groupName, {}, kGroupSize);
+    const int n = static_cast<int>(count);
+    const int rows = (n + kItemColumns - 1) / kItemColumns;
+    const float centerY = kFirstRowY - kItemPitch.y * static_cast<float>(rows - 1) * 0.5f;
+    content->AddComponent<game::ButtonItemGrid>()->Cells = ui::Grid(n, kItemColumns, kItemPitch, {0, centerY});
     scroll = view;
     group = content;
 }
 
+// A padlock of three pieces: the shackle, its opening and the body.
+GameObject* Padlock(GameObject& button) {
+    GameObject* lock = ui::Element(button, "LockIcon", {-56, 72}, {34, 34});
+    ui::Picture(*ui::Element(*lock, "LockIcon_Shackle", {0, 8}, {20, 18}), kLockColor);
+    ui::Picture(*ui::Element(*lock, "LockIcon_Opening", {0, 6}, {10, 12}), kItemColor);
+    ui::Picture(*ui::Element(*lock, "LockIcon_Body", {0, -6}, {30, 22}), kLockColor);
+    return lock;
+}
+
 void BuildButtonItem(GameObject& root) {
     auto* rect = root.AddComponent<engine::RectTransform>();
-    rect->SetSizeDelta(kItemButtonSize);
-    Picture(root, Color(0.15f, 0.15f, 0.2f, 1), "ButtonItem_Background");
+    rect->SetSizeDelta(kItemSize);
+    ui::Picture(root, kItemColor, Clicks::Block, "ButtonItem_Background");
     root.AddComponent<engine::Button>();
     auto* button = root.AddComponent<game::ButtonItem>();
-    GameObject* highlight = UiChild(root, "SelectedHighlight", {}, kItemButtonSize, false);
-    Picture(*highlight, Color(1, 0.85f, 0.2f, 1), "ButtonItem_Highlight");
+    // The highlight shows as a frame round the inner face.
+    GameObject* highlight = ui::Element(root, "SelectedHighlight", {}, kItemSize, false);
+    ui::Picture(*highlight, kHighlightColor, Clicks::PassThrough, "ButtonItem_Highlight");
     button->SelectedHighlight = highlight;
-    button->ItemImage = Picture(*UiChild(root, "ItemImage", {0, 10}, {130, 130}), Color::White());
-    GameObject* checkmark = UiChild(root, "CheckmarkEquipped", {60, 60}, {50, 50}, false);
-    Picture(*checkmark, Color(0.3f, 0.85f, 0.3f, 1), "ButtonItem_Checkmark");
+    ui::Picture(*ui::Element(root, "Face", {}, {kItemSize.x - 14, kItemSize.y - 14}), kItemColor);
+    button->ItemImage = ui::Picture(*ui::Element(root, "ItemImage", {0, 22}, {96, 96}), Color::White());
+    button->LockIcon = Padlock(root);
+    GameObject* checkmark = ui::Element(root, "CheckmarkEquipped", {56, 72}, {38, 38}, false);
+    ui::Picture(*checkmark, kEquippedColor, Clicks::PassThrough, "ButtonItem_Checkmark");
+    ui::Label(*checkmark, "CheckmarkEquipped_Mark", "\u2713", {}, {38, 38});
     button->CheckmarkEquipped = checkmark;
-    GameObject* lock = UiChild(root, "LockIcon", {-60, 60}, {50, 50});
-    Picture(*lock, Color::White(), "ButtonItem_Lock");
-    button->LockIcon = lock;
-    button->PriceText = Label(root, "PriceText", "0", {0, -70});
+    button->PriceText = ui::Label(root, "PriceText", "0", {0, -44}, {150, 32});
+    button->PriceText->SetColor(kPriceColor);
+    button->AdvertCountText = ui::Label(root, "AdvertCountText", "", {0, -44}, {150, 32});
+    engine::Text* name = ui::Caption(root, "ItemName", "", {0, -72}, {150, 30});
+    button->ItemName = name->gameObject().GetComponent<engine::LocalizedText>();
+}
+
+void OpenShop() {
+    if (game::MenuManager* menu = game::MenuManager::instance.Get()) menu->OpenShopFromCustomization();
 }
 
 }  // namespace
@@ -134,48 +160,53 @@ void BuildButtonItem(GameObject& root) {
 void RegisterCustomisationMenuTemplates() { engine::Templates::Register("ButtonItem", BuildButtonItem); }
 
 void BuildCustomisationMenu(GameObject& root, CustomisationManager& m) {
-    GameObject* canvasObject = UiChild(root, "Canvas_CustomisationMenu", {}, {1920, 1080});
-    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
-    canvas->SetSortingOrder(kMenuSortingOrder);
-    m.CanvasComponent_CustomisationMenu = canvas;
+    GameObject* canvas = Canvas(root, "Canvas_CustomisationMenu", kMenuSortingOrder);
+    m.CanvasComponent_CustomisationMenu = canvas->GetComponent<engine::Canvas>();
+    ui::Picture(*ui::Element(*canvas, "Panel_Customisation", kPanelPosition, kPanelSize), kPanelColor);
 
-    m.Button_Tab_Color = Tab(*canvasObject, "Button_Tab_Color", "Customisation_COLORS", kTabsX[0], m,
+    m.Button_Tab_Color = Tab(*canvas, "Button_Tab_Color", "Customisation_COLORS", kPanelPosition.x - kTabsPitch, m,
                              &CustomisationManager::OnClick_Button_Tab_Color);
-    m.Button_Tab_Hats = Tab(*canvasObject, "Button_Tab_Hats", "Customisation_HATS", kTabsX[1], m,
+    m.Button_Tab_Hats = Tab(*canvas, "Button_Tab_Hats", "Customisation_HATS", kPanelPosition.x, m,
                             &CustomisationManager::OnClick_Button_Tab_Hats);
-    m.Button_Tab_Necklaces = Tab(*canvasObject, "Button_Tab_Necklaces", "Customisation_NECKLACES", kTabsX[2], m,
-                                 &CustomisationManager::OnClick_Button_Tab_Necklaces);
-    ButtonGroup(*canvasObject, "Scroll_Grp_Item_Colors_Buttons", "Grp_Item_Colors_Buttons",
-                m.Scroll_Grp_Item_Colors_Buttons, m.Grp_Item_Colors_Buttons);
-    ButtonGroup(*canvasObject, "Scroll_Grp_Item_Hats_Buttons", "Grp_Item_Hats_Buttons", m.Scroll_Grp_Item_Hats_Buttons,
-                m.Grp_Item_Hats_Buttons);
-    ButtonGroup(*canvasObject, "Scroll_Grp_Item_Necklaces_Buttons", "Grp_Item_Necklaces_Buttons",
-                m.Scroll_Grp_Item_Necklaces_Buttons, m.Grp_Item_Necklaces_Buttons);
+    m.Button_Tab_Necklaces = Tab(*canvas, "Button_Tab_Necklaces", "Customisation_NECKLACES",
+                                 kPanelPosition.x + kTabsPitch, m, &CustomisationManager::OnClick_Button_Tab_Necklaces);
+    ButtonGroup(*canvas, "Scroll_Grp_Item_Colors_Buttons", "Grp_Item_Colors_Buttons",
+                m.CustomisationItemsList_Colors.size(), m.Scroll_Grp_Item_Colors_Buttons, m.Grp_Item_Colors_Buttons);
+    ButtonGroup(*canvas, "Scroll_Grp_Item_Hats_Buttons", "Grp_Item_Hats_Buttons", m.CustomisationItemsList_Hats.size(),
+                m.Scroll_Grp_Item_Hats_Buttons, m.Grp_Item_Hats_Buttons);
+    ButtonGroup(*canvas, "Scroll_Grp_Item_Necklaces_Buttons", "Grp_Item_Necklaces_Buttons",
+                m.CustomisationItemsList_Necklaces.size(), m.Scroll_Grp_Item_Necklaces_Buttons,
+                m.Grp_Item_Necklaces_Buttons);
 
-    GameObject* buy = HandlerButton(*canvasObject, "Button_Buy", kBuyPosition, m, &CustomisationManager::OnClick_Button_Buy);
+    GameObject* buy =
+        ui::HandlerButton(*canvas, "Button_Buy", "", kBuyPosition, kBuySize, m, &CustomisationManager::OnClick_Button_Buy);
     m.Button_Buy = buy;
-    m.ButtonBuy_BuyText_Go = &Label(*buy, "ButtonBuy_BuyText", Words("Customisation_BUY"))->gameObject();
-    GameObject* watchAd = UiChild(*buy, "ButtonBuy_WatchAdText", {}, kButtonSize);
+    m.ButtonBuy_BuyText_Go =
+        &ui::Caption(*buy, "ButtonBuy_BuyText", "Customisation_BUY", {}, {kBuySize.x - 20, kCaptionHeight})->gameObject();
+    GameObject* watchAd = ui::Element(*buy, "ButtonBuy_WatchAdText", {}, kBuySize);
     m.ButtonBuy_WatchAdText_Go = watchAd;
-    Label(*watchAd, "ButtonBuy_WatchAdText_Caption", Words("Customisation_WATCH_AD"), {0, 15});
-    m.WatchAdCount_Text = Label(*watchAd, "WatchAdCount_Text", "0 / 1", {0, -30});
+    ui::Caption(*watchAd, "ButtonBuy_WatchAdText_Caption", "Customisation_WATCH_AD", {0, 22}, {kBuySize.x - 20, 42});
+    m.WatchAdCount_Text = ui::Label(*watchAd, "WatchAdCount_Text", "0 / 1", {0, -26}, {200, 36});
+    // The main menu's handler: the shop opens on its offers for the customisation.
+    ButtonCaption(*ui::ActionButton(*canvas, "Button_OpenShopFromCustomization", "", kShopPosition, kShopSize, OpenShop),
+                  "Menu_SHOP", kShopSize);
 
-    GameObject* back =
-        HandlerButton(*canvasObject, "Button_Back", kBackPosition, m, &CustomisationManager::OnClick_Button_Back);
-    Label(*back, "Button_Back_Caption", Words("Interface_BACK"));
+    ButtonCaption(*ui::HandlerButton(*canvas, "Button_Back", "", kBackPosition, kBackSize, m,
+                                     &CustomisationManager::OnClick_Button_Back),
+                  "Interface_BACK", kBackSize);
 
-    GameObject* popup = UiChild(*canvasObject, "Popup_ErrorRewardVideoNoInternet", {}, {900, 500}, false);
-    Picture(*popup, Color(0.1f, 0.1f, 0.15f, 0.95f));
-    Label(*popup, "Popup_ErrorRewardVideoNoInternet_Text", Words("Popup_NO_ADVERT"), {0, 80});
-    GameObject* ok = HandlerButton(*popup, "Button_OK_RewardVideoErrorConnection", {0, -150}, m,
-                                   &CustomisationManager::OnClick_Button_OK_RewardVideoErrorConnection);
-    Label(*ok, "Button_OK_RewardVideoErrorConnection_Caption", Words("Interface_OK"));
+    // A notice along the bottom, under the panel: the menu stays usable while it shows.
+    GameObject* popup = ui::Element(*canvas, "Popup_ErrorRewardVideoNoInternet", kPopupPosition, kPopupSize, false);
+    ui::Picture(*popup, {0.1f, 0.1f, 0.15f, 0.95f}, Clicks::Block);
+    ui::Caption(*popup, "Popup_ErrorRewardVideoNoInternet_Text", "Popup_NO_ADVERT", {-150, 0}, {1500, 40});
+    ButtonCaption(*ui::HandlerButton(*popup, "Button_OK_RewardVideoErrorConnection", "", {790, 0}, kOkSize, m,
+                                     &CustomisationManager::OnClick_Button_OK_RewardVideoErrorConnection),
+                  "Interface_OK", kOkSize);
     m.Popup_ErrorRewardVideoNoInternet = popup;
 
     // Its own canvas, below the menu's, so that drags over the dinosaur turn the camera.
-    GameObject* touchpadCanvas = UiChild(root, "Canvas_TouchPad_ControlCam", {}, {1920, 1080});
-    touchpadCanvas->AddComponent<engine::Canvas>()->SetSortingOrder(kMenuSortingOrder - 1);
-    UiChild(*touchpadCanvas, CustomisationManager::Name_TouchPad_Customisation, {-480, 0}, {960, 1080})
+    GameObject* touchpadCanvas = Canvas(root, "Canvas_TouchPad_ControlCam", kMenuSortingOrder - 1);
+    ui::Element(*touchpadCanvas, CustomisationManager::Name_TouchPad_Customisation, kTouchPadPosition, kTouchPadSize)
         ->AddComponent<engine::TouchPad>();
     m.Canvas_TouchPad_ControlCam = touchpadCanvas;
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/debug/DebugConsole.h"
 #include "game/debug/DebugManager.h"
 #include "game/debug/MemoryProfilerTest.h"
 #include "game/debug/Test2.h"
@@ -20,6 +21,12 @@ using engine::GameObject;
 using engine::Vector2;
 
 namespace {
+
+constexpr Vector2 kConsolePosition{-410, 0};
+constexpr Vector2 kConsoleSize{1100, 900};
+constexpr float kConsoleRowHeight = 28;
+constexpr float kConsolePadding = 10;
+constexpr int kConsoleRows = 31;
 
 GameObject* Ui(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
     GameObject* go = parent.CreateChild(name);
@@ -64,8 +71,23 @@ void BuildDebugManager() {
     Button(*panel, "Button_DeleteES3File", {0, -410}, *debug, &D::OnClick_Button_DeleteES3File, "DELETE SAVE");
     Button(*panel, "Button_DeletePlayerPrefs", {0, -500}, *debug, &D::OnClick_Button_DeletePlayerPrefs, "DELETE PREFS");
     panel->SetActive(false);
-    GameObject* console = Ui(*canvas, "InGameConsole", {-560, 0}, {700, 900});
-    console->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.7f});
+    // The console: the log's last lines, a row each, over the left of the screen. It
+    // takes no touches, so that the game under it stays usable.
+    GameObject* console = Ui(*canvas, "InGameConsole", kConsolePosition, kConsoleSize);
+    auto* shade = console->AddComponent<engine::Image>();
+    shade->SetColor({0, 0, 0, 0.7f});
+    shade->SetRaycastTarget(false);
+    auto* log = root->AddComponent<game::DebugConsole>();
+    log->Panel = console;
+    const float top = kConsoleSize.y / 2 - kConsoleRowHeight / 2 - kConsolePadding;
+    for (int row = 0; row < kConsoleRows; ++row) {
+        auto* text = Ui(*console, "InGameConsole_Row" + std::to_string(row),
+                        {0, top - static_cast<float>(row) * kConsoleRowHeight},
+                        {kConsoleSize.x - 2 * kConsolePadding, kConsoleRowHeight})
+                         ->AddComponent<engine::Text>();
+        text->SetFontSize(14);
+        log->Rows.emplace_back(text);
+    }
     console->SetActive(false);
     debug->InGameConsole = console;
 }

@@ -466,6 +466,14 @@ void BuildProjectile(GameObject& root, const Tunables& t) {
 
 std::string FighterTunablesPath() { return ContentDir() + "/fighter/Fighter.json"; }
 
+DinosaurModel BuildDinosaurModel(GameObject& parent, bool isOtherPlayer) {
+    Model model = BuildDinosaur(parent, isOtherPlayer, LoadTunables());
+    auto* animator = model.root->AddComponent<engine::Animator>();
+    if (auto controller = engine::AnimatorController::Load(ContentDir() + "/animation/Dinosaur.json"))
+        animator->SetController(controller);
+    return {model.root, model.hatAttach, model.necklaceAttach};
+}
+
 std::vector<game::PoolManager::NetworkSpawnTemplate> RegisterFighterTemplates() {
     Tunables tunables = LoadTunables();
     std::shared_ptr<const engine::AnimatorController> controller =

@@ -10,6 +10,10 @@
 
 #include "game/managers/PoolManager.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace content {
 
 // Registers the three templates (a later call re-reads the tunables) and gives them
@@ -18,5 +22,15 @@ std::vector<game::PoolManager::NetworkSpawnTemplate> RegisterFighterTemplates();
 
 // Where the tunables are read from: <content dir>/fighter/Fighter.json.
 std::string FighterTunablesPath();
+
+// The fighters' dinosaur alone, as the main menu shows it: the "Dinosaur" node of
+// primitives under `parent` with its animator (standing idle) and its item attach
+// points, drawn with the local or the other side's shared material.
+struct DinosaurModel {
+    engine::GameObject* root;
+    engine::GameObject* hatAttach;
+    engine::GameObject* necklaceAttach;
+};
+DinosaurModel BuildDinosaurModel(engine::GameObject& parent, bool isOtherPlayer);
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "game/fx/ImpactProjectile.h"
 #include "game/fx/LightFlash.h"
 #include "game/fx/PooledFX.h"
 #include "game/managers/PoolManager.h"
@@ -42,16 +43,18 @@ void BuildImpactProjectile(GameObject& root) {
     light->range = 8;
     auto* lightFlash = flash->AddComponent<game::LightFlash>();
 
-    // The pool restarts only the object's first pooled component (the burst, its flash and
-    // its hide); the sound plays each time the hidden copy comes back.
+    // The pool hands out to the object's first pooled component only: the impact's, which
+    // plays the sound and passes the hand-out on to the burst (its flash and its hide), so
+    // that a copy handed out again while it still shows sounds and bursts again.
+    auto* sound = root.AddComponent<engine::AudioSource>();
+    sound->clip = "ImpactProjectile";
+    auto* impact = root.AddComponent<game::ImpactProjectile>();
+    impact->ImpactSound = sound;
     auto* pooled = root.AddComponent<game::PooledFX>();
     pooled->Main_ParticleFX_Go = burst;
     pooled->LightFlash = lightFlash;
     pooled->EnableDelayDisable = true;
     pooled->DelayDisable = kImpactShowSeconds;
-    auto* sound = root.AddComponent<engine::AudioSource>();
-    sound->clip = "ImpactProjectile";
-    sound->playOnAwake = true;
     // Copies wait hidden (and silent) until the pool hands them out.
     root.SetActive(false);
 }

@@ -357,7 +357,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
 std::string AnimatorController::ContentDir() {
     if (const char* env = std::getenv("SAURIA_CONTENT_DIR"); env && *env) return env;
     if (!ContentDirSetting().empty()) return ContentDirSetting();
+#if defined(SAURIA_DEFAULT_CONTENT_DIR)
+    return SAURIA_DEFAULT_CONTENT_DIR;
+#else
     return "content";
+#endif
 }
 
 void AnimatorController::SetContentDir(std::string dir) { ContentDirSetting() = std::move(dir); }

@@ -64,7 +64,8 @@ public:
     // Cached by resolved path; a relative path is taken from ContentDir().
     static std::shared_ptr<const AnimatorController> Load(std::string_view path);
     static std::shared_ptr<const AnimatorController> FromJson(std::string_view text, std::string_view sourceName);
-    // $SAURIA_CONTENT_DIR, else what SetContentDir gave, else "content".
+    // $SAURIA_CONTENT_DIR, else what SetContentDir gave, else the build's content folder
+    // when compiled in, else "content".
     static std::string ContentDir();
     static void SetContentDir(std::string dir);
     static void ClearCache();

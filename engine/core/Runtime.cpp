@@ -146,7 +146,8 @@ void DestroyNow(Component& c) {
 // 10. AfterLateUpdate systems: audio, the render model.
 // 11. End of frame: delayed destroys that are due, then deferred destruction
 //     (children first: OnDisable of all, then OnDestroy), then scene loads,
-//     unloads and activations with their scene-loaded notifications.
+//     unloads and activations with their scene-loaded notifications, then the
+//     destruction that those asked for (a duplicate manager of a loaded scene).
 // Awake and OnEnable run at once when an object is created, activated or
 // enabled (an object built from a template or scene: after the whole build,
 // parent before children, each component's Awake then its OnEnable).

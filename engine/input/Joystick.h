@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/ui/PointerHandler.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
-class Joystick : public Component {
+class Joystick : public PointerHandler {
 public:
     float Horizontal() const { return Direction().x; }
     float Vertical() const { return Direction().y; }

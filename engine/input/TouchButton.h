@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/ui/PointerHandler.h"
 
 namespace engine {
 
-class TouchButton : public Component {
+class TouchButton : public PointerHandler {
 public:
     // The cooldown option: presses are ignored while a cooldown shows.
     bool useCooldown = false;
@@ -36,6 +36,8 @@ public:
     // Also releases a held press.
     void Hide();
     bool isShown() const { return shown_; }
+    bool IsShownOnScreen() const override { return shown_; }
+    bool TakesPointer() const override { return IsPressable(); }
 
     // Shows timeLeft (counting down on game time) out of total; 0 or less clears.
     void ShowCooldown(float timeLeft, float total);

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/ui/PointerHandler.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
-class TouchPad : public Component {
+class TouchPad : public PointerHandler {
 public:
     // The first enabled one on an active object of that name; null when none.
     static TouchPad* Find(std::string_view name);
@@ -26,6 +26,8 @@ public:
     // the next (a touch backend reports moves this way).
     void Drag(float x, float y);
     void Release();
+
+    bool IsDragArea() const override { return true; }
 
     void Awake() override;
     void OnDisable() override;

@@ -143,6 +143,8 @@ const std::vector<std::string>& Localization::Languages() {
     return S().table ? S().table->Languages() : NoLanguages();
 }
 
+const TermTable* Localization::Table() { return S().table ? &*S().table : nullptr; }
+
 int Localization::Subscribe(LanguageChanged callback) {
     const int id = S().nextSubscriberId++;
     S().subscribers.emplace_back(id, std::move(callback));

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class TermTable;
+
 class Localization {
 public:
     using LanguageChanged = std::function<void()>;
@@ -40,6 +42,8 @@ public:
     // The table's name for such a language, or empty.
     static std::string FindLanguage(std::string_view name);
     static const std::vector<std::string>& Languages();
+    // The loaded table (null before one is), for tools that read every language at once.
+    static const TermTable* Table();
 
     // Returns an id for Unsubscribe. Subscribers may unsubscribe (themselves or
     // others) from inside the notice; one subscribed then is first called next time.

@@ -83,7 +83,9 @@ void SaveStore::ReadFromDisk() {
     std::error_code ec;
     if (!fs::exists(path, ec)) return;  // a first run; a stale save.json.tmp is never read
     if (!fs::is_regular_file(path, ec)) {
-        LogError("Save file " + path + " is not a regular file; using defaults");
+        // A folder (or anything else) in its place would refuse every save of the run:
+        // it goes aside whole, kept under another name, as a corrupt file does.
+        MoveAside(path, fs::is_directory(path, ec) ? "it is a folder, not a file" : "it is not a regular file");
         return;
     }
 
@@ -188,6 +190,7 @@ bool SaveStore::Erase(std::string_view key) {
 }
 
 bool SaveStore::DeleteFile() {
+    ++deletions_;
     EnsureLoaded();
     document_ = json::object();
     dirty_ = false;
@@ -198,13 +201,16 @@ bool SaveStore::DeleteFile() {
     fs::remove(dir / (FileName() + ".tmp"), ec);
     fs::remove(dir / FileName(), ec);
     if (ec) {
-        LogError("Save file " + (dir / FileName()).string() + " could not be deleted (" + ec.message() + ")");
+        unsavedReason_ = "could not be deleted: " + ec.message();
+        LogError("Save file " + (dir / FileName()).string() + " " + unsavedReason_);
         return false;
     }
+    unsavedReason_.clear();
     return true;
 }
 
 void SaveStore::Forget() {
+    unsavedReason_.clear();
     loaded_ = false;
     dirty_ = false;
     batchDepth_ = 0;
@@ -242,18 +248,21 @@ bool SaveStore::WriteToDisk() {
     const std::string text = document_.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        LogError("Save file " + finalPath + " not written: cannot create " + tempPath + " (" + Errno() + ")");
+        unsavedReason_ = "cannot create " + tempPath + ": " + Errno();
+        LogError("Save file " + finalPath + " not written: " + unsavedReason_);
         return false;
     }
     const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
     const std::string writeError = written ? std::string() : Errno();
     ::close(fd);
     if (!written || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        LogError("Save file " + finalPath + " not written (" + (written ? Errno() : writeError) + ")");
+        unsavedReason_ = written ? Errno() : writeError;
+        LogError("Save file " + finalPath + " not written (" + unsavedReason_ + ")");
         ::unlink(tempPath.c_str());
         return false;
     }
     SyncDirectory(dir.string());
+    unsavedReason_.clear();
     return true;
 }
 

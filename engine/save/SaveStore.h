@@ -53,6 +53,11 @@ public:
 
     // Files written since the process started (tests count the writes of one change).
     long WriteCount() const { return writes_; }
+    // Deletions of the whole file asked for since the process started.
+    long DeletionCount() const { return deletions_; }
+    // Why the last write failed; empty once a later one succeeds (each write holds every
+    // value). Non-empty at the end of a run: progress of that run is not on disk.
+    const std::string& UnsavedReason() const { return unsavedReason_; }
 
 private:
     void EnsureLoaded();
@@ -68,8 +73,10 @@ private:
     bool dirty_ = false;
     std::set<std::string, std::less<>> reported_;
     long writes_ = 0;
+    long deletions_ = 0;
     std::string writesDisabled_;
     bool reportedDisabled_ = false;
+    std::string unsavedReason_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/UILayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PointerHandler.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UI.h"
 
@@ -58,18 +60,31 @@ void Walk(GameObject& go, const RefRect& parent, float alpha, int order, Vector2
     if (!go.activeInHierarchy() || go.pendingDestroy()) return;
     for (Canvas* c : go.GetComponents<Canvas>())
         if (!c->enabled()) return;
+    if (const PointerHandler* h = go.GetComponent<PointerHandler>(); h && h->enabled() && !h->IsShownOnScreen()) return;
     RefRect rect = IsRootCanvas(go) ? RefRect{{}, {screen.x / s, screen.y / s}} : ChildRect(go, parent);
     alpha *= OwnAlpha(go);
     out.push_back({&go, ToScreen(rect, screen, s), alpha, order});
     for (Transform* child : go.transform().children()) Walk(child->gameObject(), rect, alpha, order, screen, s, out);
 }
 
-bool Catches(const GameObject& go) {
-    if (const Image* image = go.GetComponent<Image>(); image && image->enabled() && image->raycastTarget()) return true;
-    return go.GetComponent<Button>() || go.GetComponent<Slider>() || go.GetComponent<InputField>();
+Vector2& TheScreen() {
+    static Vector2 screen{1280, 720};
+    return screen;
 }
 
 }  // namespace
+
+bool UILayout::Catches(const GameObject& go) {
+    if (const Image* image = go.GetComponent<Image>(); image && image->enabled() && image->raycastTarget()) return true;
+    return go.GetComponent<Button>() || go.GetComponent<Slider>() || go.GetComponent<InputField>() ||
+           go.GetComponent<PointerHandler>();
+}
+
+Vector2 UILayout::Screen() { return TheScreen(); }
+
+void UILayout::SetScreen(Vector2 size) {
+    if (std::isfinite(size.x) && std::isfinite(size.y) && size.x >= 1 && size.y >= 1) TheScreen() = size;
+}
 
 float UILayout::Scale(Vector2 screen) { return screen.y > 0 ? screen.y / ReferenceSize.y : 1.0f; }
 
@@ -101,12 +116,12 @@ bool UILayout::ScreenRect(const GameObject& object, Vector2 screen, Rect* out) {
     return false;
 }
 
-GameObject* UILayout::HitTest(Vector2 point, Vector2 screen, const std::function<bool(const GameObject&)>& alsoCatches) {
+GameObject* UILayout::HitTest(Vector2 point, Vector2 screen) {
     std::vector<UIElement> list = DrawList(screen);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const GameObject& go = *it->object;
         if (!Contains(it->screen, point) || !UI::CanBeTouched(go)) continue;
-        if (Catches(go) || (alsoCatches && alsoCatches(go))) return it->object;
+        if (Catches(go)) return it->object;
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "game/ai/tasks/CheckIfTargetIsDeadOrNull.h"
 #include "game/ai/tasks/CheckIfTargetIsWithinDistance.h"
 #include "game/ai/tasks/CompareAIState.h"
+#include "game/ai/tasks/FaceTarget.h"
 #include "game/ai/tasks/GuardAction.h"
 #include "game/ai/tasks/IsInSight.h"
 #include "game/ai/tasks/JumpBackwards.h"
@@ -31,6 +32,7 @@ void RegisterAITasks() {
     TaskRegistry::Register<RandomPointAroundOrInFront>("RandomPointAroundOrInFront");
     TaskRegistry::Register<RandomPointAroundFrontBehindOrSides>("RandomPointAroundFrontBehindOrSides");
     TaskRegistry::Register<SeekV2>("SeekV2");
+    TaskRegistry::Register<FaceTarget>("FaceTarget");
     TaskRegistry::Register<ShowDebugExtensions>("ShowDebugExtensions");
 }
 

@@ -4,8 +4,11 @@
 
 namespace game {
 
-void ImpactProjectile::OnObjectSpawn(int) {
+void ImpactProjectile::OnObjectSpawn(int PlayerID) {
+    // From the start, also when the last impact's sound still plays.
     if (ImpactSound) ImpactSound->Play();
+    for (IPooledObject* other : gameObject().GetComponents<IPooledObject>())
+        if (other != this) other->OnObjectSpawn(PlayerID);
 }
 
 }  // namespace game

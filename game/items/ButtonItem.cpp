@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "game/managers/CustomisationManager.h"
 
@@ -59,14 +60,36 @@ void ButtonItem::ConfigureButtonItem(const CustomisationItem& item) {
             }
             break;
     }
+    // Only colours are unlocked by adverts (the manager writes the counts it keeps).
+    if (AdvertCountText) {
+        AdvertCountText->gameObject().SetActive(ItemType == Item_Type::Item_Color && ItemColor != Item_Color::None);
+        SetAdvertProgress(0, ItemColor == Item_Color::Silver || ItemColor == Item_Color::Gold ? Num_AD_ToUnlock : 1);
+    }
     SetIsEnabledSelectedHighlighted(false);
     SetIsEnabledCheckmarkEquipped(false);
     gameObject().SetName(std::string(NamePrefix) + GetValueName());
+    if (ItemName) ItemName->SetTerm(NameTerm(ItemType, GetValueName()));
 }
 
 void ButtonItem::SetItemIsBought() {
     if (PriceText) PriceText->gameObject().SetActive(false);
+    if (AdvertCountText) AdvertCountText->gameObject().SetActive(false);
     Show(LockIcon, false);
+}
+
+void ButtonItem::SetAdvertProgress(std::int32_t watched, std::int32_t needed) {
+    if (AdvertCountText) AdvertCountText->SetText("\u25B6 " + std::to_string(watched) + " / " + std::to_string(needed));
+}
+
+std::string ButtonItem::NameTerm(Item_Type type, const char* valueName) {
+    std::string term = "Customisation_";
+    switch (type) {
+        case Item_Type::Item_Color: term += "COLOR_"; break;
+        case Item_Type::Item_Hat: term += "HAT_"; break;
+        case Item_Type::Item_Necklaces: term += "NECKLACE_"; break;
+    }
+    for (const char* c = valueName; *c; ++c) term += static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+    return term;
 }
 
 void ButtonItem::SetIsEnabledSelectedHighlighted(bool isEnabled) { Show(SelectedHighlight, isEnabled); }

@@ -3,6 +3,7 @@
 // the selection highlight and the equipped checkmark. A press goes to the
 // customisation manager. Made once per catalogue entry when the manager starts.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +13,7 @@
 namespace engine {
 class Button;
 class Image;
+class LocalizedText;
 class Text;
 }  // namespace engine
 
@@ -25,14 +27,20 @@ public:
     engine::Ref<engine::GameObject> LockIcon;           // shown until owned
     engine::Ref<engine::Image> ItemImage;
     engine::Ref<engine::Text> PriceText;
+    // The item's name, kept in the current language (the pictures alone do not say it).
+    engine::Ref<engine::LocalizedText> ItemName;
+    // Colours: the adverts watched of those needed, until owned.
+    engine::Ref<engine::Text> AdvertCountText;
 
     // The prefix of the button objects' names: "ButtonItem_" + the value's name.
     static constexpr const char* NamePrefix = "ButtonItem_";
 
     // Fills the button from a catalogue entry and routes its presses to the manager.
     virtual void ConfigureButtonItem(const CustomisationItem& item);
-    // Price and lock hidden.
+    // Price, advert count and lock hidden.
     void SetItemIsBought();
+    // "▶ 1 / 3" on a colour not owned yet.
+    void SetAdvertProgress(std::int32_t watched, std::int32_t needed);
     void SetIsEnabledSelectedHighlighted(bool isEnabled);
     void SetIsEnabledCheckmarkEquipped(bool isEnabled);
 
@@ -46,6 +54,8 @@ public:
     std::int32_t GetPrice() const { return Price; }
     // The value's name in its kind ("Red", "Cowboy_Hat", "None").
     const char* GetValueName() const;
+    // The translation term of the item's name: "Customisation_HAT_COWBOY_HAT".
+    static std::string NameTerm(Item_Type type, const char* valueName);
     engine::Button* GetButton() const { return Button.Get(); }
 
 private:

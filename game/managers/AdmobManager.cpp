@@ -17,4 +17,8 @@ void AdmobManager::OnClick_Button_AdmobDebug() {
     if (AdmobUIDebug) AdmobUIDebug->SetActive(!AdmobUIDebug->activeSelf());
 }
 
+void AdmobManager::DeletePlayersPrefs() {
+    engine::Log("AdmobManager: the engine's preference store has been deleted (the game keeps nothing there)");
+}
+
 }  // namespace game

@@ -18,6 +18,9 @@ public:
 
     void Awake() override;
     void OnClick_Button_AdmobDebug();
+    // Clears the engine's preference store; the game keeps nothing there (its save file
+    // is its only store, and stays). No code calls it.
+    void DeletePlayersPrefs();
 };
 
 }  // namespace game

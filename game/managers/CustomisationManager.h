@@ -45,6 +45,7 @@ namespace game {
 
 class ButtonItem;
 class Button_Customisation_Tab;
+class MenuDinosaur;
 
 class CustomisationManager : public engine::Component {
 public:
@@ -93,9 +94,12 @@ public:
     engine::MaterialPtr Grolk_OtherPlayer_Mat;
     engine::AssetReference CowBoy_Hat_Ref, Cap_Hat_Ref, Propeller_Hat_Ref, Party_Hat_Ref;
     engine::AssetReference CubanChain_Gold_Ref, Pendant_DollarSign_Ref, Pendant_DogTags_Ref;
-    // Found by tag; they die with the menu scene and are found again.
+    // Found by tag or given by the menu dinosaur; they die with the menu scene and are
+    // found again.
     engine::Ref<engine::GameObject> Attach_Item_Hat_InMenu;
     engine::Ref<engine::GameObject> Attach_Item_Necklace_InMenu;
+    // The menu scene's dinosaur once it has asked to be dressed; shown by its dressing.
+    engine::Ref<MenuDinosaur> MenuDinosaur_InMenu;
 
     // ---- the menu (template data unless said otherwise) ----------------------------------
     engine::Ref<engine::Canvas> CanvasComponent_CustomisationMenu;  // enabled while the menu is open
@@ -118,6 +122,12 @@ public:
     float CameraStartYaw = -30;
     float CameraPitchMin = -10;
     float CameraPitchMax = 25;
+    // Where the camera sits on the rig, placed when the menu opens: on the side of the
+    // rig's x axis and looking along it (a few degrees down), so that the pitch about z
+    // tilts the view instead of rolling it; z moves it to its right, which puts the
+    // dinosaur left of the items.
+    engine::Vector3 CameraOnRig{7, 2.5f, 2.7f};
+    float CameraLookDown = 5;
 
     static constexpr const char* Name_TouchPad_Customisation = "TouchPad_Customisation";
     static constexpr const char* Name_Parent_Camera_Customisation = "Parent Camera CUSTOMISATION";
@@ -150,6 +160,9 @@ public:
     // dress the menu dinosaur in the equipped items, so previews come off.
     void OpenCloseCustomisationMenu(bool isOpen);
     bool IsCustomisationMenuOpen() const;
+    // The shop opened from the menu covers it: the menu and its touchpad are hidden and
+    // the camera holds still, until closing the shop opens the menu again.
+    void HideUnderShop();
     // Closes the menu, then saves ownership and the equipped items.
     void OnClick_Button_Back();
     void OnClick_Button_Tab_Color();
@@ -162,6 +175,8 @@ public:
     void ResetTabsButtons();
     // One frame per step until stopped: the touchpad turns the camera rig.
     engine::Routine ControlTouchPadUpdate();
+    // Puts the rig's camera where CameraOnRig says.
+    void PlaceCameraOnRig();
     // One item button per catalogue entry, in list order, under its kind's group.
     void SpawnButtonsItem();
     void SpawnAndConfigure_ButtonItem(const CustomisationItem& item, engine::GameObject* parent,
@@ -218,6 +233,10 @@ public:
     engine::Routine SetCorrectItemsOnPlayer();
     // Every model off both sides, then the saved choices back on the menu dinosaur.
     engine::Routine ClearItemsLoaded_OnPlayers_AfterGame();
+    // A menu dinosaur has appeared (the menu scene is built after the manager's start,
+    // and again after every fight): its attach points become the menu's and it is
+    // dressed in the equipped items. The last dressing asked for shows it when it ends.
+    void DressMenuDinosaur(MenuDinosaur& dinosaur);
     // Finds each menu attach point that is unset or gone by its tag.
     void FindByTag_AttachObjects_OnGrolk_InMenu();
     // "ItemColor", "ItemHat" and "ItemNecklace" of the local network player, in one call.
@@ -282,6 +301,8 @@ private:
     void SetPossessedValue(Item_Type type, int value);
     void ShowTab(Item_Type type, bool playSound);
     void ShowAdvertProgress(Item_Color color, std::int32_t needed);
+    // The count on a colour's own button.
+    void ShowAdvertProgressOnButton(ButtonItem& button);
     // The first button of that colour; null when the catalogue has none.
     ButtonItem* ColorButton(Item_Color color) const;
     // The purchase's ending: owned, equipped (moving the checkmark), saved with the gold.
@@ -297,7 +318,9 @@ private:
     // Dressing (CustomisationManagerDressing.cpp).
     engine::Routine LoadItem(ItemLoad load, std::uint64_t generation);
     engine::Routine PutOnModel(ItemLoad load);
-    engine::Routine DressMenuDinosaur(std::uint64_t generation);
+    engine::Routine MenuDressing(std::uint64_t generation);
+    // Shows the menu dinosaur when `request` is the last dressing asked for.
+    void ShowMenuDinosaur(std::uint64_t request);
     void ApplyColor(Item_Color color, bool isOtherPlayer);
     // "Customisation: the local side wears hat Cowboy_Hat", once per finished step on a fighter.
     void LogDressed(const ItemLoad& load) const;
@@ -316,6 +339,8 @@ private:
     // Bumped by each counter reset; a load counts only towards the generation it began in.
     std::uint64_t LoadingGeneration_LocalPlayer = 0;
     std::uint64_t LoadingGeneration_OtherPlayer = 0;
+    // Bumped by every dressing of the menu dinosaur.
+    std::uint64_t MenuDressingRequest = 0;
 };
 
 }  // namespace game

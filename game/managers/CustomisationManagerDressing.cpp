@@ -10,6 +10,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "game/items/MenuDinosaur.h"
 #include "game/managers/CustomisationManager.h"
 #include "game/managers/MatchProtocol.h"
 #include "net/NetworkClient.h"
@@ -136,7 +137,7 @@ engine::Routine CustomisationManager::LoadItemPlayers(Item_Type ItemTypeToLoad, 
     load.type = ItemTypeToLoad;
     load.isOtherPlayer = isOtherPlayer;
     // Outside the menu only fighters are dressed; the menu dinosaur's start-up dressing
-    // comes through DressMenuDinosaur whatever the state.
+    // comes through MenuDressing whatever the state.
     load.onFighter = GlobalVariablesManager::CurrentGameState != GameState::Menu;
     if (const auto kind = static_cast<long long>(ItemTypeToLoad); kind < 0 || kind >= Item_TypeCount) {
         engine::LogWarning("Customisation: item kind " + std::to_string(kind) + " is unknown; nothing is put on");
@@ -217,6 +218,9 @@ engine::Routine CustomisationManager::PutOnModel(ItemLoad load) {
                            (load.type == Item_Type::Item_Hat ? ToString(load.hat) : ToString(load.necklace)));
         co_return;
     }
+    // No menu dinosaur yet (the manager starts on the start screen): it is dressed
+    // when it appears.
+    if (!load.onFighter && !load.attachTo) co_return;
     engine::Ref<CustomisationManager> self(this);
     const std::uint64_t request = ++Slot(load.type, load.isOtherPlayer)->Request;
     PendingHold hold(engine::Assets::LoadAsync(*ref));
@@ -260,14 +264,31 @@ engine::Routine CustomisationManager::RemoveCurrentItemPlayers(Item_Type ItemTyp
 
 // ---- whole dressings ----------------------------------------------------------------------
 
-engine::Routine CustomisationManager::SetCorrectItemsOnPlayer() {
-    return DressMenuDinosaur(LoadingGeneration_LocalPlayer);
+engine::Routine CustomisationManager::SetCorrectItemsOnPlayer() { return MenuDressing(LoadingGeneration_LocalPlayer); }
+
+void CustomisationManager::DressMenuDinosaur(MenuDinosaur& dinosaur) {
+    MenuDinosaur_InMenu = &dinosaur;
+    Attach_Item_Hat_InMenu = dinosaur.Attach_Item_Hat;
+    Attach_Item_Necklace_InMenu = dinosaur.Attach_Item_Necklace;
+    StartCoroutine(SetCorrectItemsOnPlayer());
 }
 
-engine::Routine CustomisationManager::DressMenuDinosaur(std::uint64_t generation) {
+void CustomisationManager::ShowMenuDinosaur(std::uint64_t request) {
+    if (request != MenuDressingRequest) return;  // a newer dressing shows it
+    if (MenuDinosaur* dinosaur = MenuDinosaur_InMenu.Get()) dinosaur->ShowDressed();
+}
+
+engine::Routine CustomisationManager::MenuDressing(std::uint64_t generation) {
     engine::Ref<CustomisationManager> self(this);
-    // A match that zeroed the local counter has taken the local side over.
-    auto abandoned = [&] { return !self || generation != LoadingGeneration_LocalPlayer; };
+    const std::uint64_t request = ++MenuDressingRequest;
+    // A match that zeroed the local counter has taken the local side over; the
+    // dinosaur is shown all the same.
+    auto abandoned = [&] {
+        if (!self) return true;
+        if (generation == LoadingGeneration_LocalPlayer) return false;
+        ShowMenuDinosaur(request);
+        return true;
+    };
     co_await RemoveCurrentItemPlayers(Item_Type::Item_Hat, false);
     if (abandoned()) co_return;
     co_await RemoveCurrentItemPlayers(Item_Type::Item_Necklaces, false);
@@ -295,6 +316,7 @@ engine::Routine CustomisationManager::DressMenuDinosaur(std::uint64_t generation
     necklace.attachTo = Attach_Item_Necklace_InMenu;
     engine::Routine necklaceStep = LoadItem(necklace, generation);
     co_await necklaceStep;
+    if (self) ShowMenuDinosaur(request);
 }
 
 engine::Routine CustomisationManager::ClearItemsLoaded_OnPlayers_AfterGame() {

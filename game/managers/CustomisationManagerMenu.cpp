@@ -7,10 +7,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/TouchPad.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/items/ButtonItem.h"
+#include "game/items/ButtonItemGrid.h"
 #include "game/items/Button_Customisation_Tab.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/CustomisationManager.h"
@@ -123,6 +125,9 @@ void CustomisationManager::SpawnButtonsItem() {
         SpawnAndConfigure_ButtonItem(item, Grp_Item_Hats_Buttons.Get(), List_ButtonItem_Hats);
     for (const CustomisationItem& item : CustomisationItemsList_Necklaces)
         SpawnAndConfigure_ButtonItem(item, Grp_Item_Necklaces_Buttons.Get(), List_ButtonItem_Necklaces);
+    for (Item_Type type : kKinds)
+        if (engine::GameObject* group = Kind(type).group->Get())
+            if (auto* grid = group->GetComponent<ButtonItemGrid>()) grid->Arrange();
 }
 
 void CustomisationManager::SpawnAndConfigure_ButtonItem(const CustomisationItem& item, engine::GameObject* parent,
@@ -167,6 +172,7 @@ void CustomisationManager::OpenCloseCustomisationMenu(bool isOpen) {
         Show(Canvas_TouchPad_ControlCam, true);
         if (!Parent_Camera_Customisation)
             Parent_Camera_Customisation = engine::GameObject::Find(Name_Parent_Camera_Customisation);
+        PlaceCameraOnRig();
         StopCoroutine(Coroutine_ControlTouchPad);
         Coroutine_ControlTouchPad = StartCoroutine(ControlTouchPadUpdate());
     } else {
@@ -178,6 +184,12 @@ void CustomisationManager::OpenCloseCustomisationMenu(bool isOpen) {
         StopCoroutine(Coroutine_ControlTouchPad);
     }
     StartCoroutine(SetCorrectItemsOnPlayer());
+}
+
+void CustomisationManager::HideUnderShop() {
+    if (engine::Canvas* canvas = CanvasComponent_CustomisationMenu.Get()) canvas->SetEnabled(false);
+    Show(Canvas_TouchPad_ControlCam, false);
+    StopCoroutine(Coroutine_ControlTouchPad);
 }
 
 void CustomisationManager::OnClick_Button_Back() {
@@ -194,7 +206,10 @@ void CustomisationManager::InitializeCustomization() {
             ButtonItem* button = ref.Get();
             if (!button) continue;
             const int value = ValueOf(*button);
-            if (IsPossessedValue(type, value)) button->SetItemIsBought();
+            if (IsPossessedValue(type, value))
+                button->SetItemIsBought();
+            else if (type == Item_Type::Item_Color)
+                ShowAdvertProgressOnButton(*button);
             if (value == equipped) {
                 if (ButtonItem* highlighted = kind.highlighted->Get()) {
                     highlighted->SetIsEnabledCheckmarkEquipped(false);
@@ -278,6 +293,11 @@ void CustomisationManager::OnClick_Button_SelectItem(ButtonItem& button) {
                                    button.GetItemNecklace(), Attach_Item_Necklace_InMenu));
 }
 
+void CustomisationManager::ShowAdvertProgressOnButton(ButtonItem& button) {
+    const std::int32_t* counter = AdvertCounter(button.GetItemColor());
+    button.SetAdvertProgress(counter ? *counter : 0, counter ? button.GetNumADToUnlock() : 1);
+}
+
 // Only Silver and Gold keep a count; every other colour needs its one advert.
 void CustomisationManager::ShowAdvertProgress(Item_Color color, std::int32_t needed) {
     engine::Text* label = WatchAdCount_Text.Get();
@@ -291,6 +311,16 @@ void CustomisationManager::ShowAdvertProgress(Item_Color color, std::int32_t nee
 }
 
 // ---- the camera ------------------------------------------------------------------------------------
+
+void CustomisationManager::PlaceCameraOnRig() {
+    engine::GameObject* rig = Parent_Camera_Customisation.Get();
+    engine::Camera* camera = rig ? rig->GetComponentInChildren<engine::Camera>(true) : nullptr;
+    if (!camera || &camera->gameObject() == rig) return;
+    engine::Transform& t = camera->transform();
+    t.SetLocalPosition(CameraOnRig);
+    // Looking along the rig's -x: its right is the rig's z, the axis the pitch turns about.
+    t.SetLocalRotation(engine::Quaternion::Euler(CameraLookDown, -90, 0));
+}
 
 engine::Routine CustomisationManager::ControlTouchPadUpdate() {
     float yaw = CameraStartYaw;

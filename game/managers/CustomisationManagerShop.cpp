@@ -116,13 +116,14 @@ void CustomisationManager::onRewardVideoCompleteMethod(bool completed, Item_Colo
     if (!completed) return;
     if (IsPossessed(colorOfTheAdvert)) return;  // unlocked meanwhile by another advert
     if (std::int32_t* counter = AdvertCounter(colorOfTheAdvert)) {
-        const ButtonItem* button = ColorButton(colorOfTheAdvert);
+        ButtonItem* button = ColorButton(colorOfTheAdvert);
         const CustomisationItem* entry = FindColorItem(colorOfTheAdvert);
         const std::int32_t needed = button ? button->GetNumADToUnlock() : entry ? entry->NumRewardAD_ToUnlock : 1;
         if (*counter < std::numeric_limits<std::int32_t>::max()) ++*counter;
         // A stored count may already be past the number (an old save, a catalogue
         // that asks for fewer now): reaching or passing it unlocks.
         if (*counter < needed) {
+            if (button) ShowAdvertProgressOnButton(*button);
             if (IsCustomisationMenuOpen() && Current_ButtonItem_Color_Selected.Get() == button)
                 ShowAdvertProgress(colorOfTheAdvert, needed);
             const char* key = colorOfTheAdvert == Item_Color::Gold ? Key_CurrentNumADToUnlocked_Gold

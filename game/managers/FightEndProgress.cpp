@@ -11,7 +11,7 @@ bool SaveFightEnd(const FightEndChanges& changes) {
     if (PlayerDataManager* data = PlayerDataManager::instance.Get()) {
         if (changes.played) data->Add_TotalNumberGamesPlayed();
         if (changes.won) data->Add_TotalNumberGamesWon();
-        data->AddExp(changes.exp);
+        if (changes.exp) data->AddExp(*changes.exp);
     }
     if (CurrencyManager* currency = CurrencyManager::instance.Get()) currency->AddGold(changes.gold);
     return batch.Commit();

@@ -1,13 +1,16 @@
 #pragma once
 // What one fight changes in the player's progress and gold, written to disk together.
 #include <cstdint>
+#include <optional>
 
 namespace game {
 
 struct FightEndChanges {
     bool played = true;  // adds one to the games played
     bool won = false;    // adds one to the games won
-    float exp = 0;       // granted through the level check
+    // Granted through the level check; none for the end of a fight itself, whose
+    // counters must not run a level check of their own (only the reward grants).
+    std::optional<float> exp;
     std::int32_t gold = 0;
 };
 

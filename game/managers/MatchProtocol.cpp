@@ -173,7 +173,8 @@ std::optional<EquippedItems> ReadItemProperties(const net::Dictionary& propertie
 net::ValueArray ProjectileSpawnData(bool shooterIsAI) { return net::ValueArray{net::Value(shooterIsAI)}; }
 
 std::optional<bool> ReadProjectileSpawnData(const net::ValueArray& data) {
-    if (data.size() != 1) return std::nullopt;
+    // The flag is the first element; what follows it is not ours to judge.
+    if (data.empty()) return std::nullopt;
     return data[0].GetBool();
 }
 

@@ -247,7 +247,8 @@ inline constexpr engine::Vector3 kOwnFighterSpawnPosition{0, 0.02f, 0};
 // The computer opponent of a developer start stands here, facing the origin.
 inline constexpr engine::Vector3 kDebugOpponentSpawnPosition{0, 0, 30};
 
-// A projectile's one bool: the shooter is the computer.
+// A projectile's one bool: the shooter is the computer. Read from the first element of
+// spawn data with one or more; empty without elements or when the first is no bool.
 net::ValueArray ProjectileSpawnData(bool shooterIsAI);
 std::optional<bool> ReadProjectileSpawnData(const net::ValueArray& data);
 

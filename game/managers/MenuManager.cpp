@@ -161,6 +161,9 @@ void MenuManager::OpenShopFromCustomization() {
 
 void MenuManager::OnClick_Button_Options() {
     if (GVM::AMenuIsAlreadyOpen) return;
+    // The options open after the button's punch; the lock holds from the press, so that
+    // no other screen opens meanwhile to end up under them.
+    GVM::AMenuIsAlreadyOpen = true;
     if (AudioManager* audio = Audio()) audio->Play_Click_Select();
     auto openAfterPunch = [self = engine::Ref<MenuManager>(this)] {
         if (self) self->Invoke("OpenOptions", kOpenOptionsAfterSeconds);

@@ -59,11 +59,17 @@ void MultiplayerManager::OnEnable() {
     // A duplicate never registers: it is only waiting for its removal.
     if (instance.Get() != this) return;
     NetworkBehaviourCallbacks::OnEnable();
-    if (started()) SubscribeSceneLoaded();
+    if (isSetUp_) SubscribeSceneLoaded();
 }
 
 void MultiplayerManager::Start() {
     if (instance.Get() != this) return;
+    SetUpOnce(true);
+}
+
+void MultiplayerManager::SetUpOnce(bool fromFirstFrame) {
+    if (isSetUp_) return;
+    isSetUp_ = true;
     GameVersion = engine::Application::Version();
 
     // The left bar and the first label belong to the device's own fighter.
@@ -99,7 +105,8 @@ void MultiplayerManager::Start() {
     InitializeMultiplayerMenu();
     InitializeChallenges();
 
-    if (isDebugModeGoFastFromMenu) {
+    // The developer shortcut presses the fight button, unless a press already opened the menu.
+    if (isDebugModeGoFastFromMenu && fromFirstFrame) {
         if (MenuManager* menu = MenuManager::instance.Get())
             menu->OnClick_Button_FIGHT();
         else

@@ -267,6 +267,9 @@ public:
     void OnClick_Button_Accept();
     void OnClick_Button_Refuse();
     void OnClick_Button_Back_Lobby();
+    // The service refused this device's own fighter: the other device would never see it,
+    // so the device leaves by the connection-error road (nothing is booked).
+    void OnInstantiateFailed(const net::SpawnRefusal& refusal) override;
     // The master back to searching: the joiner still in the room is disconnected by the
     // server, the room reopens.
     void CancelThePlayerJoining_CloseConnection();
@@ -378,7 +381,9 @@ public:
     void EndGame_Player2Win();
 
     // ---- return to the menu (MultiplayerManagerReturn.cpp) ------------------------------
-    // Whatever the cause: the running timers and intro stop, and the way back starts.
+    // Whatever the cause: the running timers and intro stop, and the way back starts. The
+    // service shutting down takes the connection-error road: the way back ends on the
+    // fight-mode menu with the connection-error popup instead of the main menu.
     void OnDisconnected(net::DisconnectCause cause) override;
     void PlayerQuitFromPause();
     // Every road back to the menu; a client that is no longer connected goes back at once.
@@ -386,6 +391,9 @@ public:
     engine::Routine Coroutine_GoBackToMenu();
     void GoNextMission();
     engine::Routine CheckIfShow_Popup_RateTheGame();
+    // The end of the connection-error road: the fight-mode menu as the fight button opens
+    // it, then the connection-error popup, whose OK leaves the mode buttons to try again.
+    engine::Routine ShowConnectionErrorInFightModeMenu();
     // More than two wins and never asked before.
     static bool ShouldAskForReview(std::int32_t gamesWon, bool alreadyShown);
 
@@ -401,6 +409,11 @@ private:
 
     void RegisterRemoteCalls();
     void BindOperations();
+    // What the first frame sets up (the run state's references, missions, challenges,
+    // the hidden screens, the menu backdrop), once. An opening of the fight-mode menu
+    // that comes before that frame (the fight button pressed as the main menu appears)
+    // runs it first, so that the first frame cannot hide the menu it opened.
+    void SetUpOnce(bool fromFirstFrame);
     void LobbyStep();
     // The lobby step's online end: room options, room name, matchmaking.
     void OnlineLobbyStep();
@@ -437,6 +450,7 @@ private:
     // settings for an attempt that is over does nothing.
     int onlineAttempt_ = 0;
     int sceneLoadedListener_ = 0;
+    bool isSetUp_ = false;
     engine::RoutineHandle fadeRoutine_;
     engine::Tween fadeTween_;
 };

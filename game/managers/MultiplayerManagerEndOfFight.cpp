@@ -3,6 +3,7 @@
 // later the player takes the reward, at once or tripled after a rewarded advert. The
 // reward is paid exactly once, whichever buttons and advert callbacks come. A won
 // mission then offers the next one; every other fight goes back to the menu.
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -89,6 +90,13 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
             co_return;
     }
     SetPhase(MatchPhase::Ended);
+    {
+        // Each device's own book: online both must have booked the same hits.
+        char line[96];
+        std::snprintf(line, sizeof line, "Match: the fight ends with player one at %g health, player two at %g",
+                      Book.Player1Master.Health, Book.Player2.Health);
+        engine::Log(line);
+    }
     reward_.Clear();
     if (PauseManager* pause = PauseManager::instance.Get()) pause->ForceDisablePause();
     if (OptionsManager* options = OptionsManager::instance.Get()) options->ForceCloseOptionsMenu();

@@ -27,6 +27,7 @@ void SetBackground(const MatchScreens& screens, const std::string& sprite) {
 }  // namespace
 
 void MultiplayerManager::StartMultiplayerManager() {
+    if (instance.Get() == this) SetUpOnce(false);
     InitializeMultiplayerMenu();
     Load_Update_PlayerChallengesData();
     Progress.NumChallengesCompleted = 0;

@@ -42,8 +42,12 @@ engine::Routine LoadAndWait(const char* scene, engine::LoadSceneMode mode) {
 
 // ---- disconnection -------------------------------------------------------------------------
 
-void MultiplayerManager::OnDisconnected(net::DisconnectCause) {
+void MultiplayerManager::OnDisconnected(net::DisconnectCause cause) {
     if (instance.Get() != this) return;
+    // The service going away ends the match for both: whatever a player leaving just
+    // before had started (the end of the fight waits on its popup before it books
+    // anything) stops below, and the player is told the connection failed.
+    if (cause == net::DisconnectCause::ServerShutdown) Round.hasConnectionError = true;
     Coroutine_TimerSearchingForPlayers.Stop();
     Coroutine_TimerOpponentFound.Stop();
     Coroutine_TimerOpponentFound_Player2.Stop();
@@ -150,6 +154,11 @@ engine::Routine MultiplayerManager::Coroutine_GoBackToMenu() {
     SetShown(Screens.ConnectionStateParent, false);
     engine::Assets::ReleaseUnused();
     co_await Wait01sec;
+    if (Round.hasConnectionError) {
+        // Its own fade brings the fight-mode menu in.
+        co_await ShowConnectionErrorInFightModeMenu();
+        co_return;
+    }
     FadeToWhite(0.5f);
 
     if (Progress.NumChallengesCompleted > 0) {
@@ -166,6 +175,22 @@ void MultiplayerManager::GoNextMission() {
     GVM::CurrentMissionIndex += 1;
     // The fight-mode menu starts it (isGoingToNextMission).
     StartMultiplayerManager();
+}
+
+engine::Routine MultiplayerManager::ShowConnectionErrorInFightModeMenu() {
+    Round.hasConnectionError = false;
+    // The main menu, then its fight button's menu over it.
+    if (MenuManager* menu = MenuManager::instance.Get()) {
+        menu->GoToMainMenu();
+        SetShown(menu->MainMenu, false);
+    } else {
+        engine::LogWarning("Match: no main menu under the fight-mode menu");
+        SetGameState(GameState::Menu);
+    }
+    StartMultiplayerManager();
+    const engine::Ref<engine::GameObject> modes = Screens.MainMenu_ModeSelection;
+    if (modes) co_await engine::WaitUntil([modes] { return !modes || modes->activeInHierarchy(); });
+    ShowPopupErrorMessage_NoInternet_InFightModeSelection();
 }
 
 bool MultiplayerManager::ShouldAskForReview(std::int32_t gamesWon, bool alreadyShown) {

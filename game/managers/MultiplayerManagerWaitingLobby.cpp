@@ -215,6 +215,28 @@ void MultiplayerManager::OnClick_Button_Back_Lobby() {
 
 // ---- ways out -------------------------------------------------------------------------------
 
+void MultiplayerManager::OnInstantiateFailed(const net::SpawnRefusal& refusal) {
+    if (instance.Get() != this) return;
+    const PlayerManager* own = LocalPlayerManager.Get();
+    const net::NetworkView* ownView = own ? own->networkView() : nullptr;
+    bool ownFighter = false;
+    if (refusal.viewId != 0)
+        ownFighter = ownView && ownView->ViewID() == refusal.viewId;
+    else if (!refusal.templateName.empty())
+        ownFighter = refusal.templateName == match::kPlayerTemplate;
+    else
+        // The client could not tell which spawn it was: while the match loads, the
+        // device's fighter is the only one it makes.
+        ownFighter = GVM::CurrentGameState == GameState::MultiplayerLoading;
+    // A refused shot or lobby opponent exists here only, and the fight goes on without it.
+    if (!ownFighter) return;
+    engine::LogWarning("Match: the service refused this device's fighter; leaving the room");
+    Round.hasConnectionError = true;
+    // From here no hit is booked and no end of the fight runs.
+    if (!IsAtLeast(Phase(), MatchPhase::Leaving)) SetPhase(MatchPhase::Leaving);
+    DisconnectPhoton();
+}
+
 void MultiplayerManager::OnPlayerLeftRoom(net::NetworkPlayer&) {
     if (instance.Get() != this) return;
     switch (GVM::CurrentGameState) {

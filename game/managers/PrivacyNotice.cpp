@@ -63,12 +63,17 @@ void PrivacyNotice::OnClick_Button_Close_Dialog_Intro_OstrelAnalytics(engine::Co
 engine::Routine PrivacyNotice::CloseDialog(engine::Ref<engine::Component> carrier) {
     co_await engine::WaitForSecondsRealtime(CloseWaitSeconds);
     if (GlobalVariablesManager::CurrentGameState == GameState::StartScreen) {
-        if (FadeManager* fade = FadeManager::instance.Get()) fade->FadeToBlack(0.5f);
+        StartManager* start = StartManager::instance.Get();
+        // On the first run's language screen the player's choice goes on, in sight.
+        const bool asking = start && start->IsAskingForLanguage();
+        if (!asking)
+            if (FadeManager* fade = FadeManager::instance.Get()) fade->FadeToBlack(0.5f);
         engine::SaveFile::Save(Key_hasSeenOstrelAnalyticsGDPR, true);
         if (logsSave) engine::Log("GDPRManager : hasSeenOstrelAnalyticsGDPR = true (saved)");
         // Run on the start-up itself, so that it ends with the start screen; a loading
-        // already under way is not started twice.
-        if (StartManager* start = StartManager::instance.Get()) start->StartCoroutine(start->ShowLoadingScreen());
+        // already under way is not started twice, and one begun before the start-up has
+        // settled the first run's language waits for it.
+        if (start && !asking) start->StartCoroutine(start->ShowLoadingScreen());
     } else if (OptionsManager* options = OptionsManager::instance.Get()) {
         options->OnCloseConsentPopupAdmob();
     }

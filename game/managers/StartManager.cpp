@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/localisation/Localization.h"
 #include "engine/save/SaveFile.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/Image.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/FadeManager.h"
@@ -32,6 +33,7 @@ struct Stopwatch {
 
 void StartManager::Awake() {
     instance = engine::Ref<StartManager>(this);
+    saveDeletionsAtStart_ = engine::SaveStore::Instance().DeletionCount();
     BindOperation("ShowLanguageSelectScreen", [this] { ShowLanguageSelectScreen(); });
 }
 
@@ -63,16 +65,19 @@ engine::Routine StartManager::StartUp() {
             engine::Localization::SetCurrentLanguage(ToString(*saved));
         else if (engine::SaveFile::HasKey(Key_Language))
             engine::LogWarning("StartManager: the saved language is no language of the game; it is ignored");
+        languageSettled_ = true;
         StartCoroutine(ShowLoadingScreen());
         co_return;
     }
     const std::string& device = engine::Application::SystemLanguage();
     if (std::optional<Languages> language = DeviceLanguage(device)) {
         SetAndSaveLanguage(*language);
+        languageSettled_ = true;
         StartCoroutine(ShowLoadingScreen());
         co_return;
     }
     engine::Log("StartManager: the device language \"" + device + "\" is not one of the game's; the language screen follows");
+    languageScreenScheduled_ = true;
     Invoke("ShowLanguageSelectScreen", LanguageScreenAfterSeconds);
 }
 
@@ -87,12 +92,19 @@ std::optional<Languages> StartManager::SavedLanguage() { return engine::SaveFile
 
 void StartManager::SetAndSaveLanguage(Languages language) {
     engine::Localization::SetCurrentLanguage(ToString(language));
-    engine::SaveFile::Save(Key_Language, language);
+    if (!SaveWasDeletedMeanwhile()) engine::SaveFile::Save(Key_Language, language);
+}
+
+bool StartManager::SaveWasDeletedMeanwhile() const {
+    return engine::SaveStore::Instance().DeletionCount() != saveDeletionsAtStart_;
 }
 
 void StartManager::ShowLanguageSelectScreen() {
     if (AudioManager* audio = AudioManager::instance.Get()) audio->Play_PopupShow();
     Show(LanguageSelectionScreen, true);
+    // The privacy notice closed early left the screen black over it.
+    if (FadeManager* fade = FadeManager::instance.Get())
+        if (fade->FadeNoir && fade->FadeNoir->activeSelf()) fade->FadeToWhite(LanguageScreenFadeInSeconds);
 }
 
 void StartManager::OnClick_Button_Language(int LanguageChosen) {
@@ -100,8 +112,9 @@ void StartManager::OnClick_Button_Language(int LanguageChosen) {
         engine::LogWarning("StartManager: no language number " + std::to_string(LanguageChosen) + "; ignored");
         return;
     }
-    if (loadingStarted_) return;  // a second press while the menu loads
+    if (languageSettled_) return;  // a second press while the menu loads
     SetAndSaveLanguage(static_cast<Languages>(LanguageChosen));
+    languageSettled_ = true;
     Show(LanguageSelectionScreen, false);
     StartCoroutine(ShowLoadingScreen());
 }
@@ -109,8 +122,12 @@ void StartManager::OnClick_Button_Language(int LanguageChosen) {
 engine::Routine StartManager::ShowLoadingScreen() {
     if (loadingStarted_) co_return;
     loadingStarted_ = true;
+    if (!languageSettled_) co_await engine::WaitUntil([this] { return languageSettled_; });
     hasAlreadyPlayedOnce = true;
-    engine::SaveFile::Save(Key_hasAlreadyPlayedOnce, true);
+    if (SaveWasDeletedMeanwhile())
+        engine::Log("StartManager: the save was deleted during the start screen; the next start is a first run");
+    else
+        engine::SaveFile::Save(Key_hasAlreadyPlayedOnce, true);
     co_await engine::WaitForSeconds(0.5f);
     Show(LoadingScreen, true);
     co_await engine::WaitForSeconds(0.5f);

@@ -29,6 +29,7 @@ public:
     static constexpr const char* MenuScene = "Menu";
     static constexpr float FirstWaitSeconds = 1.2f;
     static constexpr float LanguageScreenAfterSeconds = 1;
+    static constexpr float LanguageScreenFadeInSeconds = 0.5f;
     // The held menu load is complete at this progress.
     static constexpr float MenuReadyProgress = 0.9f;
     float AdvertWaitLimitSeconds = 10;
@@ -49,9 +50,13 @@ public:
     engine::Routine StartUp();
     // The loading routine: "hasAlreadyPlayedOnce" saved, the loading screen, "Menu"
     // loaded additively with its activation held until it is ready. Once per start
-    // screen: a second run (the privacy notice's close) ends at once.
+    // screen: a second run (the privacy notice's close) ends at once. One asked for
+    // before the start-up has settled the first run's language (the privacy notice
+    // closed during the advert wait) waits for it, so that it never counts as a run.
     engine::Routine ShowLoadingScreen();
     void ShowLanguageSelectScreen();
+    // The first run's language screen is up or about to show: its buttons go on.
+    bool IsAskingForLanguage() const { return languageScreenScheduled_ && !languageSettled_; }
     // A language button (its Languages number); plays no sound.
     void OnClick_Button_Language(int LanguageChosen);
 
@@ -60,11 +65,19 @@ public:
     static std::optional<Languages> DeviceLanguage(const std::string& systemLanguage);
     // The saved "Language"; empty when absent or out of range.
     static std::optional<Languages> SavedLanguage();
-    // Makes it current and saves it.
-    static void SetAndSaveLanguage(Languages language);
+    // Makes it current and saves it (unless the save was deleted during this start screen).
+    void SetAndSaveLanguage(Languages language);
 
 private:
+    // A save file deleted while the start screen is up (the developer panel) stays
+    // deleted: the next start is a first run again, so the start-up writes none of its
+    // keys back.
+    bool SaveWasDeletedMeanwhile() const;
+
     bool loadingStarted_ = false;
+    bool languageSettled_ = false;  // the first-run language step is done or not needed
+    bool languageScreenScheduled_ = false;
+    long saveDeletionsAtStart_ = 0;
 };
 
 }  // namespace game

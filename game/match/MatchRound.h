@@ -15,6 +15,9 @@ struct MatchRound {
     bool isGoingToNextMission = false;
     bool PlayerJustLeftOnlineGame = false;  // quit a running online fight from the pause menu
     bool OnlineOpponentLeftTheGame = false;
+    // The service refused the device's fighter or shut down: nothing is booked and the
+    // way back ends on the connection-error popup.
+    bool hasConnectionError = false;
 
     bool operator==(const MatchRound&) const = default;
 };

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/save/SaveFile.h"
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/CurrencyManager.h"
@@ -25,7 +26,10 @@ AnalyticsManager* Analytics() { return AnalyticsManager::instance.Get(); }
 
 }  // namespace
 
-void FreeGoldOffer::Awake() { instance = engine::Ref<FreeGoldOffer>(this); }
+void FreeGoldOffer::Awake() {
+    instance = engine::Ref<FreeGoldOffer>(this);
+    FreeCoinsReceivedAtGamesPlayed = engine::SaveFile::Load<std::int32_t>(Key_FreeCoinsReceivedAtGamesPlayed, 0);
+}
 
 bool FreeGoldOffer::IsOfferedAtGamesPlayed(std::int32_t gamesPlayed) {
     return std::find(std::begin(kOfferCounts), std::end(kOfferCounts), gamesPlayed) != std::end(kOfferCounts);
@@ -39,7 +43,10 @@ void FreeGoldOffer::OnMainMenuShown() {
 
 void FreeGoldOffer::CheckAndGiveFreeCoinsEvery10Games() {
     const PlayerDataManager* data = PlayerDataManager::instance.Get();
-    if (data && IsOfferedAtGamesPlayed(data->Get_TotalNumberGamesPlayed())) RestartCoroutine_CheckFreeGoldRewardVideo();
+    if (!data) return;
+    const std::int32_t played = data->Get_TotalNumberGamesPlayed();
+    if (IsOfferedAtGamesPlayed(played) && played != FreeCoinsReceivedAtGamesPlayed)
+        RestartCoroutine_CheckFreeGoldRewardVideo();
 }
 
 void FreeGoldOffer::RestartCoroutine_CheckFreeGoldRewardVideo() {
@@ -68,6 +75,8 @@ void FreeGoldOffer::OnClick_Button_FreeGoldRewardVideo() {
     if (AudioManager* audio = AudioManager::instance.Get()) audio->Play_Click_Select();
     if (AnalyticsManager* analytics = Analytics()) analytics->SendEvent_ClickOn_FreeCoins();
     if (!services::Advertising::IsRewardedReady()) return;
+    // The advert stands for a screen of the main menu: no other opens under its popup.
+    GlobalVariablesManager::AMenuIsAlreadyOpen = true;
     engine::Ref<FreeGoldOffer> self(this);
     services::Advertising::ShowRewarded([self](bool completed) {
         if (FreeGoldOffer* offer = self.Get()) offer->onRewardVideoCompleteMethod(completed);
@@ -75,11 +84,22 @@ void FreeGoldOffer::OnClick_Button_FreeGoldRewardVideo() {
 }
 
 void FreeGoldOffer::onRewardVideoCompleteMethod(bool completed) {
-    if (!completed) return;
+    if (!completed) {
+        GlobalVariablesManager::AMenuIsAlreadyOpen = false;
+        return;
+    }
     SetShown(Button_FreeCoinsRewardVideo, false);
     GlobalVariablesManager::AMenuIsAlreadyOpen = true;
     SetShown(Popup_ReceiveFreeGoldReward, true);
+    // The gold and the count it was paid for reach the disk together: a kill between them
+    // must neither lose the gold nor pay it twice.
+    engine::SaveFile::Batch batch;
+    if (const PlayerDataManager* data = PlayerDataManager::instance.Get()) {
+        FreeCoinsReceivedAtGamesPlayed = data->Get_TotalNumberGamesPlayed();
+        engine::SaveFile::Save(Key_FreeCoinsReceivedAtGamesPlayed, FreeCoinsReceivedAtGamesPlayed);
+    }
     if (CurrencyManager* currency = CurrencyManager::instance.Get()) currency->AddGold(RewardGold);
+    if (!batch.Commit()) engine::LogError("FreeGoldOffer: the free gold could not be saved");
 }
 
 void FreeGoldOffer::OnClick_Button_OK_ReceiveFreeGoldReward() {

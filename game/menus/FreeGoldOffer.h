@@ -1,7 +1,8 @@
 #pragma once
 // The main menu's free-gold offer: at 3, 10, 20, ... 100 fights played a button
 // appears once a rewarded advert is ready, and an advert watched to the end pays 500
-// gold. Lives with the menu scene; one offer per menu visit.
+// gold. Lives with the menu scene; one offer per menu visit, and one payment per count
+// of the schedule, kept in the save file so that a restart does not pay it again.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -14,6 +15,7 @@ public:
     static inline engine::Ref<FreeGoldOffer> instance;
 
     static constexpr std::int32_t RewardGold = 500;
+    static constexpr const char* Key_FreeCoinsReceivedAtGamesPlayed = "FreeCoinsReceivedAtGamesPlayed";
 
     engine::Ref<engine::GameObject> Button_FreeCoinsRewardVideo;
     engine::Ref<engine::GameObject> Popup_ReceiveFreeGoldReward;
@@ -24,7 +26,10 @@ public:
     std::int32_t MaxAvailabilityChecks = 300;
     engine::RoutineHandle CurrentCoroutine_CheckFreeGoldRewardVideo;
     bool hasReceivedFreeCoins = false;
+    // The count of the schedule whose gold was last paid; 0 for none (the default).
+    std::int32_t FreeCoinsReceivedAtGamesPlayed = 0;
 
+    // Loads the paid count.
     void Awake() override;
 
     // Each time the main menu shows: button and popup hidden, then the schedule test

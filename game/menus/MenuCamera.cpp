@@ -2,12 +2,21 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/TouchPad.h"
+#include "engine/render/Camera.h"
 
 namespace game {
 
 void MenuCamera::Awake() {
     instance = engine::Ref<MenuCamera>(this);
     if (!TouchPad_CamMenu) TouchPad_CamMenu = engine::Ref<engine::TouchPad>(engine::TouchPad::Find(Name_TouchPad_CamMenu));
+}
+
+void MenuCamera::Start() {
+    engine::GameObject* rig = ParentCameraMenu.Get();
+    engine::Camera* camera = rig ? rig->GetComponentInChildren<engine::Camera>(true) : nullptr;
+    if (!camera || &camera->gameObject() == rig) return;
+    camera->transform().SetLocalPosition(CameraOnRig);
+    camera->transform().LookAt(rig->transform().TransformPoint(LookAtOnRig));
 }
 
 void MenuCamera::SetToCameraCustomisation(bool isEnabled) {
@@ -19,11 +28,15 @@ void MenuCamera::SetToCameraCustomisation(bool isEnabled) {
 }
 
 void MenuCamera::StartOrbit() {
-    StopOrbit();
+    StopCoroutine(Coroutine_ControlTouchPad);
+    if (engine::GameObject* canvas = Canvas_TouchPad_ControlCamMenu.Get()) canvas->SetActive(true);
     Coroutine_ControlTouchPad = StartCoroutine(ControlTouchPadUpdate());
 }
 
-void MenuCamera::StopOrbit() { StopCoroutine(Coroutine_ControlTouchPad); }
+void MenuCamera::StopOrbit() {
+    StopCoroutine(Coroutine_ControlTouchPad);
+    if (engine::GameObject* canvas = Canvas_TouchPad_ControlCamMenu.Get()) canvas->SetActive(false);
+}
 
 engine::Routine MenuCamera::ControlTouchPadUpdate() {
     float angle = 0;

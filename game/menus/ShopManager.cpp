@@ -2,6 +2,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "game/managers/AudioManager.h"
+#include "game/managers/CustomisationManager.h"
 #include "game/managers/GlobalVariablesManager.h"
 #include "game/managers/ManagerInstance.h"
 #include "game/managers/MenuManager.h"
@@ -20,6 +21,9 @@ void ShopManager::OpenCloseShopMenu(bool isOpen, bool isOpeningFromCustomisation
         GlobalVariablesManager::AMenuIsAlreadyOpen = true;
         if (engine::RectTransform* panel = PanelScroll.Get())
             panel->SetAnchoredPosition({isOpeningFromCustomisation ? PanelFromCustomisationX : 0.0f, 0});
+        if (isOpeningFromCustomisation)
+            if (CustomisationManager* customisation = CustomisationManager::instance.Get())
+                customisation->HideUnderShop();
         return;
     }
     // The main menu clears the lock and goes back to the customisation when the shop came from there.

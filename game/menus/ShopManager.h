@@ -23,6 +23,8 @@ public:
     void Awake() override;
     void Start() override;
 
+    // Opened from the customisation, the shop takes the screen from it until closing
+    // the shop reopens it (the shop is drawn below the customisation's canvas).
     void OpenCloseShopMenu(bool isOpen, bool isOpeningFromCustomisation);
     void OnClick_Button_Back();
 };

@@ -27,6 +27,22 @@ constexpr float kLaunchShake = 0.1f;
 constexpr float kAimHeight = 4;
 // How far behind the fighter, along its facing, the camera must stand for an aimed shot.
 constexpr float kCameraBehindDistance = 3;
+// An aimed shot climbs (or drops) to the aim point over at least this flat distance. A
+// nearer target would have it point steeply up, or up and back once the target stands
+// behind the mouth (the mouth sits 2.9 ahead of the fighter): it flies towards the target
+// as if it stood this far away, over its head height at most, and hits its body.
+constexpr float kMinAimDistance = 4;
+
+// The direction from the launch point at the target raised by the aim height.
+engine::Vector3 AimAt(engine::Vector3 origin, engine::Vector3 target, engine::Vector3 forward) {
+    engine::Vector3 aimed = target + engine::Vector3::Up() * kAimHeight - origin;
+    engine::Vector3 flat{aimed.x, 0, aimed.z};
+    if (flat.Magnitude() >= kMinAimDistance) return aimed;
+    engine::Vector3 heading = flat;
+    // A target level with or behind the mouth: along the fighter's own facing.
+    if (engine::Vector3::Dot(flat, forward) <= 0 || flat.SqrMagnitude() < 1e-6f) heading = {forward.x, 0, forward.z};
+    return heading.Normalized() * kMinAimDistance + engine::Vector3::Up() * aimed.y;
+}
 
 }  // namespace
 
@@ -90,7 +106,7 @@ void PlayerCombat::AnimEvent_Attack_Projectile_Fire_Start() {
     engine::Vector3 direction = transform().forward();
     // Without a target (gone meanwhile) the shot flies straight ahead.
     if (target && (isAI || (CheckIfPlayerLookForward() && isLockedOn))) {
-        engine::Vector3 aimed = target->transform().position() + engine::Vector3::Up() * kAimHeight - origin;
+        engine::Vector3 aimed = AimAt(origin, target->transform().position(), direction);
         if (aimed.SqrMagnitude() > 1e-6f) direction = aimed;
     }
     net::NetworkView* view = networkView();

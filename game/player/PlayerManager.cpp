@@ -162,6 +162,12 @@ void PlayerManager::SetCanvasPlayerIsShowing(bool isShowing) {
 // ---- match events ---------------------------------------------------------------------------------
 
 void PlayerManager::OnEvent(const net::NetworkEvent& event) {
+    if (event.code != GVM::RaiseEvent_PlayerDeath && event.code != GVM::RaiseEvent_PlayerReset &&
+        event.code != GVM::RaiseEvent_StartFight)
+        return;
+    // The fight start and the reset are the master's alone; the protocol's check says who
+    // may raise what (and logs what it drops).
+    if (!match::ReadEvent(event)) return;
     switch (event.code) {
         case GVM::RaiseEvent_PlayerDeath: OnRaiseEvent_PlayerDeath(); break;
         case GVM::RaiseEvent_PlayerReset: OnRaiseEvent_ResetPlayer(); break;

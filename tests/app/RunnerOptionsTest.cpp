@@ -17,7 +17,7 @@ app::RunnerParse Parse(std::initializer_list<const char*> args) {
 TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     auto p = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--realtime", "--save-dir", "/tmp/s",
                     "--seed", "4294967295", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame", "--decor",
-                    "Decor_Forest", "--quiet", "--no-save", "--play", "online", "--speed", "4"});
+                    "Decor_Forest", "--quiet", "--no-save", "--play", "online", "--speed", "4", "--check-screens"});
     ASSERT_TRUE(p.options) << p.err;
     const auto& o = *p.options;
     EXPECT_EQ(o.frames, 600);
@@ -30,6 +30,7 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(o.decor, game::Decor::Decor_Forest);
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.noSave);
+    EXPECT_TRUE(o.checkScreens);
     EXPECT_EQ(o.play, app::RunnerPlay::Online);
     EXPECT_DOUBLE_EQ(o.speed, 4);
     EXPECT_TRUE(o.headless);
@@ -49,6 +50,7 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_EQ(d.options->scene, "StartScreen");
     EXPECT_FALSE(d.options->devStart);
     EXPECT_FALSE(d.options->noSave);
+    EXPECT_FALSE(d.options->checkScreens);
     EXPECT_FALSE(d.options->developer) << "a player's run has no developer panel";
     EXPECT_FALSE(d.options->roboWalk);
     auto dev = Parse({"--developer", "--robo-walk"});
@@ -75,7 +77,7 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
                              "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
                              "--input", "--quiet", "--no-save", "--language", "--developer", "--robo-walk",
-                             "--play", "--speed", "--help"})
+                             "--play", "--speed", "--check-screens", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 
@@ -109,6 +111,25 @@ TEST(RunnerOptions, BadValuesAreRefused) {
     auto p = Parse({"--frames", "1e30"});
     EXPECT_NE(p.err.find("--frames"), std::string::npos) << p.err;
     EXPECT_NE(p.err.find("whole number"), std::string::npos) << p.err;
+}
+
+TEST(RunnerOptions, ADeveloperStartIsRefusedWhereItCouldNeverRun) {
+    // The start screen and the menu set the state themselves; any other scene takes it.
+    for (const char* scene : {"StartScreen", "Menu"}) {
+        for (const std::vector<const char*>& flag :
+             std::vector<std::vector<const char*>>{{"--dev-start", "VS_AI_InGame"}, {"--decor", "Decor_Forest"}}) {
+            std::vector<const char*> argv{"sauria", "--scene", scene, flag[0], flag[1]};
+            auto p = app::ParseRunnerOptions(static_cast<int>(argv.size()), argv.data());
+            EXPECT_FALSE(p.options) << scene << " " << flag[0];
+            EXPECT_EQ(p.exitCode, 2) << scene;
+            EXPECT_NE(p.err.find("act only in a scene started directly"), std::string::npos) << p.err;
+            EXPECT_NE(p.err.find(scene), std::string::npos) << p.err;
+        }
+    }
+    // Without --scene the run starts on the start screen.
+    EXPECT_FALSE(Parse({"--dev-start", "None"}).options);
+    for (const char* scene : {"BaseScene", "Decor_Desert"})
+        EXPECT_TRUE(Parse({"--scene", scene, "--dev-start", "DebugMultiplayer"}).options) << scene;
 }
 
 TEST(RunnerOptions, BoundsAreInclusive) {

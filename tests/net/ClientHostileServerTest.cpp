@@ -204,6 +204,48 @@ TEST_F(ClientHostileServerTest, AKickReportsTheServersCause) {
     EXPECT_EQ(client->Objects().Count(), 0u);
 }
 
+// The server answers a spawn only to refuse it, and says which template it refused only
+// for some refusals: the client lays each refusal at the oldest of its spawns still
+// waiting (of that template when named) and tells the game.
+TEST_F(ClientHostileServerTest, ARefusedSpawnIsReportedAsTheSpawnItWas) {
+    engine::Templates::Register("PlayerVariantAI", [](engine::GameObject& root) { root.AddComponent<net::NetworkView>(); });
+    EnterRoom();
+    engine::GameObject* shot = client->Instantiate("Projectile", {}, {});
+    engine::GameObject* fighter = client->Instantiate("PlayerVariantAI", {}, {});
+    ASSERT_TRUE(shot && fighter);
+    const std::int32_t shotId = shot->GetComponent<net::NetworkView>()->ViewID();
+    const std::int32_t fighterId = fighter->GetComponent<net::NetworkView>()->ViewID();
+    client->SendAllOutgoingCommands();
+    ASSERT_TRUE(WaitFor([&] { return server.Got<net::Instantiate>(); }));
+
+    using net::ErrorCode;
+    using net::MsgType;
+    SendThenMark(net::OperationFailed{MsgType::Instantiate, ErrorCode::BadRequest, "PlayerVariantAI: one is enough"}, 1);
+    SendThenMark(net::OperationFailed{MsgType::Instantiate, ErrorCode::ServerFull, ""}, 2);
+    SendThenMark(net::OperationFailed{MsgType::Instantiate, ErrorCode::ServerFull, ""}, 3);
+    EXPECT_EQ(probe->log, (std::vector<std::string>{
+                              "SpawnRefused PlayerVariantAI " + std::to_string(fighterId) + " BadRequest", "RPC_Count 1",
+                              "SpawnRefused Projectile " + std::to_string(shotId) + " ServerFull", "RPC_Count 2",
+                              "SpawnRefused  0 ServerFull", "RPC_Count 3"}))
+        << "named first, then the oldest waiting, then none left to lay it at";
+    EXPECT_TRUE(client->InRoom()) << "a refusal ends nothing by itself";
+    EXPECT_NE(client->GetView(fighterId), nullptr) << "and removes nothing: the game decides";
+}
+
+// The server's notice that it ends the session is the end of it, with its cause, at
+// once, even while the transport is still up: a player leaving that came with it (a
+// server going away tells the others first) or after it is no news.
+TEST_F(ClientHostileServerTest, TheServersNoticeEndsTheSessionAtOnceWithItsCause) {
+    EnterRoom();
+    server.Send(net::PlayerLeft{1});
+    server.Send(net::Disconnecting{net::DisconnectReason::ServerShutdown});
+    server.Send(net::PlayerLeft{1});
+    ASSERT_TRUE(WaitFor([&] { return probe->Has("Disconnected ServerShutdown"); }, 500));
+    engine::Runtime::Run(10);
+    EXPECT_FALSE(probe->Has("PlayerLeft M"));
+    EXPECT_EQ(probe->Count("Disconnected ServerShutdown"), 1);
+}
+
 TEST_F(ClientHostileServerTest, ATransformViewTakesTheFirstPoseAndGlidesToTheNext) {
     engine::Templates::Register("PlayerVariantAI", [](engine::GameObject& root) {
         root.AddComponent<net::NetworkView>();

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
 #include "net/NetworkClient.h"
 #include "net/server/RoomService.h"
 #include "tests/net/ClientTestSupport.h"
@@ -157,6 +158,50 @@ TEST_F(ClientOnlineTest, EachCallTargetReachesItsDevicesInItsWay) {
     EXPECT_EQ(probeA->log, (std::vector<std::string>{"RPC_Count 1", "RPC_Count 3", "RPC_Ping"}));
     EXPECT_EQ(probeB->Count("RPC_Count 1") + probeB->Count("RPC_Count 2") + probeB->Count("RPC_Count 3"), 3)
         << "each call once";
+}
+
+// A call's handler that calls again (a hit whose booking ends the fight) must not put its
+// calls on the wire before the call that caused them, whatever their targets and flushes;
+// nor may what a spawned object sends while it is built go before its spawn.
+class PingWhenSpawned : public net::NetworkBehaviour {
+public:
+    void OnNetworkInstantiate(const net::NetworkMessageInfo&) override {
+        if (networkView()->IsMine()) networkView()->RPC("RPC_Ping", net::RpcTarget::All);
+    }
+};
+
+TEST_F(ClientOnlineTest, ADevicesCallsGoOutInTheOrderItMadeThem) {
+    Meet();
+    net::NetworkView& viewA = *probeA->networkView();
+    probeA->onNote = [&](Probe&, const std::string& note) {
+        if (note != "RPC_Count 1") return;
+        viewA.RPC("RPC_Count", net::RpcTarget::AllViaServer, {2});
+        a->SendAllOutgoingCommands();
+        viewA.RPC("RPC_Count", net::RpcTarget::All, {3});
+    };
+    viewA.RPC("RPC_Count", net::RpcTarget::All, {1});
+    a->SendAllOutgoingCommands();
+    ASSERT_TRUE(WaitFor([&] { return probeB->log.size() >= 3 && probeA->log.size() >= 3; }));
+    Settle();
+    EXPECT_EQ(probeB->log, (std::vector<std::string>{"RPC_Count 1", "RPC_Count 2", "RPC_Count 3"}));
+    EXPECT_EQ(probeA->log, (std::vector<std::string>{"RPC_Count 1", "RPC_Count 3", "RPC_Count 2"}))
+        << "All runs at once on the sender, AllViaServer when the server's copy is back";
+
+    engine::Templates::Register("PlayerVariantAI", [](engine::GameObject& root) {
+        root.AddComponent<net::NetworkView>();
+        root.AddComponent<SpawnProbe>();
+        root.AddComponent<PingWhenSpawned>();
+    });
+    engine::LogCapture logs;
+    engine::GameObject* fighter = a->Instantiate("PlayerVariantAI", {0, 0, 0}, {});
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(fighter->GetComponent<SpawnProbe>()->pings, 1);
+    const std::int32_t viewId = fighter->GetComponent<net::NetworkView>()->ViewID();
+    ASSERT_TRUE(WaitFor([&] { return b->GetView(viewId) != nullptr; }));
+    Settle();
+    EXPECT_EQ(b->GetView(viewId)->gameObject().GetComponent<SpawnProbe>()->pings, 1)
+        << "the call made while the object was built found its copy";
+    EXPECT_FALSE(logs.Contains("no such view here"));
 }
 
 TEST_F(ClientOnlineTest, EventsFollowTheirReceivers) {

@@ -54,6 +54,10 @@ public:
     void OnPlayerPropertiesUpdate(net::NetworkPlayer& p, const net::Dictionary& changed) override {
         Note("Properties " + p.NickName() + " " + std::to_string(changed.Size()));
     }
+    void OnInstantiateFailed(const net::SpawnRefusal& r) override {
+        Note("SpawnRefused " + r.templateName + " " + std::to_string(r.viewId) + " " +
+             std::string(net::ErrorCodeName(r.code)));
+    }
     void OnEvent(const net::NetworkEvent& e) override {
         events.push_back(e);
         Note("Event " + std::to_string(e.code));

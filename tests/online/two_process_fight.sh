@@ -11,7 +11,7 @@ set -u
 game=$1 server=$2 scripts=$3 work=$4 layout=${5:-one}
 rm -rf "$work" && mkdir -p "$work"
 # The stand-ins' defaults: online play on, the latest version is this one.
-unset SAURIA_SERVICES SAURIA_ADS SAURIA_GAME_SERVICES SAURIA_REMOTE_CONFIG SAURIA_STORE_REVIEW SAURIA_APP_ID SAURIA_APP_VERSION
+unset SAURIA_SERVICES SAURIA_ADS SAURIA_GAME_SERVICES SAURIA_REMOTE_CONFIG SAURIA_STORE_REVIEW SAURIA_APP_ID
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
@@ -90,6 +90,12 @@ grep -q "^Projectile: hit OtherPlayer" "$work/creator.log" || fail "the creator'
 grep -q "^Fighter Player (Player): special attack" "$work/creator.log" || fail "the creator's special attack did not start"
 grep -q "^Special attack: hit OtherPlayer" "$work/creator.log" || fail "the creator's special attack hit nothing"
 grep -q "^Fighter Player (OtherPlayer): special attack" "$work/joiner.log" || fail "the joiner never saw the creator's special attack"
+# The knock-out hit reaches the joiner before the end of the fight, so both books end
+# with the joiner's fighter (player two) knocked out.
+for side in creator joiner; do
+    grep -q "^Match: the fight ends with player one at [0-9.]* health, player two at \(0\|-[0-9.]*\)$" "$work/$side.log" ||
+        fail "$side: its book does not hold the knock-out ($(grep '^Match: the fight ends' "$work/$side.log"))"
+done
 grep -q '"CurrentPlayerGold": 120,\?$' "$work/creator/save.json" || fail "the winner does not hold 120 gold"
 grep -q '"CurrentPlayerGold": 30,\?$' "$work/joiner/save.json" || fail "the loser does not hold 30 gold"
 grep -q '"AA_Victory"' "$work/creator/analytics.jsonl" || fail "the winner's analytics hold no victory"

@@ -85,15 +85,27 @@ TEST(ArtBookTest, MalformedArtIsRefusedWithTheReason) {
         {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Torus\"}]}", "\"Torus\" is not Cube"},
         {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Cube\", \"bodyTint\": 0}]}",
          "parts[0].bodyTint must be a number above 0"},
+        {"{\"controller\": \"D\", \"parts\": [7]}", "parts[0] must be an object"},
+        {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Cube\", \"scale\": [1, 1e300, 1]}]}",
+         "parts[0].scale must hold numbers"},
+        {"{\"controller\": \"D\", \"poses\": {\"Idle\": [\"x\"]}}", "poses.Idle[0] must be an object"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(CharacterArt::Parse(c.json, &error)) << c.json;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << "\n  gave: " << error;
     }
+    const Case interfaceCases[] = {
+        {"{\"fonts\": []}", "fonts must be a non-empty list"},
+        {"{\"fonts\": [1]}", "fonts[0] must be an object"},
+        {"{\"fonts\": [\"x\"]}", "fonts[0] must be an object"},
+    };
+    for (const Case& c : interfaceCases) {
+        std::string error;
+        EXPECT_FALSE(InterfaceArt::Parse(c.json, &error)) << c.json;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << "\n  gave: " << error;
+    }
     std::string error;
-    EXPECT_FALSE(InterfaceArt::Parse("{\"fonts\": []}", &error));
-    EXPECT_NE(error.find("fonts must be a non-empty list"), std::string::npos) << error;
     EXPECT_FALSE(ReadArtFile("/nonexistent/art/Dinosaur.json", &error));
     EXPECT_NE(error.find("/nonexistent/art/Dinosaur.json"), std::string::npos) << error;
 

@@ -25,7 +25,8 @@ TEST(GameWindowTest, TheGameOpensItsWindowFromTheModule) {
     const ProgramRun run =
         RunProgram(SAURIA_BINARY_DIR "/app/sauria",
                    {"--quiet", "--width", "640", "--height", "360", "--scene", "BaseScene", "--dev-start",
-                    "VS_AI_InGame", "--frames", "20", "--screenshot", shot.string(), "--no-save"},
+                    "VS_AI_InGame", "--frames", "20", "--screenshot", shot.string(), "--no-save", "--save-dir",
+                    (dir / "saves").string()},
                    dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("frames: 20"), std::string::npos) << run.out;

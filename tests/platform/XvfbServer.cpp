@@ -55,6 +55,8 @@ bool XvfbServer::Start(int width, int height, std::string* why) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The shader cache would go to the home folder: a test writes only into its own folders.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "AnimationTestKit.h"
+#include "tests/support/TestFolder.h"
 
 namespace animtest {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(AnimatorControllerTest, WhatIsLeftOutOfABrokenFileIsNotUsed) {
 
 TEST_F(AnimatorControllerTest, LoadsFilesRelativeToTheContentFolderAndCachesThem) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("sauria-anim-" + std::to_string(::getpid()));
+    const fs::path dir = FreshTestFolder("sauria-anim");
     fs::create_directories(dir / "animation");
     std::ofstream(dir / "animation" / "Fixture.json") << kFixture;
     const char* before = std::getenv("SAURIA_CONTENT_DIR");
@@ -130,6 +131,16 @@ TEST_F(AnimatorControllerTest, LoadsFilesRelativeToTheContentFolderAndCachesThem
     else
         ::unsetenv("SAURIA_CONTENT_DIR");
     fs::remove_all(dir);
+}
+
+TEST_F(AnimatorControllerTest, WithoutTheEnvironmentTheBuildsContentFolderIsUsed) {
+    // A test binary run by hand, from any folder, finds the fighters' clips all the same.
+    const char* before = std::getenv("SAURIA_CONTENT_DIR");
+    const std::string saved = before ? before : "";
+    ::unsetenv("SAURIA_CONTENT_DIR");
+    EXPECT_EQ(AnimatorController::ContentDir(), SAURIA_SOURCE_DIR "/content");
+    EXPECT_NE(AnimatorController::Load("animation/Dinosaur.json"), nullptr);
+    if (before) ::setenv("SAURIA_CONTENT_DIR", saved.c_str(), 1);
 }
 
 TEST_F(AnimatorControllerTest, HashIsStableAndDistinguishesTheFightersNames) {

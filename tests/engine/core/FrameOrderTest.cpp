@@ -46,6 +46,13 @@ public:
     void OnDestroy() override { Rec(label); }
 };
 
+// Built with the loaded scene and gone at once, as a duplicate manager removes itself.
+class RemovesItself : public Component {
+public:
+    void Awake() override { Destroy(&gameObject()); }
+    void OnDestroy() override { Rec("DestroyedDuringTheLoad"); }
+};
+
 // No per-frame hooks: it only carries a routine and a delayed call.
 class Host : public Component {};
 
@@ -59,7 +66,8 @@ protected:
     void SetUp() override {
         Runtime::Reset();
         calls.clear();
-        SceneManager::RegisterScene("FrameOrderTest_Scene", [] {});
+        SceneManager::RegisterScene("FrameOrderTest_Scene",
+                                    [] { GameObject::Create("Duplicate")->AddComponent<RemovesItself>(); });
         listener_ = SceneManager::AddSceneLoadedListener([](Scene scene, LoadSceneMode) {
             if (scene.name == "FrameOrderTest_Scene") Rec("SceneLoaded");
         });
@@ -110,8 +118,9 @@ TEST_F(FrameOrderTest, OneFrameVisitsEveryPhaseInTheWrittenOrder) {
               (std::vector<std::string>{"EarlyUpdate at tick 1",  // the clock has moved on first
                                         "Start", "FixedUpdate", "Physics", "Update", "Routine", "Invoke", "AfterUpdate",
                                         "LateUpdate", "AfterLateUpdate",
-                                        // End of frame: the due delayed destroy joins the deferred one, then scenes.
-                                        "Destroyed", "DelayedDestroyed", "SceneLoaded"}));
+                                        // End of frame: the due delayed destroy joins the deferred one, then
+                                        // scenes, then what their loads asked to destroy, still in this frame.
+                                        "Destroyed", "DelayedDestroyed", "SceneLoaded", "DestroyedDuringTheLoad"}));
 }
 
 // ---- delayed calls of a component that is gone ---------------------------------------------

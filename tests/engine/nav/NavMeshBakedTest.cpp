@@ -17,6 +17,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshInternal.h"
 #include "engine/nav/NavSurface.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -57,12 +58,8 @@ protected:
         Runtime::Reset();
         detail::ForgetNavBuilds();
         NavMesh::SetBakedFolder("");
-        dir = fs::temp_directory_path() /
-              ("sauria-navbake-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        for (const char* sub : {"a", "b"}) {
-            fs::remove_all(dir / sub);
-            fs::create_directories(dir / sub);
-        }
+        dir = FreshTestFolder("sauria-navbake");
+        for (const char* sub : {"a", "b"}) fs::create_directories(dir / sub);
         GameObject* floor = GameObject::Create("Floor");
         floor->transform().SetPosition({0, -0.5f, 0});
         floor->AddComponent<NavSurface>(NavSurfaceShape::Box, Vector3{20, 1, 20});

@@ -251,6 +251,39 @@ INSTANTIATE_TEST_SUITE_P(Contents, CorruptSaveFileTest,
                                            R"({"CurrentPlayerGold": 1, "x": ")" + std::string(5 << 20, 'a') +
                                                "\"}"));
 
+TEST_F(SaveFileTest, AFolderInPlaceOfTheFileIsMovedAsideWholeAndSavesWorkAgain) {
+    // Something put there by hand or by another program: kept, every file in it.
+    fs::create_directories(SavePath() / "inside");
+    WriteRaw(SavePath() / "inside" / "notes.txt", "mine");
+    SaveFile::Reload();
+    engine::LogCapture log;
+    EXPECT_EQ(SaveFile::Load("CurrentPlayerGold", 7), 7);
+    EXPECT_TRUE(log.Contains("it is a folder, not a file"));
+    const auto aside = FilesStartingWith("save.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadRaw(aside[0] / "inside" / "notes.txt"), "mine");
+
+    EXPECT_TRUE(SaveFile::Save("CurrentPlayerGold", 30));
+    EXPECT_EQ(OnDisk()["CurrentPlayerGold"], 30);
+    EXPECT_TRUE(engine::SaveStore::Instance().UnsavedReason().empty());
+}
+
+TEST_F(SaveFileTest, AFailedWriteIsRememberedUntilAWriteSucceeds) {
+    auto& store = engine::SaveStore::Instance();
+    EXPECT_TRUE(SaveFile::Save("CurrentPlayerGold", 1));
+    EXPECT_TRUE(store.UnsavedReason().empty());
+    // A folder where the temporary file goes refuses every write.
+    fs::create_directories(dir_ / "save.json.tmp" / "x");
+    EXPECT_FALSE(SaveFile::Save("CurrentPlayerGold", 2));
+    EXPECT_FALSE(store.UnsavedReason().empty());
+    EXPECT_EQ(OnDisk()["CurrentPlayerGold"], 1);
+    // Each write holds every value: the next one that lands leaves nothing behind.
+    fs::remove_all(dir_ / "save.json.tmp");
+    EXPECT_TRUE(SaveFile::Save("TotalNumberGamesPlayed", 4));
+    EXPECT_TRUE(store.UnsavedReason().empty());
+    EXPECT_EQ(OnDisk()["CurrentPlayerGold"], 2);
+}
+
 TEST_F(SaveFileTest, NestingWithinTheBoundsAndBracketsInTextAreKept) {
     StartWith(R"({"PlayerName": "[[[[{{{{\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "x": )" + std::string(31, '[') +
               std::string(31, ']') + "}");

@@ -103,10 +103,6 @@ TEST_F(UILayoutTest, HitTestFindsTheTopmostElementThatTouchesReach) {
     overlay->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     EXPECT_EQ(UILayout::HitTest(centre, kHalfHd), button) << "a group that lets touches through";
 
-    // What else catches is the caller's to say (touch controls live above the UI layer).
-    GameObject* pad = Element(*canvas, "TouchPad", {200, 0}, {400, 400});
-    EXPECT_EQ(UILayout::HitTest({480 + 150, 270}, kHalfHd), nullptr);
-    EXPECT_EQ(UILayout::HitTest({480 + 150, 270}, kHalfHd, [&](const GameObject& g) { return &g == pad; }), pad);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Random.h"
 #include "engine/core/ScriptedInput.h"
+#include "engine/core/Time.h"
+#include "engine/input/TouchControls.h"
 #include "engine/ui/UI.h"
 #include "game/ai/AIState.h"
 #include "game/ai/PlayerAI.h"
@@ -93,6 +96,37 @@ TEST_F(DeveloperFightTest, FromTheDeveloperStartToTheEndScreenAndTheSavedReward)
     EXPECT_EQ(SaveFile::Load<std::int32_t>("TotalNumberGamesWon", 0), 0);
     EXPECT_EQ(SaveFile::Load<std::int32_t>("CurrentPlayerGold", 0), 25);
     EXPECT_FLOAT_EQ(SaveFile::Load<float>("CurrentPlayerExp", 0), 25.0f);
+}
+
+// A human that runs a second and then stands is off the computer's line of approach: the
+// computer must turn to it before each bite, or its bites miss while each bite's dash
+// slides it round the human, and the fight runs out of time. The easy computer bites
+// about once every two seconds, so 20 hits take it some 40 s after the fight starts.
+TEST_F(DeveloperFightTest, TheEasyComputerKnocksOutAHumanThatRanAndStopped) {
+    for (std::uint32_t seed : {1u, 4u, 6u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        if (seed != 1) {
+            TearDown();
+            SetUp();
+        }
+        engine::Random::InitState(seed);
+        engine::TouchControls::RegisterScriptActions();
+        std::string error;
+        ASSERT_TRUE(engine::ScriptedInput::LoadText("at 4 joystick 1 0\nat 5 joystick 0 0\n", &error)) << error;
+        SceneManager::LoadScene("BaseScene");
+        Runtime::Step();
+        ASSERT_TRUE(RunUntil([] { return GVM::CurrentGameState == GameState::VS_AI_InGame; }, 1));
+        ASSERT_TRUE(RunUntil([] { return GVM::OpponentPlayerInstance && GVM::LocalPlayerInstance; }, 3));
+        auto* ai = GVM::OpponentPlayerInstance->GetComponent<game::PlayerAI>();
+        ASSERT_TRUE(ai && ai->BehaviorTree);
+        ASSERT_TRUE(ai->BehaviorTree->GetVariable<bool>("EasyModeIsEnabled"));
+        game::MultiplayerManager* mm = game::MultiplayerManager::instance.Get();
+        ASSERT_NE(mm, nullptr);
+
+        ASSERT_TRUE(RunUntil([] { return GVM::CurrentGameState == GameState::VS_AI_EndGame; }, 110));
+        EXPECT_LE(mm->Book.Player1Master.Health, 0.0f) << "a knock-out, not a time-out";
+        EXPECT_LT(Time::GameTime(), 70.0f) << "near 45 s, as against a human that never moved";
+    }
 }
 
 // The computer's controller on the real fighter, chasing the human across the stage of the

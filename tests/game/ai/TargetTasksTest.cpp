@@ -44,6 +44,45 @@ TEST_F(AIWorld, WithinDistanceIsStrictAndCountsHeight) {
     EXPECT_EQ(Tick(*tree), TreeStatus::Failure);
 }
 
+// The turn before a bite: on the spot, the yaw only, at its turn speed, done once it faces
+// the target.
+TEST_F(AIWorld, FaceTargetTurnsOnTheSpotAtItsSpeedUntilItFacesTheTarget) {
+    GameObject* cpu = GameObject::Create("CPU");
+    cpu->transform().SetPosition({2, 0, 3});
+    // Tilted by a full look-at of its walk, as the seek task may leave it.
+    cpu->transform().SetRotation(Quaternion::Euler(-20, 0, 0));
+    BehaviorTree* tree = TreeOn(*cpu, R"({"variables": {"Target": {"type": "object"}},
+        "root": {"type": "FaceTarget", "Target": {"var": "Target"}, "TurnSpeed": 360}})");
+    GameObject* target = GameObject::Create("Human");
+    target->transform().SetPosition({12, 6, 3});  // a quarter turn to the right, and above
+    tree->SetVariable("Target", target);
+
+    const Quaternion facing = Quaternion::LookRotation(Vector3::Right(), Vector3::Up());
+    int frames = 0;
+    float lastAngle = Quaternion::Angle(cpu->transform().rotation(), facing);
+    do {
+        Runtime::Step();
+        ++frames;
+        const float angle = Quaternion::Angle(cpu->transform().rotation(), facing);
+        EXPECT_LE(lastAngle - angle, 360.0f / 60 + 0.01f) << "no faster than its speed";
+        lastAngle = angle;
+    } while (tree->ExecutionStatus() == bt::TreeStatus::Running && frames < 60);
+    EXPECT_EQ(tree->ExecutionStatus(), bt::TreeStatus::Success);
+    EXPECT_GE(frames, 15) << "about 92 degrees at 6 a frame";
+    EXPECT_LE(frames, 17);
+    EXPECT_LT(Quaternion::Angle(cpu->transform().rotation(), facing), 0.01f) << "level, facing the target";
+    EXPECT_EQ(cpu->transform().position(), Vector3(2, 0, 3)) << "it turns on the spot";
+
+    // Already facing it, or standing on its spot: done at once. No target: it fails.
+    EXPECT_EQ(Tick(*tree), bt::TreeStatus::Success);
+    target->transform().SetPosition({2, 4, 3});
+    EXPECT_EQ(Tick(*tree), bt::TreeStatus::Success);
+    EXPECT_LT(Quaternion::Angle(cpu->transform().rotation(), facing), 0.01f);
+    Destroy(target);
+    Runtime::Step();
+    EXPECT_EQ(Tick(*tree), bt::TreeStatus::Failure);
+}
+
 class Mortal : public Component, public game::IGetHit {
 public:
     bool dead = false;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "../player/CombatTestSupport.h"
+#include "engine/audio/AudioRecorder.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -98,6 +100,75 @@ TEST_F(ProjectileTest, LaunchAimsAtTheOpponentOnlyWhenLockedOnWithTheCameraBehin
     EXPECT_TRUE(shots[0]->isAI) << "the spawn data names the computer as the shooter";
 }
 
+// Aimed at an opponent close by, a shot at its feet raised by 4 would point steeply up, and
+// up and back once the opponent stands behind the mouth (2.9 ahead of the fighter): it
+// flies at the body instead, rising at most as towards an opponent 4 from the mouth. Far
+// off, the aim holds whatever the heights.
+TEST_F(ProjectileTest, AnAimedShotAtACloseOpponentFliesIntoItsBody) {
+    PlayerCombat& mine = Combat(own);
+    PlayerCombat& computer = Combat(cpu);
+    camera->transform().SetPosition({0, 5, -10});
+    mine.isLockedOn = true;
+    constexpr float kBodyRadius = 1.2f, kBodyHeight = 3.4f;
+    struct Case {
+        Vector3 at;  // the target's feet; the shooter stands at the origin facing it
+        bool shooterIsComputer;
+    };
+    for (Case c : {Case{{0, 0, 2.5f}, false}, Case{{0, 0, 3.5f}, false}, Case{{2, 0, 5}, false},
+                   Case{{0, 0, 5.5f}, false}, Case{{0, 0, 2.6f}, true}}) {
+        SCOPED_TRACE(testing::Message() << "target at " << c.at.x << ", " << c.at.z
+                                        << (c.shooterIsComputer ? ", the computer shoots" : ""));
+        PlayerManager* shooter = c.shooterIsComputer ? cpu : own;
+        PlayerManager* target = c.shooterIsComputer ? own : cpu;
+        shooter->transform().SetPositionAndRotation({0, 0, 0}, Quaternion::Identity());
+        target->transform().SetPositionAndRotation(c.at, Quaternion::LookRotation(Vector3::Back()));
+        PlayerCombat& combat = c.shooterIsComputer ? computer : mine;
+        combat.AnimEvent_Attack_Projectile_Fire_Start();
+        std::vector<Projectile*> shots = Flying();
+        ASSERT_EQ(shots.size(), 1u);
+        const Vector3 from = combat.SpawnPositionProjectileFX->transform().position();
+        const Vector3 d = shots[0]->transform().forward();
+        const Vector3 heading = Vector3{d.x, 0, d.z}.Normalized();
+        EXPECT_LT(std::fabs(std::asin(d.y)) * Mathf::Rad2Deg, 25.0f) << "not steeply up";
+        EXPECT_GT(Vector3::Dot(heading, Vector3{c.at.x, 0, c.at.z}.Normalized()), 0.7f) << "towards it, not back";
+        // Where the flight meets the front of the body, it is within the body's height.
+        const Vector3 toTarget = target->transform().position() - from;
+        const float front = std::max(0.0f, std::sqrt(toTarget.x * toTarget.x + toTarget.z * toTarget.z) - kBodyRadius);
+        const float height = from.y + d.y / std::sqrt(d.x * d.x + d.z * d.z) * front;
+        EXPECT_GT(height, 0.0f);
+        EXPECT_LT(height, kBodyHeight);
+        Destroy(&shots[0]->gameObject());
+        Runtime::Step();
+    }
+
+    own->transform().SetPositionAndRotation({0, 0, 0}, Quaternion::Identity());
+    cpu->transform().SetPositionAndRotation({0, 3, 12}, Quaternion::LookRotation(Vector3::Back()));
+    mine.AnimEvent_Attack_Projectile_Fire_Start();
+    std::vector<Projectile*> shots = Flying();
+    ASSERT_EQ(shots.size(), 1u);
+    const Vector3 from = mine.SpawnPositionProjectileFX->transform().position();
+    EXPECT_LT(AngleTo(shots[0]->transform().forward(), Vector3{0, 7, 12} - from), 0.5f);
+}
+
+// The spawn data holds one or more elements; the first tells whether the computer shot.
+TEST_F(ProjectileTest, TheShootersFlagIsTheFirstElementOfTheSpawnData) {
+    struct Case {
+        net::ValueArray data;
+        bool isAI;
+    };
+    for (const Case& c : {Case{{}, false}, Case{{net::Value(true)}, true},
+                          Case{{net::Value(true), net::Value(std::int32_t{7})}, true},
+                          Case{{net::Value(false), net::Value(true)}, false},
+                          Case{{net::Value(std::int32_t{1})}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.data.size() << " elements");
+        GameObject* go = Client().Instantiate(match::kProjectileTemplate, {0, 20, 0}, Quaternion::Identity(), 0, c.data);
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->GetComponent<Projectile>()->isAI, c.isAI);
+        Destroy(go);
+        Runtime::Step();
+    }
+}
+
 TEST_F(ProjectileTest, HitsOnlyTheTargetTagOfTheStateAndGoesAwayOnAnyContact) {
     MultiplayerManager& mm = BindMatch();
     const Vector3 from{0, 2, 4};
@@ -183,6 +254,28 @@ TEST_F(ProjectileTest, ImpactCopiesWaitSilentUntilHandedOut) {
     Runtime::Step();
     EXPECT_EQ(AudioRecorder::Count("ImpactProjectile"), 1);
     EXPECT_EQ(ImpactsShown(), 1);
+}
+
+// The pool hands out to the first pooled component of a copy only: the impact's own comes
+// first, so that a copy handed out again while still showing also sounds again, and its
+// burst starts again where the new impact is.
+TEST_F(ProjectileTest, EveryImpactSoundsAndBurstsEvenOnACopyStillShowing) {
+    const std::size_t copies = pool->PoolSize("FX Impact Projectile");
+    ASSERT_GE(copies, 1u);
+    GameObject* first = nullptr;
+    for (std::size_t i = 0; i <= copies; ++i) {
+        GameObject* impact =
+            pool->SpawnFromPool("FX Impact Projectile", {float(i), 1, 0}, Quaternion::Identity(), 1);
+        ASSERT_NE(impact, nullptr);
+        if (i == 0) first = impact;
+        Runtime::Step();
+    }
+    EXPECT_EQ(ImpactsShown(), static_cast<int>(copies)) << "all still showing";
+    EXPECT_EQ(AudioRecorder::Count("ImpactProjectile"), static_cast<int>(copies) + 1) << "one sound per impact";
+    auto* burst = first->GetComponentInChildren<ParticleSystem>();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->playCount(), 2) << "the reused copy bursts again";
+    EXPECT_EQ(first->transform().position(), Vector3(float(copies), 1, 0));
 }
 
 TEST_F(ProjectileTest, GoingAwayAfterThePoolIsGoneShowsNothingAndAsksNothing) {

@@ -1,13 +1,17 @@
 // The developer panel: its labels, its shortcuts into the match manager and the save
 // file, and a reset that ends on a whole main menu.
 #include <filesystem>
+#include <memory>
 
 #include "MultiplayerManagerTestSupport.h"
 #include "content/templates/DeveloperTemplates.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIPointer.h"
+#include "game/debug/DebugConsole.h"
 #include "game/debug/DebugManager.h"
+#include "game/managers/AdmobManager.h"
 #include "game/match/MissionRules.h"
 
 using namespace engine;
@@ -114,6 +118,99 @@ TEST_F(DebugPanelTest, TheDeveloperToolsSwitchBetweenTheTestScenes) {
     ASSERT_TRUE(UI::PressButton("ChangeScene"));
     EXPECT_GE(StepUntil([] { return SceneManager::IsSceneLoaded("Test"); }, 60), 0);
     EXPECT_NE(DebugManager::instance.Get(), nullptr) << "the panel stays across the loads";
+}
+
+// ---- the in-game console -------------------------------------------------------------------
+
+TEST(DebugConsoleRows, ALogLineBecomesRowsThatFit) {
+    using D = DebugConsole;
+    const std::string longLine(300, 'x');
+    // A cut never splits a character: 99 two-byte letters and then the cut.
+    std::string letters;
+    for (int i = 0; i < 150; ++i) letters += "\xc3\xa9";
+    struct Case {
+        LogLevel level;
+        std::string message;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {LogLevel::Info, "Match phase: Idle -> Starting", {"Match phase: Idle -> Starting"}},
+        {LogLevel::Warning, "no menu", {"warning: no menu"}},
+        {LogLevel::Error, "one\ntwo", {"error: one", "two"}},
+        {LogLevel::Info, "tab\there\r\x01", {"tab here"}},
+        {LogLevel::Info, "", {""}},
+        {LogLevel::Info, longLine, {std::string(D::MaxLineCharacters - 3, 'x') + "..."}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(D::RowsOf(c.level, c.message), c.rows) << c.message;
+    const std::vector<std::string> cut = D::RowsOf(LogLevel::Info, letters);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].size(), (D::MaxLineCharacters - 3) * 2 + 3);
+    EXPECT_EQ(cut[0].substr(cut[0].size() - 5), "\xc3\xa9...");
+}
+
+TEST_F(DebugPanelTest, TheConsoleShowsTheLastLinesOfTheLogNewestAtTheBottom) {
+    LogCapture before;  // the log's own output still gets every line
+    content::InstantiateDeveloperTools(false);
+    DebugManager* debug = DebugManager::instance.Get();
+    ASSERT_NE(debug, nullptr);
+    DebugConsole* console = debug->gameObject().GetComponent<DebugConsole>();
+    ASSERT_NE(console, nullptr);
+    ASSERT_GE(console->Rows.size(), 20u);
+    const std::size_t rows = console->Rows.size();
+    Runtime::Step();
+    // Lines logged while it is hidden are there when it opens.
+    for (int i = 0; i < 40; ++i) Log("line " + std::to_string(i));
+    LogWarning("careful");
+    EXPECT_TRUE(before.Contains("line 39"));
+    ASSERT_TRUE(UI::PressButton("Button_Debug"));
+    ASSERT_TRUE(UI::PressButton("ToggleInGameConsole"));
+    Runtime::Step();
+    EXPECT_EQ(console->Rows.back()->text(), "warning: careful");
+    EXPECT_EQ(console->Rows[rows - 2]->text(), "line 39");
+    EXPECT_EQ(console->Rows.front()->text(), "line " + std::to_string(40 - (rows - 1)));
+    EXPECT_NE(console->Rows.back()->color(), console->Rows.front()->color()) << "a warning stands out";
+    // New lines scroll the older ones up.
+    Log("newest");
+    Runtime::Step();
+    EXPECT_EQ(console->Rows.back()->text(), "newest");
+    EXPECT_EQ(console->Rows[rows - 2]->text(), "warning: careful");
+
+    // It takes no touches: the main menu under it still works.
+    SceneManager::LoadScene("Menu");
+    Runtime::Run(5);
+    GameObject* customise = GameObject::Find("Button_Customize");
+    ASSERT_NE(customise, nullptr);
+    EXPECT_TRUE(debug->InGameConsole->activeInHierarchy());
+    EXPECT_EQ(UIPointer::Obstacle(*customise, {1920, 1080}), "");
+    ASSERT_TRUE(UI::PressButton("ToggleInGameConsole"));
+    EXPECT_FALSE(debug->InGameConsole->activeSelf());
+}
+
+TEST_F(DebugPanelTest, TheConsoleLeavesTheLogWorkingWhateverOrderItAndACaptureEndIn) {
+    for (bool captureEndsFirst : {true, false}) {
+        auto capture = std::make_unique<LogCapture>();
+        GameObject* holder = GameObject::Create("Console");
+        holder->AddComponent<DebugConsole>();
+        Log("seen by both");
+        EXPECT_TRUE(capture->Contains("seen by both"));
+        if (captureEndsFirst) capture.reset();
+        Runtime::DestroyImmediately({holder});
+        capture.reset();
+        Log("after both");  // must reach a live output, not a sink that is gone
+        LogCapture later;
+        Log("still logged");
+        EXPECT_TRUE(later.Contains("still logged")) << captureEndsFirst;
+    }
+}
+
+TEST_F(DebugPanelTest, DeletingThePreferenceStoreLeavesTheSaveFile) {
+    SaveFile::Save("SomeKey", 3);
+    auto* admob = GameObject::Create("Admob")->AddComponent<AdmobManager>();
+    LogCapture log;
+    admob->DeletePlayersPrefs();
+    EXPECT_TRUE(log.Contains("preference store"));
+    SaveFile::Reload();
+    EXPECT_EQ(SaveFile::Load<std::int32_t>("SomeKey", 0), 3);
 }
 
 }  // namespace

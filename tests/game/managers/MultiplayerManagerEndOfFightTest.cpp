@@ -89,6 +89,21 @@ TEST_F(EndOfFightTest, ALossCountsNoWinAndPaysAQuarter) {
     EXPECT_FLOAT_EQ(ExpGained(), 25);
 }
 
+
+TEST_F(EndOfFightTest, OnlyTheRewardChecksTheLevelSoAStoredSurplusGivesOneLevelAFight) {
+    // Experience at or above the threshold waits for the next grant; the end of the
+    // fight is no grant, so the fight raises the level once, through its reward.
+    data->CurrentPlayerExp = 6000;
+    const std::int32_t level = data->CurrentPlayerLevel;
+    EndByKnockOut(true);
+    EXPECT_EQ(data->CurrentPlayerLevel, level) << "the counters of the end ran a level check";
+    EXPECT_FLOAT_EQ(data->CurrentPlayerExp, 6000);
+    ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
+    EXPECT_EQ(data->CurrentPlayerLevel, level + 1);
+    EXPECT_FLOAT_EQ(data->CurrentPlayerExp, 3600);
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(PlayerDataManager::Key_CurrentPlayerLevel, 0), level + 1);
+    EXPECT_FLOAT_EQ(SaveFile::Load<float>(PlayerDataManager::Key_CurrentPlayerExp, 0), 3600);
+}
 TEST_F(EndOfFightTest, AWatchedAdvertTriplesTheGoldOnce) {
     MultiplayerManager& mm = EndByKnockOut(true);
     ASSERT_TRUE(UI::PressButton("Button_Reward_MultipliedGold"));

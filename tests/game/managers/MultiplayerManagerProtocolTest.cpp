@@ -242,8 +242,11 @@ TEST(SpawnAndRoomSettingsTest, ProjectileDataRoomOptionsAndNames) {
     EXPECT_EQ(match::ReadProjectileSpawnData(match::ProjectileSpawnData(true)), true);
     EXPECT_EQ(match::ReadProjectileSpawnData(match::ProjectileSpawnData(false)), false);
     EXPECT_FALSE(match::ReadProjectileSpawnData({}).has_value());
-    EXPECT_FALSE(match::ReadProjectileSpawnData({Value(true), Value(true)}).has_value());
+    // One or more elements: the first is the flag.
+    EXPECT_EQ(match::ReadProjectileSpawnData({Value(true), Value(std::int32_t{7})}), true);
+    EXPECT_EQ(match::ReadProjectileSpawnData({Value(false), Value(true)}), false);
     EXPECT_FALSE(match::ReadProjectileSpawnData({Value(std::int32_t{1})}).has_value());
+    EXPECT_FALSE(match::ReadProjectileSpawnData({Value(std::int32_t{1}), Value(true)}).has_value());
 
     net::RoomOptions o = match::MatchRoomOptions();
     EXPECT_TRUE(o.isVisible);

@@ -54,18 +54,25 @@ protected:
         FightWorld::SetUp();
         engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         services::GameServices::InitializeAsync();
+        StartService({});
+        game::GlobalVariablesManager::CurrentGameState = game::GameState::Menu;
+    }
+    // A room service on a free loopback port, with the test's own limits on top of the
+    // loopback ones; the device's client is pointed at it.
+    void StartService(const std::function<void(net::server::ServiceSettings&)>& tune) {
+        if (service) service->Stop(20);
         net::server::ServiceSettings settings;
         settings.port = 0;
         // Every client comes from loopback.
         settings.server.limits.connections.maxPerAddress = 0;
         settings.server.limits.rooms.maxRoomsPerAddress = 0;
+        if (tune) tune(settings);
         service = std::make_unique<net::server::RoomService>(settings);
         ASSERT_TRUE(service->Start());
         net::ClientSettings own = net::NetworkClient::Default().Settings();
         own.servers = {{"", "127.0.0.1", service->Port()}};
         own.connectTimeoutSeconds = 2.0f;
         net::NetworkClient::Default().SetSettings(own);
-        game::GlobalVariablesManager::CurrentGameState = game::GameState::Menu;
     }
     void TearDown() override {
         peers.clear();

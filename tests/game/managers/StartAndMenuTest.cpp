@@ -4,14 +4,20 @@
 #include <unistd.h>
 
 #include "MultiplayerManagerTestSupport.h"
+#include "content/templates/DeveloperTemplates.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/save/SaveStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "game/managers/FadeManager.h"
 #include "game/managers/OptionsManager.h"
+#include "game/managers/PrivacyNotice.h"
+#include "game/match/ChallengeRules.h"
+#include "game/ui/ButtonChallenge.h"
 #include "game/managers/StartManager.h"
 #include "game/menus/ShopManager.h"
 
@@ -49,6 +55,12 @@ protected:
         return go && go->activeInHierarchy();
     }
     static bool InTheMainMenu() { return BackInTheMainMenu(); }
+    // What a person could press: shown, drawn, reachable and interactable.
+    static bool Usable(const char* name) {
+        GameObject* go = GameObject::Find(name);
+        Button* button = go ? go->GetComponent<Button>() : nullptr;
+        return button && go->activeInHierarchy() && button->IsPressable() && UI::CanBeTouched(*go);
+    }
     std::filesystem::path saveDir;
 };
 
@@ -91,6 +103,72 @@ TEST_F(StartTest, TheFirstRunTakesTheDeviceLanguageOrAsks) {
         EXPECT_EQ(SaveFile::TryLoad<Languages>(StartManager::Key_Language), Languages::Thai);
         EXPECT_EQ(Localization::CurrentLanguage(), "Thai");
         EXPECT_GE(StepUntil(InTheMainMenu, 600), 0) << c.device;
+        TearDown();
+    }
+}
+
+TEST_F(StartTest, ThePrivacyNoticeClosedBeforeTheLanguageIsSettledLeavesTheFirstRunItsLanguage) {
+    struct Case {
+        const char* device;
+        bool closeOnTheLanguageScreen;  // else during the advert wait
+        const char* pressed;            // the language button pressed, if the screen shows
+        Languages language;
+    };
+    const Case cases[] = {{"French", false, nullptr, Languages::French},
+                          {"German", false, "Button_Language_Thai", Languages::Thai},
+                          {"German", true, "Button_Language_Korean", Languages::Korean}};
+    for (const Case& c : cases) {
+        SetUp();
+        Application::SetSystemLanguage(c.device);
+        services::ServicesSettings::Edit().ads.initializeDelaySeconds = 3;
+        Start();
+        Runtime::Run(c.closeOnTheLanguageScreen ? 0 : 30);
+        if (c.closeOnTheLanguageScreen) ASSERT_GE(StepUntil([] { return Shown("LanguageSelectionScreen"); }, 600), 0);
+        ASSERT_TRUE(UI::PressButton("Button_ShowPrivacyNotice")) << c.device;
+        ASSERT_TRUE(UI::PressButton("Button_Close_Dialog_Intro_OstrelAnalytics")) << c.device;
+        Runtime::Run(40);
+        EXPECT_FALSE(SaveFile::Load<bool>(StartManager::Key_hasAlreadyPlayedOnce, false))
+            << c.device << ": the notice's own close counted as a run";
+        if (c.pressed) {
+            ASSERT_GE(StepUntil([] { return Shown("LanguageSelectionScreen"); }, 600), 0) << c.device;
+            // In sight: no black left over it by the notice.
+            EXPECT_GE(StepUntil([] { return !FadeManager::instance->FadeNoir->activeSelf(); }, 60), 0) << c.device;
+            ASSERT_TRUE(UI::PressButton(c.pressed)) << c.device;
+        }
+        ASSERT_GE(StepUntil(InTheMainMenu, 900), 0) << c.device;
+        EXPECT_EQ(SaveFile::TryLoad<Languages>(StartManager::Key_Language), c.language) << c.device;
+        EXPECT_EQ(Localization::CurrentLanguage(), ToString(c.language)) << c.device;
+        EXPECT_TRUE(SaveFile::Load<bool>(StartManager::Key_hasAlreadyPlayedOnce, false)) << c.device;
+        EXPECT_TRUE(SaveFile::Load<bool>(PrivacyNotice::Key_hasSeenOstrelAnalyticsGDPR, false)) << c.device;
+        TearDown();
+    }
+}
+
+TEST_F(StartTest, ASaveDeletedFromTheDeveloperPanelDuringTheStartScreenMakesTheNextStartAFirstRun) {
+    // Before the start-up has looked at the save, and once its loading screen is up.
+    for (bool afterTheLoadingBegan : {false, true}) {
+        SetUp();
+        SaveFile::Save(StartManager::Key_hasAlreadyPlayedOnce, true);
+        SaveFile::Save(StartManager::Key_Language, Languages::Korean);
+        Application::SetSystemLanguage("French");
+        content::InstantiateDeveloperTools(false);
+        Start();
+        Runtime::Run(afterTheLoadingBegan ? 0 : 10);
+        if (afterTheLoadingBegan) ASSERT_GE(StepUntil([] { return Shown("LoadingScreen"); }, 200), 0);
+        ASSERT_TRUE(UI::PressButton("Button_Debug"));
+        ASSERT_TRUE(UI::PressButton("Button_DeleteES3File"));
+        ASSERT_GE(StepUntil(InTheMainMenu, 900), 0) << afterTheLoadingBegan;
+        SaveFile::Reload();
+        EXPECT_FALSE(SaveFile::HasKey(StartManager::Key_hasAlreadyPlayedOnce)) << afterTheLoadingBegan;
+        EXPECT_FALSE(SaveFile::HasKey(StartManager::Key_Language)) << afterTheLoadingBegan;
+
+        // The next start takes the device's language as a first run does.
+        Runtime::Reset();
+        GVM::ResetForTests();
+        Application::SetSystemLanguage("French");
+        Start();
+        ASSERT_GE(StepUntil(InTheMainMenu, 900), 0);
+        EXPECT_EQ(SaveFile::TryLoad<Languages>(StartManager::Key_Language), Languages::French) << afterTheLoadingBegan;
         TearDown();
     }
 }
@@ -242,6 +320,68 @@ TEST_F(MainMenuTest, TheFightModeMenuOpensGoesBackAndDisablesItsCanvasLast) {
     EXPECT_TRUE(mm.Screens.CanvasComponent_MultiplayerMenu->enabled());
     const int canvasOff = StepUntil([&] { return !mm.Screens.CanvasComponent_MultiplayerMenu->enabled(); }, 120);
     EXPECT_NEAR(canvasOff, 45, 2);
+}
+
+TEST_F(MainMenuTest, APressAsTheMainMenuAppearsOpensTheFightModeMenuForGood) {
+    // The match manager is made in the frame the main menu shows and has its own first
+    // frame later: a press before it must still end on a usable fight-mode menu.
+    for (int framesAfter = 0; framesAfter <= 3; ++framesAfter) {
+        SetUp();
+        SaveFile::Save(StartManager::Key_hasAlreadyPlayedOnce, true);
+        challenges::Counters played;
+        challenges::FillZero(played);
+        played[Challenges::Challenge_DesertMidday] = 4;
+        SaveFile::Save(MatchProgress::Key_Play10Battles, played);
+        SaveFile::Save(MatchProgress::Key_Win10Battles, played);
+        Start();
+        ASSERT_GE(StepUntil(InTheMainMenu, 600), 0);
+        Runtime::Run(framesAfter);
+        ASSERT_TRUE(UI::PressButton("Button_FIGHT")) << framesAfter;
+        MultiplayerManager& mm = *MultiplayerManager::instance;
+        ASSERT_GE(StepUntil([] { return Usable("Button_QuickFight"); }, 120), 0) << framesAfter;
+        Runtime::Run(120);
+        EXPECT_TRUE(Usable("Button_QuickFight")) << framesAfter << ": the first frame hid the menu again";
+        EXPECT_TRUE(mm.Screens.CanvasComponent_MultiplayerMenu->enabled()) << framesAfter;
+        // The challenge entries show the saved progress, not the reset of a late set-up.
+        ASSERT_FALSE(mm.Progress.ButtonsChallengeList.empty());
+        for (const auto& entry : mm.Progress.ButtonsChallengeList)
+            if (entry->Challenge == Challenges::Challenge_DesertMidday)
+                EXPECT_FLOAT_EQ(entry->ProgressChallenge_Play10_FillAmount->fillAmount(), 0.4f) << framesAfter;
+        TearDown();
+    }
+}
+
+TEST_F(MainMenuTest, AScreenThatOpensLateHoldsTheLockFromItsPressSoOnlyOneMenuIsUp) {
+    MultiplayerManager& mm = ToTheMainMenu();
+    MenuManager& menu = *MenuManager::instance;
+    GameObject* options = OptionsManager::instance->CanvasOptions.Get();
+    // The options open after their button's punch; PLAY pressed meanwhile does nothing.
+    ASSERT_TRUE(Press("Button_Options"));
+    ASSERT_TRUE(Press("Button_FIGHT"));
+    Runtime::Run(120);
+    EXPECT_TRUE(options->activeSelf());
+    EXPECT_FALSE(mm.Screens.CanvasComponent_MultiplayerMenu->enabled()) << "the fight-mode menu under the options";
+    ASSERT_TRUE(Press("Button_Menu_Close"));
+    Runtime::Run(120);
+    EXPECT_TRUE(menu.MainMenu->activeSelf());
+    EXPECT_FALSE(Usable("Button_QuickFight")) << "two menus up";
+    EXPECT_FALSE(GVM::AMenuIsAlreadyOpen);
+
+    // The free gold's advert is a screen of its own until its popup is confirmed.
+    TearDown();
+    SetUp();
+    SaveFile::Save(PlayerDataManager::Key_TotalNumberGamesPlayed, std::int32_t{3});
+    MultiplayerManager& again = ToTheMainMenu();
+    ASSERT_GE(StepUntil([] { return Usable("Button_FreeCoinsRewardVideo"); }, 300), 0);
+    ASSERT_TRUE(Press("Button_FreeCoinsRewardVideo"));
+    ASSERT_TRUE(Press("Button_FIGHT"));
+    ASSERT_GE(StepUntil([] { return Usable("Button_OK_ReceiveFreeGoldReward"); }, 300), 0);
+    Runtime::Run(60);
+    EXPECT_FALSE(again.Screens.CanvasComponent_MultiplayerMenu->enabled()) << "the popup over the fight-mode menu";
+    ASSERT_TRUE(Press("Button_OK_ReceiveFreeGoldReward"));
+    EXPECT_FALSE(GVM::AMenuIsAlreadyOpen);
+    ASSERT_TRUE(Press("Button_FIGHT"));
+    EXPECT_GE(StepUntil([] { return Usable("Button_QuickFight"); }, 120), 0);
 }
 
 TEST_F(MainMenuTest, ANewFadeStopsTheOneUnderWay) {

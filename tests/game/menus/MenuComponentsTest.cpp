@@ -105,6 +105,38 @@ TEST_F(MenuComponentsTest, AtThreeFightsTheButtonShowsOnceAnAdvertIsReadyAndPays
     EXPECT_FALSE(offer->hasReceivedFreeCoins);
 }
 
+TEST_F(MenuComponentsTest, TheGoldOfACountIsPaidOnceAcrossRestartsAndTheNextCountOffersAgain) {
+    // A restart is a new menu with the same save file; a file of an older version has
+    // no paid count and offers as before.
+    const auto offeredAfterARestart = [&](std::int32_t gamesPlayed) {
+        Runtime::Reset();
+        SaveFile::Reload();
+        FreeGoldOffer* offer = NewOffer(gamesPlayed);
+        StartAdverts();
+        offer->OnMainMenuShown();
+        Runtime::Run(Frames(2.1f));
+        return offer;
+    };
+    FreeGoldOffer* offer = offeredAfterARestart(3);
+    ASSERT_TRUE(offer->Button_FreeCoinsRewardVideo->activeSelf()) << "no paid count saved yet";
+    const std::int32_t gold = currency->GetCurrentPlayerGold();
+    offer->OnClick_Button_FreeGoldRewardVideo();
+    Runtime::Run(Frames(1.5f));
+    ASSERT_EQ(currency->GetCurrentPlayerGold(), gold + 500);
+
+    offer = offeredAfterARestart(3);
+    EXPECT_FALSE(offer->Button_FreeCoinsRewardVideo->activeSelf()) << "paid again after a restart";
+    EXPECT_EQ(currency->GetCurrentPlayerGold(), gold + 500);
+
+    offer = offeredAfterARestart(10);
+    ASSERT_TRUE(offer->Button_FreeCoinsRewardVideo->activeSelf()) << "the next count of the schedule";
+    offer->OnClick_Button_FreeGoldRewardVideo();
+    Runtime::Run(Frames(1.5f));
+    EXPECT_EQ(currency->GetCurrentPlayerGold(), gold + 1000);
+    EXPECT_EQ(SaveFile::Load<std::int32_t>(FreeGoldOffer::Key_FreeCoinsReceivedAtGamesPlayed, 0), 10);
+    EXPECT_FALSE(offeredAfterARestart(10)->Button_FreeCoinsRewardVideo->activeSelf());
+}
+
 TEST_F(MenuComponentsTest, FourFightsNeverOffer) {
     FreeGoldOffer* offer = NewOffer(4);
     StartAdverts();

@@ -2,8 +2,12 @@
 // own fighter on the stage; after the start of the fight it runs, turns and dashes
 // under scripted input, its camera follows, and its clips fire their events.
 #include <cmath>
+#include <filesystem>
 
 #include "FighterTestSupport.h"
+#include "engine/core/Application.h"
+#include "engine/save/SaveFile.h"
+#include "tests/support/TestFolder.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/core/ScriptedInput.h"
 #include "engine/input/TouchControls.h"
@@ -25,6 +29,10 @@ class OfflineRoadFighterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Runtime::Reset();
+        // The fight's analytics and saves go to the test's own folder, not the working one.
+        dir_ = FreshTestFolder("sauria-offline-road");
+        Application::SetPersistentDataPath(dir_.string());
+        SaveFile::Reload();
         GVM::ResetForTests();
         Localization::Reset();
         content::RegisterAll();
@@ -33,7 +41,11 @@ protected:
     void TearDown() override {
         Runtime::Reset();
         GVM::ResetForTests();
+        Application::SetPersistentDataPath("");
+        SaveFile::Reload();
+        std::filesystem::remove_all(dir_);
     }
+    std::filesystem::path dir_;
     template <class Pred>
     static bool StepUntil(Pred pred, int maxFrames = 900) {
         for (int i = 0; i < maxFrames && !pred(); ++i) Runtime::Step();

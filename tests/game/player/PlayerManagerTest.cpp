@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
 #include "game/managers/MatchProtocol.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 using namespace game;
@@ -161,6 +162,43 @@ TEST_F(RoleTest, StartOfTheFightLeavesTheComputersInputOff) {
     RaiseStartFight();
     EXPECT_FALSE(cpu->PlayerMovement->InputIsEnabled);
     EXPECT_FALSE(cpu->CanvasPlayer->activeSelf());
+}
+
+// The fight start and the reset are the master's to raise: from the other player they
+// change nothing. The end of the fight may come from either device.
+TEST_F(RoleTest, OnlyTheMastersStartAndResetEventsCount) {
+    GVM::CurrentGameState = GameState::MultiplayerInGame;
+    PlayerManager* own = SpawnOwn();
+    MakeRemoteCopy("Player", "Trike");
+    Runtime::Step();
+    net::NetworkPlayer* trike = Client().CurrentRoom()->GetPlayer(2);
+    ASSERT_NE(trike, nullptr);
+    ASSERT_FALSE(trike->IsMasterClient());
+    auto fromTrike = [&](std::uint8_t code, net::Value content = {}) {
+        own->OnEvent(net::NetworkEvent{code, std::move(content), trike->ActorNumber(), trike});
+    };
+
+    LogCapture log;
+    fromTrike(GVM::RaiseEvent_StartFight);
+    EXPECT_FALSE(own->PlayerMovement->InputIsEnabled);
+    EXPECT_FALSE(own->CanvasPlayer->activeSelf());
+    EXPECT_TRUE(log.Contains("the sender may not raise it"));
+
+    RaiseStartFight();
+    ASSERT_TRUE(own->PlayerMovement->InputIsEnabled);
+    own->PlayerMovement->canMove = false;
+    fromTrike(GVM::RaiseEvent_PlayerReset);
+    EXPECT_FALSE(own->PlayerMovement->canMove) << "no reset from the other player";
+    Client().RaiseEvent(GVM::RaiseEvent_PlayerReset, {}, GVM::DefaultRaiseEventOptions());
+    EXPECT_TRUE(own->PlayerMovement->canMove);
+
+    auto grunts = [] {
+        return AudioRecorder::Count("Grunt_01") + AudioRecorder::Count("Grunt_02") + AudioRecorder::Count("Grunt_03");
+    };
+    fromTrike(GVM::RaiseEvent_PlayerDeath, net::Value(false));
+    const int before = grunts();
+    Run(31);
+    EXPECT_EQ(grunts(), before) << "either device's end of the fight ends the grunts";
 }
 
 TEST_F(RoleTest, UnknownEventCodesChangeNothing) {
@@ -343,19 +381,19 @@ protected:
             unsetenv("SAURIA_CONTENT_DIR");
         content::RegisterAll();
         FighterWorld::TearDown();
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
     void UseTunables(const std::string& text) {
         if (const char* env = std::getenv("SAURIA_CONTENT_DIR")) previous_ = env;
         // One folder per test: CTest runs the tests of this file side by side.
-        std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                    (std::string("fighter-tunables-") +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                                     std::to_string(getpid()));
+        dir_ = FreshTestFolder("fighter-tunables");
+        const std::filesystem::path& dir = dir_;
         std::filesystem::create_directories(dir / "fighter");
         std::ofstream(dir / "fighter" / "Fighter.json") << text;
         setenv("SAURIA_CONTENT_DIR", dir.c_str(), 1);
     }
     std::optional<std::string> previous_;
+    std::filesystem::path dir_;
 };
 
 TEST_F(TunablesTest, GoodValuesOverrideAndBadOnesKeepTheirDefaults) {
