@@ -39,14 +39,16 @@ struct Player : net::NetworkCallbacks {
     std::vector<std::int32_t> heard;  // payloads of kEventCode
 
     void OnConnectedToMaster() override { ++connectedToMaster; }
-    // As the game does: a refused join (its room went, or another was quicker) tries again.
+    // As the game does: a refused join (its room went, another was quicker, its name is
+    // taken) tries again under a new name.
     void OnJoinRandomFailed(int, const std::string&) override { Match(); }
     void Match() {
         net::RoomOptions two;
         two.maxPlayers = 2;
         two.emptyRoomTtlMs = 1;
-        client->JoinRandomOrCreateRoom(2, "Room of " + name, two);
+        client->JoinRandomOrCreateRoom(2, "Room of " + name + " #" + std::to_string(++tries), two);
     }
+    int tries = 0;
     void OnJoinedRoom() override { ++joined; }
     void OnDisconnected(net::DisconnectCause cause) override { disconnects.push_back(cause); }
     bool InFight() const { return client->InRoom() && client->CurrentRoom()->PlayerCount() == 2; }
