@@ -149,9 +149,12 @@ int main(int argc, char** argv) {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::FixedStep / o.speed));
     long frames = 0;
     int exitCode = 0;
-    bool playPending = o.play != app::RunnerPlay::None;
+    // At the start of every frame, in the window's loop as in the headless one.
+    if (o.play != app::RunnerPlay::None)
+        engine::Runtime::AddSystem(engine::FramePhase::EarlyUpdate, "runner --play",
+                                   [pending = true]() mutable { pending = pending && !StartOnlinePlay(); });
     if (window) {
-        // Paced to the wall clock, drawn at the display's rate; closing the window ends
+        // Paced to the wall clock, drawn at the target frame rate; closing the window ends
         // the run as a quit does.
         std::string error;
         if (!window->Run({o.frames, o.seconds, true, o.screenshot}, &error)) {
@@ -163,7 +166,6 @@ int main(int argc, char** argv) {
     while (!window && !engine::Application::IsQuitRequested()) {
         if (o.frames >= 0 && frames >= o.frames) break;
         if (o.seconds >= 0 && engine::Time::GameTimeExact() + 1e-9 >= o.seconds) break;
-        if (playPending && StartOnlinePlay()) playPending = false;
         engine::Runtime::Step();
         ++frames;
         if (o.realtime) {

@@ -59,7 +59,6 @@ ClientSettings ClientSettings::FromEnvironment() {
                              "\" (want host:port[,region=host:port...]); keeping the default server");
     }
     if (const char* id = std::getenv("SAURIA_APP_ID"); id && *id) s.appId = id;
-    if (const char* version = std::getenv("SAURIA_APP_VERSION"); version && *version) s.appVersion = version;
     return s;
 }
 

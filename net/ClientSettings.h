@@ -1,6 +1,6 @@
 #pragma once
 // Where and as what the client connects: settings, not code. The game's runner fills
-// them from flags or the environment (SAURIA_SERVER, SAURIA_APP_ID, SAURIA_APP_VERSION).
+// them from flags or the environment (SAURIA_SERVER, SAURIA_APP_ID).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,8 +35,9 @@ struct ClientSettings {
 
     // "host:port", "region=host:port", several separated by commas. Empty on any bad entry.
     static std::optional<std::vector<ServerAddress>> ParseServers(std::string_view text);
-    // Defaults, overridden by SAURIA_SERVER, SAURIA_APP_ID and SAURIA_APP_VERSION when set
-    // (a bad SAURIA_SERVER is logged and ignored).
+    // Defaults, overridden by SAURIA_SERVER and SAURIA_APP_ID when set (a bad
+    // SAURIA_SERVER is logged and ignored). The matchmaking version is the
+    // application's, which the game sets before it connects.
     static ClientSettings FromEnvironment();
 };
 

@@ -211,7 +211,8 @@ std::optional<InterfaceArt> InterfaceArt::Parse(std::string_view text, std::stri
                                                      {"knobColor", &art.knobColor},
                                                      {"cooldownColor", &art.cooldownColor},
                                                      {"captionColor", &art.captionColor},
-                                                     {"buttonColor", &art.buttonColor}};
+                                                     {"buttonColor", &art.buttonColor},
+                                                     {"focusColor", &art.focusColor}};
     for (auto& [key, out] : colors)
         if (doc.contains(key) && !r.Col(doc[key], key, out)) return std::nullopt;
     if (doc.contains("pressedTint")) {

@@ -63,6 +63,7 @@ struct InterfaceArt {
     engine::Color cooldownColor{0, 0, 0, 0.55f};
     engine::Color captionColor{1, 1, 1, 0.9f};
     engine::Color buttonColor{0.95f, 0.7f, 0.15f, 1};
+    engine::Color focusColor{1, 1, 1, 1};  // the frame round the control that keys focus
 
     // The placeholder colour of a named sprite (white when unlisted).
     engine::Color SpriteColor(std::string_view sprite) const;

@@ -1,6 +1,8 @@
 #include "platform/Frontend.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -25,6 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kMaxStepsPerDraw = 5;  // past that the game slows down rather than stalls
+constexpr int kBackgroundWaitMs = 100;  // how often a paused window looks again
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -43,6 +46,12 @@ std::optional<T> LoadArt(const std::string& path, std::string* error) {
 
 }  // namespace
 
+double FramePeriod(int targetFrameRate, int displayHz) {
+    int hz = displayHz > 0 ? displayHz : 60;
+    int rate = targetFrameRate > 0 ? std::min(targetFrameRate, hz) : hz;
+    return 1.0 / rate;
+}
+
 struct Frontend::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
@@ -53,6 +62,7 @@ struct Frontend::Impl {
     std::unique_ptr<SoundOutput> sound;
     FrameStats stats;
     bool closed = false;
+    bool minimised = false, unfocused = false, background = false;
     int width = 0, height = 0;
 
     ~Impl() {
@@ -80,8 +90,36 @@ struct Frontend::Impl {
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) closed = true;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
+            if (e.type == SDL_WINDOWEVENT) FollowWindow(e.window.event);
             input->Handle(e);
         }
+    }
+
+    // Each change is told as it comes, so that a minimise and a restore taken in one
+    // poll still reach the components as a pause and a resume.
+    void FollowWindow(Uint8 event) {
+        switch (event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: minimised = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
+            default: return;
+        }
+        bool now = minimised || unfocused;
+        if (now == background) return;
+        background = now;
+        if (background) {
+            ++stats.backgroundPauses;
+            input->LetGoOfEverything();
+            engine::Log("sauria: the window went to the background; the game is paused");
+        } else {
+            engine::Log("sauria: the window is back; the game goes on");
+        }
+        if (sound) sound->SetPaused(background);
+        engine::Application::SetPaused(background);
     }
 
     void Draw() {
@@ -159,6 +197,9 @@ bool Frontend::Open(const WindowOptions& o, std::string* error) {
     m.input = std::make_unique<InputRouter>(std::move(*mapping));
     m.Resize();
 
+    // The default graphics quality follows the machine's memory.
+    if (int ram = SDL_GetSystemRAM(); ram > 0) engine::SystemInfo::SetSystemMemorySize(ram);
+
     m.sound = std::make_unique<SoundOutput>();
     std::string why;
     if (!m.sound->Open(&why)) engine::LogWarning("sauria: " + why + "; running silent");
@@ -171,7 +212,6 @@ bool Frontend::Run(const LoopOptions& o, std::string* error) {
     const double step = engine::Time::FixedStep;
     SDL_DisplayMode mode;
     int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    const double minFrame = 1.0 / hz;
     auto start = Clock::now(), last = start;
     double owed = 0;
     bool done = false;
@@ -179,6 +219,20 @@ bool Frontend::Run(const LoopOptions& o, std::string* error) {
         auto frameStart = Clock::now();
         m.Poll();
         if (m.closed) break;
+        if (m.background) {
+            // Nothing runs until the window is back; what it shows is redrawn while it shows.
+            if (!m.minimised) {
+                m.Draw();
+                SDL_GL_SwapWindow(m.window);
+            }
+            SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+            last = Clock::now();
+            owed = 0;
+            continue;
+        }
+        // The target frame rate (the graphics level's 30 or 60) paces the loop.
+        const double frame = FramePeriod(engine::Application::TargetFrameRate(), hz);
+        m.stats.pacedFrameRate = o.paced ? static_cast<int>(std::lround(1.0 / frame)) : 0;
         int steps = 1;
         if (o.paced) {
             owed = std::min(owed + Seconds(frameStart - last), step * kMaxStepsPerDraw);
@@ -207,9 +261,9 @@ bool Frontend::Run(const LoopOptions& o, std::string* error) {
         auto drawEnd = Clock::now();
         m.stats.drawSeconds += Seconds(drawEnd - drawStart);
         ++m.stats.drawnFrames;
-        // Without a display's vertical sync, wait out the rest of a display frame.
+        // Wait out the rest of the frame (all of it without a display's vertical sync).
         double spent = Seconds(drawEnd - frameStart);
-        if (o.paced && spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000));
+        if (o.paced && spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
     }
     m.stats.loopSeconds += Seconds(Clock::now() - start);
     if (!o.screenshot.empty()) {
@@ -232,6 +286,10 @@ Picture Frontend::Capture() {
 engine::Vector2 Frontend::ScreenSize() const {
     return {static_cast<float>(impl_->width), static_cast<float>(impl_->height)};
 }
+
+const engine::UIFocus& Frontend::Focus() const { return impl_->input->focus(); }
+bool Frontend::InBackground() const { return impl_->background; }
+const SceneFrame& Frontend::LastSceneFrame() const { return impl_->scene->LastFrame(); }
 
 bool Frontend::ProjectToScreen(engine::Vector3 world, engine::Vector2* out) const {
     if (!impl_->scene || !impl_->scene->HadCamera()) return false;

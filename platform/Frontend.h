@@ -7,7 +7,12 @@
 // The frame loop (Run): events are taken, then as many fixed 1/60 s game steps
 // as the wall clock asks for (at most a few; unpaced: one a drawn frame), then the
 // sounds follow their sources, then the scene and the interface are drawn and
-// shown at the display's rate.
+// shown, at the application's target frame rate (no faster than the display).
+//
+// Minimised or without the keyboard focus, the window is the application in the
+// background: Application::SetPaused(true) tells every component, held input is let
+// go, the sounds pause and no game step runs (as a phone stops a game it hides) until
+// it is restored and focused again, which SetPaused(false) reports.
 #include <memory>
 #include <string>
 
@@ -15,7 +20,17 @@
 #include "platform/Picture.h"
 #include "platform/Window.h"
 
+namespace engine {
+class UIFocus;
+}  // namespace engine
+
 namespace platform {
+
+struct SceneFrame;
+
+// Seconds a paced frame lasts: the target frame rate's (<= 0: none) but never shorter
+// than the display's refresh (<= 0: unknown, taken as 60 Hz).
+double FramePeriod(int targetFrameRate, int displayHz);
 
 class Frontend final : public Window {
 public:
@@ -36,6 +51,12 @@ public:
     engine::Vector2 ScreenSize() const;
     // Where a world point shows on screen through the main camera of the last frame.
     bool ProjectToScreen(engine::Vector3 world, engine::Vector2* out) const;
+    // The focus that keys move between interface controls.
+    const engine::UIFocus& Focus() const;
+    // In the background (minimised or unfocused): the game is paused.
+    bool InBackground() const;
+    // What the last drawn frame made of the scene at the present quality.
+    const SceneFrame& LastSceneFrame() const;
 
 private:
     struct Impl;

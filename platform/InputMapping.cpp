@@ -128,6 +128,29 @@ bool TouchButtons(Reader& r, InputMapping& m, const json& obj, const std::string
     return true;
 }
 
+// "focus": { "up": [...], "down": [...], "left": [...], "right": [...], "press": [...] }
+bool Focus(Reader& r, const json& obj, const std::string& where, bool pad, std::map<int, FocusAction>* out) {
+    static const std::pair<const char*, FocusAction> kActions[] = {{"up", FocusAction::Up},
+                                                                   {"down", FocusAction::Down},
+                                                                   {"left", FocusAction::Left},
+                                                                   {"right", FocusAction::Right},
+                                                                   {"press", FocusAction::Press}};
+    if (!r.Keys(obj, {"up", "down", "left", "right", "press"}, where)) return false;
+    for (auto& [name, action] : kActions) {
+        if (!obj.contains(name)) continue;
+        std::vector<std::string> inputs;
+        std::string at = where + "." + name;
+        if (!r.Strings(obj[name], at, &inputs)) return false;
+        for (const std::string& n : inputs) {
+            int code = -1, trigger = -1;
+            bool known = pad ? PadInput(n, &code, &trigger) && code >= 0 : KeyCode(n, &code);
+            if (!known) return r.Fail(at + ": no " + (pad ? "gamepad button" : "key") + " named \"" + n + "\"");
+            if (!out->emplace(code, action).second) return r.Fail(at + ": \"" + n + "\" is already a focus input");
+        }
+    }
+    return true;
+}
+
 bool UiButtons(Reader& r, InputMapping& m, const json& list, const std::string& where, Binder bind) {
     if (!list.is_array()) return r.Fail(where + " is not a list");
     for (size_t i = 0; i < list.size(); ++i) {
@@ -167,7 +190,7 @@ std::optional<InputMapping> InputMapping::Parse(std::string_view text, std::stri
     }
     if (doc.contains("keyboard")) {
         const json& k = doc["keyboard"];
-        if (!r.Keys(k, {"lookSpeed", "move", "look", "touchButtons", "uiButtons"}, "keyboard") ||
+        if (!r.Keys(k, {"lookSpeed", "move", "look", "touchButtons", "uiButtons", "focus"}, "keyboard") ||
             !r.Number(k, "lookSpeed", "keyboard", 0, 1000, &m.keyLookSpeed))
             return std::nullopt;
         if (k.contains("move") && !Directions(r, m, k["move"], "keyboard.move", Kind::Move, BindKeys)) return std::nullopt;
@@ -176,10 +199,11 @@ std::optional<InputMapping> InputMapping::Parse(std::string_view text, std::stri
             return std::nullopt;
         if (k.contains("uiButtons") && !UiButtons(r, m, k["uiButtons"], "keyboard.uiButtons", BindKeys))
             return std::nullopt;
+        if (k.contains("focus") && !Focus(r, k["focus"], "keyboard.focus", false, &m.focusKeys)) return std::nullopt;
     }
     if (doc.contains("gamepad")) {
         const json& g = doc["gamepad"];
-        if (!r.Keys(g, {"deadZone", "lookSpeed", "triggerThreshold", "touchButtons", "uiButtons"}, "gamepad") ||
+        if (!r.Keys(g, {"deadZone", "lookSpeed", "triggerThreshold", "touchButtons", "uiButtons", "focus"}, "gamepad") ||
             !r.Number(g, "deadZone", "gamepad", 0, 0.95f, &m.padDeadZone) ||
             !r.Number(g, "lookSpeed", "gamepad", 0, 1000, &m.padLookSpeed) ||
             !r.Number(g, "triggerThreshold", "gamepad", 0.05f, 1, &m.padTriggerThreshold))
@@ -188,6 +212,7 @@ std::optional<InputMapping> InputMapping::Parse(std::string_view text, std::stri
             return std::nullopt;
         if (g.contains("uiButtons") && !UiButtons(r, m, g["uiButtons"], "gamepad.uiButtons", BindPad))
             return std::nullopt;
+        if (g.contains("focus") && !Focus(r, g["focus"], "gamepad.focus", true, &m.focusPadButtons)) return std::nullopt;
     }
     return m;
 }

@@ -2,7 +2,9 @@
 // What keys, the mouse and gamepads do, read from content/input/Mapping.json. Every
 // binding lands on a control the game already has: the movement joystick, the camera
 // touchpad, touch buttons by object name, and interface buttons by object name (the
-// first one of a list that is on screen gets the press).
+// first one of a list that a click could reach gets the press). The focus keys move
+// and press the focus between interface controls (engine/ui/UIFocus) while no fight
+// controls are on screen; in a fight the same keys keep their fight bindings.
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +22,9 @@ struct InputBinding {
     std::vector<std::string> targets;   // TouchButton: one name; UiButton: candidates in order
 };
 
+// What a focus key does.
+enum class FocusAction { Up, Down, Left, Right, Press };
+
 struct InputMapping {
     std::string joystick = "JoystickMovement";
     std::string touchpad = "TouchPadCam";
@@ -33,6 +38,9 @@ struct InputMapping {
     std::map<int, std::vector<InputBinding>> keys;
     std::map<int, std::vector<InputBinding>> padButtons;
     std::map<int, std::vector<InputBinding>> padTriggers;
+    // The focus keys, by SDL key code and gamepad button.
+    std::map<int, FocusAction> focusKeys;
+    std::map<int, FocusAction> focusPadButtons;
 
     // The first key listed for each touch button.
     std::map<std::string, std::string, std::less<>> keyCaptions;

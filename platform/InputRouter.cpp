@@ -22,6 +22,15 @@ namespace {
 using engine::Vector2;
 constexpr long long kMouse = -1;
 
+engine::UIFocus::Direction ToDirection(FocusAction a) {
+    switch (a) {
+        case FocusAction::Up: return engine::UIFocus::Direction::Up;
+        case FocusAction::Down: return engine::UIFocus::Direction::Down;
+        case FocusAction::Left: return engine::UIFocus::Direction::Left;
+        default: return engine::UIFocus::Direction::Right;
+    }
+}
+
 // The joysticks of that name on screen (the own fighter's), else the first live one.
 std::vector<engine::Joystick*> Sticks(const std::string& name) {
     std::vector<engine::Joystick*> out;
@@ -80,6 +89,8 @@ void InputRouter::SetScreen(Vector2 size, Vector2 pointerScale) {
 
 void InputRouter::Handle(const SDL_Event& e) {
     auto at = [&](float x, float y) { return Vector2{x * pointerScale_.x, y * pointerScale_.y}; };
+    // The pointer takes over from the keys.
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) focus_.Hide();
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -120,13 +131,17 @@ void InputRouter::Handle(const SDL_Event& e) {
                 HandleText(e);
                 break;
             }
-            if (e.key.repeat) break;
             int key = static_cast<int>(e.key.keysym.sym);
             bool down = e.type == SDL_KEYDOWN;
-            if (down) heldKeys_.insert(key);
-            else heldKeys_.erase(key);
-            auto it = mapping_.keys.find(key);
-            Bindings(it == mapping_.keys.end() ? nullptr : &it->second, down);
+            if (!e.key.repeat) {
+                if (down) heldKeys_.insert(key);
+                else heldKeys_.erase(key);
+            }
+            Pending p{Pending::Type::Key, 0, {}};
+            p.code = key;
+            p.down = down;
+            p.repeat = e.key.repeat != 0;
+            pending_.push_back(p);
             break;
         }
         case SDL_TEXTINPUT:
@@ -144,8 +159,10 @@ void InputRouter::Handle(const SDL_Event& e) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
-            auto it = mapping_.padButtons.find(e.cbutton.button);
-            Bindings(it == mapping_.padButtons.end() ? nullptr : &it->second, e.type == SDL_CONTROLLERBUTTONDOWN);
+            Pending p{Pending::Type::PadButton, 0, {}};
+            p.code = e.cbutton.button;
+            p.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            pending_.push_back(p);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -155,7 +172,10 @@ void InputRouter::Handle(const SDL_Event& e) {
             bool& was = triggerDown_[e.caxis.axis];
             if (down != was) {
                 was = down;
-                Bindings(&it->second, down);
+                Pending p{Pending::Type::PadTrigger, 0, {}};
+                p.code = e.caxis.axis;
+                p.down = down;
+                pending_.push_back(p);
             }
             break;
         }
@@ -163,14 +183,80 @@ void InputRouter::Handle(const SDL_Event& e) {
     }
 }
 
+// Acts at once: called inside the frame.
 void InputRouter::Bindings(const std::vector<InputBinding>* list, bool down) {
     if (!list) return;
     for (const InputBinding& b : *list) {
-        if (b.kind == InputBinding::Kind::TouchButton)
-            pending_.push_back({down ? Pending::Type::TouchButtonDown : Pending::Type::TouchButtonUp, 0, {}, b.targets});
-        else if (b.kind == InputBinding::Kind::UiButton && down)
-            pending_.push_back({Pending::Type::UiPress, 0, {}, b.targets});
+        if (b.kind == InputBinding::Kind::TouchButton) {
+            if (engine::TouchButton* t = FindTouchButton(b.targets.front())) {
+                if (down)
+                    t->Press();
+                else
+                    t->Release();
+            }
+        } else if (b.kind == InputBinding::Kind::UiButton && down) {
+            PressFirstUiButton(b.targets);
+        }
     }
+}
+
+void InputRouter::KeyOrButton(const Pending& e) {
+    const bool pad = e.type == Pending::Type::PadButton;
+    const auto& focusTable = pad ? mapping_.focusPadButtons : mapping_.focusKeys;
+    std::set<int>& focusDown = pad ? focusPadButtonsDown_ : focusKeysDown_;
+    auto focusKey = focusTable.find(e.code);
+    if (e.down && menus_ && focusKey != focusTable.end()) {
+        // A held direction steps on; a held confirm presses once.
+        if (!e.repeat || focusKey->second != FocusAction::Press) Focus(focusKey->second);
+        if (!e.repeat) focusDown.insert(e.code);
+        return;
+    }
+    if (!e.down && focusDown.erase(e.code)) return;
+    if (e.repeat) return;
+    const auto& table = pad ? mapping_.padButtons : mapping_.keys;
+    auto it = table.find(e.code);
+    Bindings(it == table.end() ? nullptr : &it->second, e.down);
+}
+
+void InputRouter::Focus(FocusAction action) {
+    if (action != FocusAction::Press) {
+        focus_.Move(ToDirection(action), screen_);
+        return;
+    }
+    if (engine::GameObject* go = focus_.Press(screen_))
+        if (auto* field = go->GetComponent<engine::InputField>(); field && field->IsUsable()) BeginTyping(field);
+}
+
+bool InputRouter::FightControlsShown() const {
+    for (engine::Joystick* j : engine::Joystick::All())
+        if (j->isActiveAndEnabled() && j->name() == mapping_.joystick && engine::Canvas::IsDrawn(j->gameObject()))
+            return true;
+    return false;
+}
+
+void InputRouter::LetGoOfEverything() { pending_.push_back({Pending::Type::LetGo, 0, {}}); }
+
+void InputRouter::LetGo() {
+    for (auto& [id, ptr] : pointers_) {
+        engine::Component* c = ptr.target.Get();
+        if (!c) continue;
+        if (ptr.kind == PointerKind::TouchButton) static_cast<engine::TouchButton*>(c)->Release();
+        if (ptr.kind == PointerKind::Joystick) static_cast<engine::Joystick*>(c)->Release();
+    }
+    pointers_.clear();
+    for (int key : heldKeys_)
+        if (auto it = mapping_.keys.find(key); it != mapping_.keys.end() && !focusKeysDown_.count(key))
+            Bindings(&it->second, false);
+    heldKeys_.clear();
+    focusKeysDown_.clear();
+    focusPadButtonsDown_.clear();
+    for (auto& [axis, down] : triggerDown_)
+        if (down) {
+            down = false;
+            if (auto it = mapping_.padTriggers.find(axis); it != mapping_.padTriggers.end()) Bindings(&it->second, false);
+        }
+    rightDragging_ = false;
+    rightDrag_ = {};
 }
 
 void InputRouter::HandleText(const SDL_Event& e) {
@@ -207,16 +293,21 @@ bool InputRouter::IsHeld(const engine::GameObject& object) const {
     return false;
 }
 
+// The first one a click could reach: a back button under a popup is not pressed.
 void InputRouter::PressFirstUiButton(const std::vector<std::string>& names) {
     for (const std::string& name : names)
-        for (engine::GameObject* go : engine::GameObject::AllLive()) {
-            if (!go->activeInHierarchy() || go->name() != name) continue;
-            engine::Button* b = go->GetComponent<engine::Button>();
-            if (b && b->IsPressable() && engine::UI::CanBeTouched(*go)) {
-                b->Press();
-                return;
-            }
-        }
+        for (engine::GameObject* go : engine::GameObject::AllLive())
+            if (go->activeInHierarchy() && go->name() == name && focus_.PressIfReachable(*go, screen_)) return;
+}
+
+void InputRouter::BeginTyping(engine::InputField* field) {
+    focused_ = field;
+    typed_ = field->text();
+    // Keys now type: what they held is let go.
+    for (int key : heldKeys_)
+        if (auto it = mapping_.keys.find(key); it != mapping_.keys.end()) Bindings(&it->second, false);
+    heldKeys_.clear();
+    SDL_StartTextInput();
 }
 
 void InputRouter::PointerDown(long long id, Vector2 p) {
@@ -281,14 +372,7 @@ void InputRouter::PointerUp(long long id, Vector2 p) {
         }
         case PointerKind::InputField: {
             auto* field = static_cast<engine::InputField*>(c);
-            if (!field->IsUsable()) break;
-            focused_ = field;
-            typed_ = field->text();
-            // Keys now type: what they held is let go.
-            for (int key : heldKeys_)
-                if (auto it = mapping_.keys.find(key); it != mapping_.keys.end()) Bindings(&it->second, false);
-            heldKeys_.clear();
-            SDL_StartTextInput();
+            if (field->IsUsable()) BeginTyping(field);
             break;
         }
         default: break;
@@ -307,7 +391,8 @@ void InputRouter::ApplySticks() {
         if (l.Magnitude() > move.Magnitude()) move = l;
         look = look + r * mapping_.padLookSpeed;
     }
-    if (move.Magnitude() == 0) {
+    // Keys move the fighter only while its controls are on screen (else they move the focus).
+    if (move.Magnitude() == 0 && !menus_) {
         for (int key : heldKeys_)
             if (auto it = mapping_.keys.find(key); it != mapping_.keys.end())
                 for (const InputBinding& b : it->second)
@@ -341,20 +426,22 @@ void InputRouter::ApplyFrame() {
     events.swap(pending_);
     std::vector<std::pair<engine::Ref<engine::InputField>, std::string>> texts;
     texts.swap(pendingText_);
+    menus_ = !FightControlsShown();
+    if (menus_)
+        focus_.Refresh(screen_);
+    else
+        focus_.Hide();
     for (const Pending& e : events) {
         switch (e.type) {
             case Pending::Type::PointerDown: PointerDown(e.pointer, e.position); break;
             case Pending::Type::PointerMove: PointerMove(e.pointer, e.position); break;
             case Pending::Type::PointerUp: PointerUp(e.pointer, e.position); break;
-            case Pending::Type::TouchButtonDown:
-                if (engine::TouchButton* b = FindTouchButton(e.names.front())) b->Press();
+            case Pending::Type::Key:
+            case Pending::Type::PadButton: KeyOrButton(e); break;
+            case Pending::Type::PadTrigger:
+                if (auto it = mapping_.padTriggers.find(e.code); it != mapping_.padTriggers.end()) Bindings(&it->second, e.down);
                 break;
-            case Pending::Type::TouchButtonUp:
-                if (engine::TouchButton* b = FindTouchButton(e.names.front())) b->Release();
-                break;
-            case Pending::Type::UiPress:
-                if (!e.names.empty()) PressFirstUiButton(e.names);
-                break;
+            case Pending::Type::LetGo: LetGo(); break;
         }
     }
     for (auto& [field, text] : texts)

@@ -10,7 +10,12 @@
 //  - the right mouse button drags the camera touchpad anywhere on the screen (the
 //    mapping's, else whichever touchpad is on screen);
 //  - keys and gamepad buttons press touch buttons and interface buttons by name,
-//    move the joystick and turn the touchpad, as content/input/Mapping.json says.
+//    move the joystick and turn the touchpad, as content/input/Mapping.json says;
+//  - while no fight controls are on screen (the movement joystick is not shown: the
+//    menus, the pause menu, popups), the mapping's focus keys (arrows, Return, the
+//    d-pad, A) move and press the focus between interface controls instead
+//    (engine/ui/UIFocus, through the same hit test as a click); in a fight they keep
+//    their fight bindings. Pressing the pointer hides the focus until the next key.
 #include <map>
 #include <set>
 #include <string>
@@ -20,6 +25,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UIFocus.h"
 #include "platform/InputMapping.h"
 
 namespace engine {
@@ -49,6 +55,12 @@ public:
     const engine::InputField* Focused() const;
     const std::string& Typed() const { return typed_; }
     const InputMapping& mapping() const { return mapping_; }
+    // The key focus, and whether keys drive it this frame (no fight controls on screen).
+    const engine::UIFocus& focus() const { return focus_; }
+    bool FocusInUse() const { return menus_; }
+    // The window went to the background: at the next frame every held pointer, key,
+    // stick and touch button is let go (no release would come for them).
+    void LetGoOfEverything();
 
 private:
     enum class PointerKind { None, Button, TouchButton, Joystick, TouchPad, Slider, InputField };
@@ -59,10 +71,12 @@ private:
         engine::Vector2 last;
     };
     struct Pending {
-        enum class Type { PointerDown, PointerMove, PointerUp, TouchButtonDown, TouchButtonUp, UiPress } type;
+        enum class Type { PointerDown, PointerMove, PointerUp, Key, PadButton, PadTrigger, LetGo } type;
         long long pointer = 0;
         engine::Vector2 position;
-        std::vector<std::string> names;
+        int code = 0;  // Key, PadButton, PadTrigger: SDL key code, button or axis
+        bool down = false;
+        bool repeat = false;  // a held key's repeat: moves the focus again, nothing else
     };
 
     void PointerDown(long long id, engine::Vector2 p);
@@ -70,7 +84,13 @@ private:
     void PointerUp(long long id, engine::Vector2 p);
     void Follow(Pointer& ptr, engine::Vector2 p);
     void Bindings(const std::vector<InputBinding>* list, bool down);
+    void KeyOrButton(const Pending& e);
+    void Focus(FocusAction action);
+    // The movement joystick is on screen: keys drive the fighter, not the focus.
+    bool FightControlsShown() const;
     void PressFirstUiButton(const std::vector<std::string>& names);
+    void BeginTyping(engine::InputField* field);
+    void LetGo();
     void ApplySticks();
     void HandleText(const SDL_Event& e);
     void EndTyping(bool confirm);
@@ -82,6 +102,10 @@ private:
     std::vector<Pending> pending_;
     std::map<long long, Pointer> pointers_;
     std::set<int> heldKeys_;
+    // Keys and pad buttons whose press went to the focus: their release goes nowhere.
+    std::set<int> focusKeysDown_, focusPadButtonsDown_;
+    engine::UIFocus focus_;
+    bool menus_ = true;
     std::map<int, bool> triggerDown_;
     std::vector<SDL_GameController*> pads_;
     engine::Vector2 rightDrag_;

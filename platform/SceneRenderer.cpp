@@ -6,11 +6,13 @@
 #include <epoxy/gl.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/render/Renderer.h"
 
 namespace platform {
@@ -105,8 +107,7 @@ void main() {
 }
 )";
 
-constexpr int kParticlesPerSystem = 14;
-constexpr int kMaxPointLights = 4;
+constexpr int kMaxPointLights = 4;  // the lit shader's arrays
 
 float Hash01(uint32_t x) {
     x ^= x >> 16;
@@ -146,7 +147,9 @@ Color BodyColor(const engine::Material* m) {
 
 bool SceneRenderer::Create(CharacterArt art, std::string* error) {
     art_ = std::move(art);
-    if (!lit_.Build(kLitVertex, kLitFragment, error) || !glow_.Build(kGlowVertex, kGlowFragment, error)) return false;
+    if (!lit_.Build(kLitVertex, kLitFragment, error) || !glow_.Build(kGlowVertex, kGlowFragment, error) ||
+        !target_.Create(error))
+        return false;
     meshes_.Create();
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     glowQuad_.Create(corners);
@@ -197,6 +200,8 @@ void SceneRenderer::Collect() {
     billboards_.clear();
     points_.clear();
     hasSun_ = false;
+    postWeight_ = 0;
+    const int maxPointLights = std::min(kMaxPointLights, quality_.pointLights);
     std::vector<engine::GameObject*> objects = engine::GameObject::AllLive();
     std::vector<engine::Animator*> characters;
     for (engine::GameObject* go : objects) {
@@ -210,6 +215,8 @@ void SceneRenderer::Collect() {
     for (engine::GameObject* go : objects) {
         if (!go->activeInHierarchy()) continue;
         const engine::Transform& t = go->transform();
+        if (auto* volume = go->GetComponent<engine::PostProcessVolume>(); volume && volume->enabled())
+            postWeight_ = std::max(postWeight_, std::clamp(volume->weight, 0.0f, 1.0f));
         if (auto* light = go->GetComponent<engine::Light>(); light && light->enabled()) {
             Color c = light->color * light->intensity;
             if (light->type == engine::LightType::Directional) {
@@ -218,7 +225,7 @@ void SceneRenderer::Collect() {
                     sunDirection_ = t.forward();
                     sunColor_ = c;
                 }
-            } else if (static_cast<int>(points_.size()) < kMaxPointLights && light->intensity > 0.01f) {
+            } else if (static_cast<int>(points_.size()) < maxPointLights && light->intensity > 0.01f) {
                 points_.push_back({t.position(), c, std::max(light->range, 0.1f)});
                 billboards_.push_back({t.position(), 0.6f, {light->color.r, light->color.g, light->color.b,
                                                             std::min(1.0f, 0.6f * light->intensity)}});
@@ -236,7 +243,7 @@ void SceneRenderer::Collect() {
                 float life = std::max(fx->startLifetime, 0.1f);
                 float clock = fx->isPlaying() ? fx->time() : life;
                 uint32_t seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fx));
-                for (int i = 0; i < kParticlesPerSystem; ++i) {
+                for (int i = 0; i < quality_.particlesPerSystem; ++i) {
                     float phase = std::fmod(Hash01(seed + i * 3) + clock / life, 1.0f);
                     Vector3 dir{Hash01(seed + i * 3 + 1) * 2 - 1, Hash01(seed + i * 7 + 2), Hash01(seed + i * 5 + 9) * 2 - 1};
                     float alpha = (1 - phase) * (fx->isPlaying() ? 0.8f : 0.4f);
@@ -254,9 +261,12 @@ void SceneRenderer::Collect() {
         Color bodyColor = BodyColor(body ? body->sharedMaterial().get() : nullptr);
         engine::Transform& root = a->transform();
         // A soft shadow under the feet keeps the fighter on the ground.
-        Vector3 feet = root.position() + Vector3{0, 0.03f, 0};
-        transparent_.push_back({engine::PrimitiveKind::Sphere,
-                                Mat4::TRS(feet, root.rotation(), {2.6f, 0.02f, 4.4f}), {0, 0, 0, 0.35f}, Color::Clear(), 0});
+        if (quality_.fighterShadows) {
+            Vector3 feet = root.position() + Vector3{0, 0.03f, 0};
+            transparent_.push_back({engine::PrimitiveKind::Sphere, Mat4::TRS(feet, root.rotation(), {2.6f, 0.02f, 4.4f}),
+                                    {0, 0, 0, 0.35f}, Color::Clear(), 0});
+            ++frame_.fighterShadows;
+        }
         for (const ArtPart& part : art_.parts) {
             engine::Transform* node = root.gameObject().name() == part.node ? &root : root.FindDeep(part.node);
             if (!node || !node->gameObject().activeInHierarchy()) continue;
@@ -272,8 +282,13 @@ void SceneRenderer::Collect() {
 }
 
 void SceneRenderer::Draw(int width, int height) {
+    quality_ = RenderQuality::ForLevel(engine::QualitySettings::GetQualityLevel());
+    frame_ = {};
     Collect();
+    frame_.billboards = static_cast<int>(billboards_.size());
+    frame_.pointLights = static_cast<int>(points_.size());
     std::vector<engine::Camera*> cameras = engine::Camera::AllCameras();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     hadCamera_ = !cameras.empty();
     if (cameras.empty()) {
@@ -282,9 +297,22 @@ void SceneRenderer::Draw(int width, int height) {
         lastViewProjection_ = Mat4{};
         return;
     }
+    // A smaller, multisampled or graded picture is drawn offscreen and laid over the window.
+    int w = width, h = height;
+    bool offscreen = quality_.renderScale < 1 || quality_.samples > 1 || postWeight_ > 0;
+    if (offscreen) {
+        w = std::max(1, static_cast<int>(std::lround(width * quality_.renderScale)));
+        h = std::max(1, static_cast<int>(std::lround(height * quality_.renderScale)));
+        offscreen = target_.Begin(w, h, quality_.samples);
+        if (!offscreen) w = width, h = height;
+    }
+    frame_.width = w;
+    frame_.height = h;
+    frame_.samples = offscreen ? quality_.samples : 1;
+    frame_.postProcessing = offscreen ? postWeight_ : 0;
     engine::Camera* main = engine::Camera::Main();
     for (size_t i = 0; i < cameras.size(); ++i) {
-        DrawView(*cameras[i], width, height, i == 0);
+        DrawView(*cameras[i], w, h, i == 0);
         if (cameras[i] == main || !main) {
             const engine::Transform& t = cameras[i]->transform();
             lastViewProjection_ = Mat4::Perspective(cameras[i]->fieldOfView, static_cast<float>(width) / std::max(height, 1),
@@ -292,6 +320,7 @@ void SceneRenderer::Draw(int width, int height) {
                                   Mat4::View(t.position(), t.rotation());
         }
     }
+    if (offscreen) target_.Present(width, height, postWeight_);
 }
 
 void SceneRenderer::DrawView(const engine::Camera& camera, int width, int height, bool first) {

@@ -4,7 +4,8 @@
 // "_ColorMultiplier", "_isMetallicMode", "_EmissionColor"), the directional light
 // as the sun and point and spot lights as flashes, playing particle systems as
 // billboards, and characters posed for their animator's clip with the details of
-// their art. It only reads the model.
+// their art, as much of it as the graphics quality level asks for (RenderQuality),
+// graded when a post-processing volume is on. It only reads the model.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "platform/GlMath.h"
 #include "platform/GlProgram.h"
 #include "platform/Meshes.h"
+#include "platform/RenderQuality.h"
+#include "platform/RenderTarget.h"
 
 namespace engine {
 class Animator;
@@ -23,10 +26,21 @@ class Transform;
 
 namespace platform {
 
+// What the last Draw made of the scene (tests and tools).
+struct SceneFrame {
+    int width = 0, height = 0;  // the scene's own picture, before it is laid over the window
+    int samples = 1;
+    int billboards = 0;    // glowing puffs and light flashes
+    int pointLights = 0;
+    int fighterShadows = 0;
+    float postProcessing = 0;  // the grade's weight, 0: none
+};
+
 class SceneRenderer {
 public:
     bool Create(CharacterArt art, std::string* error);
     void Draw(int width, int height);
+    const SceneFrame& LastFrame() const { return frame_; }
     // The main camera's view and projection of the last Draw (identity without one).
     const Mat4& LastViewProjection() const { return lastViewProjection_; }
     bool HadCamera() const { return hadCamera_; }
@@ -58,6 +72,10 @@ private:
     void DrawView(const engine::Camera& camera, int width, int height, bool first);
 
     CharacterArt art_;
+    RenderQuality quality_;
+    RenderTarget target_;
+    SceneFrame frame_;
+    float postWeight_ = 0;
     GlProgram lit_, glow_;
     MeshLibrary meshes_;
     GlQuad glowQuad_;

@@ -18,6 +18,11 @@ namespace {
 constexpr int kChannels = 32;
 constexpr float kHearingDistance = 12;  // a 3D sound is at full loudness up to here
 
+void FollowMasterVolume() {
+    float gain = std::clamp(engine::AudioMixer::MasterGain(), 0.0f, 1.0f);
+    Mix_MasterVolume(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+}
+
 }  // namespace
 
 SoundOutput::~SoundOutput() {
@@ -41,6 +46,7 @@ bool SoundOutput::Open(std::string* error) {
         return false;
     }
     Mix_AllocateChannels(kChannels);
+    FollowMasterVolume();
     voices_.assign(kChannels, {});
     open_ = true;
     engine::AudioOutput::Set(this);
@@ -61,7 +67,7 @@ Mix_Chunk* SoundOutput::Chunk(const std::string& clip, float pitch) {
 
 float SoundOutput::Gain(const engine::AudioSource& source, float scale) const {
     if (source.mute) return 0;
-    float gain = source.volume() * scale * engine::AudioMixer::MasterGain();
+    float gain = source.volume() * scale;
     if (source.spatialBlend() > 0)
         if (engine::Camera* cam = engine::Camera::Main()) {
             float d = engine::Vector3::Distance(cam->transform().position(), source.transform().position());
@@ -95,8 +101,17 @@ int SoundOutput::playing() const {
     return n;
 }
 
+void SoundOutput::SetPaused(bool paused) {
+    if (!open_) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 void SoundOutput::Sync() {
     if (!open_) return;
+    FollowMasterVolume();
     for (int ch = 0; ch < kChannels; ++ch) {
         Voice& v = voices_[ch];
         if (!v.active) continue;

@@ -2,9 +2,10 @@
 // The audio layer's sounds out of the speakers through SDL2_mixer. Each started
 // sound plays its placeholder (PlaceholderSounds, made once per clip and pitch) on
 // a mixer channel that follows its source every frame: stopped with it, at its
-// volume times the mixer's "MasterVolume" (so music fades and ducking are heard
-// as the audio model computes them), 3D sources fainter with distance from the
-// main camera. Without an audio device the game runs silent.
+// volume (so music fades and ducking are heard as the audio model computes them),
+// 3D sources fainter with distance from the main camera. The audio mixer's
+// "MasterVolume" is the device mixer's own master volume, over every channel.
+// Without an audio device the game runs silent.
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +32,8 @@ public:
     void Started(engine::AudioSource& source, const engine::AudioClip& clip, float volumeScale, bool oneShot) override;
     // Follows stops, volumes and the master volume (once a drawn frame).
     void Sync();
+    // Every channel held (the application in the background) or going on.
+    void SetPaused(bool paused);
     // Sounds started since Open, and playing after the last Sync.
     int started() const { return started_; }
     int playing() const;

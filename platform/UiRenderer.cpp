@@ -189,9 +189,27 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
             Label(text->text(), text->fontSize(), area, WithAlpha(c, e.alpha), scale);
         }
     }
+    if (input && input->FocusInUse()) DrawFocusMark(input->focus(), screen, scale);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     text_.EndFrame();
+}
+
+// A frame round the focused control, over everything (the control itself is in reach, so
+// nothing covers its centre), with a dark edge that keeps it visible on light buttons.
+void UiRenderer::DrawFocusMark(const engine::UIFocus& focus, engine::Vector2 screen, float scale) {
+    Rect r;
+    if (!focus.MarkRect(screen, &r)) return;
+    float w = std::max(3.0f, 8 * scale), gap = std::max(2.0f, 4 * scale);
+    Rect outer{r.x - gap - w, r.y - gap - w, r.width + 2 * (gap + w), r.height + 2 * (gap + w)};
+    auto frame = [&](Rect o, float t, Color c) {
+        Quad({o.x, o.y, o.width, t}, c, Flat);
+        Quad({o.x, o.y + o.height - t, o.width, t}, c, Flat);
+        Quad({o.x, o.y + t, t, o.height - 2 * t}, c, Flat);
+        Quad({o.x + o.width - t, o.y + t, t, o.height - 2 * t}, c, Flat);
+    };
+    frame({outer.x - 1, outer.y - 1, outer.width + 2, outer.height + 2}, w + 2, {0, 0, 0, 0.6f});
+    frame(outer, w, art_.focusColor);
 }
 
 }  // namespace platform

@@ -2,8 +2,8 @@
 // Draws the interface that the UI layer holds, in UILayout's order and places:
 // images (sprites as placeholder colours, fill amounts from the left), texts,
 // buttons with their pressed and disabled looks, sliders, text fields, the fades'
-// overlays, and the touch controls (round buttons with their cooldown and key,
-// the joystick and its knob). It only reads the model.
+// overlays, the touch controls (round buttons with their cooldown and key, the
+// joystick and its knob) and the frame of the key focus. It only reads the model.
 #include <string>
 
 #include "platform/ArtBook.h"
@@ -13,6 +13,8 @@
 namespace engine {
 struct Color;
 struct Rect;
+class UIFocus;
+struct Vector2;
 }  // namespace engine
 
 namespace platform {
@@ -32,6 +34,7 @@ private:
     enum Mode { Flat = 0, Disc = 1, Glyphs = 2 };
     void Quad(const engine::Rect& r, engine::Color c, Mode mode, unsigned texture = 0);
     void Label(const std::string& text, int fontSize, const engine::Rect& r, engine::Color c, float scale);
+    void DrawFocusMark(const engine::UIFocus& focus, engine::Vector2 screen, float scale);
 
     InterfaceArt art_;
     TextCache text_;

@@ -34,6 +34,8 @@ struct FrameStats {
     double loopSeconds = 0;  // the whole loop
     int soundsStarted = 0;   // heard through the audio device since Open
     int soundsPlaying = 0;   // after the last frame
+    int pacedFrameRate = 0;  // drawn frames a second the last paced frame aimed at (0: unpaced)
+    int backgroundPauses = 0;  // times the window went to the background (minimised, unfocused)
 };
 
 class Window {

@@ -8,12 +8,15 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   libbullet-dev libenet-dev librecast-dev
+  # The room service's shared directory (hiredis; the Redis tests start redis-server).
+  libhiredis-dev redis-server
   # The window: SDL2 with OpenGL through libepoxy, text, sound, screenshots.
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   # Fonts for every script of the translation table (Latin, Devanagari, Thai, Hangul).
   fonts-dejavu-core fonts-lohit-deva fonts-tlwg-loma-ttf fonts-nanum
-  # Window tests and the window benchmark: an X server and Mesa's software renderer.
-  xvfb xauth libgl1-mesa-dri
+  # Window tests and the window benchmark: an X server and Mesa's software renderer,
+  # and xdotool for real key events.
+  xvfb xauth libgl1-mesa-dri xdotool
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "engine/input/TouchPad.h"
 #include "engine/localisation/Localization.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -150,6 +151,7 @@ void BuildOptionsManager(GameObject& root) {
     o->PopupApplyChanges = popup;
     // The post-processing of the two higher levels.
     o->GlobalVolume = root.CreateChild("GlobalVolume");
+    o->GlobalVolume->AddComponent<engine::PostProcessVolume>();
 }
 
 }  // namespace

@@ -1,16 +1,34 @@
 #include "engine/core/Application.h"
 
 #include <algorithm>
+#include <climits>
+
+#include <unistd.h>
 
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 
+#ifndef SAURIA_VERSION
+#error "the build passes the project's version as SAURIA_VERSION"
+#endif
+
 namespace engine {
 namespace {
 
+// The machine's memory in megabytes, as the system reports it (4096 when it does not).
+int MachineMemoryMegabytes() {
+    static const int mb = [] {
+        long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+        if (pages <= 0 || pageSize <= 0) return 4096;
+        long long total = static_cast<long long>(pages) * pageSize / (1024 * 1024);
+        return static_cast<int>(std::min<long long>(total, INT_MAX));
+    }();
+    return mb;
+}
+
 struct Facts {
     int targetFrameRate = -1;
-    std::string version = "0.1.0";
+    std::string version = SAURIA_VERSION;
     std::string systemLanguage = "English";
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     bool paused = false;
@@ -21,7 +39,7 @@ struct Facts {
     int unloadUnusedAssets = 0;
     std::vector<std::string> qualityNames{"Low", "Medium", "High"};
     int qualityLevel = 2;
-    int systemMemoryMb = 4096;
+    int systemMemoryMb = MachineMemoryMegabytes();
 };
 
 Facts& F() {

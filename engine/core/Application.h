@@ -11,6 +11,7 @@ class Application {
 public:
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);
+    // The project's version in the build (CMake's project version); tests set others.
     static const std::string& Version();
     static void SetVersion(std::string v);
     // Language name as the device reports it ("English", "French", ...).
@@ -49,7 +50,9 @@ public:
 
 class SystemInfo {
 public:
-    static int SystemMemorySize();  // megabytes
+    // Megabytes: the machine's (the system's figure headless, SDL's in the window);
+    // Application::Reset brings the machine's back.
+    static int SystemMemorySize();
     static void SetSystemMemorySize(int mb);
 };
 

@@ -211,6 +211,8 @@ void OptionsManager::CloseOptionsMenu() {
 }
 
 void OptionsManager::SavePlayerData() {
+    // Saved in this order, reaching the disk together.
+    engine::SaveFile::Batch batch;
     engine::SaveFile::Save(Key_QualityLevelIndex, Current_QualityLevelIndex);
     engine::SaveFile::Save(Key_Camera_Sensitivity_Multiplier, Current_CameraSensitivity_Multiplier);
     engine::SaveFile::Save(Key_MasterVolume, Current_MasterVolume);

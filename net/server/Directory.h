@@ -53,6 +53,8 @@ struct Placement {
     std::string detail;
     RoomServerEntry server;
     bool create = false;
+    // A join into a room its maker has not brought to its server yet.
+    bool madeSoon = false;
     std::string roomName;
     RoomOptions options;  // of a room to make: as asked
     std::uint64_t claim = 0;

@@ -26,7 +26,7 @@ LobbyServer::LobbyServer(ServerSettings settings, std::string id, SharedState sh
 LobbyServer::~LobbyServer() { shared_.directory->SetLobbyPlayers(id_, 0); }
 
 ServerCounts LobbyServer::Counts() const {
-    return ServerCounts{static_cast<std::int32_t>(members_.size()), 0, sessions_.Welcomed(), 0};
+    return ServerCounts{static_cast<std::int32_t>(members_.size()), 0, sessions_.Welcomed(), 0, sessions_.Refused()};
 }
 
 Stats LobbyServer::MakeStats() const { return StatsFor(settings_.region, shared_.directory->Counts()); }
@@ -41,6 +41,7 @@ void LobbyServer::Report() {
 
 void LobbyServer::OnConnect(PeerId peer, std::string_view address, std::int64_t nowMs) {
     sessions_.Open(peer, address, nowMs);
+    if (ClientSession* s = sessions_.Find(peer); s && closed_) sessions_.Drop(*s, DisconnectReason::ServerShutdown);
 }
 
 void LobbyServer::OnDisconnect(PeerId peer, std::int64_t nowMs) {
@@ -81,6 +82,12 @@ void LobbyServer::Tick(std::int64_t nowMs) {
 }
 
 void LobbyServer::Shutdown() { sessions_.DropAll(DisconnectReason::ServerShutdown); }
+
+void LobbyServer::Close() {
+    closed_ = true;
+    Shutdown();
+    engine::Log("server: the lobby closes");
+}
 
 // ---- session -------------------------------------------------------------------------
 
@@ -197,6 +204,7 @@ void LobbyServer::Place(ClientSession& s, PlaceRequest request) {
     RoomTicket t;
     t.request = asked;
     t.create = p.create;
+    t.madeSoon = p.madeSoon;
     t.roomName = p.roomName;
     t.options = p.options;
     t.appId = s.appId;

@@ -37,6 +37,8 @@ public:
     void Shutdown() override;
     Outbox& Out() override { return out_; }
     ServerCounts Counts() const override;
+    // The lobby goes: everyone is told, and whoever comes now is told at once.
+    void Close();
 
     const ClientSession* Session(PeerId peer) const { return sessions_.Find(peer); }
     const std::unordered_set<PeerId>& Members() const { return members_; }
@@ -76,6 +78,7 @@ private:
     std::uint32_t lastRtt_ = 0;
     std::int64_t lastStatsMs_ = 0;
     std::int32_t reported_ = -1;
+    bool closed_ = false;
 };
 
 }  // namespace net::server

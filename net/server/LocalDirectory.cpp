@@ -136,6 +136,7 @@ Placement LocalDirectory::Join(Record& record, std::int64_t nowMs) {
     Placement p;
     p.server = servers_.at(record.server).entry;
     p.roomName = record.room.name;
+    p.madeSoon = !record.settled;
     p.claim = Hold(record, nowMs);
     return p;
 }

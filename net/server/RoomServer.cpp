@@ -36,7 +36,8 @@ RoomServer::RoomServer(ServerSettings settings, RoomServerEntry self, SharedStat
 RoomServer::~RoomServer() { shared_.directory->Unregister(self_.id); }
 
 ServerCounts RoomServer::Counts() const {
-    return ServerCounts{0, playersInRooms_, sessions_.Welcomed(), static_cast<std::int32_t>(rooms_.RoomCount())};
+    return ServerCounts{0, playersInRooms_, sessions_.Welcomed(), static_cast<std::int32_t>(rooms_.RoomCount()),
+                        sessions_.Refused()};
 }
 
 Stats RoomServer::MakeStats() const { return StatsFor(settings_.region, shared_.directory->Counts()); }
@@ -80,7 +81,7 @@ void RoomServer::Tick(std::int64_t nowMs) {
     sessions_.Tick(nowMs);
     if (roomless > 0) {
         sessions_.ForEach([&](ClientSession& s) {
-            if (!s.welcomed || s.closing || s.InRoom() || nowMs - s.roomlessSinceMs < roomless) return;
+            if (!s.welcomed || s.closing || s.InRoom() || s.waiting || nowMs - s.roomlessSinceMs < roomless) return;
             sessions_.Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " in no room, dropped");
             sessions_.Drop(s, DisconnectReason::None);
         });
@@ -91,6 +92,10 @@ void RoomServer::Tick(std::int64_t nowMs) {
     }
     const std::int64_t wall = settings_.wallClockMs();
     std::erase_if(redeemed_, [&](const auto& r) { return r.second < wall; });
+    // A maker who never came: its room is not there.
+    std::vector<std::string> waitedFor;
+    for (const auto& [name, waiters] : waiting_) waitedFor.push_back(name);
+    for (const auto& name : waitedFor) RefuseWaiting(name, nowMs);
 }
 
 void RoomServer::Shutdown() { sessions_.DropAll(DisconnectReason::ServerShutdown); }
@@ -139,7 +144,7 @@ void RoomServer::NotHere(ClientSession& s, MsgType request) {
 // ---- rooms ---------------------------------------------------------------------------
 
 void RoomServer::Handle(ClientSession& s, const EnterRoom& m) {
-    if (s.InRoom()) return sessions_.Fail(s, MsgType::EnterRoom, ErrorCode::AlreadyInRoom);
+    if (s.InRoom() || s.waiting) return sessions_.Fail(s, MsgType::EnterRoom, ErrorCode::AlreadyInRoom);
     std::string why;
     std::optional<RoomTicket> ticket = OpenTicket(m.ticket, shared_.ticketKey, &why);
     if (!ticket) {
@@ -160,7 +165,14 @@ void RoomServer::Handle(ClientSession& s, const EnterRoom& m) {
         return;
     }
     Room* room = rooms_.FindRoom(t.roomName);
-    if (!room) return Refuse(s, t, ErrorCode::RoomNotFound, t.roomName);
+    if (!room && !t.madeSoon) return Refuse(s, t, ErrorCode::RoomNotFound, t.roomName);
+    if (!room) {
+        // The room's maker is on its way too, and may come after this player: it waits,
+        // within its ticket's time.
+        s.waiting = true;
+        waiting_[t.roomName].push_back(Waiter{s.peer, t, sessions_.Now()});
+        return;
+    }
     if (ErrorCode e = Matchmaker::CheckJoin(*room, s.appId, s.appVersion); e != ErrorCode::None)
         return Refuse(s, t, e, t.roomName);
     Enter(s, *room, false, t.request, t.claim);
@@ -169,6 +181,25 @@ void RoomServer::Handle(ClientSession& s, const EnterRoom& m) {
 void RoomServer::Refuse(ClientSession& s, const RoomTicket& t, ErrorCode code, std::string_view detail) {
     shared_.directory->ClaimRefused(self_.id, t.roomName, t.claim);
     sessions_.Fail(s, t.request, code, detail);
+    // A room that will not be made is not waited for.
+    if (t.create) RefuseWaiting(t.roomName, sessions_.Now() + kMakerWaitMs);
+}
+
+void RoomServer::RefuseWaiting(const std::string& name, std::int64_t nowMs) {
+    auto it = waiting_.find(name);
+    if (it == waiting_.end()) return;
+    auto& waiters = it->second;
+    std::erase_if(waiters, [&](const Waiter& w) {
+        ClientSession* s = sessions_.Find(w.peer);
+        if (s && s->waiting && nowMs - w.sinceMs < kMakerWaitMs) return false;
+        if (s && s->waiting) {
+            s->waiting = false;
+            s->roomlessSinceMs = sessions_.Now();
+            Refuse(*s, w.ticket, ErrorCode::RoomNotFound, w.ticket.roomName);
+        }
+        return true;
+    });
+    if (waiters.empty()) waiting_.erase(name);
 }
 
 bool RoomServer::CreateAndEnter(ClientSession& s, const RoomTicket& t) {
@@ -197,7 +228,24 @@ bool RoomServer::CreateAndEnter(ClientSession& s, const RoomTicket& t) {
                    "server: room " + Quote(t.roomName) + " created by " + PeerText(s) + ", version " +
                        Quote(s.appVersion) + ", max " + std::to_string(room->MaxPlayers()) + " players");
     Enter(s, *room, true, t.request, t.claim);
+    AdmitWaiting(*room);
     return true;
+}
+
+void RoomServer::AdmitWaiting(Room& room) {
+    auto it = waiting_.find(room.Name());
+    if (it == waiting_.end()) return;
+    std::vector<Waiter> waiters = std::move(it->second);
+    waiting_.erase(it);
+    for (const Waiter& w : waiters) {
+        ClientSession* s = sessions_.Find(w.peer);
+        if (!s || !s->waiting || s->closing) continue;
+        s->waiting = false;
+        if (ErrorCode e = Matchmaker::CheckJoin(room, s->appId, s->appVersion); e != ErrorCode::None)
+            Refuse(*s, w.ticket, e, room.Name());
+        else
+            Enter(*s, room, false, w.ticket.request, w.ticket.claim);
+    }
 }
 
 void RoomServer::Enter(ClientSession& s, Room& room, bool created, MsgType request, std::uint64_t claim) {

@@ -66,6 +66,9 @@ public:
     const ServerSettings& Settings() const { return settings_; }
     const RoomServerEntry& Entry() const { return self_; }
 
+    // A room's maker comes within a round trip of its joiner; past this it is not coming.
+    static constexpr std::int64_t kMakerWaitMs = 5000;
+
 private:
     void Handle(ClientSession& s, const Hello& m);
     void Handle(ClientSession& s, const Ping& m);
@@ -107,7 +110,19 @@ private:
     RoomTable rooms_;
     RoomRelay relay_;
     SpawnRules spawns_;
+    // Lets in who waits for this room, now that it is made.
+    void AdmitWaiting(Room& room);
+    // Refuses who has waited for it since before nowMs - kMakerWaitMs.
+    void RefuseWaiting(const std::string& name, std::int64_t nowMs);
+
     std::map<std::uint64_t, std::int64_t> redeemed_;  // claims used, until their tickets expire
+    // Joiners who came before the room's maker did: its ticket is on its way too.
+    struct Waiter {
+        PeerId peer = 0;
+        RoomTicket ticket;
+        std::int64_t sinceMs = 0;
+    };
+    std::unordered_map<std::string, std::vector<Waiter>> waiting_;
     std::uint32_t lastRtt_ = 0;
     std::int32_t playersInRooms_ = 0;
     bool draining_ = false;

@@ -45,6 +45,7 @@ std::string SealTicket(const RoomTicket& t, const SipKey& key) {
     Writer w;
     w.WriteU8(static_cast<std::uint8_t>(t.request));
     w.WriteBool(t.create);
+    w.WriteBool(t.madeSoon);
     w.WriteString(t.roomName);
     w.WriteBool(t.options.isVisible);
     w.WriteBool(t.options.isOpen);
@@ -84,6 +85,7 @@ std::optional<RoomTicket> OpenTicket(std::string_view sealed, const SipKey& key,
     std::uint64_t claim = 0, expires = 0;
     r.ReadU8(request);
     r.ReadBool(t.create);
+    r.ReadBool(t.madeSoon);
     r.ReadString(t.roomName);
     r.ReadBool(t.options.isVisible);
     r.ReadBool(t.options.isOpen);

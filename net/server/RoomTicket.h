@@ -16,6 +16,7 @@ namespace net::server {
 struct RoomTicket {
     MsgType request = MsgType::JoinRoom;  // what the client asked the lobby for
     bool create = false;                  // make the room, else join it
+    bool madeSoon = false;                // a join into a room its maker brings later
     std::string roomName;
     RoomOptions options;  // of a room to make
     std::string appId;

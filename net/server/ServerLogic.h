@@ -17,6 +17,7 @@ struct ServerCounts {
     std::int32_t playersInRooms = 0;
     std::int32_t playersTotal = 0;  // welcomed connections
     std::int32_t rooms = 0;
+    std::uint64_t refusedMessages = 0;  // so far: over their sender's rate
 };
 
 class ServerLogic {

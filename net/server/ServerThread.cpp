@@ -177,6 +177,7 @@ std::size_t ServerThread::Pass() {
         traffic_.playersInRooms.store(c.playersInRooms, std::memory_order_relaxed);
         traffic_.playersInLobby.store(c.playersInLobby, std::memory_order_relaxed);
         traffic_.players.store(c.playersTotal, std::memory_order_relaxed);
+        traffic_.refused.store(c.refusedMessages, std::memory_order_relaxed);
     }
     if (heard > 0) {
         traffic_.messagesIn.fetch_add(heard, std::memory_order_relaxed);
@@ -202,6 +203,7 @@ void ServerThread::Deliver(std::size_t heard, Clock::time_point readAt) {
         const std::size_t bucket = std::min<std::size_t>(
             ServerTraffic::kBuckets - 1, static_cast<std::size_t>(std::bit_width(static_cast<std::uint64_t>(us))));
         traffic_.relayUs[bucket].fetch_add(heard, std::memory_order_relaxed);
+        traffic_.relaySumUs.fetch_add(static_cast<std::uint64_t>(us) * heard, std::memory_order_relaxed);
     }
 }
 

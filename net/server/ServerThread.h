@@ -30,6 +30,8 @@ struct ServerTraffic {
     static constexpr std::size_t kBuckets = 24;
     std::atomic<std::uint64_t> messagesIn{0}, bytesIn{0}, messagesOut{0}, bytesOut{0};
     std::array<std::atomic<std::uint64_t>, kBuckets> relayUs{};
+    std::atomic<std::uint64_t> relaySumUs{0};
+    std::atomic<std::uint64_t> refused{0};  // over their sender's rate (as of the last tick)
     std::atomic<std::int32_t> rooms{0}, playersInRooms{0}, playersInLobby{0}, players{0};
 };
 

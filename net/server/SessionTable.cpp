@@ -168,6 +168,7 @@ bool SessionTable::WithinRate(ClientSession& s, std::size_t bytes) {
     const TrafficLimits& limits = settings_.limits.traffic;
     const bool wasOver = s.rate.OverSinceMs() >= 0;
     if (s.rate.Admit(bytes, now_, limits)) return true;
+    ++refused_;
     if (!wasOver)
         Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " is over its rate of " +
                                                std::to_string(limits.messagesPerSecond) + " messages / " +

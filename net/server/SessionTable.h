@@ -57,6 +57,8 @@ public:
     void DropAll(DisconnectReason reason);
 
     std::int32_t Welcomed() const { return welcomed_; }
+    // Messages refused so far, their senders over their rate.
+    std::uint64_t Refused() const { return refused_; }
     std::size_t Size() const { return sessions_.size(); }
     std::int64_t Now() const { return now_; }
     const ServerSettings& Settings() const { return settings_; }
@@ -76,6 +78,7 @@ private:
     std::unordered_map<PeerId, ClientSession> sessions_;
     std::int64_t now_ = 0;
     std::int32_t welcomed_ = 0;
+    std::uint64_t refused_ = 0;
 };
 
 // "10.0.0.1:50123" -> "10.0.0.1": the quotas are per IP address.

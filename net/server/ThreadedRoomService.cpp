@@ -34,6 +34,29 @@ void ThreadedRoomService::Stop(std::uint32_t graceMs) {
     engine::Log("server: stopped");
 }
 
+void ThreadedRoomService::Drain() {
+    if (!IsRunning() || drainedAt_ != std::chrono::steady_clock::time_point{}) return;
+    drainedAt_ = std::chrono::steady_clock::now();
+    auto& servers = layout_->Servers();
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        ServiceLayout::Server& s = servers[i];
+        threads_[i]->Post([&s, this] {
+            if (s.lobby) s.lobby->Close();
+            if (s.room) s.room->Drain();
+            ++drainedServers_;
+        });
+    }
+}
+
+bool ThreadedRoomService::Drained() const {
+    if (!IsRunning() || drainedServers_.load() < static_cast<int>(threads_.size())) return false;
+    // The players' count is the one of a tick after the drain.
+    if (std::chrono::steady_clock::now() - drainedAt_ < std::chrono::milliseconds(200)) return false;
+    for (const auto& t : threads_)
+        if (t->Traffic().playersInRooms.load() > 0) return false;
+    return true;
+}
+
 double ThreadedRoomService::CpuSeconds() const {
     double total = 0;
     for (const auto& t : threads_) total += t->CpuSeconds();

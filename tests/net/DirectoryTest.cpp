@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "net/server/LocalDirectory.h"
+#include "net/server/RedisDirectory.h"
+#include "tests/net/RedisProcess.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ public:
     virtual std::int64_t Now() const = 0;
     // Lets time pass for the directory (and for Now()).
     virtual void Pass(std::int64_t ms) = 0;
+    // What room servers told it has arrived.
+    virtual void Settle() {}
 };
 
 class Local : public DirectoryUnderTest {
@@ -39,15 +43,63 @@ private:
     std::int64_t now_ = 1000;
 };
 
+// One redis-server for the suite; each test keeps to keys of its own.
+class Redis : public DirectoryUnderTest {
+public:
+    static std::unique_ptr<DirectoryUnderTest> Make() {
+        static nettest::RedisProcess server;
+        static bool started = false, failed = false;
+        if (!started && !failed) {
+            std::string error;
+            started = server.Start(&error);
+            failed = !started;
+            if (failed) ADD_FAILURE() << error;
+        }
+        if (!started) return nullptr;
+        static int test = 0;
+        RedisDirectory::Options o;
+        o.port = server.Port();
+        o.prefix = "test" + std::to_string(++test) + ":";
+        o.claimMs = kClaimMs;
+        std::string error;
+        auto d = RedisDirectory::Connect(o, &error);
+        if (!d) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        return std::unique_ptr<DirectoryUnderTest>(new Redis(std::move(d)));
+    }
+    Directory& Get() override { return *directory_; }
+    // Redis keeps its own time: the directory ignores the lobby's clock.
+    std::int64_t Now() const override { return 0; }
+    void Pass(std::int64_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void Settle() override { directory_->Sync(); }
+
+private:
+    explicit Redis(std::unique_ptr<RedisDirectory> d) : directory_(std::move(d)) {}
+    std::unique_ptr<RedisDirectory> directory_;
+};
+
 using Factory = std::unique_ptr<DirectoryUnderTest> (*)();
 
 class DirectoryTest : public ::testing::TestWithParam<Factory> {
 protected:
     void SetUp() override {
+        if (GetParam() == &Redis::Make && nettest::RedisProcess::Binary().empty())
+            GTEST_SKIP() << nettest::RedisProcess::kMissing;
         under_ = GetParam()();
-        if (!under_) GTEST_SKIP() << "this kind of directory is not available here";
+        ASSERT_TRUE(under_);
     }
+    // Room servers' steps are sent on their own; a lobby's next step comes after them.
     Directory& D() { return under_->Get(); }
+    bool Has(const std::string& name) {
+        under_->Settle();
+        return D().HasRoom(name, under_->Now());
+    }
+    DirectoryCounts Counts() {
+        under_->Settle();
+        return D().Counts();
+    }
     RoomServerEntry Server(const std::string& id, std::size_t maxRooms = 0) {
         RoomServerEntry e{id, "", static_cast<std::uint16_t>(6000 + id.back()), maxRooms};
         D().Register(e);
@@ -77,7 +129,10 @@ protected:
         r.appVersion = version;
         return r;
     }
-    Placement Place(const PlaceRequest& r) { return D().Place(r, under_->Now()); }
+    Placement Place(const PlaceRequest& r) {
+        under_->Settle();
+        return D().Place(r, under_->Now());
+    }
     // A room made on its server, as the room server reports it.
     Placement Made(const PlaceRequest& r, std::uint8_t players = 1) {
         Placement p = Place(r);
@@ -107,21 +162,21 @@ TEST_P(DirectoryTest, NewRoomsGoToTheLeastLoadedServerAndTiesTakeTurns) {
 
 TEST_P(DirectoryTest, DrainingAndFullServersGetNoNewRoomsNorPlayers) {
     Server("a", 2);
+    ASSERT_EQ(Made(Create("waiting on a")).server.id, "a");
     Server("b");
-    Placement waiting = Made(Create("waiting on b"));
-    ASSERT_EQ(waiting.server.id, "a");
     D().SetDraining("a", true);
     EXPECT_EQ(Made(Create("x")).server.id, "b");
-    EXPECT_EQ(Place(Join("waiting on b")).error, ErrorCode::RoomClosed) << "its server is closing";
-    EXPECT_EQ(Place(Random()).roomName, "x") << "the random join passes it over";
+    EXPECT_EQ(Made(Create("x2")).server.id, "b");
+    EXPECT_EQ(Place(Join("waiting on a")).error, ErrorCode::RoomClosed) << "its server is closing";
+    EXPECT_NE(Place(Random()).roomName, "waiting on a") << "the random join passes it over";
     D().SetDraining("a", false);
-    EXPECT_EQ(Made(Create("y")).server.id, "a");
+    EXPECT_EQ(Made(Create("y")).server.id, "a") << "the less loaded again";
     // a holds its two rooms: the rest go to b.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Made(Create("z" + std::to_string(i))).server.id, "b");
     D().Unregister("b");
     EXPECT_EQ(Place(Create("nowhere")).error, ErrorCode::ServerFull);
     EXPECT_EQ(Place(Join("x")).error, ErrorCode::RoomNotFound) << "a server's rooms go with it";
-    EXPECT_EQ(D().Counts().rooms, 2);
+    EXPECT_EQ(Counts().rooms, 2);
 }
 
 TEST_P(DirectoryTest, RandomJoinsTakeTheFullestOpenVisibleRoomOfTheSameVersion) {
@@ -177,7 +232,7 @@ TEST_P(DirectoryTest, AClaimHoldsItsSeatUntilSettledRefusedOrLapsed) {
     D().RoomChanged("a", RoomEntry{"R", "app", "1.0", "10.0.0.1", 2, 2, true, true}, third.claim);
     Pass(kClaimMs + 100);
     EXPECT_EQ(Place(Join("R")).error, ErrorCode::RoomFull);
-    EXPECT_EQ(D().Counts().playersInRooms, 2);
+    EXPECT_EQ(Counts().playersInRooms, 2);
 }
 
 TEST_P(DirectoryTest, ARoomBeingMadeHoldsItsNameUntilItsMakerComesOrItLapses) {
@@ -185,14 +240,14 @@ TEST_P(DirectoryTest, ARoomBeingMadeHoldsItsNameUntilItsMakerComesOrItLapses) {
     Placement p = Place(Create("R"));
     ASSERT_TRUE(p.create);
     EXPECT_EQ(Place(Create("R")).error, ErrorCode::RoomNameTaken);
-    EXPECT_TRUE(D().HasRoom("R", under_->Now()));
-    EXPECT_EQ(D().Counts().rooms, 1);
+    EXPECT_TRUE(Has("R"));
+    EXPECT_EQ(Counts().rooms, 1);
     Pass(kClaimMs + 100);
-    EXPECT_FALSE(D().HasRoom("R", under_->Now())) << "its maker never came";
+    EXPECT_FALSE(Has("R")) << "its maker never came";
     Placement again = Place(Create("R"));
     EXPECT_EQ(again.error, ErrorCode::None);
     D().ClaimRefused("a", "R", again.claim);
-    EXPECT_FALSE(D().HasRoom("R", under_->Now())) << "its maker was refused";
+    EXPECT_FALSE(Has("R")) << "its maker was refused";
     // A room without a name gets a fresh one.
     PlaceRequest unnamed = Create("");
     Placement a = Place(unnamed), b = Place(unnamed);
@@ -219,8 +274,9 @@ TEST_P(DirectoryTest, RoomsAreBoundedInAllAndPerAddress) {
     EXPECT_EQ(Place(r).error, ErrorCode::None);
 }
 
-INSTANTIATE_TEST_SUITE_P(Local, DirectoryTest, ::testing::Values(+[]() -> std::unique_ptr<DirectoryUnderTest> {
-                             return std::make_unique<Local>();
-                         }));
+std::unique_ptr<DirectoryUnderTest> MakeLocal() { return std::make_unique<Local>(); }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DirectoryTest, ::testing::Values(&MakeLocal, &Redis::Make),
+                         [](const auto& info) { return info.param == &MakeLocal ? "Local" : "Redis"; });
 
 }  // namespace

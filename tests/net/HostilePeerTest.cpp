@@ -1,4 +1,5 @@
-// The real sauria-server process against hostile peers: flooders, room and object
+// The real sauria-server (one process, or a lobby process and a room-server process
+// sharing a Redis directory) against hostile peers: flooders, room and object
 // hoarders, many connections from one address, unfinished and idle connections, a slow
 // reader, an oversized packet and hostile names. Meanwhile a well-behaved pair in a room
 // of its own keeps relaying: every reliable call arrives, within a bounded time; new
@@ -28,6 +29,8 @@
 
 #include "net/Protocol.h"
 #include "tests/net/RawClient.h"
+#include "tests/net/RedisProcess.h"
+#include "tests/net/ServerProcess.h"
 
 namespace {
 
@@ -38,124 +41,58 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kMaxRssGrowthKb = 64 * 1024;        // over the whole attack
 constexpr std::size_t kMaxLogLines = 5000;                 // in all, for ~150 hostile connections
 constexpr std::int64_t kMaxCallLatencyMs = 1000;           // the good pair's reliable calls
-constexpr const char* kServerFlags[] = {"--idle-timeout-ms", "3000", "--max-outgoing-bytes", "262144"};
+const std::vector<std::string> kServerFlags = {"--idle-timeout-ms", "3000", "--max-outgoing-bytes", "262144"};
 
-// sauria-server as a child process; its output (stdout and stderr) is collected.
-class ServerProcess {
+// The service as one process, or as a lobby process and a room-server process sharing
+// a Redis directory: the same bounds hold in both.
+class Service {
 public:
-    bool Start(std::string* error) {
-        int fds[2];
-        if (pipe(fds) != 0) return *error = "pipe failed", false;
-        const std::string path = std::string(SAURIA_BINARY_DIR) + "/app/sauria-server";
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], 1);
-            dup2(fds[1], 2);
-            close(fds[0]);
-            close(fds[1]);
-            // Under AddressSanitizer freed memory waits in quarantine: keep it small so
-            // that the resident size shows what the server holds.
-            std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-            setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "quarantine_size_mb=8").c_str(), 1);
-            std::vector<const char*> argv = {path.c_str(), "--port", "0"};
-            for (const char* f : kServerFlags) argv.push_back(f);
-            argv.push_back(nullptr);
-            execv(path.c_str(), const_cast<char* const*>(argv.data()));
-            _exit(127);
+    bool Start(const std::string& layout, std::string* error) {
+        std::vector<std::vector<std::string>> processes;
+        auto with = [](std::vector<std::string> flags) {
+            flags.insert(flags.end(), kServerFlags.begin(), kServerFlags.end());
+            return flags;
+        };
+        if (layout == "OneProcess") {
+            processes.push_back(with({"--port", "0"}));
+        } else {
+            if (!redis_.Start(error)) return false;
+            processes.push_back(with({"--role", "room", "--port", "0", "--directory", redis_.Url(), "--name", "rooms"}));
+            processes.push_back(with({"--role", "lobby", "--port", "0", "--directory", redis_.Url(), "--name", "lobby"}));
         }
-        close(fds[1]);
-        if (pid_ < 0) return *error = "fork failed", false;
-        readFd_ = fds[0];
-        reader_ = std::thread([this] { Read(); });
-        auto until = Clock::now() + std::chrono::seconds(10);
-        static const std::regex listening("listening on [0-9.]+:([0-9]+)");
-        while (Clock::now() < until) {
-            {
-                std::lock_guard lock(mutex_);
-                for (const auto& line : lines_) {
-                    std::smatch m;
-                    if (std::regex_search(line, m, listening)) {
-                        port_ = static_cast<std::uint16_t>(std::stoi(m[1]));
-                        return true;
-                    }
-                }
-                if (ended_) break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (auto& flags : processes) {
+            servers_.push_back(std::make_unique<nettest::ServerProcess>(flags));
+            if (!servers_.back()->Start(error)) return false;
         }
-        *error = "the server did not start: " + path;
-        return false;
+        return true;
     }
-    // SIGTERM, then its exit status (-1 when it did not end by itself).
-    int Stop() {
-        if (pid_ <= 0) return -1;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        auto until = Clock::now() + std::chrono::seconds(10);
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (Clock::now() > until) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                status = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        pid_ = -1;
-        if (reader_.joinable()) reader_.join();
-        close(readFd_);
-        return status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) Stop();
-    }
-    std::uint16_t Port() const { return port_; }
+    std::uint16_t LobbyPort() const { return servers_.back()->Port(); }
     std::int64_t RssKb() const {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-        std::string key;
-        while (in >> key) {
-            if (key == "VmRSS:") {
-                std::int64_t kb = 0;
-                in >> kb;
-                return kb;
-            }
-        }
-        return -1;
+        std::int64_t kb = 0;
+        for (const auto& s : servers_) kb += s->RssKb();
+        return kb;
     }
     std::vector<std::string> Lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
+        std::vector<std::string> all;
+        for (const auto& s : servers_) {
+            auto lines = s->Lines();
+            all.insert(all.end(), lines.begin(), lines.end());
+        }
+        return all;
+    }
+    // SIGTERM to each; true when every one ended cleanly.
+    bool Stop() {
+        bool clean = true;
+        for (auto& s : servers_) clean = s->Stop() == 0 && clean;
+        return clean;
     }
 
 private:
-    void Read() {
-        std::string partial;
-        char buf[4096];
-        for (;;) {
-            ssize_t n = read(readFd_, buf, sizeof buf);
-            if (n <= 0) break;
-            std::lock_guard lock(mutex_);
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buf[i] == '\n') {
-                    lines_.push_back(std::move(partial));
-                    partial.clear();
-                } else {
-                    partial += buf[i];
-                }
-            }
-        }
-        std::lock_guard lock(mutex_);
-        ended_ = true;
-    }
-
-    pid_t pid_ = -1;
-    int readFd_ = -1;
-    std::uint16_t port_ = 0;
-    std::thread reader_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    bool ended_ = false;
+    nettest::RedisProcess redis_;
+    std::vector<std::unique_ptr<nettest::ServerProcess>> servers_;
 };
+
+class HostilePeerTest : public ::testing::TestWithParam<const char*> {};
 
 // One client socket from a chosen loopback address, following the lobby's redirects.
 class Peer : public nettest::RawClient {
@@ -189,12 +126,14 @@ std::int64_t Ms(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
+TEST_P(HostilePeerTest, OneClientCannotStarveTheOthers) {
+    if (std::string(GetParam()) == "Redis" && nettest::RedisProcess::Binary().empty())
+        GTEST_SKIP() << nettest::RedisProcess::kMissing;
     ASSERT_EQ(enet_initialize(), 0);
-    ServerProcess server;
+    Service server;
     std::string error;
-    ASSERT_TRUE(server.Start(&error)) << error;
-    const std::uint16_t port = server.Port();
+    ASSERT_TRUE(server.Start(GetParam(), &error)) << error;
+    const std::uint16_t port = server.LobbyPort();
 
     std::vector<std::unique_ptr<Peer>> peers;
     auto add = [&](const char* from) -> Peer& {
@@ -406,8 +345,10 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
                 static_cast<long long>(worstCallMs), streamsArrived, streamsSent);
 
     peers.clear();
-    EXPECT_EQ(server.Stop(), 0) << "a clean shutdown";
+    EXPECT_TRUE(server.Stop()) << "a clean shutdown";
     enet_deinitialize();
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HostilePeerTest, ::testing::Values("OneProcess", "Redis"));
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "net/server/LocalDirectory.h"
 #include "net/server/RoomRelay.h"
 #include "net/server/RoomServer.h"
+#include "net/server/RoomTicket.h"
 
 namespace net::test {
 
@@ -98,6 +99,18 @@ public:
         auto bytes = Encode(m);
         if (bytes.empty()) return;
         SendBytes(c, bytes, ChannelFor(m));
+    }
+    // A ticket signed as the lobby signs them.
+    std::string Seal(const server::RoomTicket& t) const { return server::SealTicket(t, key_); }
+    // The client goes where the last Redirect in its inbox sends it (after KeepOnLobby).
+    void Follow(ClientId c) {
+        Client& cl = clients_.at(c);
+        auto redirects = All<Redirect>(c);
+        if (redirects.empty()) return;
+        cl.follows = true;
+        cl.ticket = redirects.back().ticket;
+        Move(cl, c, RoomServerAt(redirects.back().port));
+        Collect();
     }
     // The client stays on the lobby: its Redirects land in its inbox (a client that asks
     // for rooms and never goes to them).

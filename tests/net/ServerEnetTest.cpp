@@ -322,3 +322,47 @@ TEST_F(ServerThreadedTest, SilentConnectionsAreDroppedWithoutAnyTraffic) {
 }
 
 }  // namespace
+
+namespace {
+
+// SIGTERM's first step, in the service: players waiting for an opponent are told and go
+// (to find one elsewhere); a fight plays on; the lobby takes nobody new; once the
+// fights are over the service is drained.
+TEST_F(ServerThreadedTest, DrainTellsTheWaitingAndLetsFightsPlayOn) {
+    auto client = [&]() -> RawClient& {
+        clients.push_back(std::make_unique<RawClient>());
+        clients.back()->Connect(service->Port());
+        return *clients.back();
+    };
+    RawClient& a = client();
+    RawClient& b = client();
+    RawClient& c = client();
+    ASSERT_TRUE(WaitFor([&] { return a.connected && b.connected && c.connected; }));
+    for (RawClient* p : {&a, &b, &c}) p->Send(Hello{kProtocolVersion, "app", "1.0", "P"});
+    RoomOptions two;
+    two.maxPlayers = 2;
+    a.Send(CreateRoom{"fight", two});
+    c.Send(CreateRoom{"waiting", two});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<RoomJoined>() && c.Find<RoomJoined>(); }));
+    b.Send(JoinRoom{"fight"});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<PlayerEntered>(); }));
+    EXPECT_FALSE(service->Drained());
+
+    service->Drain();
+    ASSERT_TRUE(WaitFor([&] { return c.disconnected; }));
+    ASSERT_TRUE(c.Find<Disconnecting>());
+    EXPECT_EQ(c.Find<Disconnecting>()->reason, DisconnectReason::ServerShutdown);
+    RawClient& late = client();
+    ASSERT_TRUE(WaitFor([&] { return late.disconnected; })) << "the lobby takes nobody new";
+    b.Send(Rpc{100, "RPC_Hit", 0, RpcTarget::Others, {1}});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<RpcRelay>(); })) << "the fight plays on";
+    EXPECT_TRUE(a.Live() && b.Live());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(service->Drained());
+
+    a.Leave();
+    b.Leave();
+    EXPECT_TRUE(WaitFor([&] { return service->Drained(); })) << "over once the fight is";
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <SDL.h>
 
 #include "platform/InputMapping.h"
@@ -55,6 +57,19 @@ TEST(InputMappingTest, TheShippedMappingReachesEveryFightControl) {
     const InputBinding* back = Bound(*m, SDLK_ESCAPE, InputBinding::Kind::UiButton);
     ASSERT_TRUE(back);
     EXPECT_NE(std::find(back->targets.begin(), back->targets.end(), "Button_Back"), back->targets.end());
+
+    // The focus: arrows and Return, the d-pad and A.
+    using platform::FocusAction;
+    const std::map<int, FocusAction> keys{{SDLK_UP, FocusAction::Up},       {SDLK_DOWN, FocusAction::Down},
+                                          {SDLK_LEFT, FocusAction::Left},   {SDLK_RIGHT, FocusAction::Right},
+                                          {SDLK_RETURN, FocusAction::Press}, {SDLK_KP_ENTER, FocusAction::Press}};
+    EXPECT_EQ(m->focusKeys, keys);
+    const std::map<int, FocusAction> pad{{SDL_CONTROLLER_BUTTON_DPAD_UP, FocusAction::Up},
+                                         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FocusAction::Down},
+                                         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FocusAction::Left},
+                                         {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, FocusAction::Right},
+                                         {SDL_CONTROLLER_BUTTON_A, FocusAction::Press}};
+    EXPECT_EQ(m->focusPadButtons, pad);
 }
 
 TEST(InputMappingTest, AMalformedMappingIsRefusedWithWhatAndWhere) {
@@ -77,6 +92,10 @@ TEST(InputMappingTest, AMalformedMappingIsRefusedWithWhatAndWhere) {
         {"{\"gamepad\": {\"deadZone\": 1.5}}", "gamepad.deadZone must be a number"},
         {"{\"joystick\": 3}", "\"joystick\" must be an object name"},
         {"{\"mouse\": {\"dragScale\": \"fast\"}}", "mouse.dragScale must be a number"},
+        {"{\"keyboard\": {\"focus\": {\"press\": [\"Enterr\"]}}}", "keyboard.focus.press: no key named \"Enterr\""},
+        {"{\"keyboard\": {\"focus\": {\"back\": [\"Escape\"]}}}", "keyboard.focus: unknown entry \"back\""},
+        {"{\"keyboard\": {\"focus\": {\"up\": [\"Up\"], \"down\": [\"Up\"]}}}", "\"Up\" is already a focus input"},
+        {"{\"gamepad\": {\"focus\": {\"press\": [\"lefttrigger\"]}}}", "gamepad.focus.press: no gamepad button named"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,7 +1,5 @@
 // The game in a real window under Xvfb and Mesa's software renderer: what a player
-// must see, and mouse, touch and keys reaching the controls. Skipped (with the
-// reason) where Xvfb cannot start, and in the sanitizer build, whose instrumented
-// process cannot load Mesa and the X libraries cleanly.
+// must see, and mouse, touch and keys reaching the controls (fixture: WindowFixture.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,119 +38,17 @@
 #include "platform/ArtBook.h"
 #include "platform/Frontend.h"
 #include "platform/Screenshot.h"
+#include "tests/platform/WindowFixture.h"
 #include "tests/platform/XvfbServer.h"
 #include "tests/support/TestFolder.h"
 
 using namespace engine;
+using namespace window_testing;
 using GVM = game::GlobalVariablesManager;
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 360;
-
-std::string& SkipReason() {
-    static std::string why;
-    return why;
-}
-platform::testing::XvfbServer& Server() {
-    static platform::testing::XvfbServer server;
-    return server;
-}
-
-// A pixel reads as a colour under some light: a shade of it, not another hue.
-bool IsShadeOf(int r, int g, int b, Color c) {
-    float cr = c.r * 255, cg = c.g * 255, cb = c.b * 255;
-    float k = (r * cr + g * cg + b * cb) / std::max(1.0f, cr * cr + cg * cg + cb * cb);
-    if (k < 0.3f || k > 1.5f) return false;
-    float dr = r - k * cr, dg = g - k * cg, db = b - k * cb;
-    return std::sqrt(dr * dr + dg * dg + db * db) < 30;
-}
-
-int CountShades(const platform::Picture& pic, Rect box, Color c) {
-    int n = 0;
-    for (int y = static_cast<int>(box.y); y < box.y + box.height; ++y)
-        for (int x = static_cast<int>(box.x); x < box.x + box.width; ++x) {
-            int r, g, b;
-            pic.At(x, y, &r, &g, &b);
-            n += IsShadeOf(r, g, b, c);
-        }
-    return n;
-}
-
-class WindowTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-#ifdef SAURIA_SANITIZED
-        SkipReason() = "window tests do not run in the sanitizer build (Mesa and X are not instrumented)";
-        return;
-#endif
-        std::string why;
-        if (!Server().Start(1024, 768, &why)) SkipReason() = "no X server for window tests: " + why;
-    }
-    static void TearDownTestSuite() { Server().Stop(); }
-
-    void SetUp() override {
-        if (!SkipReason().empty()) GTEST_SKIP() << SkipReason();
-        dir = FreshTestFolder("sauria-window");
-        Runtime::Reset();
-        Application::SetPersistentDataPath(dir.string());
-        SaveFile::Reload();
-        GVM::ResetForTests();
-        content::RegisterAll();
-        window = std::make_unique<platform::Frontend>();
-        std::string error;
-        ASSERT_TRUE(window->Open({kWidth, kHeight, false, content::ContentDir()}, &error)) << error;
-    }
-    void TearDown() override {
-        window.reset();
-        game::DevStartSettings::Clear();
-        Runtime::Reset();
-        GVM::ResetForTests();
-        std::filesystem::remove_all(dir);
-    }
-    // Runs until `frames` more game frames have run, one a drawn frame.
-    void RunFrames(long frames, std::string screenshot = {}) {
-        std::string error;
-        ASSERT_TRUE(window->Run({window->stats().gameFrames + frames, -1, false, std::move(screenshot)}, &error)) << error;
-    }
-    Rect RectOf(const char* name) {
-        GameObject* go = GameObject::Find(name);
-        Rect r;
-        EXPECT_TRUE(go && UILayout::ScreenRect(*go, window->ScreenSize(), &r)) << name << " is not on screen";
-        return r;
-    }
-    static void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    static void Click(Rect r) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = SDL_PRESSED;
-        e.button.x = static_cast<int>(r.x + r.width / 2);
-        e.button.y = static_cast<int>(r.y + r.height / 2);
-        Push(e);
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.state = SDL_RELEASED;
-        Push(e);
-    }
-    static void Key(SDL_Keycode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        Push(e);
-    }
-    static void Finger(Rect r, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-        e.tfinger.fingerId = 7;
-        e.tfinger.x = (r.x + r.width / 2) / kWidth;
-        e.tfinger.y = (r.y + r.height / 2) / kHeight;
-        Push(e);
-    }
-
-    std::filesystem::path dir;
-    std::unique_ptr<platform::Frontend> window;
-};
+class WindowTest : public WindowFixture {};
 
 TEST_F(WindowTest, AFightShowsBothFightersInTheirColoursTheHealthBarsAndTheTimer) {
     game::DevStartSettings::DebugGameState = game::GameState::VS_AI_InGame;

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -192,7 +195,13 @@ TEST_F(OptionsTest, OkSavesTheFourKeysAndCloseOnlyAsksAboveTheThreshold) {
     const long writesBefore = SaveStore::Instance().WriteCount();
     o->OnClick_Button_Menu_OK();
     EXPECT_FALSE(o->CanvasOptions->activeSelf());
-    EXPECT_EQ(SaveStore::Instance().WriteCount(), writesBefore + 4) << "each of the four keys written once";
+    EXPECT_EQ(SaveStore::Instance().WriteCount(), writesBefore + 1) << "the four keys in one write";
+    // On disk, from that one write.
+    std::ifstream file(SaveStore::Instance().FilePath());
+    nlohmann::json saved = nlohmann::json::parse(file, nullptr, false);
+    for (const char* key : {OptionsManager::Key_QualityLevelIndex, OptionsManager::Key_Camera_Sensitivity_Multiplier,
+                            OptionsManager::Key_MasterVolume, OptionsManager::Key_Language})
+        EXPECT_TRUE(saved.is_object() && saved.contains(key)) << key << " in " << saved.dump();
     EXPECT_EQ(SaveFile::Load<std::int32_t>(OptionsManager::Key_QualityLevelIndex, -1), o->Current_QualityLevelIndex);
     EXPECT_FLOAT_EQ(SaveFile::Load<float>(OptionsManager::Key_Camera_Sensitivity_Multiplier, 0), 1);
     EXPECT_FLOAT_EQ(SaveFile::Load<float>(OptionsManager::Key_MasterVolume, 0), -20);
