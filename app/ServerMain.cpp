@@ -2,6 +2,7 @@
 // client from starving the others is a flag here (net/server/Limits.h; README).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -56,8 +57,12 @@ int main(int argc, char** argv) {
             return v.empty() || v.size() > net::kMaxNameLength ? std::string("needs a name of 1 to 128 bytes")
                                                                 : std::string();
         });
+    // One room server per core, up to eight: a busy room server must not hold up the others.
+    settings.roomServers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
     Bound(app, "--threads", settings.roomServers,
-          "room servers, each on a thread and a port of its own (the lobby has one more)", 1, 16);
+          "room servers, each on a thread and a port of its own (the lobby has one more); default: the "
+          "machine's cores, at most 8",
+          1, 16);
     Bound<std::uint16_t>(app, "--room-port", settings.roomPort,
                          "the first room server's UDP port, the others follow it (0: --port + 1, or free "
                          "ports with --port 0)",
@@ -137,6 +142,9 @@ int main(int argc, char** argv) {
 
     auto* r = app.add_option_group("Rooms");
     Bound<std::size_t>(*r, "--max-rooms", limits.rooms.maxRooms, "rooms, empty ones included", 1, 1000000);
+    Bound<std::size_t>(*r, "--max-players-per-room", limits.rooms.maxPlayersPerRoom,
+                       "players of one room, whatever its creator asks (the game's rooms are for two)", 1,
+                       net::kMaxPlayersInRoom);
     Bound<std::size_t>(*r, "--max-rooms-per-connection", limits.rooms.maxRoomsPerConnection,
                        "existing rooms one connection created", 0, 1000000);
     Bound<std::size_t>(*r, "--max-rooms-per-address", limits.rooms.maxRoomsPerAddress,

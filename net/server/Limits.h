@@ -33,6 +33,9 @@ struct ConnectionLimits {
 
 struct RoomLimits {
     std::size_t maxRooms = 20000;               // all rooms, empty ones included
+    // Players of one room, whatever its creator asks: the game's rooms are for two, and
+    // each message in a room goes to all of its other players.
+    std::size_t maxPlayersPerRoom = 2;
     std::size_t maxRoomsPerConnection = 4;      // rooms it created that still exist
     std::size_t maxRoomsPerAddress = 32;        // the same, for every connection of an IP
     std::size_t maxObjectsPerRoom = 256;        // network-spawned objects in a room's cache

@@ -194,6 +194,8 @@ void LobbyServer::Place(ClientSession& s, PlaceRequest request) {
     request.appId = s.appId;
     request.appVersion = s.appVersion;
     request.creatorHost = s.host;
+    // As the room server will make it, so that the directory hands out no seat it lacks.
+    request.options.maxPlayers = CappedPlayers(request.options.maxPlayers, limits);
     request.maxRooms = limits.maxRooms;
     request.maxRoomsPerAddress = limits.maxRoomsPerAddress;
     Placement p = shared_.directory->Place(request, now);

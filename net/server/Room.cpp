@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace net::server {
+std::uint8_t CappedPlayers(std::uint8_t asked, const RoomLimits& limits) {
+    std::size_t cap = std::min<std::size_t>(kMaxPlayersInRoom, limits.maxPlayersPerRoom);
+    if (cap == 0) cap = kMaxPlayersInRoom;
+    return static_cast<std::uint8_t>(asked == 0 || asked > cap ? cap : asked);
+}
+
 namespace {
 
 std::size_t EncodedSize(const InstantiateRelay& relay) { return Encode(relay).size(); }
@@ -24,8 +30,7 @@ Room::Room(RoomId id, std::string name, std::string appId, std::string appVersio
       budget_(budget),
       createdAtMs_(nowMs),
       emptySinceMs_(nowMs) {
-    if (options_.maxPlayers == 0 || options_.maxPlayers > kMaxPlayersInRoom)
-        options_.maxPlayers = static_cast<std::uint8_t>(kMaxPlayersInRoom);
+    options_.maxPlayers = CappedPlayers(options_.maxPlayers, limits_);
     options_.playerTtlMs = std::clamp(options_.playerTtlMs, 0, kMaxTtlMs);
     options_.emptyRoomTtlMs =
         std::clamp(options_.emptyRoomTtlMs, 0, std::clamp(limits_.maxEmptyRoomTtlMs, 0, kMaxTtlMs));

@@ -30,6 +30,9 @@ struct CachedObject {
     bool HasView(std::int32_t viewId) const;
 };
 
+// The players a room takes: as asked (0 = as many as may be), at most the server's cap.
+std::uint8_t CappedPlayers(std::uint8_t asked, const RoomLimits& limits);
+
 class Room {
 public:
     // The room's cache keeps within limits, and charges budget (when given) for it.
@@ -43,8 +46,8 @@ public:
     const std::string& Name() const { return name_; }
     const std::string& AppId() const { return appId_; }
     const std::string& AppVersion() const { return appVersion_; }
-    // Options as given, with maxPlayers resolved (never 0) and the TTLs clamped (the
-    // empty room's to limits.maxEmptyRoomTtlMs).
+    // Options as given, with maxPlayers resolved (never 0, at most limits.maxPlayersPerRoom)
+    // and the TTLs clamped (the empty room's to limits.maxEmptyRoomTtlMs).
     const RoomOptions& Options() const { return options_; }
     bool IsOpen() const { return options_.isOpen; }
     bool IsVisible() const { return options_.isVisible; }

@@ -64,6 +64,7 @@ void RoomServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> by
     ClientSession& s = *found;
     auto message = sessions_.Read(s, bytes, nowMs);
     if (!message) return;
+    const std::size_t firstSend = out_.Sends().size();
     std::visit(
         [&](const auto& m) {
             if constexpr (requires { this->Handle(s, m); })
@@ -72,6 +73,8 @@ void RoomServer::OnPacket(PeerId peer, Channel, std::span<const std::uint8_t> by
                 InRoom(s, m);
         },
         *message);
+    // A message to a room costs its sender once per receiver.
+    sessions_.ChargeFanOut(s, bytes.size(), out_, firstSend);
 }
 
 void RoomServer::Tick(std::int64_t nowMs) {

@@ -50,6 +50,7 @@ public:
     void OnDisconnect(PeerId peer, std::int64_t nowMs) override;
     void OnPacket(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
                   std::uint32_t rttMs = 0) override;
+    void BeginPass(std::int64_t lateMs) override { sessions_.SetLate(lateMs); }
     void Tick(std::int64_t nowMs) override;
     void Shutdown() override;
     Outbox& Out() override { return out_; }

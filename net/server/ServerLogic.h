@@ -28,6 +28,9 @@ public:
     // One message from a peer. rttMs is the transport's round-trip estimate (for Pong).
     virtual void OnPacket(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
                           std::uint32_t rttMs = 0) = 0;
+    // Before a pass hands over what it read: its datagrams may have waited unread this
+    // long (the thread was busy), so that rates follow the senders' pacing.
+    virtual void BeginPass(std::int64_t lateMs) = 0;
     // Timeouts, expiries and periodic messages; a few times a second is plenty.
     virtual void Tick(std::int64_t nowMs) = 0;
     // Tells every peer the server is going away and drops them all.

@@ -143,6 +143,8 @@ void ServerThread::Wait(std::uint32_t timeoutMs) {
             std::uint64_t count;
             [[maybe_unused]] auto n = read(wakeFd_, &count, sizeof count);
         }
+        // A datagram that came while it slept woke it at once.
+        drainedAt_ = Clock::now();
     }
     sleeping_.store(false);
 }
@@ -152,6 +154,10 @@ std::size_t ServerThread::Pass() {
     std::int64_t now = -1;
     Clock::time_point readAt{};
     std::size_t heard = 0, bytes = 0;
+    // What this pass reads came after the socket was last read empty (or after the
+    // thread woke on it): that long it may have waited.
+    const Clock::time_point readStart = Clock::now();
+    logic_.BeginPass(std::chrono::duration_cast<std::chrono::milliseconds>(readStart - drainedAt_).count());
     host_.Service(0, [&](const EnetHost::Event& e) {
         // One clock reading per pass, taken when the first event is ready.
         if (now < 0) {
@@ -168,6 +174,7 @@ std::size_t ServerThread::Pass() {
                 break;
         }
     });
+    if (!host_.Backlogged()) drainedAt_ = readStart;
     if (now < 0) now = NowMs();
     if (now - lastTickMs_ >= kTickIntervalMs) {
         lastTickMs_ = now;

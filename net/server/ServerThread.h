@@ -81,6 +81,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<std::uint32_t> graceMs_{0};
     std::int64_t lastTickMs_ = 0;
+    Clock::time_point drainedAt_ = Clock::now();  // the socket was last found empty
     ServerTraffic traffic_;
     std::thread thread_;
     pthread_t native_{};

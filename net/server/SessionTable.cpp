@@ -167,7 +167,7 @@ void SessionTable::FlushLogSummary(ClientSession& s, bool force) {
 bool SessionTable::WithinRate(ClientSession& s, std::size_t bytes) {
     const TrafficLimits& limits = settings_.limits.traffic;
     const bool wasOver = s.rate.OverSinceMs() >= 0;
-    if (s.rate.Admit(bytes, now_, limits)) return true;
+    if (s.rate.Admit(bytes, now_, limits, lateMs_)) return true;
     ++refused_;
     if (!wasOver)
         Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " is over its rate of " +
@@ -179,6 +179,19 @@ bool SessionTable::WithinRate(ClientSession& s, std::size_t bytes) {
         Drop(s, DisconnectReason::ProtocolError);
     }
     return false;
+}
+
+void SessionTable::ChargeFanOut(ClientSession& s, std::size_t messageBytes, const Outbox& out, std::size_t firstSend) {
+    std::size_t sends = 0, bytes = 0;
+    const auto& all = out.Sends();
+    for (std::size_t i = firstSend; i < all.size(); ++i) {
+        if (all[i].peer == s.peer) continue;  // answers to the sender are its own traffic
+        ++sends;
+        bytes += all[i].bytes->size();
+    }
+    // The message itself was charged on arrival: one message, its bytes.
+    s.rate.Charge(sends > 1 ? sends - 1 : 0, bytes > messageBytes ? bytes - messageBytes : 0, now_,
+                  settings_.limits.traffic, lateMs_);
 }
 
 void SessionTable::BadMessage(ClientSession& s, std::string_view reason) {

@@ -45,6 +45,13 @@ public:
     // was refused.
     bool Greet(ClientSession& s, const Hello& m);
 
+    // What s's message made the server send to others (out's sends from firstSend on)
+    // comes off s's rate beyond the one message and its bytes charged on arrival.
+    void ChargeFanOut(ClientSession& s, std::size_t messageBytes, const Outbox& out, std::size_t firstSend);
+    // How long this pass's datagrams may have waited unread (their senders' rates are
+    // credited for it).
+    void SetLate(std::int64_t lateMs) { lateMs_ = lateMs; }
+
     void Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail = {});
     // A log line caused by this connection, within its budget.
     void Note(ClientSession& s, engine::LogLevel level, const std::string& line);
@@ -77,6 +84,7 @@ private:
     DropHook onDrop_;
     std::unordered_map<PeerId, ClientSession> sessions_;
     std::int64_t now_ = 0;
+    std::int64_t lateMs_ = 0;
     std::int32_t welcomed_ = 0;
     std::uint64_t refused_ = 0;
 };

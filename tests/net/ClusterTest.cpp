@@ -75,7 +75,9 @@ protected:
             EXPECT_TRUE(p->Start(&why)) << why;
             return p;
         };
-        for (int i = 0; i < 3; ++i) hosts.push_back(start({"--role", "room", "--name", "host" + std::to_string(i)}));
+        // One room server per process: each stands for a host.
+        for (int i = 0; i < 3; ++i)
+            hosts.push_back(start({"--role", "room", "--threads", "1", "--name", "host" + std::to_string(i)}));
         for (int i = 0; i < 2; ++i) lobbies.push_back(start({"--role", "lobby", "--name", "lobby" + std::to_string(i)}));
         for (int i = 0; i < kPlayers; ++i) {
             auto p = std::make_unique<Player>();

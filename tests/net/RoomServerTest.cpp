@@ -65,8 +65,16 @@ protected:
     const RoomTable& Rooms() { return h.Room().Rooms(); }
     const ServerSettings& Settings() { return h.Settings(); }
 
+    // Rooms of up to kMaxPlayersInRoom (the server told so): several cases need more
+    // than the game's two.
+    static ServerSettings WideRooms() {
+        ServerSettings s;
+        s.limits.rooms.maxPlayersPerRoom = kMaxPlayersInRoom;
+        return s;
+    }
+
     engine::LogCapture log;
-    test::LayoutHarness h;
+    test::LayoutHarness h{WideRooms()};
     std::int64_t& now = h.now;
 };
 

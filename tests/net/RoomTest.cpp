@@ -25,10 +25,16 @@ Instantiate Spawn(std::vector<std::int32_t> ids, bool roomObject = false) {
     return m;
 }
 
+RoomLimits WideRooms() {
+    RoomLimits limits;
+    limits.maxPlayersPerRoom = kMaxPlayersInRoom;
+    return limits;
+}
+
 TEST(RoomPlayers, ActorsCountUpAndTheLowestTakesOverAsMaster) {
     RoomOptions o;
     o.maxPlayers = 3;
-    Room room(1, "R", "app", "1.0", o, 0);
+    Room room(1, "R", "app", "1.0", o, 0, WideRooms());
     EXPECT_EQ(room.AddPlayer(10), 1);
     EXPECT_EQ(room.AddPlayer(11), 2);
     EXPECT_EQ(room.AddPlayer(12), 3);
@@ -54,7 +60,13 @@ TEST(RoomPlayers, OptionsAreResolved) {
     o.playerTtlMs = -5;
     o.emptyRoomTtlMs = 100'000'000;
     Room room(1, "R", "app", "1.0", o, 0);
-    EXPECT_EQ(room.MaxPlayers(), kMaxPlayersInRoom);
+    // As many players as the server's cap (the game's two), unless it is told otherwise.
+    EXPECT_EQ(room.MaxPlayers(), RoomLimits{}.maxPlayersPerRoom);
+    EXPECT_EQ(RoomLimits{}.maxPlayersPerRoom, 2u);
+    EXPECT_EQ(Room(3, "R", "app", "1.0", o, 0, WideRooms()).MaxPlayers(), kMaxPlayersInRoom);
+    o.maxPlayers = 32;
+    EXPECT_EQ(Room(4, "R", "app", "1.0", o, 0).MaxPlayers(), 2u) << "a creator's wish is capped too";
+    o.maxPlayers = 0;
     EXPECT_EQ(room.Options().playerTtlMs, 0);
     // An empty room lingers no longer than the server's cap, whatever its creator asks.
     EXPECT_EQ(room.Options().emptyRoomTtlMs, RoomLimits{}.maxEmptyRoomTtlMs);

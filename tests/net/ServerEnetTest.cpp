@@ -365,4 +365,49 @@ TEST_F(ServerThreadedTest, DrainTellsTheWaitingAndLetsFightsPlayOn) {
     EXPECT_TRUE(WaitFor([&] { return service->Drained(); })) << "over once the fight is";
 }
 
+// A room server held up for a while reads what came meanwhile in one go: a sender
+// within its rate loses nothing for it (the rate follows the sender's pacing).
+TEST(ServerStallTest, AHeldUpRoomServerCostsAPacedSenderNothing) {
+    ServiceSettings settings;
+    settings.port = 0;
+    settings.roomServers = 1;
+    settings.server.limits.traffic.messagesPerSecond = 5;  // a burst of 10
+    ThreadedRoomService service(settings);
+    ASSERT_TRUE(service.Start());
+    RawClient a("127.0.0.1"), b("127.0.1.1");
+    auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+             std::chrono::steady_clock::now() < until;) {
+            a.Pump();
+            b.Pump();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    a.Connect(service.Port());
+    b.Connect(service.Port());
+    ASSERT_TRUE(pumpUntil([&] { return a.connected && b.connected; }, 3000));
+    a.Send(Hello{kProtocolVersion, "app", "1.0", "A"});
+    b.Send(Hello{kProtocolVersion, "app", "1.0", "B"});
+    RoomOptions two;
+    two.maxPlayers = 2;
+    a.Send(CreateRoom{"stall", two});
+    ASSERT_TRUE(pumpUntil([&] { return a.Find<RoomJoined>(); }, 3000));
+    b.Send(JoinRoom{"stall"});
+    ASSERT_TRUE(pumpUntil([&] { return b.Find<RoomJoined>() && a.Find<PlayerEntered>(); }, 3000));
+    pumpUntil([] { return false; }, 2500);  // full buckets
+
+    // Five calls a second, the rate, while the room server is held up for three seconds.
+    service.Threads().back()->Post([] { std::this_thread::sleep_for(std::chrono::seconds(3)); });
+    int sent = 0;
+    for (auto next = std::chrono::steady_clock::now(); sent < 18; next += std::chrono::milliseconds(200)) {
+        pumpUntil([&] { return std::chrono::steady_clock::now() >= next; }, 1000);
+        a.Send(Rpc{100, "RPC_Paced", 0, RpcTarget::Others, {sent++}});
+    }
+    EXPECT_TRUE(pumpUntil([&] { return b.Count<RpcRelay>() == sent; }, 3000))
+        << b.Count<RpcRelay>() << " of " << sent << " arrived";
+    service.Stop(0);
+}
+
 }  // namespace

@@ -105,8 +105,8 @@ TEST_F(ServerOperationTest, MaxRoomsHoldsForTheLobbyAndForEachRoomServer) {
     nettest::RedisProcess redis;
     std::string error;
     ASSERT_TRUE(redis.Start(&error)) << error;
-    ServerProcess rooms(With({"--role", "room", "--port", "0", "--directory", redis.Url(), "--max-rooms", "2",
-                              "--name", "rooms", "--drain-seconds", "0"}));
+    ServerProcess rooms(With({"--role", "room", "--threads", "1", "--port", "0", "--directory", redis.Url(),
+                              "--max-rooms", "2", "--name", "rooms", "--drain-seconds", "0"}));
     ServerProcess lobby(With({"--role", "lobby", "--port", "0", "--directory", redis.Url(), "--max-rooms", "3",
                               "--name", "lobby", "--drain-seconds", "0"}));
     ASSERT_TRUE(rooms.Start(&error)) << error;

@@ -259,4 +259,29 @@ TEST_F(ServerQuotaTest, OnlySpawnableTemplatesWithinTheirCountsGoThroughTheRoom)
     EXPECT_EQ(h.All<InstantiateRelay>(b).size(), 2 + limits.maxProjectiles + 2);
 }
 
+// A room takes the game's two players whatever its creator asks, unless the server is
+// told otherwise: each message in a room goes to all of its other players.
+TEST_F(ServerQuotaTest, ARoomTakesTwoPlayersUnlessTheServerIsToldOtherwise) {
+    for (std::size_t cap : {std::size_t{2}, std::size_t{4}}) {
+        ServerSettings settings;
+        if (cap != 2) settings.limits.rooms.maxPlayersPerRoom = cap;
+        test::LayoutHarness h(settings);
+        RoomOptions big;
+        big.maxPlayers = 32;
+        std::vector<PeerId> in;
+        in.push_back(h.Connect("C", "1.0", "10.0.0.1"));
+        h.Send(in[0], CreateRoom{"big", big});
+        ASSERT_EQ(h.All<RoomJoined>(in[0]).size(), 1u);
+        EXPECT_EQ(h.All<RoomJoined>(in[0]).front().options.maxPlayers, cap);
+        for (std::size_t i = 1; i <= cap; ++i) {
+            PeerId p = h.Connect("J", "1.0", "10.0." + std::to_string(i) + ".1");
+            h.Send(p, JoinRoom{"big"});
+            in.push_back(p);
+        }
+        for (std::size_t i = 1; i < cap; ++i) EXPECT_EQ(h.All<RoomJoined>(in[i]).size(), 1u) << cap;
+        EXPECT_EQ(h.LastError(in[cap]), ErrorCode::RoomFull) << cap;
+        EXPECT_EQ(h.Room().Rooms().FindRoom("big")->PlayerCount(), cap);
+    }
+}
+
 }  // namespace

@@ -39,6 +39,53 @@ TEST(RateMeterTest, AdmitsTheRateWithABurstOfTwiceThat) {
     for (int i = 0; i < 10000; ++i) ASSERT_TRUE(free.Admit(1 << 20, 0, off));
 }
 
+// A server that read late is no reason to drop a sender's messages: each pass credits
+// the time its datagrams may have waited, no more.
+TEST(RateMeterTest, ARateFollowsTheSendersPacingNotTheServersReading) {
+    TrafficLimits limits;
+    limits.messagesPerSecond = 10;
+    limits.bytesPerSecond = 0;
+    struct Case {
+        const char* what;
+        int messages;       // read in one pass
+        std::int64_t late;  // how long they may have waited
+        int admitted;
+    };
+    const Case cases[] = {
+        {"paced, read at once", 50, 5000, 50},
+        {"paced, but counted as if just sent", 50, 0, 20},
+        {"a few read late", 10, 5000, 10},
+        {"a flood read late", 500, 5000, 70},
+        {"a stall past the credit", 500, 60000, 20 + 10 * RateMeter::kMaxLateMs / 1000},
+    };
+    for (const Case& c : cases) {
+        RateMeter meter;
+        meter.Admit(1, 0, limits);  // a message long before: the buckets are full by now
+        int admitted = 0;
+        const std::int64_t at = 100000;
+        for (int i = 0; i < c.messages; ++i) admitted += meter.Admit(1, at, limits, c.late);
+        EXPECT_EQ(admitted, c.admitted) << c.what;
+        // The credit ends with the pass: the next one has the burst at most.
+        int next = 0;
+        for (int i = 0; i < 100; ++i) next += meter.Admit(1, at + 1, limits);
+        EXPECT_LE(next, 20) << c.what;
+    }
+}
+
+TEST(RateMeterTest, AChargeForFanOutIsPaidBeforeMoreIsAdmitted) {
+    TrafficLimits limits;
+    limits.messagesPerSecond = 10;
+    limits.bytesPerSecond = 1000;
+    RateMeter meter;
+    ASSERT_TRUE(meter.Admit(10, 0, limits));
+    meter.Charge(19, 0, 0, limits);  // the rest of the burst
+    EXPECT_FALSE(meter.Admit(10, 0, limits));
+    EXPECT_TRUE(meter.Admit(10, 100, limits));
+    meter.Charge(1000, 100000, 100, limits);  // debt stops at one burst: 2.1 s to pay
+    EXPECT_FALSE(meter.Admit(10, 2000, limits));
+    EXPECT_TRUE(meter.Admit(10, 2200, limits));
+}
+
 class ServerTrafficTest : public ::testing::Test {
 protected:
     engine::LogCapture log;
@@ -153,6 +200,37 @@ TEST_F(ServerTrafficTest, ConnectionsPerAddressAndPrefixAreLimited) {
     EXPECT_FALSE(h.Dropped(h.Connect("Q", "1.0", "10.0.0.3")));
     EXPECT_TRUE(h.Dropped(h.Connect("Q", "1.0", "10.0.0.4")));
     EXPECT_FALSE(h.Dropped(h.Connect("N", "1.0", "10.0.1.4")));
+}
+
+// What a message makes the server send counts in its sender's rate: in a room of four
+// a message to the others costs three, in a room of two one.
+TEST_F(ServerTrafficTest, FanOutCountsInTheSendersRate) {
+    ServerSettings settings;
+    settings.limits.rooms.maxPlayersPerRoom = 4;
+    settings.limits.traffic.messagesPerSecond = 30;  // a burst of 60
+    settings.limits.traffic.floodCutMs = 0;
+    test::LayoutHarness h(settings);
+    std::vector<PeerId> four;
+    for (int i = 0; i < 4; ++i) four.push_back(h.Connect("P", "1.0", "10.0." + std::to_string(i) + ".1"));
+    RoomOptions o;
+    o.maxPlayers = 4;
+    h.Send(four[0], CreateRoom{"four", o});
+    for (int i = 1; i < 4; ++i) h.Send(four[i], JoinRoom{"four"});
+    PeerId a = h.Connect("A", "1.0", "10.0.8.1"), b = h.Connect("B", "1.0", "10.0.9.1");
+    RoomOptions two;
+    two.maxPlayers = 2;
+    h.Send(a, CreateRoom{"two", two});
+    h.Send(b, JoinRoom{"two"});
+    h.Tick(5000);  // full buckets
+    h.inbox.clear();
+    for (int i = 0; i < 60; ++i) {
+        h.Send(four[0], Rpc{100, "RPC_X", 0, RpcTarget::Others, {i}});
+        h.Send(a, Rpc{100, "RPC_X", 0, RpcTarget::Others, {i}});
+    }
+    EXPECT_EQ(h.All<RpcRelay>(b).size(), 60u);
+    const std::size_t relayed = h.All<RpcRelay>(four[1]).size();
+    EXPECT_GE(relayed, 19u);
+    EXPECT_LE(relayed, 21u) << "sixty messages' worth of relays, a third of them";
 }
 
 }  // namespace
