@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
                        "existing rooms one connection created", 0, 1000000);
     Bound<std::size_t>(*r, "--max-rooms-per-address", limits.rooms.maxRoomsPerAddress,
                        "existing rooms the connections of one IP address created", 0, 1000000);
+    Bound<std::size_t>(*r, "--max-rooms-per-prefix", limits.rooms.maxRoomsPerPrefix,
+                       "existing rooms the connections of one /24 (IPv4) or /56 (IPv6) created", 0, 1000000);
     Bound<std::size_t>(*r, "--max-objects-per-room", limits.rooms.maxObjectsPerRoom,
                        "network-spawned objects cached in one room", 1, 100000);
     Bound<std::size_t>(*r, "--max-room-cache-bytes", limits.rooms.maxRoomCacheBytes,

@@ -46,6 +46,7 @@ struct PlaceRequest {
     std::string creatorHost;
     std::size_t maxRooms = 0;            // all rooms together (0 = no bound)
     std::size_t maxRoomsPerAddress = 0;  // rooms made from creatorHost (0 = no bound)
+    std::size_t maxRoomsPerPrefix = 0;   // rooms made from its prefix (0 = no bound)
 };
 
 struct Placement {

@@ -8,11 +8,12 @@ namespace net::server {
 //   rooms:ID           hash room name -> record (JSON), with the server's lease
 //   names              hash room name -> server id (names are unique over all servers)
 //   from:HOST          hash room name -> server id: the rooms made from an address
+//   net:PREFIX         the same for the address's prefix (/24, /56)
 //   open:APP\nVERSION  sorted set of rooms open to a random join, fullest and oldest first
 //   lapses             sorted set of claims by the time they lapse ("ID\nNAME\nCLAIM")
 //   lobbies, lobby:ID  the lobbies' player counts (lease)
 //   seq, turn          counters
-// A record: {app, ver, creator, max, players, open, visible, order, settled, claims}
+// A record: {app, ver, creator, net, max, players, open, visible, order, settled, claims}
 // (claims: claim id -> when it lapses, ms). Time is Redis's own.
 extern const std::string_view kDirectoryScript = R"lua(
 local op, P = ARGV[1], ARGV[2]
@@ -50,6 +51,9 @@ local function drop(sid, name, r)
   redis.call('ZREM', indexKey(r), name)
   if redis.call('HGET', P .. 'from:' .. r.creator, name) == sid then
     redis.call('HDEL', P .. 'from:' .. r.creator, name)
+  end
+  if r.net and redis.call('HGET', P .. 'net:' .. r.net, name) == sid then
+    redis.call('HDEL', P .. 'net:' .. r.net, name)
   end
   if r.players ~= 0 and redis.call('EXISTS', P .. 'server:' .. sid) == 1 then
     redis.call('HINCRBY', P .. 'server:' .. sid, 'players', -r.players)
@@ -157,6 +161,18 @@ if op == 'place' then
         if redis.call('HLEN', fk) >= req.maxPerAddress then return refuse(15, 'too many rooms created from here') end
       end
     end
+    if (req.maxPerPrefix or 0) > 0 then
+      local nk = P .. 'net:' .. req.net
+      if redis.call('HLEN', nk) >= req.maxPerPrefix then
+        for _, n in ipairs(redis.call('HKEYS', nk)) do
+          local r = room(n)
+          if not r or r.net ~= req.net then redis.call('HDEL', nk, n) end
+        end
+        if redis.call('HLEN', nk) >= req.maxPerPrefix then
+          return refuse(15, 'too many rooms created from this network')
+        end
+      end
+    end
     local best, tied = nil, {}
     for _, s in ipairs(list) do
       local cap = tonumber(s.maxRooms) or 0
@@ -177,10 +193,12 @@ if op == 'place' then
     elseif room(name) then
       return refuse(7, name)
     end
-    local r = {app = req.app, ver = req.ver, creator = req.creator, max = req.max, players = 0, open = req.open,
-               visible = req.visible, order = redis.call('INCR', P .. 'seq'), settled = false, claims = {}}
+    local r = {app = req.app, ver = req.ver, creator = req.creator, net = req.net, max = req.max, players = 0,
+               open = req.open, visible = req.visible, order = redis.call('INCR', P .. 'seq'), settled = false,
+               claims = {}}
     redis.call('HSET', P .. 'names', name, best.id)
     redis.call('HSET', P .. 'from:' .. req.creator, name, best.id)
+    redis.call('HSET', P .. 'net:' .. req.net, name, best.id)
     return placed(best.id, name, true, hold(best.id, name, r), false)
   end
 
@@ -222,10 +240,11 @@ elseif op == 'changed' then
     -- Its claim lapsed, yet the room server made it: the room server is the truth.
     local owner = redis.call('HGET', P .. 'names', name)
     if owner and owner ~= sid and record(owner, name) then return 1 end
-    r = {app = e.app, ver = e.ver, creator = e.creator, players = 0, order = redis.call('INCR', P .. 'seq'),
-         claims = {}}
+    r = {app = e.app, ver = e.ver, creator = e.creator, net = e.net, players = 0,
+         order = redis.call('INCR', P .. 'seq'), claims = {}}
     redis.call('HSET', P .. 'names', name, sid)
     redis.call('HSET', P .. 'from:' .. e.creator, name, sid)
+    redis.call('HSET', P .. 'net:' .. e.net, name, sid)
   end
   redis.call('HINCRBY', P .. 'server:' .. sid, 'players', e.players - r.players)
   r.players, r.max, r.open, r.visible, r.settled = e.players, e.max, e.open, e.visible, true

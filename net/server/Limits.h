@@ -38,6 +38,7 @@ struct RoomLimits {
     std::size_t maxPlayersPerRoom = 2;
     std::size_t maxRoomsPerConnection = 4;      // rooms it created that still exist
     std::size_t maxRoomsPerAddress = 32;        // the same, for every connection of an IP
+    std::size_t maxRoomsPerPrefix = 64;         // the same, for one /24 (IPv4) or /56 (IPv6)
     std::size_t maxObjectsPerRoom = 256;        // network-spawned objects in a room's cache
     std::size_t maxRoomCacheBytes = 128 * 1024; // encoded bytes of those objects
     std::size_t maxObjectsPerPlayer = 64;       // cached objects one player spawned

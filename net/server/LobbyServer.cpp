@@ -198,6 +198,7 @@ void LobbyServer::Place(ClientSession& s, PlaceRequest request) {
     request.options.maxPlayers = CappedPlayers(request.options.maxPlayers, limits);
     request.maxRooms = limits.maxRooms;
     request.maxRoomsPerAddress = limits.maxRoomsPerAddress;
+    request.maxRoomsPerPrefix = limits.maxRoomsPerPrefix;
     Placement p = shared_.directory->Place(request, now);
     if (atQuota && (p.error == ErrorCode::RoomNotFound || p.error == ErrorCode::NoMatchFound))
         return sessions_.Fail(s, asked, ErrorCode::ServerFull, "too many rooms created from here");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/server/AddressPrefix.h"
 #include "net/server/Matchmaker.h"
 
 namespace net::server {
@@ -50,6 +51,8 @@ void LocalDirectory::Remove(std::unordered_map<std::string, Record>::iterator it
     playersInRooms_ -= r.room.players;
     if (auto s = servers_.find(r.server); s != servers_.end() && s->second.rooms > 0) --s->second.rooms;
     if (auto f = fromHost_.find(r.room.creatorHost); f != fromHost_.end() && --f->second == 0) fromHost_.erase(f);
+    if (auto f = fromPrefix_.find(PrefixOf(r.room.creatorHost)); f != fromPrefix_.end() && --f->second == 0)
+        fromPrefix_.erase(f);
     rooms_.erase(it);
 }
 
@@ -67,6 +70,7 @@ void LocalDirectory::RoomChanged(const std::string& server, const RoomEntry& roo
         it = rooms_.emplace(room.name, std::move(r)).first;
         ++servers_[server].rooms;
         ++fromHost_[room.creatorHost];
+        ++fromPrefix_[PrefixOf(room.creatorHost)];
     }
     Record& r = it->second;
     if (r.server != server) return;  // a name another server holds
@@ -143,10 +147,13 @@ Placement LocalDirectory::Join(Record& record, std::int64_t nowMs) {
 
 Placement LocalDirectory::Create(const PlaceRequest& request, std::int64_t nowMs) {
     if (Over(rooms_.size(), request.maxRooms)) return Refused(ErrorCode::ServerFull);
-    // Empty rooms wait for their time to live: without a quota one address could hold
-    // every room there may be.
+    // Empty rooms wait for their time to live: without quotas one address, or a few
+    // hundred of them, could hold every room there may be.
     if (Over(fromHost_.count(request.creatorHost) ? fromHost_[request.creatorHost] : 0, request.maxRoomsPerAddress))
         return Refused(ErrorCode::ServerFull, "too many rooms created from here");
+    const std::string prefix = PrefixOf(request.creatorHost);
+    if (Over(fromPrefix_.count(prefix) ? fromPrefix_[prefix] : 0, request.maxRoomsPerPrefix))
+        return Refused(ErrorCode::ServerFull, "too many rooms created from this network");
     const Server* server = LeastLoaded();
     if (!server) return Refused(ErrorCode::ServerFull, "no room server takes rooms");
     std::string name = request.roomName;
@@ -168,6 +175,7 @@ Placement LocalDirectory::Create(const PlaceRequest& request, std::int64_t nowMs
     Record& added = rooms_.emplace(name, std::move(r)).first->second;
     ++servers_[added.server].rooms;
     ++fromHost_[request.creatorHost];
+    ++fromPrefix_[prefix];
     Placement p;
     p.server = server->entry;
     p.create = true;

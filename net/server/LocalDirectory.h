@@ -71,6 +71,7 @@ private:
     std::deque<Lapse> lapses_;
     std::unordered_map<std::string, Record> rooms_;  // names are unique over all servers
     std::unordered_map<std::string, std::size_t> fromHost_;
+    std::unordered_map<std::string, std::size_t> fromPrefix_;  // the same per prefix of those
     std::map<std::string, std::int32_t> lobbies_;
     std::int32_t playersInRooms_ = 0;
     std::uint64_t nextClaim_ = 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "net/server/AddressPrefix.h"
 #include "net/server/DirectoryScript.h"
 
 namespace net::server {
@@ -117,7 +118,8 @@ std::vector<std::string> RedisDirectory::RegisterStep(const Mirror& m) const {
 std::vector<std::string> RedisDirectory::ChangedStep(const std::string& server, const RoomEntry& room,
                                                      std::uint64_t claim) const {
     Json e = {{"name", room.name},       {"app", room.appId},      {"ver", room.appVersion},
-              {"creator", room.creatorHost}, {"max", room.maxPlayers}, {"players", room.players},
+              {"creator", room.creatorHost}, {"net", PrefixOf(room.creatorHost)}, {"max", room.maxPlayers},
+              {"players", room.players},
               {"open", room.isOpen},     {"visible", room.isVisible}};
     return Step({"changed", server, e.dump(), claim == 0 ? std::string() : std::to_string(claim)});
 }
@@ -305,13 +307,15 @@ Placement RedisDirectory::Place(const PlaceRequest& request, std::int64_t) {
                 {"app", request.appId},
                 {"ver", request.appVersion},
                 {"creator", request.creatorHost},
+                {"net", PrefixOf(request.creatorHost)},
                 {"max", ResolvedMax(request.options.maxPlayers)},
                 {"open", request.options.isOpen},
                 {"visible", request.options.isVisible},
                 {"createIfNone", request.createIfNone},
                 {"expected", request.expectedMaxPlayers},
                 {"maxRooms", request.maxRooms},
-                {"maxPerAddress", request.maxRoomsPerAddress}};
+                {"maxPerAddress", request.maxRoomsPerAddress},
+                {"maxPerPrefix", request.maxRoomsPerPrefix}};
     RedisReply r;
     {
         std::lock_guard lock(lobbyMutex_);

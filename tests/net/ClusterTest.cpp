@@ -63,11 +63,11 @@ protected:
         std::string error;
         ASSERT_TRUE(redis.Start(&error)) << error;
         // Every player comes from 127.0.0.1: the per-address and per-prefix bounds are lifted.
-        const std::vector<std::string> common = {"--directory", redis.Url(), "--lease-ms", std::to_string(kLeaseMs),
-                                                 "--max-connections-per-address", "0", "--max-half-open-per-address",
-                                                 "0", "--max-rooms-per-address", "0", "--max-connections-per-prefix",
-                                                 "0", "--max-half-open-per-prefix", "0", "--max-cache-bytes-per-address",
-                                                 "0", "--max-cache-bytes-per-prefix", "0", "--port", "0"};
+        const std::vector<std::string> common = {
+            "--directory", redis.Url(), "--lease-ms", std::to_string(kLeaseMs), "--port", "0",
+            "--max-connections-per-address", "0", "--max-half-open-per-address", "0", "--max-rooms-per-address", "0",
+            "--max-connections-per-prefix", "0", "--max-half-open-per-prefix", "0", "--max-rooms-per-prefix", "0",
+            "--max-cache-bytes-per-address", "0", "--max-cache-bytes-per-prefix", "0"};
         auto start = [&](std::vector<std::string> flags) {
             flags.insert(flags.end(), common.begin(), common.end());
             auto p = std::make_unique<nettest::ServerProcess>(flags);

@@ -274,6 +274,36 @@ TEST_P(DirectoryTest, RoomsAreBoundedInAllAndPerAddress) {
     EXPECT_EQ(Place(r).error, ErrorCode::None);
 }
 
+// Many addresses of one network share its quota: a few hundred of them cannot hold every
+// room there may be.
+TEST_P(DirectoryTest, RoomsAreBoundedPerPrefixToo) {
+    Server("a");
+    PlaceRequest r = Create("");
+    r.maxRoomsPerAddress = 2;
+    r.maxRoomsPerPrefix = 5;
+    std::vector<Placement> made;
+    for (int a = 1; a <= 3; ++a) {
+        r.creatorHost = "10.0.7." + std::to_string(a);
+        for (int i = 0; i < 2; ++i) {
+            Placement p = Place(r);
+            if (a == 3 && i == 1) {
+                EXPECT_EQ(p.error, ErrorCode::ServerFull) << "the prefix's sixth";
+                EXPECT_EQ(p.detail, "too many rooms created from this network");
+                continue;
+            }
+            EXPECT_EQ(p.error, ErrorCode::None);
+            RoomEntry e{p.roomName, r.appId, r.appVersion, r.creatorHost, 2, 1, true, true};
+            D().RoomChanged(p.server.id, e, p.claim);
+            made.push_back(p);
+        }
+    }
+    r.creatorHost = "10.0.8.1";
+    EXPECT_EQ(Made(r).error, ErrorCode::None) << "another network";
+    D().RoomGone(made.front().server.id, made.front().roomName);
+    r.creatorHost = "10.0.7.200";
+    EXPECT_EQ(Place(r).error, ErrorCode::None) << "one gone, one more";
+}
+
 std::unique_ptr<DirectoryUnderTest> MakeLocal() { return std::make_unique<Local>(); }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DirectoryTest, ::testing::Values(&MakeLocal, &Redis::Make),
