@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
                         "a connection in a room that sends nothing but pings is dropped after this", 0, 3600000);
     Bound<std::size_t>(*c, "--max-outgoing-bytes", limits.connections.maxOutgoingBytes,
                        "bytes waiting to go to one connection before it is cut", 0, std::size_t{1} << 30);
+    Bound<std::size_t>(*c, "--max-outgoing-bytes-total", limits.connections.maxOutgoingBytesTotal,
+                       "bytes waiting to go to all connections together; past it the largest queues are cut first",
+                       0, std::size_t{1} << 40);
 
     auto* t = app.add_option_group("Traffic");
     Bound<std::uint32_t>(*t, "--messages-per-second", limits.traffic.messagesPerSecond,

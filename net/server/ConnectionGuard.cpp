@@ -22,14 +22,16 @@ bool IsHalfOpen(const ENetPeer& peer) {
     return peer.state >= ENET_PEER_STATE_CONNECTING && peer.state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
 }
 
+// What the server holds for a peer: commands waiting to go and reliable ones sent but
+// not acknowledged yet.
 std::size_t QueuedBytes(ENetPeer& peer) {
     std::size_t bytes = 0;
-    for (ENetListIterator it = enet_list_begin(&peer.outgoingCommands); it != enet_list_end(&peer.outgoingCommands);
-         it = enet_list_next(it)) {
-        const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
-        bytes += command->packet ? command->fragmentLength : 0;
-        bytes += sizeof(ENetOutgoingCommand);
-    }
+    for (ENetList* list : {&peer.outgoingCommands, &peer.sentReliableCommands})
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list); it = enet_list_next(it)) {
+            const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+            bytes += command->packet ? command->fragmentLength : 0;
+            bytes += sizeof(ENetOutgoingCommand);
+        }
     return bytes;
 }
 
@@ -223,8 +225,10 @@ bool ConnectionGuard::Admit(std::uint32_t from) {
     return true;
 }
 
-std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowMs) {
-    std::vector<ENetPeer*> overQueue;
+std::vector<ConnectionGuard::Cut> ConnectionGuard::Census(ENetHost* host, std::int64_t nowMs) {
+    std::vector<Cut> cuts;
+    std::vector<std::size_t> queues;
+    std::vector<ENetPeer*> queued;
     halfOpen_ = 0;
     inUse_ = 0;
     halfOpenFrom_.clear();
@@ -259,11 +263,21 @@ std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowM
             ++connectedFrom_[peer.address.host];
             ++connectedFromPrefix_[PrefixKey(peer.address.host)];
         }
-        if (peer.state == ENET_PEER_STATE_CONNECTED && limits_.maxOutgoingBytes != 0 &&
-            QueuedBytes(peer) > limits_.maxOutgoingBytes)
-            overQueue.push_back(&peer);
+        if (peer.state != ENET_PEER_STATE_CONNECTED || (limits_.maxOutgoingBytes == 0 && !outgoing_)) continue;
+        const std::size_t bytes = QueuedBytes(peer);
+        if (limits_.maxOutgoingBytes != 0 && bytes > limits_.maxOutgoingBytes) {
+            cuts.push_back(Cut{&peer, bytes, false});
+        } else if (outgoing_) {
+            queues.push_back(bytes);
+            queued.push_back(&peer);
+        }
     }
     TrimSlots(host, highestInUse);
+    if (outgoing_) {
+        const std::size_t from = outgoing_->Report(outgoingHost_, queues);
+        for (std::size_t i = 0; i < queues.size(); ++i)
+            if (queues[i] >= from) cuts.push_back(Cut{queued[i], queues[i], true});
+    }
     if (std::uint64_t more = refused_.Due(nowMs))
         engine::LogWarning("server: " + std::to_string(more) + " more connection requests refused (too many unfinished)");
     if (std::uint64_t more = crowded_.Due(nowMs))
@@ -274,7 +288,7 @@ std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowM
                            " more connection requests refused (the slots left are kept for newcomers)");
     if (std::uint64_t more = unproven_.Due(nowMs))
         engine::LogWarning("server: " + std::to_string(more) + " more connection requests dropped (no valid cookie)");
-    return overQueue;
+    return cuts;
 }
 
 }  // namespace net::server

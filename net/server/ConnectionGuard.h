@@ -19,6 +19,7 @@
 #include "net/server/AddressBook.h"
 #include "net/server/ConnectCookies.h"
 #include "net/server/Limits.h"
+#include "net/server/OutgoingBudget.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -42,8 +43,20 @@ public:
     // Calls ENet's service with this guard reading the datagrams.
     int Service(ENetHost* host, void* event, std::uint32_t timeoutMs);
     // Every few milliseconds: frees the slots of stale half-open connections and
-    // returns the connected peers whose outgoing queues are over their bound.
-    std::vector<ENetPeer*> Census(ENetHost* host, std::int64_t nowMs);
+    // returns the connected peers to cut: those whose outgoing queue is over its bound
+    // (wholeOver false), and, while the process's queues together are over theirs, the
+    // largest (wholeOver true).
+    struct Cut {
+        ENetPeer* peer = nullptr;
+        std::size_t queued = 0;
+        bool wholeOver = false;
+    };
+    std::vector<Cut> Census(ENetHost* host, std::int64_t nowMs);
+    // The queues of this host count in outgoing (may be null) as its host-th.
+    void ShareOutgoing(OutgoingBudget* outgoing, std::size_t host) {
+        outgoing_ = outgoing;
+        outgoingHost_ = host;
+    }
     // Slots ENet walks now (the rest are free).
     std::size_t ActiveSlots() const { return activeSlots_; }
 
@@ -82,6 +95,8 @@ private:
     ConnectionLimits limits_;
     const ConnectCookies& cookies_;
     const AddressBook* addresses_;
+    OutgoingBudget* outgoing_ = nullptr;
+    std::size_t outgoingHost_ = 0;
     std::size_t allSlots_ = 0;     // as the host was created
     std::size_t activeSlots_ = 0;  // the host's peer count now
     std::vector<std::int64_t> halfOpenSince_;  // per slot, -1 = not half-open

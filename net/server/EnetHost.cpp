@@ -101,6 +101,8 @@ EnetHost::EnetHost(const Bound&, ENetHost* host, const ListenOptions& options)
       nextPeerId_(options.firstPeerId == 0 ? 1 : options.firstPeerId),
       peerIdStep_(options.peerIdStep == 0 ? 1 : options.peerIdStep) {
     guard_->Attach(host_);
+    guard_->ShareOutgoing(options.outgoing, options.outgoingHost);
+    outgoing_ = options.outgoing;
 }
 
 EnetHost::~EnetHost() {
@@ -178,10 +180,16 @@ void EnetHost::Census(const EventHandler& handler) {
     const std::int64_t now = MonotonicMs();
     if (now - lastCensusMs_ < kCensusIntervalMs) return;
     lastCensusMs_ = now;
-    for (ENetPeer* peer : guard_->Census(host_, now)) {
+    std::size_t wholeCuts = 0, wholeFrom = 0;
+    for (const ConnectionGuard::Cut& cut : guard_->Census(host_, now)) {
+        ENetPeer* peer = cut.peer;
         PeerId id = IdOf(peer);
-        engine::LogWarning("server: peer " + std::to_string(id) + " reads too slowly (over " +
-                           std::to_string(guard_->Bounds().maxOutgoingBytes) + " bytes waiting), cut");
+        if (cut.wholeOver) {
+            wholeFrom = wholeCuts++ == 0 ? cut.queued : std::min(wholeFrom, cut.queued);
+        } else {
+            engine::LogWarning("server: peer " + std::to_string(id) + " reads too slowly (over " +
+                               std::to_string(guard_->Bounds().maxOutgoingBytes) + " bytes waiting), cut");
+        }
         peer->data = nullptr;
         enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectReason::ProtocolError));
         if (peers_.erase(id)) {
@@ -191,6 +199,10 @@ void EnetHost::Census(const EventHandler& handler) {
             handler(out);
         }
     }
+    if (wholeCuts > 0 && outgoing_)
+        engine::LogWarning("server: " + std::to_string(wholeCuts) + " slow readers cut (from " +
+                           std::to_string(wholeFrom) + " bytes waiting): the server's outgoing queues are over " +
+                           std::to_string(outgoing_->MaxBytes()) + " bytes in all");
 }
 
 void EnetHost::Deliver(const Outbox& out) {

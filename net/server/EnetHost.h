@@ -48,6 +48,10 @@ public:
         const ConnectCookies* cookies = nullptr;
         // The process's connections per address and prefix (null: this host's alone).
         const AddressBook* addresses = nullptr;
+        // The bytes waiting to go out over all of the process's hosts, this one being
+        // the outgoingHost-th (null: its own bound per connection only).
+        OutgoingBudget* outgoing = nullptr;
+        std::size_t outgoingHost = 0;
     };
 
     // Binds the address and port (0 = any free port); empty with the reason on failure.
@@ -94,6 +98,7 @@ private:
     ENetHost* host_ = nullptr;
     std::unique_ptr<ConnectCookies> ownCookies_;
     std::unique_ptr<ConnectionGuard> guard_;
+    OutgoingBudget* outgoing_ = nullptr;
     std::int64_t lastCensusMs_ = 0;
     std::unordered_map<PeerId, ENetPeer*> peers_;
     PeerId nextPeerId_ = 1;

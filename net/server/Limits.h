@@ -27,8 +27,11 @@ struct ConnectionLimits {
     // gets in.
     std::size_t newcomerSharePercent = 25;
     std::size_t newcomerConnections = 4;
-    // What may wait in one connection's outgoing queue (a slow reader) before it is cut.
+    // What may wait in one connection's outgoing queue (a slow reader) before it is cut,
+    // and in all connections' queues of the process together (past that the largest
+    // queues are cut first).
     std::size_t maxOutgoingBytes = 1024 * 1024;
+    std::size_t maxOutgoingBytesTotal = 64 * 1024 * 1024;
 };
 
 struct RoomLimits {

@@ -26,12 +26,16 @@ std::unique_ptr<ServiceLayout> ServiceLayout::Bind(const ServiceSettings& settin
     SharedState shared{key, layout->directory_, &layout->addresses_, layout->cache_.get()};
 
     const auto count = static_cast<PeerId>((settings.lobby ? 1 : 0) + settings.roomServers);
+    layout->outgoing_ =
+        std::make_unique<OutgoingBudget>(settings.server.limits.connections.maxOutgoingBytesTotal, count);
     auto listen = [&](std::uint16_t port, std::string* why) {
         EnetHost::ListenOptions options;
         options.maxPeers = settings.maxPeers;
         options.limits = settings.server.limits.connections;
         options.cookies = layout->cookies_.get();
         options.addresses = &layout->addresses_;
+        options.outgoing = layout->outgoing_.get();
+        options.outgoingHost = layout->servers_.size();
         // Peer ids are unique over the process, so that its log names each connection once.
         options.firstPeerId = static_cast<PeerId>(layout->servers_.size() + 1);
         options.peerIdStep = count;

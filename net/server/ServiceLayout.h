@@ -15,6 +15,7 @@
 #include "net/server/Directory.h"
 #include "net/server/EnetHost.h"
 #include "net/server/LobbyServer.h"
+#include "net/server/OutgoingBudget.h"
 #include "net/server/RoomServer.h"
 #include "net/server/ServerSettings.h"
 #include "net/server/SipHash.h"
@@ -79,6 +80,7 @@ private:
     AddressBook addresses_;
     std::unique_ptr<CacheBudget> cache_;
     std::unique_ptr<ConnectCookies> cookies_;  // of every host of the process
+    std::unique_ptr<OutgoingBudget> outgoing_;  // what waits to go out, over all hosts
     // Hosts are destroyed before the logic that names their peers (see ~ServiceLayout).
     std::vector<Server> servers_;
 };

@@ -329,4 +329,94 @@ TEST_F(ConnectionGuardTest, PrefixesShareTheirBoundsAndNewcomersKeepAShare) {
     EXPECT_LT(static_cast<int>(before), crowd);
 }
 
+TEST(OutgoingBudgetTest, OverTheBoundTheLargestQueuesOfAllHostsAreCutFirst) {
+    constexpr std::size_t K = 1024;
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> a, b;  // the two hosts' queues
+        std::vector<std::size_t> cutA;  // what host a cuts
+    };
+    const Case cases[] = {
+        {"within", {100 * K, 50 * K}, {40 * K}, {}},
+        {"over: the largest is elsewhere", {60 * K, 50 * K}, {150 * K}, {}},
+        {"over: the largest is here", {150 * K, 60 * K}, {100 * K}, {150 * K}},
+        {"well over: two go", {150 * K, 120 * K}, {100 * K}, {150 * K, 120 * K}},
+        {"small queues are never cut", {10 * K, 10 * K, 10 * K}, {10 * K, 190 * K}, {}},
+    };
+    for (const Case& c : cases) {
+        OutgoingBudget budget(200 * K, 2);
+        budget.Report(1, c.b);
+        const std::size_t from = budget.Report(0, c.a);
+        std::vector<std::size_t> cut;
+        for (std::size_t q : c.a)
+            if (q >= from) cut.push_back(q);
+        EXPECT_EQ(cut, c.cutA) << c.what;
+    }
+    OutgoingBudget off(0, 1);
+    EXPECT_EQ(off.Report(0, {std::size_t{1} << 40}), OutgoingBudget::kNoCut);
+}
+
+// Two hosts share one bound: while their slow readers' queues are over it together,
+// the largest queue goes, wherever it is, and the others stay.
+TEST_F(ConnectionGuardTest, TheWholeServersQueuesAreBoundedLargestFirst) {
+    ConnectionLimits limits;
+    limits.maxOutgoingBytes = 0;  // no bound per connection: the whole's only
+    OutgoingBudget budget(200 * 1024, 2);
+    auto listen = [&](std::size_t index) {
+        EnetHost::ListenOptions options;
+        options.maxPeers = 8;
+        options.limits = limits;
+        options.outgoing = &budget;
+        options.outgoingHost = index;
+        std::string error;
+        auto h = EnetHost::Listen("127.0.0.1", 0, options, &error);
+        EXPECT_TRUE(h) << error;
+        return h;
+    };
+    auto a = listen(0), b = listen(1);
+    std::vector<PeerId> onA, onB, cut;
+    auto serve = [&](EnetHost& h, std::vector<PeerId>& peers) {
+        h.Service(1, [&](const EnetHost::Event& e) {
+            if (e.kind == EnetHost::Event::Kind::Connected) peers.push_back(e.peer);
+            if (e.kind == EnetHost::Event::Kind::Disconnected) cut.push_back(e.peer);
+        });
+    };
+    auto wait = [&](const std::function<bool()>& done, int ms) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+             std::chrono::steady_clock::now() < until;) {
+            serve(*a, onA);
+            serve(*b, onB);
+            for (Socket* s : answering) s->Pump();
+            if (done()) return true;
+        }
+        return false;
+    };
+    for (const char* from : {"127.0.61.1", "127.0.62.1"}) {
+        Socket& s = NewSocket(from);
+        answering.push_back(&s);
+        s.Connect(a->Port());
+    }
+    Socket& third = NewSocket("127.0.63.1");
+    answering.push_back(&third);
+    third.Connect(b->Port());
+    ASSERT_TRUE(wait([&] { return onA.size() == 2 && onB.size() == 1; }, 3000));
+    answering.clear();  // they stop reading
+    auto fill = [&](EnetHost& h, PeerId peer, int kilobytes) {
+        Outbox out;
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(1000, std::uint8_t{1});
+        for (int i = 0; i < kilobytes; ++i) out.Send(peer, bytes, Channel::Reliable, true);
+        h.Deliver(out);
+        h.Flush();
+    };
+    fill(*a, onA[0], 150);
+    fill(*a, onA[1], 60);
+    fill(*b, onB[0], 100);
+    ASSERT_TRUE(wait([&] { return !cut.empty(); }, 2000));
+    wait([] { return false; }, 200);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0], onA[0]) << "the largest queue";
+    EXPECT_TRUE(log.Contains("outgoing queues are over"));
+    EXPECT_LE(budget.Total(), 200u * 1024);
+}
+
 }  // namespace
