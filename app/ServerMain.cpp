@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "net/server/RedisDirectory.h"
+#include "net/server/ServerLog.h"
 #include "net/server/ServiceStats.h"
 #include "net/server/ThreadedRoomService.h"
 
@@ -181,7 +182,10 @@ int main(int argc, char** argv) {
     auto* l = app.add_option_group("Log");
     Bound(*l, "--log-lines-per-connection", limits.log.linesPerConnection,
           "log lines one connection may cause per window (0 = no limit)", 0, 1000000);
-    Bound<std::int64_t>(*l, "--log-window-ms", limits.log.windowMs, "the window of that limit", 100, 3600000);
+    Bound(*l, "--log-lines", limits.log.linesPerWindow,
+          "log lines the whole server writes per window; the rest are counted in one line (0 = no limit)", 0,
+          100000000);
+    Bound<std::int64_t>(*l, "--log-window-ms", limits.log.windowMs, "the window of these limits", 100, 3600000);
 
     try {
         app.parse(argc, argv);
@@ -228,6 +232,10 @@ int main(int argc, char** argv) {
         settings.ticketKey = *key;
     }
 
+    // Every line with its time, and no more of them than the budget (journald keeps them).
+    net::server::ServerLog log(limits.log.linesPerWindow, limits.log.windowMs);
+    log.Install();
+
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -243,6 +251,7 @@ int main(int argc, char** argv) {
     std::optional<Clock::time_point> drainUntil;
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        log.Tick();
         const auto now = Clock::now();
         if (signals.load() > 0 && !drainUntil) {
             drainUntil = now + std::chrono::seconds(drainSeconds);

@@ -82,6 +82,9 @@ struct LogLimits {
     // summed up in one line when the window ends.
     int linesPerConnection = 20;
     std::int64_t windowMs = 10000;
+    // Lines the whole server writes per window (the rest are counted, and summed up in
+    // one line): thousands of clients coming and going cannot flood the log.
+    int linesPerWindow = 2000;
 };
 
 struct Limits {

@@ -101,7 +101,11 @@ void RoomServer::Tick(std::int64_t nowMs) {
     for (const auto& name : waitedFor) RefuseWaiting(name, nowMs);
 }
 
-void RoomServer::Shutdown() { sessions_.DropAll(DisconnectReason::ServerShutdown); }
+void RoomServer::Shutdown() {
+    // Nobody is told that the others left: they all go, and each has heard why.
+    shuttingDown_ = true;
+    sessions_.DropAll(DisconnectReason::ServerShutdown);
+}
 
 void RoomServer::Drain() {
     if (draining_) return;
@@ -343,9 +347,11 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
     auto departure = room->RemovePlayer(actor, sessions_.Now());
     if (!departure.wasInRoom) return;
     --playersInRooms_;
-    relay_.ToRoom(*room, Outbox::Pack(PlayerLeft{actor}), Channel::Reliable, true);
-    if (departure.masterChanged)
-        relay_.ToRoom(*room, Outbox::Pack(MasterChanged{departure.newMaster}), Channel::Reliable, true);
+    if (!shuttingDown_) {
+        relay_.ToRoom(*room, Outbox::Pack(PlayerLeft{actor}), Channel::Reliable, true);
+        if (departure.masterChanged)
+            relay_.ToRoom(*room, Outbox::Pack(MasterChanged{departure.newMaster}), Channel::Reliable, true);
+    }
     sessions_.Note(s, engine::LogLevel::Info,
                    "server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
                        (departure.masterChanged ? ", master is now actor " + std::to_string(departure.newMaster)

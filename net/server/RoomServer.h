@@ -127,6 +127,7 @@ private:
     std::uint32_t lastRtt_ = 0;
     std::int32_t playersInRooms_ = 0;
     bool draining_ = false;
+    bool shuttingDown_ = false;
 };
 
 }  // namespace net::server

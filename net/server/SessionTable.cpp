@@ -143,8 +143,12 @@ void SessionTable::Tick(std::int64_t nowMs) {
 }
 
 void SessionTable::DropAll(DisconnectReason reason) {
+    // Everyone hears why before anything the drops cause: a "player left" ahead of a
+    // shutdown's notice reads as the opponent leaving.
     for (auto& [peer, s] : sessions_)
-        if (!s.closing) Drop(s, reason);
+        if (!s.closing) out_.Send(s.peer, Disconnecting{reason});
+    for (auto& [peer, s] : sessions_)
+        if (!s.closing) Drop(s, reason, false);
 }
 
 void SessionTable::Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail) {
@@ -200,10 +204,10 @@ void SessionTable::BadMessage(ClientSession& s, std::string_view reason) {
     if (++s.badMessages > settings_.maxBadMessages) Drop(s, DisconnectReason::ProtocolError);
 }
 
-void SessionTable::Drop(ClientSession& s, DisconnectReason reason) {
+void SessionTable::Drop(ClientSession& s, DisconnectReason reason, bool tell) {
     if (s.closing) return;
     if (onDrop_) onDrop_(s, reason);
-    out_.Send(s.peer, Disconnecting{reason});
+    if (tell) out_.Send(s.peer, Disconnecting{reason});
     out_.Drop(s.peer, reason);
     s.closing = true;
 }

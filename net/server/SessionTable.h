@@ -56,11 +56,12 @@ public:
     // A log line caused by this connection, within its budget.
     void Note(ClientSession& s, engine::LogLevel level, const std::string& line);
     void BadMessage(ClientSession& s, std::string_view reason);
-    void Drop(ClientSession& s, DisconnectReason reason);
+    // Tells s why (unless it was told already) and drops it.
+    void Drop(ClientSession& s, DisconnectReason reason, bool tell = true);
     // Hello timeouts, idle timeouts (nothing but pings, in a room or outside) and the
     // connections' log summaries.
     void Tick(std::int64_t nowMs);
-    // Every connection is told the server goes and dropped.
+    // Every connection is told the server goes, all of them before any is dropped.
     void DropAll(DisconnectReason reason);
 
     std::int32_t Welcomed() const { return welcomed_; }

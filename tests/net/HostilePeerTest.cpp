@@ -336,8 +336,10 @@ TEST_P(HostilePeerTest, OneClientCannotStarveTheOthers) {
     EXPECT_TRUE(logged("too many unfinished requests")) << "silent requesters refused";
     EXPECT_TRUE(logged("reads too slowly")) << "the slow reader cut";
     EXPECT_TRUE(logged("too many rooms created from here"));
+    static const std::regex timestamped("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z ");
     for (const auto& l : lines) {
-        EXPECT_NE(l.rfind("server: forged line", 0), 0u) << "a forged log line";
+        // Each line begins with its time: a line forged by a newline in a name would not.
+        EXPECT_TRUE(std::regex_search(l, timestamped)) << "a line without its time: " << l;
         EXPECT_EQ(l.find('\x1B'), std::string::npos) << "an escape sequence in the log";
     }
     std::printf("hostile peers: %zu log lines, RSS %lld -> peak %lld KiB, worst call %lld ms, %d/%d streams\n",

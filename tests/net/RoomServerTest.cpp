@@ -615,14 +615,22 @@ TEST_F(RoomServerTest, LobbyMembersGetPeriodicCounts) {
     EXPECT_TRUE(All<Stats>(a).empty());
 }
 
-TEST_F(RoomServerTest, ShutdownSaysGoodbyeToEveryone) {
+// Each player hears the shutdown's reason first: a "player left" for the other before it
+// would read as the opponent leaving, and the game would book the fight.
+TEST_F(RoomServerTest, ShutdownSaysWhyToEveryoneBeforeAnythingElse) {
     auto [a, b] = Pair();
     PeerId c = Connect("C");
+    for (PeerId p : {a, b, c}) Take(p);
     h.Shutdown();
     Tick(0);
     for (PeerId p : {a, b, c}) {
         EXPECT_TRUE(Dropped(p));
-        EXPECT_EQ(All<Disconnecting>(p).back().reason, DisconnectReason::ServerShutdown);
+        ASSERT_FALSE(h.inbox[p].empty());
+        auto* first = std::get_if<Disconnecting>(&h.inbox[p].front().message);
+        ASSERT_NE(first, nullptr) << "peer " << p << " heard " << MsgTypeName(TypeOf(h.inbox[p].front().message));
+        EXPECT_EQ(first->reason, DisconnectReason::ServerShutdown);
+        EXPECT_TRUE(All<PlayerLeft>(p).empty());
+        EXPECT_TRUE(All<MasterChanged>(p).empty());
     }
 }
 

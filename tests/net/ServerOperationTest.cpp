@@ -145,7 +145,7 @@ TEST_F(ServerOperationTest, StatsLineAndMetricsFileSayWhatRuns) {
         WaitFor([] { return false; }, 20);
     }
     static const std::regex line(
-        "^stats: 1 rooms, 2 players in rooms, 0 in the lobby; in [0-9.k]+ msg/s [0-9.k]+ KiB/s, out [0-9.k]+ msg/s "
+        "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+Z stats: 1 rooms, 2 players in rooms, 0 in the lobby; in [0-9.k]+ msg/s [0-9.k]+ KiB/s, out [0-9.k]+ msg/s "
         "[0-9.k]+ KiB/s; dropped [0-9.k]+ msg/s; relay p50 [0-9.]+ ms, p99 [0-9.]+ ms$");
     bool found = false;
     for (const auto& l : server.Lines()) found = found || std::regex_match(l, line);
