@@ -1,5 +1,8 @@
 // The lobby and two room servers driven by several connections' message streams,
 // without sockets; the connections follow the lobby's redirects as the client does.
+// Each connection first passes the cookie step as the server's hosts run it: only a
+// request with a valid cookie opens one, and the step's datagrams are answered only
+// when well-formed, never with more bytes than half the request's.
 // After every step it checks what must always hold: sessions and rooms agree and the
 // directory lists every room, a leaver's objects are gone, the lobby relays nothing,
 // every relayed message carries its sender's actor and reaches only that sender's room
@@ -13,8 +16,12 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+
 #include "engine/core/Log.h"
 #include "fuzz/net/RoomScript.h"
+#include "net/ConnectCookie.h"
+#include "net/server/ConnectCookies.h"
 #include "tests/net/LayoutHarness.h"
 
 namespace {
@@ -97,12 +104,24 @@ public:
     void Run(RoomScriptReader& script) {
         std::uint8_t op;
         while (script.U8(op)) {
-            switch (static_cast<Op>(op % 4)) {
+            switch (static_cast<Op>(op % kOpCount)) {
                 case Op::Connect: {
-                    std::uint8_t a;
-                    if (!script.U8(a) || Open().size() >= 8) return;
+                    std::uint8_t a, proof;
+                    if (!script.U8(a) || !script.U8(proof)) return;
+                    std::uint32_t data = 0;
+                    if (static_cast<Proof>(proof % 3) == Proof::Guessed && !script.U32(data)) return;
+                    if (!Proven(a % 3, static_cast<Proof>(proof % 3), data)) break;  // no slot, no session
+                    if (Open().size() >= 8) return;
                     // Bit 2: straight to a room server, as a client that skips the lobby.
                     clients_.push_back(h_.Open(kAddresses[a % 3], a & 4 ? (a >> 3) % 2 : -1));
+                    break;
+                }
+                case Op::Datagram: {
+                    std::uint8_t a;
+                    std::uint16_t length;
+                    std::span<const std::uint8_t> bytes;
+                    if (!script.U8(a) || !script.U16(length) || !script.Bytes(length, bytes)) return;
+                    CheckAnswer(a % 3, bytes);
                     break;
                 }
                 case Op::Disconnect: {
@@ -151,6 +170,59 @@ public:
 
 private:
     using ClientId = test::LayoutHarness::ClientId;
+    struct Source {
+        std::uint32_t ip = 0;  // network order, as ENet has it
+        std::uint16_t port = 0;
+    };
+
+    static Source SourceOf(int a) {
+        const std::string text = kAddresses[a];
+        Source s;
+        inet_pton(AF_INET, text.substr(0, text.find(':')).c_str(), &s.ip);
+        s.port = static_cast<std::uint16_t>(std::stoi(text.substr(text.find(':') + 1)));
+        return s;
+    }
+
+    // Whether a connection request from address a with that proof gets a slot.
+    bool Proven(int a, Proof proof, std::uint32_t data) {
+        const Source src = SourceOf(a);
+        const std::int64_t now = h_.now;
+        if (proof == Proof::Asked) {
+            const std::uint32_t nonce = static_cast<std::uint32_t>(0x9E3779B9u * (a + 1) + now);
+            const auto answer = cookies_.Answer(EncodeCookieRequest(nonce), src.ip, src.port, now);
+            const auto cookie = answer ? DecodeCookieAnswer(*answer) : std::nullopt;
+            if (!cookie || cookie->nonce != nonce) Broken("a well-formed cookie request went unanswered");
+            data = cookie->cookie;
+            kept_[a] = {data, now};
+        } else if (proof == Proof::Kept) {
+            auto it = kept_.find(a);
+            if (it == kept_.end()) return false;
+            data = it->second.first;
+            const bool stale = now / ConnectCookies::kWindowMs - it->second.second / ConnectCookies::kWindowMs >= 2;
+            if (stale && cookies_.Valid(src.ip, src.port, data, now)) Broken("a stale cookie still holds");
+        }
+        const bool valid = cookies_.Valid(src.ip, src.port, data, now);
+        if (proof == Proof::Asked && !valid) Broken("a cookie just handed out does not hold");
+        for (int other = 0; other < 3; ++other) {
+            const Source o = SourceOf(other);
+            if (proof == Proof::Asked && (o.ip != src.ip || o.port != src.port) && cookies_.Valid(o.ip, o.port, data, now))
+                Broken("a cookie holds for another address");
+        }
+        return valid;
+    }
+
+    // The server's answer to a datagram of the cookie step.
+    void CheckAnswer(int a, std::span<const std::uint8_t> bytes) const {
+        const Source src = SourceOf(a);
+        const auto answer = cookies_.Answer(bytes, src.ip, src.port, h_.now);
+        const auto request = DecodeCookieRequest(bytes);
+        if (answer.has_value() != request.has_value()) Broken("a cookie answer to what is no request, or none to one");
+        if (!answer) return;
+        if (answer->size() * 2 > bytes.size()) Broken("a cookie answer over half its request's size");
+        const auto cookie = DecodeCookieAnswer(*answer);
+        if (!cookie || cookie->nonce != *request) Broken("a cookie answer that does not echo its request");
+        if (!cookies_.Valid(src.ip, src.port, cookie->cookie, h_.now)) Broken("a cookie handed out that does not hold");
+    }
     struct Sent {
         RoomServer* server;
         Outgoing send;
@@ -291,6 +363,8 @@ private:
     }
 
     test::LayoutHarness h_;
+    ConnectCookies cookies_{SipKey{0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL}};
+    std::map<int, std::pair<std::uint32_t, std::int64_t>> kept_;  // per address: its last cookie, when
     std::vector<ClientId> clients_;
     std::vector<Sent> sent_;
 };

@@ -18,6 +18,13 @@ std::uint32_t ConnectCookies::Issue(std::uint32_t ip, std::uint16_t port, std::i
     return For(ip, port, nowMs / kWindowMs);
 }
 
+std::optional<std::array<std::uint8_t, kCookieAnswerSize>> ConnectCookies::Answer(
+    std::span<const std::uint8_t> datagram, std::uint32_t ip, std::uint16_t port, std::int64_t nowMs) const {
+    const auto nonce = DecodeCookieRequest(datagram);
+    if (!nonce) return std::nullopt;
+    return EncodeCookieAnswer(CookieAnswer{*nonce, Issue(ip, port, nowMs)});
+}
+
 bool ConnectCookies::Valid(std::uint32_t ip, std::uint16_t port, std::uint32_t cookie, std::int64_t nowMs) const {
     const std::int64_t window = nowMs / kWindowMs;
     return cookie == For(ip, port, window) || cookie == For(ip, port, window - 1);

@@ -4,8 +4,12 @@
 // that the server can check the one a connection request carries without keeping
 // anything for the clients that ask. A cookie holds for its window and the next one
 // (10 to 20 s), which covers ENet's resends of a request.
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 
+#include "net/ConnectCookie.h"
 #include "net/server/SipHash.h"
 
 namespace net::server {
@@ -19,6 +23,11 @@ public:
     // ip: IPv4 in network order, as ENet keeps it.
     std::uint32_t Issue(std::uint32_t ip, std::uint16_t port, std::int64_t nowMs) const;
     bool Valid(std::uint32_t ip, std::uint16_t port, std::uint32_t cookie, std::int64_t nowMs) const;
+    // The answer to a datagram of the cookie step from ip:port, when it is a
+    // well-formed request (nothing is kept either way).
+    std::optional<std::array<std::uint8_t, kCookieAnswerSize>> Answer(std::span<const std::uint8_t> datagram,
+                                                                     std::uint32_t ip, std::uint16_t port,
+                                                                     std::int64_t nowMs) const;
 
 private:
     std::uint32_t For(std::uint32_t ip, std::uint16_t port, std::int64_t window) const;

@@ -113,13 +113,13 @@ int ConnectionGuard::Service(ENetHost* host, void* event, std::uint32_t timeoutM
 int ConnectionGuard::Intercept(ENetHost* host, void*) { return servicing ? servicing->Inspect(host) : 0; }
 
 void ConnectionGuard::AnswerCookie(ENetHost* host) {
-    const auto nonce = DecodeCookieRequest(std::span<const std::uint8_t>(host->receivedData, host->receivedDataLength));
-    if (!nonce) return;
     const ENetAddress& from = host->receivedAddress;
-    const auto answer = EncodeCookieAnswer(CookieAnswer{*nonce, cookies_.Issue(from.host, from.port, nowMs_)});
+    const auto answer = cookies_.Answer(std::span<const std::uint8_t>(host->receivedData, host->receivedDataLength),
+                                        from.host, from.port, nowMs_);
+    if (!answer) return;
     ENetBuffer buffer;
-    buffer.data = const_cast<std::uint8_t*>(answer.data());
-    buffer.dataLength = answer.size();
+    buffer.data = const_cast<std::uint8_t*>(answer->data());
+    buffer.dataLength = answer->size();
     enet_socket_send(host->socket, &from, &buffer, 1);
     ++cookiesIssued_;
 }
