@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -129,6 +130,9 @@ int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
     const std::uint64_t before = guard_->Datagrams();
     int r = guard_->Service(host_, &e, timeoutMs);
     backlogged_ = guard_->Datagrams() - before >= kReadsPerService;
+    // ENet also stops reading at a datagram that makes an event at once (a peer's
+    // disconnection): then what else waits is only known from the socket.
+    const bool cutShort = r > 0 && !backlogged_;
     while (r > 0) {
         ++count;
         Event out;
@@ -171,6 +175,10 @@ int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
             case ENET_EVENT_TYPE_NONE: break;
         }
         r = enet_host_check_events(host_, &e);
+    }
+    if (cutShort) {
+        pollfd fd{static_cast<int>(host_->socket), POLLIN, 0};
+        backlogged_ = poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN);
     }
     return r < 0 && count == 0 ? -1 : count;
 }

@@ -85,8 +85,8 @@ public:
     std::size_t HalfOpenPeers() const { return guard_->HalfOpen(); }
     // Peer slots ENet walks on each pass (those in use and a margin).
     std::size_t WalkedSlots() const { return guard_->ActiveSlots(); }
-    // True when the last Service read as many datagrams as ENet reads in one go:
-    // more are probably waiting.
+    // True when datagrams are probably waiting still after the last Service: it read as
+    // many as ENet reads in one go, or ENet stopped early and the socket holds more.
     bool Backlogged() const { return backlogged_; }
 
 private:

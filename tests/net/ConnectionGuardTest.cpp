@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -417,6 +419,45 @@ TEST_F(ConnectionGuardTest, TheWholeServersQueuesAreBoundedLargestFirst) {
     EXPECT_EQ(cut[0], onA[0]) << "the largest queue";
     EXPECT_TRUE(log.Contains("outgoing queues are over"));
     EXPECT_LE(budget.Total(), 200u * 1024);
+}
+
+// ENet stops reading at a datagram that makes an event at once (a connection that
+// completes): the host then says it is backlogged, so that its thread reads on at once
+// instead of letting a batch window go by with datagrams waiting (a stream of players
+// arriving would hold every other datagram up).
+TEST_F(ConnectionGuardTest, AReadCutShortByAnEventStillSaysWhatWaits) {
+    ConnectionLimits limits;
+    limits.maxPerAddress = limits.maxPerPrefix = 0;
+    limits.maxHalfOpenPerAddress = limits.maxHalfOpenPerPrefix = 0;
+    Listen(limits, 64);
+    auto serve = [&] {
+        host->Service(0, [&](const EnetHost::Event& e) {
+            if (e.kind == EnetHost::Event::Kind::Connected) connects.push_back(e.peer);
+        });
+    };
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    for (int i = 0; i < 30; ++i) {
+        Socket& s = NewSocket(("127.0.70." + std::to_string(i + 1)).c_str());
+        answering.push_back(&s);
+        s.Connect(host->Port());
+    }
+    // Cookies, requests, the server's answers: all of it in bursts, so that the clients'
+    // acknowledgements (each completing a connection) wait in the socket together.
+    for (int step = 0; step < 2; ++step) {
+        settle();
+        serve();
+        settle();
+        for (Socket* s : answering) s->Pump();
+    }
+    settle();
+    ASSERT_TRUE(connects.empty());
+    for (int pass = 0; pass < 100 && connects.size() < 30; ++pass) {
+        serve();
+        pollfd fd{host->SocketHandle(), POLLIN, 0};
+        const bool waiting = poll(&fd, 1, 0) == 1;
+        EXPECT_EQ(host->Backlogged(), waiting) << "pass " << pass << " with " << connects.size() << " connected";
+    }
+    EXPECT_EQ(connects.size(), 30u);
 }
 
 }  // namespace
