@@ -4,6 +4,7 @@
 // turns the results into messages.
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,11 @@ public:
 
 private:
     void Uncharge(const CachedObject& o);
+    void Forget(const CachedObject& o);
 
+    // Who controls each cached view (its owner; 0 for a room object): a stream asks
+    // this on every message, without walking the cache.
+    std::unordered_map<std::int32_t, std::int32_t> viewOwners_;
     RoomId id_;
     std::string name_;
     std::string appId_;
