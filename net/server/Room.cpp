@@ -67,12 +67,6 @@ Room::Departure Room::RemovePlayer(std::int32_t actor, std::int64_t nowMs) {
     return d;
 }
 
-const CachedObject* Room::FindObject(std::int32_t viewId) const {
-    for (const auto& o : objects_)
-        if (o.HasView(viewId)) return &o;
-    return nullptr;
-}
-
 ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut) {
     if (!FindPlayer(actor)) return ErrorCode::NotInRoom;
     if (request.isRoomObject && !IsMaster(actor)) return ErrorCode::NotMaster;

@@ -74,7 +74,6 @@ public:
 
     // ---- objects ----
     const std::vector<CachedObject>& Objects() const { return objects_; }
-    const CachedObject* FindObject(std::int32_t viewId) const;  // by any of its views
     // Checks that actor may spawn this (ids in its range, unused; room objects by the
     // master only) and that the cache has room for it (objects and bytes of the room and
     // of actor, the budget of all rooms: ServerFull past that) and caches it. Returns

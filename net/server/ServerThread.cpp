@@ -14,7 +14,7 @@ namespace {
 // While traffic flows ENet still wants a pass this often for its resends.
 constexpr std::uint32_t kBusyWaitMs = 5;
 // Housekeeping walks every room and session: a few times a second is plenty.
-constexpr std::int64_t kTickIntervalMs = 50;
+constexpr std::int64_t kTickIntervalMs = 100;
 
 }  // namespace
 
