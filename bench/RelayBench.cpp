@@ -10,7 +10,9 @@
 // under load and while every player sits silent in its room, the messages lost, the
 // players who never got into their room, the spread of the load over the room servers
 // (the busiest and the idlest against the mean, in messages they read) and the
-// datagrams the kernel dropped on the server's sockets (a full receive buffer).
+// datagrams the kernel dropped on the server's sockets (a full receive buffer); in one
+// process also the room servers' own share of the relay time (server_relay_p99_ms, to
+// the top of a power-of-two bucket: from the pass that read a message to its flush).
 //
 //   bench_relay    the default cases: 100 rooms, and 2000 rooms on 1 and on 4 room servers
 //   bench_relay --rooms=500 --seconds=5 --threads=2 --shape=burst   one case of your own
@@ -51,10 +53,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kStreamHz = 20;
 constexpr int kCallsPerSecond = 1;
 constexpr int kClientThreads = 8;
-// Client sockets per client thread: the server's network threads share one port and
-// the kernel spreads clients over them by source address, so a few clients' worth of
-// sockets are needed for an even spread (real devices each have their own).
-constexpr int kHostsPerClientThread = 8;
+// Client sockets per client thread: each holds a share of the thread's players, two
+// connections each while they move from the lobby to their room server (an ENet host
+// takes at most 4095).
+constexpr int kHostsPerClientThread = 2;
 constexpr std::int64_t kSetupTimeoutUs = 30'000'000;
 
 const Clock::time_point kEpoch = Clock::now();
@@ -407,6 +409,7 @@ void BM_Relay(benchmark::State& state) {
         const double idleCpu = servers->CpuSeconds() - idle0;
         // Each room server's share of the load: the messages it reads, its CPU.
         const auto read0 = servers->RoomServerMessages();
+        const auto relay0 = servers->RelayTimes();
         const auto cpuEach0 = servers->RoomServerCpu();
         double cpu0 = servers->CpuSeconds();
         const long long drops0 = server::SocketDrops(ports);
@@ -415,6 +418,8 @@ void BM_Relay(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::microseconds(shared.durationUs + 20'000));
         double serverCpu = servers->CpuSeconds() - cpu0;
         auto read = servers->RoomServerMessages();
+        auto relay = servers->RelayTimes();
+        for (std::size_t i = 0; i < relay.size(); ++i) relay[i] -= relay0[i];
         auto cpuEach = servers->RoomServerCpu();
         for (std::size_t i = 0; i < read.size(); ++i) {
             read[i] -= read0[i];
@@ -448,6 +453,7 @@ void BM_Relay(benchmark::State& state) {
         state.counters["spread_pct"] = Spread(read);
         state.counters["cpu_spread_pct"] = Spread(cpuEach);
         state.counters["server_socket_drops"] = drops0 < 0 || drops1 < 0 ? -1 : static_cast<double>(drops1 - drops0);
+        if (processes == 0) state.counters["server_relay_p99_ms"] = server::RelayQuantileMs(relay, 0.99);
     }
     engine::SetLogQuiet(false);
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -35,6 +36,10 @@ public:
     // Per room server (thread or process): CPU seconds and messages read so far.
     virtual std::vector<double> RoomServerCpu() const = 0;
     virtual std::vector<double> RoomServerMessages() const = 0;
+    // The room servers' own relay times so far (ServerTraffic's buckets); all zero when
+    // not known.
+    using Histogram = std::array<std::uint64_t, net::server::ServerTraffic::kBuckets>;
+    virtual Histogram RelayTimes() const { return {}; }
 };
 
 // Settings that let every client of the bench come from 127.0.0.1.
@@ -69,6 +74,12 @@ public:
     }
     std::vector<double> RoomServerMessages() const override {
         return Each([](const net::server::ServerThread& t) { return double(t.Traffic().messagesIn.load()); });
+    }
+    Histogram RelayTimes() const override {
+        Histogram h{};
+        for (const auto& t : service_->Threads())
+            for (std::size_t i = 0; i < h.size(); ++i) h[i] += t->Traffic().relayUs[i].load();
+        return h;
     }
 
 private:
