@@ -10,13 +10,17 @@
 // under load and while every player sits silent in its room, the messages lost, the
 // players who never got into their room, the spread of the load over the room servers
 // (the busiest and the idlest against the mean, in messages they read) and the
-// datagrams the kernel dropped on the server's sockets (a full receive buffer).
+// datagrams the kernel dropped on the server's sockets (a full receive buffer); in one
+// process also the room servers' own share of the relay time (server_relay_p99_ms, to
+// the top of a power-of-two bucket: from the pass that read a message to its flush).
 //
 //   bench_relay    the default cases: 100 rooms, and 2000 rooms on 1 and on 4 room servers
 //   bench_relay --rooms=500 --seconds=5 --threads=2 --shape=burst   one case of your own
 //                  (--threads: room servers, each on a thread of its own; --shape=both
 //                  runs the even and the burst shape; --batch-us=N sets the servers'
-//                  batch window, see ServiceSettings)
+//                  batch window, see ServiceSettings; --processes=N runs the service as
+//                  N room-server processes of --threads room servers each, a lobby
+//                  process and a redis-server, as on several hosts)
 // SAURIA_BENCH_LOG=1 lets the server's log lines through.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -39,6 +43,8 @@
 #include "engine/core/Log.h"
 #include "net/CookieDialer.h"
 #include "net/Protocol.h"
+#include "bench/RelayServers.h"
+#include "net/server/ServiceStats.h"
 #include "net/server/ThreadedRoomService.h"
 
 namespace {
@@ -49,10 +55,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kStreamHz = 20;
 constexpr int kCallsPerSecond = 1;
 constexpr int kClientThreads = 8;
-// Client sockets per client thread: the server's network threads share one port and
-// the kernel spreads clients over them by source address, so a few clients' worth of
-// sockets are needed for an even spread (real devices each have their own).
-constexpr int kHostsPerClientThread = 8;
+// Client sockets per client thread: each holds a share of the thread's players, two
+// connections each while they move from the lobby to their room server (an ENet host
+// takes at most 4095).
+constexpr int kHostsPerClientThread = 2;
 constexpr std::int64_t kSetupTimeoutUs = 30'000'000;
 
 const Clock::time_point kEpoch = Clock::now();
@@ -364,29 +370,6 @@ public:
     std::uint16_t lobbyPort_ = 0;
 };
 
-// Datagrams the kernel dropped on the UDP sockets bound to these ports (the server's),
-// from /proc/net/udp; -1 when that cannot be read.
-long long SocketDrops(const std::vector<std::uint16_t>& ports) {
-    std::ifstream in("/proc/net/udp");
-    if (!in) return -1;
-    std::string line;
-    std::getline(in, line);  // header
-    long long drops = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, field;
-        fields >> slot >> local;
-        auto colon = local.find(':');
-        if (colon == std::string::npos) continue;
-        const auto port = static_cast<std::uint16_t>(std::stoul(local.substr(colon + 1), nullptr, 16));
-        if (std::find(ports.begin(), ports.end(), port) == ports.end()) continue;
-        std::string last;
-        while (fields >> field) last = field;
-        drops += std::atoll(last.c_str());
-    }
-    return drops;
-}
-
 // How far the busiest and the idlest of these stray from their mean (percent).
 double Spread(const std::vector<double>& load) {
     if (load.empty()) return 0;
@@ -411,36 +394,35 @@ void BM_Relay(benchmark::State& state) {
     const int roomServers = static_cast<int>(state.range(2));
     const Shape shape = static_cast<Shape>(state.range(3));
     const auto batchUs = static_cast<std::uint32_t>(state.range(4));
-    if (rooms < 1 || rooms * 2 > 4000 * roomServers)
+    const int processes = static_cast<int>(state.range(5));
+    if (rooms < 1 || rooms * 2 > 4000 * roomServers * std::max(1, processes))
         return state.SkipWithError("at most 2000 rooms per room server (ENet's peer limit)");
     engine::SetLogQuiet(std::getenv("SAURIA_BENCH_LOG") == nullptr);
 
     for (auto _ : state) {
-        server::ServiceSettings settings;
-        settings.port = 0;
-        settings.roomServers = roomServers;
-        settings.maxPeers = 4095;
-        settings.batchUs = batchUs;
-        // Every client comes from 127.0.0.1: lift the per-address quotas.
-        settings.server.limits.rooms.maxRoomsPerAddress = 0;
-        settings.server.limits.connections.maxPerAddress = 0;
-        settings.server.limits.connections.maxHalfOpenPerAddress = 0;
-        settings.server.limits.connections.maxHalfOpen = 4095;
-        server::ThreadedRoomService service(settings);
-        if (!service.Start()) return state.SkipWithError("server did not start");
-        std::vector<std::uint16_t> ports;
-        for (const auto& s : service.Layout().Servers()) ports.push_back(s.host->Port());
+        std::unique_ptr<relaybench::RelayServers> servers;
+        if (processes == 0) {
+            auto in = std::make_unique<relaybench::InProcess>(roomServers, batchUs);
+            if (!in->Start()) return state.SkipWithError("server did not start");
+            servers = std::move(in);
+        } else {
+            auto out = std::make_unique<relaybench::Processes>();
+            std::string error;
+            if (!out->Start(processes, roomServers, batchUs, &error)) return state.SkipWithError(error.c_str());
+            servers = std::move(out);
+        }
+        const std::vector<std::uint16_t> ports = servers->Ports();
 
         Shared shared;
         shared.shape = shape;
-        shared.port = service.Port();
+        shared.port = servers->LobbyPort();
         shared.durationUs = seconds * 1'000'000LL;
         const int groups = std::min(kClientThreads, rooms);
         std::vector<ClientGroup> clients;
         for (int g = 0; g < groups; ++g) {
             int first = rooms * g / groups;
             clients.emplace_back(first, rooms * (g + 1) / groups - first);
-            clients.back().lobbyPort_ = service.Port();
+            clients.back().lobbyPort_ = servers->LobbyPort();
         }
         std::vector<std::thread> threads;
         for (auto& c : clients) {
@@ -451,33 +433,30 @@ void BM_Relay(benchmark::State& state) {
         while (shared.ready.load() < groups) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         // Everyone in a room and silent (ENet's pings only): what the service costs idle.
         constexpr int kIdleMs = 1000;
-        const double idle0 = service.CpuSeconds();
+        const double idle0 = servers->CpuSeconds();
         std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
-        const double idleCpu = service.CpuSeconds() - idle0;
+        const double idleCpu = servers->CpuSeconds() - idle0;
         // Each room server's share of the load: the messages it reads, its CPU.
-        auto perServer = [&](auto figure) {
-            std::vector<double> out;
-            for (const auto& t : service.Threads())
-                if (t->Name() != "lobby") out.push_back(figure(*t));
-            return out;
-        };
-        const auto read0 = perServer([](const server::ServerThread& t) { return double(t.Traffic().messagesIn.load()); });
-        const auto cpuEach0 = perServer([](const server::ServerThread& t) { return t.CpuSeconds(); });
-        double cpu0 = service.CpuSeconds();
-        const long long drops0 = SocketDrops(ports);
+        const auto read0 = servers->RoomServerMessages();
+        const auto relay0 = servers->RelayTimes();
+        const auto cpuEach0 = servers->RoomServerCpu();
+        double cpu0 = servers->CpuSeconds();
+        const long long drops0 = server::SocketDrops(ports);
         std::int64_t t0 = NowUs() + 20'000;
         shared.startUs.store(t0);
         std::this_thread::sleep_for(std::chrono::microseconds(shared.durationUs + 20'000));
-        double serverCpu = service.CpuSeconds() - cpu0;
-        auto read = perServer([](const server::ServerThread& t) { return double(t.Traffic().messagesIn.load()); });
-        auto cpuEach = perServer([](const server::ServerThread& t) { return t.CpuSeconds(); });
+        double serverCpu = servers->CpuSeconds() - cpu0;
+        auto read = servers->RoomServerMessages();
+        auto relay = servers->RelayTimes();
+        for (std::size_t i = 0; i < relay.size(); ++i) relay[i] -= relay0[i];
+        auto cpuEach = servers->RoomServerCpu();
         for (std::size_t i = 0; i < read.size(); ++i) {
             read[i] -= read0[i];
             cpuEach[i] -= cpuEach0[i];
         }
-        const long long drops1 = SocketDrops(ports);
+        const long long drops1 = server::SocketDrops(ports);
         for (auto& t : threads) t.join();
-        service.Stop(0);
+        servers.reset();
 
         std::vector<std::uint32_t> streams, calls;
         std::uint64_t sent = 0;
@@ -489,6 +468,7 @@ void BM_Relay(benchmark::State& state) {
         const double relayed = static_cast<double>(streams.size() + calls.size());
         state.counters["rooms"] = rooms;
         state.counters["room_servers"] = roomServers;
+        state.counters["processes"] = processes;
         state.counters["failed_setups"] = shared.failedPlayers.load();
         state.counters["stream_p50_ms"] = Percentile(streams, 0.50);
         state.counters["stream_p99_ms"] = Percentile(streams, 0.99);
@@ -502,16 +482,18 @@ void BM_Relay(benchmark::State& state) {
         state.counters["spread_pct"] = Spread(read);
         state.counters["cpu_spread_pct"] = Spread(cpuEach);
         state.counters["server_socket_drops"] = drops0 < 0 || drops1 < 0 ? -1 : static_cast<double>(drops1 - drops0);
+        if (processes == 0) state.counters["server_relay_p99_ms"] = server::RelayQuantileMs(relay, 0.99);
     }
     engine::SetLogQuiet(false);
 }
 
 int batchUs = static_cast<int>(server::ServiceSettings{}.batchUs);
+int processes = 0;
 
 void Register(int rooms, int seconds, int roomServers, Shape shape) {
     benchmark::RegisterBenchmark(shape == Shape::Even ? "Relay" : "RelayBurst", BM_Relay)
-        ->Args({rooms, seconds, roomServers, static_cast<int>(shape), batchUs})
-        ->ArgNames({"rooms", "seconds", "room_servers", "burst", "batch_us"})
+        ->Args({rooms, seconds, roomServers, static_cast<int>(shape), batchUs, processes})
+        ->ArgNames({"rooms", "seconds", "room_servers", "burst", "batch_us", "processes"})
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
@@ -534,6 +516,8 @@ int main(int argc, char** argv) {
             threads = std::max(1, std::atoi(argv[i] + 10));
         else if (std::strncmp(argv[i], "--batch-us=", 11) == 0)
             batchUs = std::max(0, std::atoi(argv[i] + 11));
+        else if (std::strncmp(argv[i], "--processes=", 12) == 0)
+            processes = std::max(0, std::atoi(argv[i] + 12));
         else if (std::strncmp(argv[i], "--shape=", 8) == 0)
             shapes = argv[i] + 8;
         else

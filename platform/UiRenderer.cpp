@@ -155,9 +155,7 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
             Color c = art_.ImageLook(image->color(), image->sprite(), button != nullptr);
             if (button && !button->IsPressable()) c = Times(c, art_.disabledTint);
             else if (button && held) c = Shade(c, art_.pressedTint);
-            Rect filled = r;
-            filled.width *= image->fillAmount();
-            Quad(filled, WithAlpha(c, e.alpha), Flat);
+            Quad(image->FilledPart(r), WithAlpha(c, e.alpha), Flat);
         }
         if (auto* slider = go.GetComponent<engine::Slider>(); slider && slider->enabled()) {
             Rect track = Inset(r, 0, 0.35f);

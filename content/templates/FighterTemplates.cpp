@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Content.h"
+#include "content/ui/UiKit.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/CameraShakeSource.h"
 #include "engine/animation/LookAtIK.h"
@@ -58,6 +59,7 @@ using engine::Ref;
 using engine::Vector2;
 using engine::Vector3;
 using nlohmann::json;
+namespace ui = content::ui;
 
 // ---- tunables ------------------------------------------------------------------------------------
 
@@ -267,29 +269,63 @@ void BuildSounds(GameObject& root, game::PlayerAudio& audio) {
     audio.GruntsSounds = {"Grunt_01", "Grunt_02", "Grunt_03"};
 }
 
-GameObject* UiNode(GameObject& parent, const char* name, Vector2 position, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return go;
-}
+// Keeps a touch button's caption shown exactly while the button shows (the special
+// attack's button hides until its meter is full).
+class CaptionFollowsButton final : public engine::Component {
+public:
+    Ref<engine::TouchButton> button;
+    Ref<GameObject> caption;
+    // Also as the controls come back, so that no frame shows words without their button.
+    void OnEnable() override { Follow(); }
+    void LateUpdate() override { Follow(); }
 
-engine::TouchButton* Button(GameObject& canvas, const char* name, Vector2 position, bool useCooldown) {
-    GameObject* go = UiNode(canvas, name, position, {160, 160});
-    go->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0.6f});
+private:
+    void Follow() {
+        engine::TouchButton* b = button.Get();
+        GameObject* c = caption.Get();
+        if (b && c && c->activeSelf() != b->isShown()) c->SetActive(b->isShown());
+    }
+};
+
+// A touch control: a disc in its own colour (the window writes its key on it) with
+// what it does written under it.
+struct TouchButtonLook {
+    const char* name;
+    const char* term;
+    Vector2 position;
+    float diameter;
+    Color color;
+};
+constexpr Vector2 kTouchCaptionSize{210, 46};
+constexpr float kTouchCaptionGap = 6;
+constexpr Color kTouchCaptionBand{0, 0, 0, 0.55f};
+
+engine::TouchButton* Button(GameObject& canvas, const TouchButtonLook& look, bool useCooldown) {
+    GameObject* go = ui::Element(canvas, look.name, look.position, {look.diameter, look.diameter});
+    go->AddComponent<engine::Image>()->SetColor(look.color);
     auto* button = go->AddComponent<engine::TouchButton>();
     button->useCooldown = useCooldown;
+    const float below = -(look.diameter + kTouchCaptionSize.y) * 0.5f - kTouchCaptionGap;
+    GameObject* band = ui::Element(*go, std::string(look.name) + "_Caption", {0, below}, kTouchCaptionSize);
+    ui::Picture(*band, kTouchCaptionBand);
+    ui::Caption(*band, std::string(look.name) + "_Text", look.term, {}, {kTouchCaptionSize.x - 16, 40});
+    auto* follow = go->AddComponent<CaptionFollowsButton>();
+    follow->button = button;
+    follow->caption = band;
     return button;
 }
 
+// The attack buttons under the right thumb, the biggest the bite; the lock-on above them.
+constexpr TouchButtonLook kAttackCombo{"Button_Attack_Combo", "Fight_ATTACK", {770, -330}, 190, {0.85f, 0.25f, 0.1f, 0.85f}};
+constexpr TouchButtonLook kAttackProjectile{"Button_Attack_Projectile", "Fight_SHOOT", {555, -380}, 150,
+                                            {0.92f, 0.5f, 0.05f, 0.85f}};
+constexpr TouchButtonLook kGuard{"Button_Guard", "Fight_GUARD", {555, -140}, 150, {0.15f, 0.45f, 0.85f, 0.85f}};
+constexpr TouchButtonLook kSpecialAttack{"Button_SpecialAttack", "Fight_SPECIAL", {770, -90}, 150,
+                                         {0.62f, 0.22f, 0.85f, 0.85f}};
+constexpr TouchButtonLook kLockOn{"Button_LockOn", "Fight_LOCK_ON", {770, 130}, 130, {0.3f, 0.32f, 0.38f, 0.85f}};
+
 engine::Image* Overlay(GameObject& canvas, const char* name, Color color) {
-    GameObject* go = UiNode(canvas, name, {}, {1920, 1080});
-    auto* image = go->AddComponent<engine::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(false);
-    go->SetActive(false);
-    return image;
+    return ui::Picture(*ui::Element(canvas, name, {}, ui::kFullScreen, false), color);
 }
 
 // The fighter's touch controls on a 1920 x 1080 reference screen (anchored from the
@@ -302,15 +338,15 @@ GameObject* BuildControls(GameObject& root, game::PlayerMovement& movement, game
 
     camera.BloodScreen = Overlay(*canvas, "BloodScreen", kBloodScreenColor);
     camera.OverlayBlue = Overlay(*canvas, "OverlayBlue", kOverlayBlueColor);
-    camera.TouchPadCam = UiNode(*canvas, "TouchPadCam", {480, 0}, {960, 1080})->AddComponent<engine::TouchPad>();
+    camera.TouchPadCam = ui::Element(*canvas, "TouchPadCam", {480, 0}, {960, 1080})->AddComponent<engine::TouchPad>();
     movement.JoystickMovement =
-        UiNode(*canvas, "JoystickMovement", {-700, -280}, {320, 320})->AddComponent<engine::Joystick>();
+        ui::Element(*canvas, "JoystickMovement", {-700, -280}, {320, 320})->AddComponent<engine::Joystick>();
 
-    combat.Button_Attack_Combo = Button(*canvas, "Button_Attack_Combo", {780, -330}, true);
-    combat.Button_Attack_Projectile = Button(*canvas, "Button_Attack_Projectile", {600, -380}, true);
-    combat.Button_SpecialAttack = Button(*canvas, "Button_SpecialAttack", {780, -130}, false);
-    engine::TouchButton* guard = Button(*canvas, "Button_Guard", {600, -180}, false);
-    engine::TouchButton* lockOn = Button(*canvas, "Button_LockOn", {780, 60}, false);
+    combat.Button_Attack_Combo = Button(*canvas, kAttackCombo, true);
+    combat.Button_Attack_Projectile = Button(*canvas, kAttackProjectile, true);
+    combat.Button_SpecialAttack = Button(*canvas, kSpecialAttack, false);
+    engine::TouchButton* guard = Button(*canvas, kGuard, false);
+    engine::TouchButton* lockOn = Button(*canvas, kLockOn, false);
 
     Ref<game::PlayerCombat> c(&combat);
     combat.Button_Attack_Combo->AddPressListener([c] {
@@ -427,7 +463,11 @@ void BuildFighter(GameObject& root, bool isAI, const Tunables& t,
     manager->Attach_Item_Necklace = model.necklaceAttach;
     movement->CurrentAnimator = animator;
 
-    camera->TargetToFollow = Node(root, "CameraFollowPoint", {0, t.Body("followPointHeight", 3), 0});
+    // Ahead of the fighter and beside it rather than on it, so that the camera behind
+    // and above it looks past the fighter at an opponent in front.
+    camera->TargetToFollow = Node(root, "CameraFollowPoint",
+                                  {t.Body("followPointSide", 0), t.Body("followPointHeight", 3),
+                                   t.Body("followPointForward", 0)});
     camera->Orientation = &root;
 
     BuildSounds(root, *audio);

@@ -1,12 +1,12 @@
 #pragma once
 // The match manager's template ("MultiplayerManager"): the manager with its fight and
-// victory cameras, the two spawn points (from the "BaseScene" layout), the loading and
-// connection screens, the fight interface with both health bars, name labels, timer and
-// banners, the end-of-fight screens with their buttons (pressed by object name:
-// Button_Reward_NormalGold, Button_Reward_MultipliedGold,
-// Button_OK_RewardVideoErrorConnection, Button_EndGame_Next, Button_EndGame_MainMenu),
-// the reward popups and its fade overlay. Also stand-ins for "Player" and
-// "PlayerVariantAI" where the fighter's templates are not registered.
+// victory cameras, the two spawn points (from the "BaseScene" layout), its fade overlay
+// and every screen it shows, built on the shared kit (MatchTemplatesParts.h lists them
+// in draw order): the fight-mode menu with missions and challenges
+// (MatchTemplatesMenus.cpp), the fight interface and the end of a fight
+// (MatchTemplatesFight.cpp), the loading screen and the online lobby
+// (MatchTemplatesOnline.cpp). Also stand-ins for "Player" and "PlayerVariantAI" where
+// the fighter's templates are not registered.
 namespace content {
 
 void RegisterMatchTemplates();

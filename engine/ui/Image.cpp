@@ -28,4 +28,11 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = Mathf::Clamp01(amount);
 }
 
+Rect Image::FilledPart(const Rect& whole) const {
+    Rect part = whole;
+    part.width = whole.width * fillAmount_;
+    if (fillOrigin_ == FillOrigin::Right) part.x = whole.x + whole.width - part.width;
+    return part;
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/tween/TweenAnimation.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "game/managers/MenuManager.h"
 #include "game/managers/CustomisationManager.h"
@@ -184,8 +185,15 @@ net::NetworkClient& MultiplayerManager::Client() const {
 
 bool MultiplayerManager::IsMasterClient() const { return Client().IsMasterClient(); }
 
-void MultiplayerManager::SetConnectionState(const char* term) {
-    if (Screens.ConnectionStateText) Screens.ConnectionStateText->SetText(engine::Localization::GetTranslation(term));
+void MultiplayerManager::SetConnectionState(const char* term) { ShowTerm(Screens.ConnectionStateText, term); }
+
+void MultiplayerManager::ShowTerm(const engine::Ref<engine::Text>& label, const char* term) {
+    engine::Text* text = label.Get();
+    if (!text) return;
+    if (auto* localized = text->gameObject().GetComponent<engine::LocalizedText>())
+        localized->SetTerm(term);
+    else
+        text->SetText(engine::Localization::GetTranslation(term));
 }
 
 void MultiplayerManager::SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {

@@ -430,6 +430,9 @@ private:
     void SubscribeSceneLoaded();
     void UnsubscribeSceneLoaded();
     void SetConnectionState(const char* term);
+    // A label that keeps its term (a caption) follows later language changes; any other
+    // is written once in the current language.
+    static void ShowTerm(const engine::Ref<engine::Text>& label, const char* term);
     static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
     // Dresses a fighter and waits until its side's three items are on, within the time limit.
     engine::Routine DressAndWait(PlayerManager& fighter, bool isOtherPlayer);

@@ -191,6 +191,7 @@ MultiplayerManager::Reward MultiplayerManager::RewardFor(bool online, bool won) 
 
 void MultiplayerManager::ShowReward() {
     reward_.Open(RewardFor(GVM::CurrentGameState == GameState::MultiplayerEndOfGame, PlayerLocalWonLastFight));
+    SetLabel(Screens.Reward_Exp_Text, std::to_string(reward_.exp()));
     SetLabel(Screens.Reward_Gold_Text, std::to_string(reward_.gold()));
     SetLabel(Screens.Reward_MultipliedGold_Text, std::to_string(reward_.advertGold()));
     SetShown(Screens.TimesUp, false);

@@ -6,7 +6,6 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/localisation/Localization.h"
 #include "engine/save/SaveFile.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -158,7 +157,7 @@ void MultiplayerManager::OnClick_Button_ChooseSeries(int IndexSeriesToSet) {
             break;
         default: return;
     }
-    if (Screens.SeriesNameText) Screens.SeriesNameText->SetText(engine::Localization::GetTranslation(title));
+    ShowTerm(Screens.SeriesNameText, title);
     std::optional<SeriesParts> parts = PartsOf(*this, GVM::CurrentSeries);
     Button_Mission* selected = parts ? parts->selected.Get() : nullptr;
     if (!selected) {

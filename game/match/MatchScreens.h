@@ -102,6 +102,7 @@ struct MatchScreens {
     engine::Ref<engine::GameObject> RewardUI;
     engine::Ref<engine::GameObject> Button_Reward_NormalGold;
     engine::Ref<engine::GameObject> Button_Reward_MultipliedGold;
+    engine::Ref<engine::Text> Reward_Exp_Text;  // the experience both choices pay
     engine::Ref<engine::Text> Reward_Gold_Text;
     engine::Ref<engine::Text> Reward_MultipliedGold_Text;
     engine::Ref<engine::GameObject> Popup_ErrorRewardVideoNoInternet;

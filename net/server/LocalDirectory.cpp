@@ -243,10 +243,4 @@ DirectoryCounts LocalDirectory::Counts() const {
     return c;
 }
 
-std::size_t LocalDirectory::RoomsOn(const std::string& server) const {
-    std::lock_guard lock(mutex_);
-    auto it = servers_.find(server);
-    return it == servers_.end() ? 0 : it->second.rooms;
-}
-
 }  // namespace net::server

@@ -31,9 +31,6 @@ public:
     void SetLobbyPlayers(const std::string& lobby, std::int32_t players) override;
     DirectoryCounts Counts() const override;
 
-    // Rooms on that server, those being made included (for tests and the bench).
-    std::size_t RoomsOn(const std::string& server) const;
-
 private:
     struct Record {
         RoomEntry room;

@@ -19,10 +19,6 @@ bool RateMeter::Fits(const Tokens& t, std::size_t bytes, const TrafficLimits& li
            (limits.bytesPerSecond == 0 || t.bytes >= static_cast<double>(bytes));
 }
 
-bool RateMeter::WouldAdmit(std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits) const {
-    return Fits(Refilled(nowMs, limits, 0), bytes, limits);
-}
-
 void RateMeter::Advance(std::int64_t nowMs, const TrafficLimits& limits, std::int64_t lateMs) {
     const Tokens t = Refilled(nowMs, limits, lateMs);
     lastMs_ = started_ ? std::max(lastMs_, nowMs) : nowMs;

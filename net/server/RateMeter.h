@@ -21,8 +21,6 @@ public:
 
     // True when a message of that size is within the rate (and takes its share).
     bool Admit(std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits, std::int64_t lateMs = 0);
-    // What Admit would answer now, changing nothing.
-    bool WouldAdmit(std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits) const;
     // Takes more from the buckets for what an admitted message caused (the buckets may
     // go into debt, down to one burst): later messages wait for it.
     void Charge(std::size_t messages, std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits,

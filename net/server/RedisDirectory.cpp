@@ -101,7 +101,11 @@ std::optional<SipKey> RedisDirectory::TicketKey(std::string* error) {
         return std::nullopt;
     }
     try {
-        return SipKey{std::stoull(got.text.substr(0, 16), nullptr, 16), std::stoull(got.text.substr(16), nullptr, 16)};
+        const SipKey shared{std::stoull(got.text.substr(0, 16), nullptr, 16),
+                            std::stoull(got.text.substr(16), nullptr, 16)};
+        std::lock_guard state(mutex_);
+        secret_ = got.text;
+        return shared;
     } catch (const std::exception&) {
         if (error) *error = "the ticket key in Redis does not read";
         return std::nullopt;
@@ -261,6 +265,9 @@ void RedisDirectory::Renew(RedisLink& link) {
         }
         for (const auto& [id, n] : lobbies_)
             steps.push_back(Step({"lobby", id, std::to_string(n), std::to_string(options_.leaseMs)}));
+        // A Redis that lost it gets the key back, so that processes that start later
+        // sign as the running ones do.
+        if (!secret_.empty()) steps.push_back({"SET", options_.prefix + "secret", secret_, "NX"});
     }
     steps.push_back(Step({"counts"}));
     auto replies = link.RunAll(steps);

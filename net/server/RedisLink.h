@@ -34,7 +34,6 @@ public:
     RedisReply Run(const std::vector<std::string>& args);
     // Several commands in one round trip, one reply each.
     std::vector<RedisReply> RunAll(const std::vector<std::vector<std::string>>& commands);
-    bool IsOpen() const { return context_ != nullptr; }
     std::string Where() const { return host_ + ":" + std::to_string(port_); }
 
 private:

@@ -14,7 +14,7 @@ namespace {
 // While traffic flows ENet still wants a pass this often for its resends.
 constexpr std::uint32_t kBusyWaitMs = 5;
 // Housekeeping walks every room and session: a few times a second is plenty.
-constexpr std::int64_t kTickIntervalMs = 50;
+constexpr std::int64_t kTickIntervalMs = 100;
 
 }  // namespace
 
@@ -190,9 +190,11 @@ std::size_t ServerThread::Pass() {
         traffic_.messagesIn.fetch_add(heard, std::memory_order_relaxed);
         traffic_.bytesIn.fetch_add(bytes, std::memory_order_relaxed);
     }
-    const std::size_t sent = logic_.Out().Sends().size();
+    // What was sent answers what was heard: a lone message and its relay are one item,
+    // answered at once, and no batch window follows it.
+    const bool sent = !logic_.Out().Empty();
     Deliver(heard, readAt);
-    return heard + sent;
+    return std::max<std::size_t>(heard, sent ? 1 : 0);
 }
 
 void ServerThread::Deliver(std::size_t heard, Clock::time_point readAt) {

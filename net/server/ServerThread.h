@@ -60,7 +60,7 @@ public:
 
 private:
     void Loop();
-    // One pass; returns the traffic it carried (events heard and messages sent).
+    // One pass; returns the traffic it carried: the messages heard (1 when it only sent).
     std::size_t Pass();
     void Deliver(std::size_t heard, Clock::time_point readAt);
     void Wait(std::uint32_t timeoutMs);

@@ -13,7 +13,9 @@ namespace {
 // The upper end of histogram bucket i, in microseconds (bucket 0: under 1).
 double BucketTopUs(std::size_t i) { return i == 0 ? 1.0 : static_cast<double>(std::uint64_t{1} << i); }
 
-double Quantile(const std::array<std::uint64_t, ServerTraffic::kBuckets>& counts, double q) {
+}  // namespace
+
+double RelayQuantileMs(const std::array<std::uint64_t, ServerTraffic::kBuckets>& counts, double q) {
     std::uint64_t total = 0;
     for (auto n : counts) total += n;
     if (total == 0) return 0;
@@ -25,6 +27,8 @@ double Quantile(const std::array<std::uint64_t, ServerTraffic::kBuckets>& counts
     }
     return BucketTopUs(counts.size() - 1) / 1000.0;
 }
+
+namespace {
 
 std::string Rate(double perS, const char* unit) {
     char text[64];
@@ -111,8 +115,8 @@ ServiceStats::Sample ServiceStats::Take() {
         const long long kernel = s.socketDrops >= 0 && last_.socketDrops >= 0 ? s.socketDrops - last_.socketDrops : 0;
         s.droppedPerS = static_cast<double>(refused - lastRefused + static_cast<std::uint64_t>(kernel)) / s.seconds;
     }
-    s.relayP50Ms = Quantile(relay, 0.50);
-    s.relayP99Ms = Quantile(relay, 0.99);
+    s.relayP50Ms = RelayQuantileMs(relay, 0.50);
+    s.relayP99Ms = RelayQuantileMs(relay, 0.99);
     last_ = s;
     return s;
 }

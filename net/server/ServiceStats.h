@@ -22,6 +22,10 @@ class ThreadedRoomService;
 // /proc/net/udp; -1 when that cannot be read.
 long long SocketDrops(const std::vector<std::uint16_t>& ports);
 
+// The q-quantile of a relay-time histogram (ServerTraffic's buckets), in milliseconds:
+// the top of the bucket it falls in.
+double RelayQuantileMs(const std::array<std::uint64_t, ServerTraffic::kBuckets>& counts, double q);
+
 class ServiceStats {
 public:
     struct Server {

@@ -310,3 +310,50 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DirectoryTest, ::testing::Values(&MakeLocal, &Re
                          [](const auto& info) { return info.param == &MakeLocal ? "Local" : "Redis"; });
 
 }  // namespace
+
+namespace {
+
+// Redis lost what a room server told it (restarted empty, or the server's lease lapsed
+// while its process stood still): at its next renewal the server is announced again,
+// with the rooms it holds, and the tickets' key is put back.
+TEST(RedisDirectoryTest, ARoomServerWhoseEntryWasLostAnnouncesItselfAgainWithItsRooms) {
+    if (nettest::RedisProcess::Binary().empty()) GTEST_SKIP() << nettest::RedisProcess::kMissing;
+    nettest::RedisProcess redis;
+    std::string error;
+    ASSERT_TRUE(redis.Start(&error)) << error;
+    RedisDirectory::Options o;
+    o.port = redis.Port();
+    auto d = RedisDirectory::Connect(o, &error);
+    ASSERT_TRUE(d) << error;
+    const auto key = d->TicketKey(&error);
+    ASSERT_TRUE(key) << error;
+    d->Register(RoomServerEntry{"a", "", 6001, 0});
+    PlaceRequest r;
+    r.request = MsgType::CreateRoom;
+    r.roomName = "R";
+    r.options.maxPlayers = 2;
+    r.appId = "app";
+    r.appVersion = "1.0";
+    r.creatorHost = "10.0.0.1";
+    d->Sync();
+    Placement p = d->Place(r, 0);
+    ASSERT_EQ(p.error, ErrorCode::None);
+    d->RoomChanged("a", RoomEntry{"R", "app", "1.0", "10.0.0.1", 2, 1, true, true}, p.claim);
+    d->Sync();
+    net::server::RedisLink link("127.0.0.1", redis.Port(), std::chrono::milliseconds(500));
+    ASSERT_EQ(link.Run({"FLUSHALL"}).text, "OK");
+    EXPECT_FALSE(d->HasRoom("R", 0));
+    d->Sync();  // a renewal: the lease is gone, so it announces itself again
+    d->Sync();
+    EXPECT_TRUE(d->HasRoom("R", 0));
+    PlaceRequest join = r;
+    join.request = MsgType::JoinRoom;
+    EXPECT_EQ(d->Place(join, 0).server.id, "a");
+    EXPECT_EQ(d->Counts().playersInRooms, 1);
+    // A process that starts now signs tickets as the running ones do.
+    auto later = RedisDirectory::Connect(o, &error);
+    ASSERT_TRUE(later) << error;
+    EXPECT_EQ(later->TicketKey(), key);
+}
+
+}  // namespace

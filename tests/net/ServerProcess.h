@@ -1,7 +1,8 @@
 #pragma once
 // sauria-server as a child process, started with the given flags; its output (stdout
 // and stderr) is collected line by line. Start waits for the line saying where it
-// listens.
+// listens; a sanitizer's report in its output fails the test.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,6 +105,9 @@ public:
         pid_ = -1;
         if (reader_.joinable()) reader_.join();
         close(readFd_);
+        // A sanitizer build's server reports what it found on its output: that fails the test.
+        for (const auto& l : Lines())
+            if (l.find("Sanitizer") != std::string::npos) ADD_FAILURE() << "sauria-server: " << l;
         return status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     ~ServerProcess() {

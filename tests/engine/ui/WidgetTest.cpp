@@ -30,6 +30,27 @@ TEST_F(WidgetTest, FillAmountStaysInRange) {
     }
 }
 
+TEST_F(WidgetTest, TheFilledPartGrowsFromItsOriginEdge) {
+    auto* image = GameObject::Create("HealthBarFill")->AddComponent<Image>();
+    const Rect whole{100, 20, 400, 30};
+    const struct {
+        Image::FillOrigin origin;
+        float amount;
+        Rect part;
+    } cases[] = {
+        {Image::FillOrigin::Left, 0.25f, {100, 20, 100, 30}},
+        {Image::FillOrigin::Right, 0.25f, {400, 20, 100, 30}},
+        {Image::FillOrigin::Right, 1, whole},
+        {Image::FillOrigin::Right, 0, {500, 20, 0, 30}},
+        {Image::FillOrigin::Left, 0, {100, 20, 0, 30}},
+    };
+    for (const auto& c : cases) {
+        image->SetFillOrigin(c.origin);
+        image->SetFillAmount(c.amount);
+        EXPECT_EQ(image->FilledPart(whole), c.part) << static_cast<int>(c.origin) << " " << c.amount;
+    }
+}
+
 TEST_F(WidgetTest, GroupsMultiplyOpacityUpToOneThatIgnoresItsParents) {
     GameObject* root = GameObject::Create("Root");
     GameObject* mid = root->CreateChild("Mid");

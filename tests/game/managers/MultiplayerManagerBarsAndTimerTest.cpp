@@ -1,12 +1,15 @@
 // The health bars (the left one is always the device's own fighter), the fight timer with
 // its draw rule, and the master-only remote calls that draw the bars and end the fight.
+#include <cmath>
 #include <set>
 
 #include "MultiplayerManagerTestSupport.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/tween/TweenAnimation.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UILayout.h"
 #include "game/managers/MatchProtocol.h"
 
 using namespace engine;
@@ -56,6 +59,38 @@ TEST_F(BarsTest, TheLeftBarIsTheOwnFighterOnTheMasterAndOnTheJoiner) {
         EXPECT_EQ(mm.Screens.HealthBarFillAmount.Get(), &drawn);
         EXPECT_TRUE((c.left ? mm.Screens.Shake_LEFT_HealthBar : mm.Screens.Shake_RIGHT_HealthBar)->IsPlaying());
         Runtime::Run(60);
+    }
+}
+
+// As a person reads them: each bar is full toward the timer in the middle, and what a
+// fighter lost opens on the timer's side, so the two mirror each other.
+TEST_F(BarsTest, BothBarsLoseHealthOnTheTimersSide) {
+    MultiplayerManager& mm = CreateManager();
+    mm.Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);
+    mm.Screens.InGameUI->SetActive(true);
+    mm.EnableHeathBars(true);
+    Client().SetOfflineMode(true);  // this device is the master
+    mm.RPC_UpdateHealthBars(true, 50);   // the own fighter, on the left, at a quarter
+    mm.RPC_UpdateHealthBars(false, 150);  // the opponent, on the right, at three quarters
+    Runtime::Run(60);                     // the damage fills have followed
+    for (Vector2 screen : {Vector2{1280, 720}, Vector2{2400, 1080}}) {
+        Rect timer{};
+        ASSERT_TRUE(UILayout::ScreenRect(mm.Screens.TimerInGame_Text->gameObject(), screen, &timer));
+        const float middle = timer.x + timer.width * 0.5f;
+        for (Image* fill : {&Left(), &Right(), &LeftDamage(), &RightDamage()}) {
+            Rect whole{};
+            ASSERT_TRUE(UILayout::ScreenRect(fill->gameObject(), screen, &whole)) << fill->gameObject().name();
+            const Rect part = fill->FilledPart(whole);
+            const bool onLeft = whole.x + whole.width < middle;
+            const float outerEdge = onLeft ? whole.x : whole.x + whole.width;
+            const float partOuter = onLeft ? part.x : part.x + part.width;
+            const float partInner = onLeft ? part.x + part.width : part.x;
+            EXPECT_FLOAT_EQ(partOuter, outerEdge) << fill->gameObject().name() << " at " << screen.x;
+            EXPECT_LT(std::fabs(partInner - middle), std::fabs(outerEdge - middle))
+                << fill->gameObject().name() << ": its empty part is not on the timer's side";
+        }
+        EXPECT_EQ(Left().FilledPart({0, 0, 100, 10}).width, 25);
+        EXPECT_EQ(Right().FilledPart({0, 0, 100, 10}).width, 75);
     }
 }
 
@@ -180,6 +215,7 @@ TEST_P(TimeOutTest, TheMasterEndsTheFightOneSecondAfterTheLastSecond) {
     ASSERT_GE(StepUntil([&] { return mm.Screens.RewardUI->activeInHierarchy(); }, 200), 0);
     EXPECT_FALSE(mm.Screens.TimesUp->activeSelf());
     EXPECT_EQ(mm.Screens.Reward_Gold_Text->text(), c.won ? "100" : "25");
+    EXPECT_EQ(mm.Screens.Reward_Exp_Text->text(), c.won ? "100" : "25") << "the experience both choices pay";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeOutTest,

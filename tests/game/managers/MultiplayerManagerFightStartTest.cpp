@@ -60,11 +60,11 @@ TEST_F(FightStartTest, QuickFightPlacesBothFightersAndPlaysTheIntro) {
     const bool ownOnFirst = SameSpot(own->transform().position(), spot1.position());
     const Transform& ownSpot = ownOnFirst ? spot1 : spot2;
     const Transform& otherSpot = ownOnFirst ? spot2 : spot1;
-    // Both stand on the ground under their spot (the pads' top), facing as the spot faces.
+    // Both stand on the ground under their spot (its top at 0), facing as the spot faces.
     EXPECT_TRUE(SameSpot(own->transform().position(), ownSpot.position()));
     EXPECT_TRUE(SameSpot(cpu->transform().position(), otherSpot.position()));
-    EXPECT_NEAR(own->transform().position().y, 0.1f, 0.01f);
-    EXPECT_NEAR(cpu->transform().position().y, 0.1f, 0.01f);
+    EXPECT_NEAR(own->transform().position().y, 0, 0.01f);
+    EXPECT_NEAR(cpu->transform().position().y, 0, 0.01f);
     ExpectFacing(cpu->transform(), otherSpot);
 
     // Full health, the sides bound (the device is the master: player one is its own), bars full.

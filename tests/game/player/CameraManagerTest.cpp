@@ -196,11 +196,13 @@ TEST_F(CameraTest, LockOnHoldsTheFighterInFrontAndTheOpponentInView) {
     PlayerManager* pm = Own();
     SpawnComputer({10, 0, 10});
     Runtime::Step();
-    pm->CameraManager->SetIsLockedOn(true);
+    CameraManager& cm = *pm->CameraManager;
+    cm.SetIsLockedOn(true);
     Run(10);
-    Vector3 look = Vector3{0.7071f, -0.2f, 0.7071f}.Normalized();
+    Vector3 look = Vector3{0.7071f, cm.LockOnLookAtHeightMultiplier, 0.7071f}.Normalized();
     EXPECT_GT(Vector3::Dot(Cam().forward(), look), 0.9999f);
-    Vector3 expected = pm->transform().position() + Vector3{0, 5, 0} - Cam().forward() * 11.0f;
+    Vector3 expected = pm->transform().position() + Vector3{0, cm.LockOnHeightMultiplier, 0} -
+                       Cam().forward() * (cm.distance * cm.LockOnDistanceMultiplier);
     EXPECT_LT((Cam().position() - expected).Magnitude(), 0.05f);
 }
 
@@ -222,8 +224,9 @@ TEST_F(CameraTest, LeavingTheLockOnResumesTheFollowFromThere) {
     Run(2);
     pm->CameraManager->SetIsLockedOn(false);
     Run(10);
-    Vector3 target = pm->CameraManager->TargetToFollow->transform().position();
-    EXPECT_LT((Cam().position() - (target + Vector3{0, 5, -10})).Magnitude(), 0.1f);
+    const CameraManager& cm = *pm->CameraManager;
+    Vector3 target = cm.TargetToFollow->transform().position();
+    EXPECT_LT((Cam().position() - (target + Vector3{0, cm.height, -cm.distance})).Magnitude(), 0.1f);
 }
 
 TEST_F(CameraTest, ResetEndsTheLockOn) {

@@ -116,8 +116,8 @@ TEST_F(OfflineRoadFighterTest, SpawnedFighterRunsTurnsDashesAndIsFilmed) {
     Vector3 follow = fighter->CameraManager->TargetToFollow->transform().position();
     Runtime::Run(600);
     Vector3 toFollow = follow - camera.transform().position();
-    EXPECT_NEAR(FlatOf(toFollow).Magnitude(), 10.0f, 0.2f);
-    EXPECT_NEAR(-toFollow.y, 5.0f, 0.2f);
+    EXPECT_NEAR(FlatOf(toFollow).Magnitude(), fighter->CameraManager->distance, 0.2f);
+    EXPECT_NEAR(-toFollow.y, fighter->CameraManager->height, 0.2f);
     EXPECT_GT(Vector3::Dot(camera.transform().forward(), toFollow.Normalized()), 0.999f);
 
     // A bite: its clip dashes the fighter forward and gives the movement back.
