@@ -5,17 +5,24 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "net/server/RedisDirectory.h"
+#include "net/server/ServiceStats.h"
 #include "net/server/ThreadedRoomService.h"
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
+// SIGTERM or SIGINT: the first drains, the second stops at once.
+std::atomic<int> signals{0};
 
-void OnSignal(int) { stopRequested.store(true); }
+void OnSignal(int) { signals.fetch_add(1); }
 
 // An option with its default shown in --help and its value range-checked.
 template <class T>
@@ -29,9 +36,15 @@ int main(int argc, char** argv) {
     net::server::ServiceSettings settings;
     auto& server = settings.server;
     auto& limits = server.limits;
-    int threads = 1;
 
-    CLI::App app{"sauria-server: the room service for online fights.\n"
+    std::string directory, role = "both", metricsFile;
+    std::int64_t leaseMs = 3000;
+    int drainSeconds = 180, statsSeconds = 10;
+
+    CLI::App app{"sauria-server: the room service for online fights: a lobby that places each room on the "
+                 "least-loaded room server, and the room servers.\n"
+                 "Alone it runs the lobby and --threads room servers; with --directory several processes on "
+                 "several hosts share the rooms.\n"
                  "A bound of 0 switches its check off (load tests from one address).",
                  "sauria-server"};
     app.get_formatter()->column_width(44);
@@ -43,12 +56,48 @@ int main(int argc, char** argv) {
             return v.empty() || v.size() > net::kMaxNameLength ? std::string("needs a name of 1 to 128 bytes")
                                                                 : std::string();
         });
-    Bound(app, "--threads", threads, "network threads sharing the port", 1, 16);
-    Bound<std::size_t>(app, "--max-peers", settings.maxPeers, "connection slots per network thread", 1, 4095);
+    Bound(app, "--threads", settings.roomServers,
+          "room servers, each on a thread and a port of its own (the lobby has one more)", 1, 16);
+    Bound<std::uint16_t>(app, "--room-port", settings.roomPort,
+                         "the first room server's UDP port, the others follow it (0: --port + 1, or free "
+                         "ports with --port 0)",
+                         0, 65535);
+    Bound<std::size_t>(app, "--max-peers", settings.maxPeers, "connection slots of the lobby and of each room server",
+                       1, 4095);
+
+    auto* d = app.add_option_group("Several processes");
+    d->add_option("--directory", directory,
+                  "the room directory shared with other sauria-server processes: redis://HOST:PORT "
+                  "(none: this process keeps its own)")
+        ->check([](const std::string& v) {
+            return net::server::ParseRedisUrl(v) ? std::string() : std::string("wants redis://HOST:PORT");
+        });
+    d->add_option("--role", role, "what this process runs: both (a lobby and room servers), lobby or room")
+        ->check(CLI::IsMember({"both", "lobby", "room"}))
+        ->capture_default_str();
+    d->add_option("--public-address", settings.publicHost,
+                  "the host clients reach this process's room servers at (default: the --bind address; "
+                  "alone, the host they reached the lobby at)");
+    d->add_option("--name", settings.name, "this process's name in the directory (default: host name and process id)");
+    Bound<std::int64_t>(*d, "--lease-ms", leaseMs,
+                        "a room server not heard of for this long leaves the directory with its rooms", 300, 60000);
     Bound<std::uint32_t>(app, "--batch-us", settings.batchUs,
-                         "under dense traffic a network thread waits this long (microseconds) between "
+                         "under dense traffic a server thread waits this long (microseconds) between "
                          "passes so that one pass serves many datagrams; 0 = answer at once",
                          0, 20000);
+
+    auto* o = app.add_option_group("Operation");
+    Bound(*o, "--drain-seconds", drainSeconds,
+          "on SIGTERM: no new rooms or players; players waiting for an opponent are told; fights play on "
+          "this long at most, then everyone is told (a second SIGTERM: at once)",
+          0, 3600);
+    Bound(*o, "--stats-seconds", statsSeconds,
+          "a stats line every so many seconds: rooms, players, messages and bytes a second, drops, relay p50 and p99 "
+          "(0: none)",
+          0, 3600);
+    o->add_option("--metrics-file", metricsFile,
+                  "the same figures in the Prometheus text format, rewritten whole at each stats line (every "
+                  "10 s without --stats-seconds)");
 
     auto* c = app.add_option_group("Connections");
     Bound<std::size_t>(*c, "--max-connections-per-address", limits.connections.maxPerAddress,
@@ -106,11 +155,47 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        if (role != "both" && directory.empty())
+            throw CLI::ValidationError("--role", "a lone " + role + " needs --directory to find the others");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "sauria-server: %s\nRun with --help for the list of options.\n", e.what());
         return 2;
+    }
+    settings.lobby = role != "room";
+    if (role == "lobby") settings.roomServers = 0;
+    if (settings.name.empty()) {
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        settings.name = std::string(host) + "-" + std::to_string(getpid());
+    }
+
+    // Declared before the service: its room servers leave the directory as they stop.
+    std::unique_ptr<net::server::RedisDirectory> shared;
+    if (!directory.empty()) {
+        // With other processes, clients must be told an address that reaches this one.
+        if (settings.publicHost.empty() && settings.roomServers > 0) {
+            if (settings.bindAddress == "0.0.0.0") {
+                std::fprintf(stderr, "sauria-server: --bind 0.0.0.0 with --directory needs --public-address\n");
+                return 2;
+            }
+            settings.publicHost = settings.bindAddress;
+        }
+        const auto at = *net::server::ParseRedisUrl(directory);
+        net::server::RedisDirectory::Options options;
+        options.host = at.host;
+        options.port = at.port;
+        options.leaseMs = leaseMs;
+        std::string why;
+        shared = net::server::RedisDirectory::Connect(options, &why);
+        auto key = shared ? shared->TicketKey(&why) : std::nullopt;
+        if (!key) {
+            std::fprintf(stderr, "sauria-server: %s\n", why.c_str());
+            return 1;
+        }
+        settings.directory = shared.get();
+        settings.ticketKey = *key;
     }
 
     struct sigaction action {};
@@ -119,9 +204,34 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    net::server::ThreadedRoomService service(settings, threads);
+    net::server::ThreadedRoomService service(settings);
     if (!service.Start()) return 1;
-    while (!stopRequested.load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    using Clock = std::chrono::steady_clock;
+    net::server::ServiceStats stats(service);
+    const auto every = std::chrono::seconds(statsSeconds > 0 ? statsSeconds : 10);
+    auto nextStats = Clock::now() + every;
+    std::optional<Clock::time_point> drainUntil;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto now = Clock::now();
+        if (signals.load() > 0 && !drainUntil) {
+            drainUntil = now + std::chrono::seconds(drainSeconds);
+            if (drainSeconds > 0) {
+                engine::Log("server: draining: fights play on for " + std::to_string(drainSeconds) +
+                            " s at most (SIGTERM again: stop at once)");
+                service.Drain();
+            }
+        }
+        if (drainUntil && (now >= *drainUntil || signals.load() > 1 || service.Drained())) break;
+        if (now >= nextStats && (statsSeconds > 0 || !metricsFile.empty())) {
+            nextStats = now + every;
+            const auto sample = stats.Take();
+            if (statsSeconds > 0) engine::Log(net::server::ServiceStats::Line(sample));
+            if (!metricsFile.empty() &&
+                !net::server::ServiceStats::WriteAtomically(metricsFile, net::server::ServiceStats::Prometheus(sample)))
+                engine::LogWarning("server: cannot write " + metricsFile);
+        }
+    }
     service.Stop();
     return 0;
 }

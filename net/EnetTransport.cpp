@@ -60,6 +60,8 @@ bool EnetTransport::Connect(const std::vector<ServerAddress>& servers, std::stri
         Close();
         return false;
     }
+    // The requests leave now, not at the first poll.
+    enet_host_flush(host_);
     return true;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The input of the room-logic harness: a script of steps for a RoomServer without
-// sockets. Each step is one op byte, then its arguments:
-//   0 Connect     {u8 address}                   a new connection (one of 3 addresses)
+// The input of the room-logic harness: a script of steps for the lobby and the room
+// servers without sockets. Each step is one op byte, then its arguments:
+//   0 Connect     {u8 address}                   a new connection (one of 3 addresses; bit 2:
+//                                                straight to room server bit 3, not the lobby)
 //   1 Disconnect  {u8 connection}                 (index into those still open)
 //   2 Packet      {u8 connection, u8 channel, u16 length, length bytes}  (channel bit 0: the
-//                 stream channel; bit 1: offered to RoomServer::RelayInRoom first)
+//                 stream channel), to the server the connection is on
 //   3 Tick        {u16 milliseconds}
 // Op bytes are taken modulo 4; a script that ends mid-step ends there.
 #include <cstddef>

@@ -16,10 +16,6 @@ bool RateMeter::Fits(const Tokens& t, std::size_t bytes, const TrafficLimits& li
            (limits.bytesPerSecond == 0 || t.bytes >= static_cast<double>(bytes));
 }
 
-bool RateMeter::WouldAdmit(std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits) const {
-    return Fits(Refilled(nowMs, limits), bytes, limits);
-}
-
 bool RateMeter::Admit(std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits) {
     const double msgRate = limits.messagesPerSecond, byteRate = limits.bytesPerSecond;
     const Tokens t = Refilled(nowMs, limits);

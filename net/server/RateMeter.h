@@ -12,8 +12,6 @@ class RateMeter {
 public:
     // True when a message of that size is within the rate (and takes its share).
     bool Admit(std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits);
-    // What Admit would answer now, changing nothing.
-    bool WouldAdmit(std::size_t bytes, std::int64_t nowMs, const TrafficLimits& limits) const;
     // Since when the connection has been over its rate (-1: it is not); it counts as
     // back within once a second's worth of messages has built up again.
     std::int64_t OverSinceMs() const { return overSinceMs_; }

@@ -67,12 +67,6 @@ Room::Departure Room::RemovePlayer(std::int32_t actor, std::int64_t nowMs) {
     return d;
 }
 
-const CachedObject* Room::FindObject(std::int32_t viewId) const {
-    for (const auto& o : objects_)
-        if (o.HasView(viewId)) return &o;
-    return nullptr;
-}
-
 ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut) {
     if (!FindPlayer(actor)) return ErrorCode::NotInRoom;
     if (request.isRoomObject && !IsMaster(actor)) return ErrorCode::NotMaster;
@@ -82,7 +76,7 @@ ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, Instan
     for (std::size_t i = 0; i < request.viewIds.size(); ++i) {
         std::int32_t id = request.viewIds[i];
         if (ViewIdOwner(id) != actor) return ErrorCode::InvalidViewId;
-        if (FindObject(id)) return ErrorCode::InvalidViewId;
+        if (viewOwners_.count(id)) return ErrorCode::InvalidViewId;
         for (std::size_t j = 0; j < i; ++j)
             if (request.viewIds[j] == id) return ErrorCode::InvalidViewId;
     }
@@ -104,6 +98,7 @@ ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, Instan
     if (budget_ && !budget_->TryCharge(bytes)) return ErrorCode::ServerFull;
     cacheBytes_ += bytes;
     objects_.push_back(CachedObject{relayOut, bytes});
+    for (std::int32_t id : relayOut.viewIds) viewOwners_[id] = relayOut.ownerActor;
     return ErrorCode::None;
 }
 
@@ -113,6 +108,7 @@ ErrorCode Room::DestroyObject(std::int32_t actor, std::int32_t viewId) {
     bool mayDestroy = it->OwnerActor() == 0 ? IsMaster(actor) : it->OwnerActor() == actor;
     if (!mayDestroy) return ErrorCode::NotOwner;
     Uncharge(*it);
+    Forget(*it);
     objects_.erase(it);
     return ErrorCode::None;
 }
@@ -123,6 +119,7 @@ std::size_t Room::DestroyObjectsOf(std::int32_t owner) {
     std::erase_if(objects_, [&](const CachedObject& o) {
         if (o.OwnerActor() != owner) return false;
         Uncharge(o);
+        Forget(o);
         return true;
     });
     return before - objects_.size();
@@ -135,6 +132,10 @@ std::size_t Room::ObjectsSpawnedBy(std::int32_t actor) const {
     return n;
 }
 
+void Room::Forget(const CachedObject& o) {
+    for (std::int32_t id : o.spawn.viewIds) viewOwners_.erase(id);
+}
+
 void Room::Uncharge(const CachedObject& o) {
     cacheBytes_ -= o.bytes;
     if (budget_) budget_->Refund(o.bytes);
@@ -142,9 +143,9 @@ void Room::Uncharge(const CachedObject& o) {
 
 bool Room::MayStream(std::int32_t actor, std::int32_t viewId) const {
     if (IsSceneViewId(viewId)) return IsMaster(actor);
-    const CachedObject* o = FindObject(viewId);
-    if (!o) return false;
-    return o->OwnerActor() == 0 ? IsMaster(actor) : o->OwnerActor() == actor;
+    auto it = viewOwners_.find(viewId);
+    if (it == viewOwners_.end()) return false;
+    return it->second == 0 ? IsMaster(actor) : it->second == actor;
 }
 
 bool Room::IsExpired(std::int64_t nowMs) const {

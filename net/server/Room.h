@@ -4,6 +4,7 @@
 // turns the results into messages.
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,6 @@ public:
 
     // ---- objects ----
     const std::vector<CachedObject>& Objects() const { return objects_; }
-    const CachedObject* FindObject(std::int32_t viewId) const;  // by any of its views
     // Checks that actor may spawn this (ids in its range, unused; room objects by the
     // master only) and that the cache has room for it (objects and bytes of the room and
     // of actor, the budget of all rooms: ServerFull past that) and caches it. Returns
@@ -104,7 +104,11 @@ public:
 
 private:
     void Uncharge(const CachedObject& o);
+    void Forget(const CachedObject& o);
 
+    // Who controls each cached view (its owner; 0 for a room object): a stream asks
+    // this on every message, without walking the cache.
+    std::unordered_map<std::int32_t, std::int32_t> viewOwners_;
     RoomId id_;
     std::string name_;
     std::string appId_;

@@ -1,7 +1,7 @@
 // The room and the matchmaker on their own: actors, master switch, object rights, TTL.
 #include <gtest/gtest.h>
 
-#include "net/server/Lobby.h"
+#include "net/server/RoomTable.h"
 #include "net/server/Matchmaker.h"
 #include "net/server/Room.h"
 
@@ -148,57 +148,15 @@ TEST_F(RoomObjects, LeavingRemovesThePlayersObjectsOnly) {
     EXPECT_TRUE(room.Objects().empty());
 }
 
-class Matching : public ::testing::Test {
-protected:
-    Room* Make(const std::string& name, const std::string& version, int players, RoomOptions o = TwoPlayers()) {
-        Room* r = lobby.CreateRoom(name, "app", version, o, 0);
-        for (int i = 0; i < players; ++i) r->AddPlayer(nextPeer++);
-        return r;
-    }
-    Lobby lobby;
-    PeerId nextPeer = 1;
-};
-
-TEST_F(Matching, FullestOpenVisibleSameVersionFirst) {
-    RoomOptions four;
-    four.maxPlayers = 4;
-    Make("empty", "1.0", 0, four);
-    Room* two = Make("two of four", "1.0", 2, four);
-    Make("one of four", "1.0", 1, four);
-    Make("three, other version", "2.0", 3, four);
-    Room* closed = Make("three, closed", "1.0", 3, four);
-    closed->SetOpen(false);
-    Room* hidden = Make("three, hidden", "1.0", 3, four);
-    hidden->SetVisible(false);
-    Make("full", "1.0", 4, four);
-
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "1.0", 0}), two);
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "1.0", 2}), nullptr);  // no two-player room
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"other app", "1.0", 0}), nullptr);
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "2.0", 4})->Name(), "three, other version");
-    // A hidden room is still joinable by name.
-    EXPECT_EQ(Matchmaker::CheckJoin(*hidden, "app", "1.0"), ErrorCode::None);
-    EXPECT_EQ(Matchmaker::CheckJoin(*closed, "app", "1.0"), ErrorCode::RoomClosed);
-    EXPECT_EQ(Matchmaker::CheckJoin(*two, "app", "2.0"), ErrorCode::VersionMismatch);
-}
-
-TEST_F(Matching, TiesGoToTheOldestRoom) {
-    Room* first = Make("a", "1.0", 1);
-    Make("b", "1.0", 1);
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "1.0", 2}), first);
-    first->SetOpen(false);
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "1.0", 2})->Name(), "b");
-}
-
-TEST_F(Matching, NamesAreUniqueAndRemovedRoomsFreeThem) {
-    Room* a = Make("a", "1.0", 0);
-    EXPECT_EQ(lobby.CreateRoom("a", "app", "1.0", {}, 0), nullptr);
-    EXPECT_EQ(lobby.FindRoom("a"), a);
-    lobby.RemoveRoom(a->Id());
-    EXPECT_EQ(lobby.FindRoom("a"), nullptr);
-    EXPECT_NE(lobby.CreateRoom("a", "app", "1.0", {}, 0), nullptr);
-    std::string fresh = lobby.UniqueRoomName();
-    EXPECT_EQ(lobby.FindRoom(fresh), nullptr);
+TEST(RoomTableTest, NamesAreUniqueAndRemovedRoomsFreeThem) {
+    CacheBudget budget;
+    RoomTable rooms({}, budget);
+    Room* a = rooms.CreateRoom("a", "app", "1.0", TwoPlayers(), 0);
+    EXPECT_EQ(rooms.CreateRoom("a", "app", "1.0", {}, 0), nullptr);
+    EXPECT_EQ(rooms.FindRoom("a"), a);
+    rooms.RemoveRoom(a->Id());
+    EXPECT_EQ(rooms.FindRoom("a"), nullptr);
+    EXPECT_NE(rooms.CreateRoom("a", "app", "1.0", {}, 0), nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "tests/net/ServerHarness.h"
+#include "tests/net/LayoutHarness.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ TEST(ServerLogBudgetTest, RepeatedRefusalsAreCountedAndSummedUpPerConnection) {
     engine::LogCapture log;
     server::ServerSettings settings;
     settings.limits.traffic.messagesPerSecond = 0;  // all at once, without the rate's cut
-    test::ServerHarness h(settings);
-    const auto& limits = h.server.Settings().limits.log;
+    test::LayoutHarness h(settings);
+    const auto& limits = h.Settings().limits.log;
     server::PeerId a = h.Connect("A");
     server::PeerId b = h.Connect("B");
     log.Clear();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "tests/net/ServerHarness.h"
+#include "tests/net/LayoutHarness.h"
 
 namespace {
 
@@ -42,60 +42,72 @@ TEST_F(ServerQuotaTest, RoomsAreLimitedPerConnectionAndPerAddress) {
     settings.limits.rooms.maxRoomsPerConnection = 3;
     settings.limits.rooms.maxRoomsPerAddress = 5;
     settings.limits.traffic.idleTimeoutMs = 0;  // waits out the rooms' time to live below
-    test::ServerHarness h(settings);
-    PeerId a = h.Connect("A", "10.0.0.1");
-    for (int i = 0; i < 3; ++i) {
-        h.Send(a, CreateRoom{"a" + std::to_string(i), Lingering()});
-        h.Send(a, LeaveRoom{});
-    }
+    test::LayoutHarness h(settings);
+    // A connection that asks the lobby for rooms and never goes to them: each one it
+    // was given counts while it is held.
+    PeerId a = h.Connect("A", "1.0", "10.0.0.1");
+    h.KeepOnLobby(a);
+    for (int i = 0; i < 3; ++i) h.Send(a, CreateRoom{"a" + std::to_string(i), Lingering()});
+    EXPECT_EQ(h.All<Redirect>(a).size(), 3u);
     h.Send(a, CreateRoom{"a3", Lingering()});
     EXPECT_EQ(h.LastError(a), ErrorCode::ServerFull);
-    EXPECT_EQ(h.server.Rooms().RoomCount(), 3u);
+    h.Send(a, JoinOrCreateRoom{"a4", Lingering()});
+    EXPECT_EQ(h.LastError(a), ErrorCode::ServerFull) << "it would have made one";
+    EXPECT_EQ(h.directory.Counts().rooms, 3);
 
     // A second connection from the same address gets what is left of the address's share.
-    PeerId a2 = h.Connect("A2", "10.0.0.1");
+    PeerId a2 = h.Connect("A2", "1.0", "10.0.0.1");
     for (int i = 0; i < 2; ++i) {
         h.Send(a2, CreateRoom{"b" + std::to_string(i), Lingering()});
         h.Send(a2, LeaveRoom{});
     }
     h.Send(a2, CreateRoom{"b2", Lingering()});
     EXPECT_EQ(h.LastError(a2), ErrorCode::ServerFull);
+    EXPECT_EQ(h.Room().Rooms().RoomCount(), 2u);
 
     // Other players are not locked out, and may still join the empty rooms.
-    PeerId b = h.Connect("B", "10.0.0.2");
-    h.Send(b, JoinRoom{"a0"});
+    PeerId b = h.Connect("B", "1.0", "10.0.0.2");
+    h.Send(b, JoinRoom{"b0"});
     EXPECT_EQ(h.All<RoomJoined>(b).size(), 1u);
     h.Send(b, LeaveRoom{});
     h.Send(b, CreateRoom{"mine", Lingering()});
     EXPECT_EQ(h.All<RoomJoined>(b).size(), 2u);
 
-    // The quota stays charged after the connection closed, until its rooms are gone.
+    // What the lobby held for the first connection lapses; the rooms made stay charged
+    // after their creator's connection closed, until they are gone.
     h.Disconnect(a);
-    PeerId a3 = h.Connect("A3", "10.0.0.1");
-    h.Send(a3, CreateRoom{"c", Lingering()});
+    h.Tick(kTicketLifetimeMs);
+    PeerId a3 = h.Connect("A3", "1.0", "10.0.0.1");
+    for (int i = 0; i < 3; ++i) {
+        h.Send(a3, CreateRoom{"c" + std::to_string(i), Lingering()});
+        h.Send(a3, LeaveRoom{});
+    }
+    EXPECT_EQ(h.All<RoomJoined>(a3).size(), 3u);
+    EXPECT_EQ(h.LastError(a3), ErrorCode::None);
+    h.Send(a3, CreateRoom{"c3", Lingering()});
     EXPECT_EQ(h.LastError(a3), ErrorCode::ServerFull);
     h.Tick(Room::kMaxTtlMs);
-    h.Send(a3, CreateRoom{"c", Lingering()});
-    EXPECT_EQ(h.All<RoomJoined>(a3).size(), 1u);
+    h.Send(a3, CreateRoom{"c3", Lingering()});
+    EXPECT_EQ(h.All<RoomJoined>(a3).size(), 4u);
 }
 
 TEST_F(ServerQuotaTest, AnEmptyRoomNobodyCanJoinGoesAtOnce) {
-    test::ServerHarness h;
+    test::LayoutHarness h;
     PeerId a = h.Connect("A");
     h.Send(a, CreateRoom{"closed", Lingering()});
     h.Send(a, SetRoomOpen{false});
     h.Send(a, LeaveRoom{});
-    EXPECT_EQ(h.server.Rooms().FindRoom("closed"), nullptr);
-    EXPECT_EQ(h.server.Rooms().RoomsCreatedBy(a), 0u);
+    EXPECT_EQ(h.Room().Rooms().FindRoom("closed"), nullptr);
+    EXPECT_FALSE(h.directory.HasRoom("closed", h.now)) << "nor is it listed";
 
     h.Send(a, CreateRoom{"open", Lingering()});
     h.Disconnect(a);
-    EXPECT_NE(h.server.Rooms().FindRoom("open"), nullptr) << "an open one waits for its time to live";
+    EXPECT_NE(h.Room().Rooms().FindRoom("open"), nullptr) << "an open one waits for its time to live";
 }
 
 TEST_F(ServerQuotaTest, CachedObjectsAreBoundedPerPlayerAndPerRoom) {
-    test::ServerHarness h(ManyProjectiles());
-    const auto& limits = h.server.Settings().limits.rooms;
+    test::LayoutHarness h(ManyProjectiles());
+    const auto& limits = h.Settings().limits.rooms;
     PeerId a = h.Connect("A");
     PeerId b = h.Connect("B");
     h.Send(a, CreateRoom{"R", Lingering()});
@@ -112,23 +124,23 @@ TEST_F(ServerQuotaTest, CachedObjectsAreBoundedPerPlayerAndPerRoom) {
     for (int n = 2; n < 100 && h.LastError(b) == ErrorCode::None; ++n, ++spawned) h.Send(b, Spawn(2, n, 4000));
     EXPECT_EQ(h.LastError(b), ErrorCode::BadRequest);
     EXPECT_LT(spawned, limits.maxObjectsPerPlayer);
-    const Room* room = h.server.Rooms().FindRoom("R");
+    const Room* room = h.Room().Rooms().FindRoom("R");
     EXPECT_LE(room->CacheBytes(), limits.maxRoomCacheBytes);
     EXPECT_GT(room->CacheBytes(), limits.maxRoomCacheBytes - 5000);
-    EXPECT_EQ(h.server.Rooms().Cache().Used(), room->CacheBytes());
+    EXPECT_EQ(h.Room().Rooms().Cache().Used(), room->CacheBytes());
 
     // What a leaver owned is freed with it.
     h.Disconnect(b);
     EXPECT_EQ(room->Objects().size(), limits.maxObjectsPerPlayer);
-    EXPECT_EQ(h.server.Rooms().Cache().Used(), room->CacheBytes());
+    EXPECT_EQ(h.Room().Rooms().Cache().Used(), room->CacheBytes());
 }
 
 TEST_F(ServerQuotaTest, AllRoomsCachesShareOneBudgetRefundedWhenRoomsGo) {
     ServerSettings settings = ManyProjectiles();
     settings.limits.rooms.maxCacheBytes = 8 * 1024;
-    test::ServerHarness h(settings);
-    PeerId a = h.Connect("A", "10.0.0.1");
-    PeerId b = h.Connect("B", "10.0.0.2");
+    test::LayoutHarness h(settings);
+    PeerId a = h.Connect("A", "1.0", "10.0.0.1");
+    PeerId b = h.Connect("B", "1.0", "10.0.0.2");
     h.Send(a, CreateRoom{"RA", Lingering()});
     h.Send(b, CreateRoom{"RB", Lingering()});
     for (int n = 1; n <= 4; ++n) h.Send(a, Spawn(1, n, 1000, true));  // room objects outlive their creator
@@ -136,13 +148,13 @@ TEST_F(ServerQuotaTest, AllRoomsCachesShareOneBudgetRefundedWhenRoomsGo) {
     int n = 1;
     for (; n < 20 && h.LastError(b) == ErrorCode::None; ++n) h.Send(b, Spawn(1, n, 1000));
     EXPECT_EQ(h.LastError(b), ErrorCode::ServerFull);
-    EXPECT_LE(h.server.Rooms().Cache().Used(), settings.limits.rooms.maxCacheBytes);
+    EXPECT_LE(h.Room().Rooms().Cache().Used(), settings.limits.rooms.maxCacheBytes);
 
     // The room objects stay for the empty room's time to live, then give their bytes back.
     h.Disconnect(a);
     h.Tick(Room::kMaxTtlMs);
-    EXPECT_EQ(h.server.Rooms().FindRoom("RA"), nullptr);
-    EXPECT_EQ(h.server.Rooms().Cache().Used(), h.server.Rooms().FindRoom("RB")->CacheBytes());
+    EXPECT_EQ(h.Room().Rooms().FindRoom("RA"), nullptr);
+    EXPECT_EQ(h.Room().Rooms().Cache().Used(), h.Room().Rooms().FindRoom("RB")->CacheBytes());
     h.Send(b, Spawn(1, 50, 1000));
     EXPECT_EQ(h.All<OperationFailed>(b).size(), 1u) << "room again once they went";
 }
@@ -154,7 +166,7 @@ namespace {
 // Only the spawnable templates go through the room, each no more often than a match
 // allows; what is refused is answered and logged.
 TEST_F(ServerQuotaTest, OnlySpawnableTemplatesWithinTheirCountsGoThroughTheRoom) {
-    test::ServerHarness h;
+    test::LayoutHarness h;
     PeerId a = h.Connect("A");
     PeerId b = h.Connect("B");
     h.Send(a, CreateRoom{"R", {}});
@@ -175,7 +187,7 @@ TEST_F(ServerQuotaTest, OnlySpawnableTemplatesWithinTheirCountsGoThroughTheRoom)
     EXPECT_TRUE(log.Contains("not a template that may be spawned over the network"));
     EXPECT_TRUE(log.Contains("'Projectile\\x0A: not a template")) << "escaped in the log";
 
-    const auto& limits = h.server.Settings().limits.spawns;
+    const auto& limits = h.Settings().limits.spawns;
     EXPECT_EQ(spawn(a, 1, "Player", 1), ErrorCode::None);
     EXPECT_EQ(spawn(a, 1, "Player", 2), ErrorCode::BadRequest) << "one fighter each";
     EXPECT_EQ(spawn(b, 2, "Player", 1), ErrorCode::None);

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "net/server/RateMeter.h"
-#include "tests/net/ServerHarness.h"
+#include "tests/net/LayoutHarness.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ protected:
 
 // A fight's traffic never meets the bound: 20 streams a second and some calls.
 TEST_F(ServerTrafficTest, AFightIsWithinTheRateAFloodIsDroppedThenCut) {
-    test::ServerHarness h;
-    const auto& limits = h.server.Settings().limits.traffic;
-    PeerId a = h.Connect("A", "10.0.0.1");
-    PeerId b = h.Connect("B", "10.0.0.2");
+    test::LayoutHarness h;
+    const auto& limits = h.Settings().limits.traffic;
+    PeerId a = h.Connect("A", "1.0", "10.0.0.1");
+    PeerId b = h.Connect("B", "1.0", "10.0.0.2");
     h.Send(a, CreateRoom{"R", {}});
     h.Send(b, JoinRoom{"R"});
     h.Send(a, Instantiate{"Player", {}, {}, {1001}, 0, {}, false});
@@ -81,8 +81,8 @@ TEST_F(ServerTrafficTest, AFightIsWithinTheRateAFloodIsDroppedThenCut) {
 }
 
 TEST_F(ServerTrafficTest, ABurstThenQuietIsNotCut) {
-    test::ServerHarness h;
-    const auto& limits = h.server.Settings().limits.traffic;
+    test::LayoutHarness h;
+    const auto& limits = h.Settings().limits.traffic;
     PeerId a = h.Connect("A");
     for (std::uint32_t i = 0; i < 3 * limits.messagesPerSecond; ++i) h.Send(a, Ping{i});
     h.now += 1000;
@@ -94,8 +94,8 @@ TEST_F(ServerTrafficTest, ABurstThenQuietIsNotCut) {
 }
 
 TEST_F(ServerTrafficTest, IdleConnectionsOutsideRoomsAreDropped) {
-    test::ServerHarness h;
-    const auto idle = h.server.Settings().limits.traffic.idleTimeoutMs;
+    test::LayoutHarness h;
+    const auto idle = h.Settings().limits.traffic.idleTimeoutMs;
     PeerId pinging = h.Connect("P");
     PeerId silent = h.Connect("S");
     PeerId inRoom = h.Connect("R");
@@ -113,19 +113,19 @@ TEST_F(ServerTrafficTest, IdleConnectionsOutsideRoomsAreDropped) {
 TEST_F(ServerTrafficTest, ConnectionsPerAddressAreLimited) {
     ServerSettings settings;
     settings.limits.connections.maxPerAddress = 3;
-    test::ServerHarness h(settings);
+    test::LayoutHarness h(settings);
     std::vector<PeerId> peers;
-    for (int i = 0; i < 5; ++i) peers.push_back(h.Connect("P", "10.0.0.1"));
+    for (int i = 0; i < 5; ++i) peers.push_back(h.Connect("P", "1.0", "10.0.0.1"));
     EXPECT_FALSE(h.Dropped(peers[2]));
     EXPECT_TRUE(h.Dropped(peers[3]));
     EXPECT_TRUE(h.Dropped(peers[4]));
-    PeerId other = h.Connect("O", "10.0.0.2");
+    PeerId other = h.Connect("O", "1.0", "10.0.0.2");
     EXPECT_FALSE(h.Dropped(other));
     // Slots come back as connections close.
     h.Disconnect(peers[0]);
     h.Disconnect(peers[3]);
     h.Disconnect(peers[4]);
-    EXPECT_FALSE(h.Dropped(h.Connect("P", "10.0.0.1")));
+    EXPECT_FALSE(h.Dropped(h.Connect("P", "1.0", "10.0.0.1")));
 }
 
 }  // namespace

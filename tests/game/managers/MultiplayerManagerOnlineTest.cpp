@@ -88,8 +88,10 @@ TEST_F(OnlineTest, AfterAWinTheMatchmakingWaitsFourSecondsAfterTheLobbyAndAfterA
             return st == net::ClientState::JoinedLobby || st == net::ClientState::Joining || Own().InRoom();
         }));
         const double lobbyAt = Time::GameTimeExact();
-        ASSERT_TRUE(Pump([] { return Own().InRoom(); }));
+        // The request leaves after the wait; the room (on its server) comes a few frames on.
+        ASSERT_TRUE(Pump([] { return Own().State() == net::ClientState::Joining || Own().InRoom(); }));
         const double waited = Time::GameTimeExact() - lobbyAt;
+        ASSERT_TRUE(Pump([] { return Own().InRoom(); }));
         if (won) {
             EXPECT_NEAR(waited, MultiplayerManager::DelayAfterWinSeconds, 0.1);
         } else {
