@@ -33,20 +33,14 @@
 
 namespace {
 
-// --play online presses, as a player would, the main menu's fight button and then the
-// fight-mode menu's online button, each as soon as it can be touched, and again every half
-// second (a screen that fades in ignores presses).
+// --play online presses, as a player would (at each button's centre, through the hit
+// test), the main menu's fight button and then the fight-mode menu's online button, each
+// as soon as it can be pressed, and again every half second.
 constexpr const char* kFightButton = "Button_FIGHT";
 constexpr const char* kOnlineButton = "Button_Mode_Online_1v1";
 constexpr double kLookAgainSeconds = 0.5;
 // The exit status of a run that ended with progress not on disk.
 constexpr int kExitNotSaved = 3;
-
-bool Touchable(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
-    return button && button->IsPressable() && engine::Canvas::IsDrawn(*go);
-}
 
 // True once the online button has been pressed.
 bool StartOnlinePlay() {
@@ -54,12 +48,12 @@ bool StartOnlinePlay() {
     if (game::GlobalVariablesManager::CurrentGameState != game::GameState::Menu) return false;
     const double now = engine::Time::GameTimeExact();
     if (now < nextLookAt) return false;
-    if (Touchable(kOnlineButton) && engine::UI::PressButton(kOnlineButton)) {
+    if (engine::UI::CanPress(kOnlineButton) && engine::UI::Click(kOnlineButton)) {
         engine::Log("sauria: --play online: pressed " + std::string(kOnlineButton));
         return true;
     }
-    if (!Touchable(kFightButton)) return false;
-    engine::UI::PressButton(kFightButton);
+    if (!engine::UI::CanPress(kFightButton)) return false;
+    engine::UI::Click(kFightButton);
     nextLookAt = now + kLookAgainSeconds;
     return false;
 }
@@ -132,7 +126,9 @@ int main(int argc, char** argv) {
         std::string why;
         std::unique_ptr<engine::TextMeasure> measure = app::LoadTextMeasure(content::ContentDir(), &why);
         if (!measure) engine::LogWarning("Screen check: texts are not measured: " + why);
-        engine::ScreenWatch::Start(std::move(measure));
+        engine::ScreenWatch::Start(std::move(measure), true, o.listScreens);
+    } else if (o.listScreens) {
+        engine::ScreenWatch::Start(nullptr, false, true);
     }
     engine::SceneManager::LoadScene(o.scene);
     if (o.developer) content::InstantiateDeveloperTools(o.roboWalk);
@@ -173,6 +169,8 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     }
+    // A script stopped by a limit before its quit says what it was waiting for.
+    if (!o.input.empty() && !engine::Application::IsQuitRequested()) engine::ScriptedInput::ReportWaiting();
     if (!engine::Application::IsQuitRequested()) engine::Application::Quit();
     window.reset();
     engine::ScreenWatch::Stop();

@@ -115,6 +115,9 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
                  "size (--width, --height; headless too): buttons off screen, covered or\n"
                  "overlapping, texts too big for their box or shown as raw keys; one line\n"
                  "a fault, beginning \"Screen check:\"");
+    cli.add_flag("--list-screens", o.listScreens,
+                 "log each new screen's drawn buttons, sliders, fields and touch controls\n"
+                 "with their places in pixels, one line each beginning \"Screen element:\"");
     cli.add_flag("--quiet", o.quiet, "no log lines, only the closing frame count");
     cli.add_flag("--no-save", o.noSave,
                  "play without writing the save file: for a save folder that another\n"

@@ -35,6 +35,7 @@ struct RunnerOptions {
     std::string input;
     bool quiet = false;
     bool checkScreens = false;  // the screen check of each new screen, logged
+    bool listScreens = false;   // each new screen's interactive elements and places, logged
     bool noSave = false;  // leave the save folder unwritten (and unlocked)
     bool developer = false;  // the developer panel; never in a player's run
     bool roboWalk = false;   // the scripted walk into a quick fight (with developer)

@@ -15,8 +15,8 @@ PACKAGES=(
   # Fonts for every script of the translation table (Latin, Devanagari, Thai, Hangul).
   fonts-dejavu-core fonts-lohit-deva fonts-tlwg-loma-ttf fonts-nanum
   # Window tests and the window benchmark: an X server and Mesa's software renderer,
-  # and xdotool for real key events.
-  xvfb xauth libgl1-mesa-dri xdotool
+  # xdotool for real key and mouse events, and Xlib to read the screen back.
+  xvfb xauth libgl1-mesa-dri xdotool libx11-dev
 )
 
 missing=()

@@ -5,18 +5,16 @@
 #include "content/templates/AppShellTemplates.h"
 #include "content/templates/FighterTemplates.h"
 #include "content/templates/ItemTemplates.h"
+#include "content/templates/ShellLook.h"
 #include "content/templates/ShellMenusTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
-#include "engine/localisation/Localization.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/items/MenuDinosaur.h"
 #include "game/managers/CustomisationManager.h"
@@ -33,14 +31,6 @@ using engine::Vector3;
 
 namespace {
 
-GameObject* UiChild(GameObject& parent, const char* name, Vector2 position, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return go;
-}
-
 // The fighters' dinosaur at their size (the window draws its details unscaled), drawn
 // with the local side's material; the customisation dresses it (MenuDinosaur), and
 // the menu and customisation cameras frame it.
@@ -53,65 +43,78 @@ void MenuDinosaur() {
     menuDinosaur->Attach_Item_Necklace = model.necklaceAttach;
 }
 
-template <class Handler>
-GameObject* MenuButton(GameObject& parent, const char* name, const char* term, Vector2 position, Vector2 size,
-                       game::MenuManager& menu, Handler handler) {
-    GameObject* go = UiChild(parent, name, position, size);
-    go->AddComponent<engine::Image>();
-    engine::Ref<game::MenuManager> ref(&menu);
-    go->AddComponent<engine::Button>()->AddListener([ref, handler] {
-        if (game::MenuManager* m = ref.Get()) (m->*handler)();
-    });
-    if (term) {
-        auto* caption = UiChild(*go, (std::string(name) + "_Caption").c_str(), {}, size)->AddComponent<engine::Text>();
-        caption->SetText(engine::Localization::HasTerm(term) ? engine::Localization::GetTranslation(term) : term);
-    }
-    return go;
+// The left of the top bar: the avatar that opens the profile, the name, the level and
+// its experience bar; and, at the right end, the options button, which goes with it
+// while another screen holds the menu lock.
+void TopBar(GameObject& top, game::MenuManager& menu) {
+    using M = game::MenuManager;
+    GameObject* bar = ui::Element(top, "TopBar_Gauche", {-520, 0}, {840, 140});
+    ui::Picture(*bar, {0, 0, 0, 0.35f});
+    menu.TopBar_Gauche = bar;
+    GameObject* avatar = ui::HandlerButton(*bar, "Profile_Avatar", "Menu_PROFILE", {-325, 0}, {170, 130}, menu,
+                                           &M::OnClick_Profile_Avatar);
+    shell::FitCaption(*avatar, 44);
+    menu.CurrentPlayerNameText = ui::Label(*bar, "CurrentPlayerNameText", "Player", {40, 28}, {500, 56});
+    shell::Line(*bar, "CurrentPlayerLevel_Label", "Interface_LEVEL", {-110, -32}, 180, 40);
+    menu.CurrentPlayerLevel = ui::Label(*bar, "CurrentPlayerLevel", "01", {20, -32}, {80, 44});
+    shell::Decoration(*bar, "CurrentPlayerExpBar_Track", {200, -32}, {250, 26}, {0, 0, 0, 0.6f});
+    GameObject* exp = ui::Element(*bar, "CurrentPlayerExpBar", {200, -32}, {240, 18});
+    menu.CurrentPlayerExpBar = ui::Picture(*exp, {0.35f, 0.8f, 1, 1});
+    // At x 860 on the screen.
+    GameObject* options = ui::HandlerButton(*bar, "Button_Options", "Menu_OPTIONS", {1380, 0}, {170, 130}, menu,
+                                            &M::OnClick_Button_Options, shell::kSecondary);
+    shell::FitCaption(*options, 44);
+    menu.Button_Options = options;
 }
 
-engine::Text* MenuLabel(GameObject& parent, const char* name, const char* text, Vector2 position) {
-    auto* label = UiChild(parent, name, position, {300, 80})->AddComponent<engine::Text>();
-    label->SetText(text);
-    return label;
+// The gold display, which stays while the customisation is open.
+void GoldDisplay(GameObject& top, game::MenuManager& menu) {
+    GameObject* gold = shell::Decoration(top, "GoldDisplay", {560, 0}, {360, 100}, {0, 0, 0, 0.35f});
+    shell::Decoration(*gold, "GoldDisplay_Coin", {-130, 0}, {60, 60}, shell::kGoldColor);
+    menu.CurrentPlayerGold = ui::Label(*gold, "CurrentPlayerGold", "00000", {40, 0}, {240, 64});
+    menu.CurrentPlayerGold->SetColor(engine::Color::White());
+}
+
+void ProfileMenu(GameObject& canvas, game::MenuManager& menu) {
+    using M = game::MenuManager;
+    GameObject* profile = shell::ModalPage(canvas, "ProfileMenu", {1100, 660}, false);
+    shell::Title(*profile, "ProfileMenu_Title", "Menu_PROFILE", {0, 240}, 1000);
+    shell::Line(*profile, "ProfileMenu_Text", "Menu_ENTER_YOUR_NAME", {0, 130}, 1000);
+    auto* input = ui::Element(*profile, "InputField_PlayerName", {0, 20}, {800, 100})->AddComponent<engine::InputField>();
+    input->SetCharacterLimit(static_cast<int>(game::PlayerDataManager::MaxPlayerNameLength));
+    menu.InputField_PlayerName = input;
+    shell::Button(*profile, "Profile_Cancel", "Interface_CANCEL", {-230, -190}, {400, 110}, menu, &M::OnClick_Profile_Cancel,
+                  shell::kSecondary);
+    shell::Button(*profile, "Profile_Confirm", "Interface_CONFIRM", {230, -190}, {400, 110}, menu,
+                  &M::OnClick_Profile_Confirm);
+    menu.ProfileMenu = profile;
 }
 
 void MainMenu() {
     using M = game::MenuManager;
     GameObject* root = GameObject::Create("MenuManager");
     auto* menu = root->AddComponent<M>();
-    GameObject* canvas = UiChild(*root, "Canvas_MainMenu", {}, {1920, 1080});
+    GameObject* canvas = ui::Element(*root, "Canvas_MainMenu", {}, ui::kFullScreen);
     canvas->AddComponent<engine::Canvas>();
-    GameObject* mainMenu = UiChild(*canvas, "MainMenu", {}, {1920, 1080});
+    GameObject* mainMenu = ui::Element(*canvas, "MainMenu", {}, ui::kFullScreen);
     menu->MainMenu = mainMenu;
 
-    GameObject* top = UiChild(*mainMenu, "TopMenuGrp", {0, 460}, {1920, 160});
+    GameObject* top = ui::Element(*mainMenu, "TopMenuGrp", {0, 460}, {1920, 140});
     menu->TopMenuGrp = top;
-    GameObject* bar = UiChild(*top, "TopBar_Gauche", {-700, 0}, {480, 140});
-    menu->TopBar_Gauche = bar;
-    MenuButton(*bar, "Profile_Avatar", nullptr, {-180, 0}, {120, 120}, *menu, &M::OnClick_Profile_Avatar);
-    menu->CurrentPlayerNameText = MenuLabel(*bar, "CurrentPlayerNameText", "Player", {40, 30});
-    menu->CurrentPlayerLevel = MenuLabel(*bar, "CurrentPlayerLevel", "01", {40, -30});
-    GameObject* exp = UiChild(*bar, "CurrentPlayerExpBar", {120, -30}, {200, 20});
-    menu->CurrentPlayerExpBar = exp->AddComponent<engine::Image>();
-    menu->CurrentPlayerGold = MenuLabel(*top, "CurrentPlayerGold", "00000", {600, 0});
-    menu->Button_Options = MenuButton(*top, "Button_Options", nullptr, {860, 0}, {120, 120}, *menu, &M::OnClick_Button_Options);
+    TopBar(*top, *menu);
+    GoldDisplay(*top, *menu);
 
-    GameObject* bottom = UiChild(*mainMenu, "BottomMenuGrp", {0, -440}, {1920, 200});
+    GameObject* bottom = ui::Element(*mainMenu, "BottomMenuGrp", {0, -420}, {1920, 220});
     menu->BottomMenuGrp = bottom;
-    MenuButton(*bottom, "Button_Customize", "Menu_CUSTOMISATION", {-500, 0}, {360, 140}, *menu, &M::OnClick_Button_Customize);
-    MenuButton(*bottom, "Button_FIGHT", "Menu_PLAY", {0, 0}, {420, 160}, *menu, &M::OnClick_Button_FIGHT);
-    MenuButton(*bottom, "Button_Shop", "Menu_SHOP", {500, 0}, {360, 140}, *menu, &M::OnClick_Button_Shop);
+    shell::Button(*bottom, "Button_Customize", "Menu_CUSTOMISATION", {-540, 0}, {440, 150}, *menu,
+                  &M::OnClick_Button_Customize, shell::kPrimary, 60);
+    shell::Button(*bottom, "Button_FIGHT", "Menu_PLAY", {0, 10}, {480, 180}, *menu, &M::OnClick_Button_FIGHT,
+                  shell::kPrimary, 90);
+    shell::Button(*bottom, "Button_Shop", "Menu_SHOP", {540, 0}, {440, 150}, *menu, &M::OnClick_Button_Shop,
+                  shell::kPrimary, 60);
 
-    GameObject* profile = UiChild(*canvas, "ProfileMenu", {}, {1920, 1080});
-    MenuLabel(*profile, "ProfileMenu_Title", engine::Localization::GetTranslation("Menu_ENTER_YOUR_NAME").c_str(), {0, 200});
-    auto* input = UiChild(*profile, "InputField_PlayerName", {0, 60}, {700, 100})->AddComponent<engine::InputField>();
-    input->SetCharacterLimit(static_cast<int>(game::PlayerDataManager::MaxPlayerNameLength));
-    menu->InputField_PlayerName = input;
-    MenuButton(*profile, "Profile_Cancel", "Interface_CANCEL", {-240, -160}, {360, 120}, *menu, &M::OnClick_Profile_Cancel);
-    MenuButton(*profile, "Profile_Confirm", "Interface_CONFIRM", {240, -160}, {360, 120}, *menu, &M::OnClick_Profile_Confirm);
-    profile->SetActive(false);
-    menu->ProfileMenu = profile;
-    BuildMainMenuParts(*root, *canvas, *mainMenu);
+    ProfileMenu(*canvas, *menu);
+    BuildMainMenuParts(*root, *canvas, *mainMenu, *bottom);
 
     // Hidden until the menu manager shows it (from the start screen, or at the end of
     // the way back from a fight).

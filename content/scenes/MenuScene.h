@@ -3,9 +3,10 @@
 // customisation camera rigs, the main menu (name, level, experience and gold; the
 // buttons Button_FIGHT, Button_Customize, Button_Shop, Button_Options and
 // Profile_Avatar; the profile screen with InputField_PlayerName, Profile_Confirm and
-// Profile_Cancel; the shop and options panels with Button_Back_Shop and
-// Button_Back_Options), the advertising client's manager and the persistent managers
-// (copies remove themselves). Registers nothing when a "Menu" scene exists already.
+// Profile_Cancel; the free-gold offer; the shop with Button_Back_Shop and its page
+// buttons Button_Shop_Gold and Button_Shop_Customisation), the advertising client's
+// manager and the persistent managers (copies remove themselves). Registers nothing
+// when a "Menu" scene exists already.
 namespace content {
 
 void RegisterMenuScene();

@@ -1,12 +1,11 @@
 #include "content/templates/AppShellTemplates.h"
 
 #include "content/templates/ShellMenusTemplates.h"
+#include "content/ui/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "game/managers/AnalyticsManager.h"
 #include "game/managers/AudioManager.h"
 #include "game/managers/CurrencyManager.h"
@@ -56,11 +55,8 @@ void BuildAudioManager(GameObject& root) {
 
 void BuildFadeManager(GameObject& root) {
     root.AddComponent<Canvas>()->SetSortingOrder(1000);  // above every other screen
-    GameObject* overlay = root.CreateChild("FadeNoir");
-    overlay->AddComponent<RectTransform>()->SetSizeDelta({1920, 1080});  // the whole screen
-    auto* image = overlay->AddComponent<Image>();
-    image->SetColor(Color::Black());
-    overlay->SetActive(false);
+    // The whole screen; while it shows, nothing beneath takes a touch.
+    GameObject* overlay = ui::Backdrop(root, "FadeNoir", Color::Black(), false);
     root.AddComponent<game::FadeManager>()->FadeNoir = overlay;
 }
 

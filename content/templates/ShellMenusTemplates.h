@@ -19,9 +19,11 @@ void RegisterShellMenusTemplates();
 template <class Carrier>
 void BuildPrivacyNotice(engine::GameObject& root, Carrier& carrier);
 
-// Scene data of the "Menu" scene beside the main menu: the shop, the free-gold offer
-// (its button on MainMenu, its popup on the canvas) and the menu camera rigs.
-void BuildMainMenuParts(engine::GameObject& menuRoot, engine::GameObject& canvas, engine::GameObject& mainMenu);
+// Scene data of the "Menu" scene beside the main menu: the shop (on a canvas of its
+// own, above the customisation menu), the free-gold offer (its button with the bottom
+// buttons, its popup on the main menu's canvas) and the menu camera rigs.
+void BuildMainMenuParts(engine::GameObject& menuRoot, engine::GameObject& canvas, engine::GameObject& mainMenu,
+                        engine::GameObject& bottomGroup);
 
 // The start screen's own privacy notice (GDPRManager) and the button that shows it.
 void BuildStartScreenPrivacyNotice(engine::GameObject& canvas);

@@ -23,13 +23,14 @@ struct ActionInfo {
 };
 
 struct Entry {
+    int line = 0;  // in its script; 0 for entries from code
     bool timed = true;
     bool chained = false;  // waits until the entry before it has fired
     double at = 0;
     std::string object;
     float after = 0;
     bool seen = false;
-    double seenAt = 0;
+    double seenAt = 0;  // real time
     bool fired = false;
     std::string verb;
     ScriptedInput::Args args;
@@ -37,6 +38,7 @@ struct Entry {
 
 struct Script {
     std::map<std::string, ActionInfo> actions;
+    ScriptedInput::Readiness ready;
     std::vector<Entry> entries;
     int systemId = 0;
 };
@@ -54,29 +56,48 @@ void Fire(Entry& e) {
         return;
     }
     auto fn = it->second.fn;
-    if (!fn(e.args)) LogError("input: action \"" + e.verb + "\" failed");
+    fn(e.args);  // a failing action logs its own line
+}
+
+std::string WhyNotReady(const std::string& name) {
+    if (Sc().ready) return Sc().ready(name);
+    return GameObject::Find(name) ? std::string() : "there is no active object of that name";
+}
+
+bool Ready(const std::string& name, std::map<std::string, bool>& known) {
+    if (auto it = known.find(name); it != known.end()) return it->second;
+    return known[name] = WhyNotReady(name).empty();
 }
 
 void Tick() {
-    double now = Time::GameTimeExact();
+    const double now = Time::GameTimeExact();
+    // A `when` delay is a person's wait: real seconds, so that it runs out in a paused game too.
+    const double real = Time::RealTimeExact();
+    std::map<std::string, bool> ready;  // asked once per name until an action changes things
     // Index loop: an action may add entries.
     for (size_t i = 0; i < Sc().entries.size(); ++i) {
         Entry& e = Sc().entries[i];
         if (e.fired) continue;
         if (e.chained && i > 0 && !Sc().entries[i - 1].fired) continue;
         if (e.timed) {
-            if (now + 1e-5 >= e.at) Fire(Sc().entries[i]);
+            if (now + 1e-5 >= e.at) {
+                Fire(Sc().entries[i]);
+                ready.clear();
+            }
             continue;
         }
         if (!e.seen) {
-            if (GameObject::Find(e.object)) {
+            if (Ready(e.object, ready)) {
                 e.seen = true;
-                e.seenAt = now;
+                e.seenAt = real;
             } else {
                 continue;
             }
         }
-        if (now + 1e-5 >= e.seenAt + e.after) Fire(Sc().entries[i]);
+        if (real + 1e-5 >= e.seenAt + e.after) {
+            Fire(Sc().entries[i]);
+            ready.clear();
+        }
     }
 }
 
@@ -128,6 +149,8 @@ bool ScriptedInput::ParseNumber(const std::string& text, float* out) {
     return true;
 }
 
+void ScriptedInput::SetReadiness(Readiness ready) { Sc().ready = std::move(ready); }
+
 bool ScriptedInput::HasAction(const std::string& verb) {
     EnsureCoreActions();
     return Sc().actions.count(verb) > 0;
@@ -150,6 +173,7 @@ bool ScriptedInput::LoadText(const std::string& text, std::string* error) {
         for (std::string t; words >> t;) w.push_back(t);
         if (w.empty() || w[0][0] == '#') continue;
         Entry e;
+        e.line = number;
         if (w[0] == "then") {
             if (parsed.empty() && Sc().entries.empty()) return fail("\"then\" needs a line before it");
             e.chained = true;
@@ -241,6 +265,18 @@ void ScriptedInput::When(std::string objectName, float afterSeconds, std::string
 }
 
 void ScriptedInput::Clear() { Sc().entries.clear(); }
+
+void ScriptedInput::ReportWaiting() {
+    auto& entries = Sc().entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (e.fired || e.timed || e.seen || (e.chained && i > 0 && !entries[i - 1].fired)) continue;
+        std::string action = e.verb;
+        for (const std::string& a : e.args) action += " " + a;
+        LogError("input: " + (e.line ? "line " + std::to_string(e.line) + ": " : std::string()) +
+                 "still waiting for " + e.object + " (to " + action + "): " + WhyNotReady(e.object));
+    }
+}
 
 int ScriptedInput::Pending() {
     int n = 0;

@@ -5,21 +5,23 @@
 //   at <seconds> <action> [args...]
 //       at that game time (seconds since the start of the run)
 //   when <ObjectName> [after <seconds>] <action> [args...]
-//       once, when an object of that name is first active (then after the delay,
-//       in game seconds)
+//       once, when the object of that name can first be pressed (then after the
+//       delay, in real seconds, which also pass in a paused game): with the
+//       interface, drawn, on screen, the hit at its centre and interactable, as a
+//       person would need (see SetReadiness); without, active
 //   then when <ObjectName> [after <seconds>] <action> [args...]
 //       the same, looked for only once the line before it has fired, so that a
 //       script can press the same button again on a later visit
 // Actions are registered by the engine layers that own them:
 //   quit                     stop the run after this frame (core)
 //   log <text...>            write a log line (core)
-//   press <ObjectName>       click a UI button by object name (UI)
-//   slider <ObjectName> <v>  set a UI slider (UI)
-//   type <ObjectName> <text> type into a text input and end the edit (UI)
+//   press <ObjectName>       click a UI button at its centre, through the hit test (UI)
+//   slider <ObjectName> <v>  drag a UI slider there (UI)
+//   type <ObjectName> <text> click a text input, type and end the edit (UI)
 //   joystick <x> <y> [Name]  hold the virtual joystick; 0 0 releases (touch controls)
 //   touchpad <Name> <x> <y>  drag a touchpad; 0 0 releases (touch controls)
-//   down <Name> / up <Name>  press / release a touch button (touch controls)
-//   tap <Name>               press and release a touch button (touch controls)
+//   down <Name> / up <Name>  press / release a touch button at its centre (touch controls)
+//   tap <Name>               press and release a touch button at its centre (touch controls)
 //   chase <FromTag> <ToTag> <Camera> <Button> <reach> / chase off
 //                            a test player: steer towards a tagged object, attack
 //                            within reach (touch controls)
@@ -34,13 +36,18 @@ namespace engine {
 class ScriptedInput {
 public:
     using Args = std::vector<std::string>;
-    // Returns false (and logs) when the arguments do not fit.
+    // Returns false after logging, in one line, why it did nothing.
     using Action = std::function<bool(const Args&)>;
+    // Why a `when` object is not there for its action yet (the interface says: cannot be
+    // pressed, and why); empty when it is.
+    using Readiness = std::function<std::string(const std::string& objectName)>;
 
     // numberArgs: positions of the arguments that must be finite numbers, checked when a
     // script is loaded (the action still reads them itself).
     static void RegisterAction(std::string verb, int minArgs, Action action, std::vector<int> numberArgs = {});
     static bool HasAction(const std::string& verb);
+    // Replaces what `when` waits for; by default an active object of that name.
+    static void SetReadiness(Readiness ready);
 
     // Appends to the timeline. On error nothing is added and *error says why.
     static bool LoadText(const std::string& text, std::string* error);
@@ -54,6 +61,9 @@ public:
     static void Clear();
     // Entries not yet fired.
     static int Pending();
+    // Logs, for each `when` line still waiting for its object (and no longer for the line
+    // before it), one line with its number and why: a run that stops short says where.
+    static void ReportWaiting();
 };
 
 }  // namespace engine

@@ -37,7 +37,8 @@ public:
     void Hide();
     bool isShown() const { return shown_; }
     bool IsShownOnScreen() const override { return shown_; }
-    bool TakesPointer() const override { return IsPressable(); }
+    // A finger reaches it while shown; a cooldown then ignores the press, as it would any.
+    bool TakesPointer() const override { return shown_ && isActiveAndEnabled(); }
 
     // Shows timeLeft (counting down on game time) out of total; 0 or less clears.
     void ShowCooldown(float timeLeft, float total);

@@ -13,6 +13,8 @@
 #include "engine/input/Joystick.h"
 #include "engine/input/TouchButton.h"
 #include "engine/input/TouchPad.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UIPointer.h"
 
 namespace engine {
 namespace {
@@ -35,6 +37,21 @@ void ApplyJoystickHolds() {
         if (it == holds.end()) it = holds.find("");
         if (it != holds.end()) j->SetInput(it->second);
     }
+}
+
+// The touch button of that name a finger at its centre would work (drawn, on screen,
+// the hit there, shown); *why says what stops the first one otherwise.
+TouchButton* Reachable(const std::string& name, std::string* why = nullptr) {
+    bool any = false;
+    for (TouchButton* b : TouchButton::All()) {
+        if (!b->gameObject().activeInHierarchy() || b->name() != name) continue;
+        any = true;
+        std::string obstacle = UIPointer::Obstacle(b->gameObject(), UILayout::Screen());
+        if (obstacle.empty()) return b;
+        if (why && why->empty()) *why = obstacle;
+    }
+    if (why && !any) *why = "no active touch button of that name";
+    return nullptr;
 }
 
 // A scripted player for tests: holds the sticks towards a target, seen from a camera,
@@ -79,7 +96,8 @@ void StepChase() {
     c.sinceTap += Time::DeltaTime();
     if (distance <= c.reach && c.sinceTap >= kChaseTapEverySeconds) {
         c.sinceTap = 0;
-        if (TouchButton* b = TouchButton::Find(c.button)) b->Tap();
+        // As a person's thumb: only a button it can reach at its centre.
+        if (TouchButton* b = Reachable(c.button)) b->Tap();
     }
 }
 
@@ -157,9 +175,11 @@ bool TouchPadAction(const Args& a) {
     return true;
 }
 
-TouchButton* FindButton(const std::string& name) {
-    TouchButton* b = TouchButton::Find(name);
-    if (!b) LogError("input: no active touch button \"" + name + "\"");
+// A scripted finger on a touch button: at its centre, through the hit test.
+TouchButton* FindButton(const std::string& verb, const std::string& name) {
+    std::string why;
+    TouchButton* b = Reachable(name, &why);
+    if (!b) LogError("input: " + verb + " " + name + ": " + why);
     return b;
 }
 
@@ -178,17 +198,23 @@ void TouchControls::RegisterScriptActions() {
     ScriptedInput::RegisterAction("joystick", 2, JoystickAction, {0, 1});
     ScriptedInput::RegisterAction("touchpad", 3, TouchPadAction, {1, 2});
     ScriptedInput::RegisterAction("down", 1, [](const Args& a) {
-        TouchButton* b = FindButton(a[0]);
+        TouchButton* b = FindButton("down", a[0]);
         if (b) b->Press();
         return b != nullptr;
     });
     ScriptedInput::RegisterAction("up", 1, [](const Args& a) {
-        TouchButton* b = FindButton(a[0]);
+        // A finger lifts wherever it is: a held button is let go without aiming.
+        for (TouchButton* held : TouchButton::All())
+            if (held->isPressed() && held->name() == a[0]) {
+                held->Release();
+                return true;
+            }
+        TouchButton* b = FindButton("up", a[0]);
         if (b) b->Release();
         return b != nullptr;
     });
     ScriptedInput::RegisterAction("tap", 1, [](const Args& a) {
-        TouchButton* b = FindButton(a[0]);
+        TouchButton* b = FindButton("tap", a[0]);
         if (b) b->Tap();
         return b != nullptr;
     });

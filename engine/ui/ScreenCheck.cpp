@@ -47,10 +47,47 @@ bool Inside(const Rect& r, Vector2 screen) {
     return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= screen.x + kSlack && r.y + r.height <= screen.y + kSlack;
 }
 
-void CheckPlacement(const std::vector<UIElement>& drawn, const std::vector<UIElement>& interactive, Vector2 screen,
+bool HasInteractiveBelow(const GameObject& go) {
+    for (const Transform* child : go.transform().children()) {
+        const GameObject& c = child->gameObject();
+        if (!c.activeInHierarchy()) continue;
+        if (UIPointer::HandlerOf(c) || HasInteractiveBelow(c)) return true;
+    }
+    return false;
+}
+
+// The modal screen over the element that took the touch at `hit`: a full-screen element
+// with controls of its own, drawn over a screen it is not part of. What lies under one is
+// out of reach by design until it closes; a page's own picture over its buttons is not.
+const GameObject* ModalOver(const GameObject* hit, const GameObject& element, Vector2 screen,
+                            const std::unordered_map<const GameObject*, Rect>& rects) {
+    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        const GameObject& go = t->gameObject();
+        if (IsAncestor(go, element)) return nullptr;
+        auto it = rects.find(&go);
+        if (it == rects.end() || it->second.width * it->second.height < screen.x * screen.y * kBackdropShare) continue;
+        if (HasInteractiveBelow(go)) return &go;
+    }
+    return nullptr;
+}
+
+void CheckPlacement(const std::vector<UIElement>& drawn, const std::vector<UIElement>& all, Vector2 screen,
                     std::vector<ScreenFault>& out) {
     std::unordered_map<const GameObject*, size_t> order;
-    for (size_t i = 0; i < drawn.size(); ++i) order[drawn[i].object] = i;
+    std::unordered_map<const GameObject*, Rect> rects;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        order[drawn[i].object] = i;
+        rects[drawn[i].object] = drawn[i].screen;
+    }
+    // What lies under a modal screen is left for when it closes.
+    std::vector<UIElement> interactive;
+    for (const UIElement& e : all) {
+        const Rect& r = e.screen;
+        const Vector2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        const PointerTarget at = UIPointer::At(c, screen);
+        if (at.object != e.object && ModalOver(at.hit, *e.object, screen, rects)) continue;
+        interactive.push_back(e);
+    }
     for (const UIElement& e : interactive) {
         const GameObject& go = *e.object;
         const Rect& r = e.screen;
@@ -89,21 +126,24 @@ void CheckPlacement(const std::vector<UIElement>& drawn, const std::vector<UIEle
             break;
         }
     }
+    // One line an element, naming every later one it overlaps.
     for (size_t i = 0; i < interactive.size(); ++i) {
         if (LiesUnderOthers(interactive[i], screen)) continue;
+        const GameObject& a = *interactive[i].object;
+        std::string others;
+        int count = 0;
         for (size_t j = i + 1; j < interactive.size(); ++j) {
             if (LiesUnderOthers(interactive[j], screen)) continue;
-            const GameObject& a = *interactive[i].object;
             const GameObject& b = *interactive[j].object;
             if (IsAncestor(a, b) || IsAncestor(b, a)) continue;
             const Rect& p = interactive[i].screen;
             const Rect& q = interactive[j].screen;
             const float w = std::min(p.x + p.width, q.x + q.width) - std::max(p.x, q.x);
             const float h = std::min(p.y + p.height, q.y + q.height) - std::max(p.y, q.y);
-            if (w > kSlack * 2 && h > kSlack * 2)
-                out.push_back({ScreenFault::Kind::Overlap, UIPointer::Describe(a),
-                               "overlaps " + UIPointer::Describe(b) + " (" + Size(w, h) + " px)"});
+            if (w <= kSlack * 2 || h <= kSlack * 2) continue;
+            others += (count++ ? ", " : "") + UIPointer::Describe(b) + " (" + Size(w, h) + " px)";
         }
+        if (count) out.push_back({ScreenFault::Kind::Overlap, UIPointer::Describe(a), "overlaps " + others});
     }
 }
 
@@ -146,7 +186,8 @@ void CheckTexts(const std::vector<UIElement>& drawn, Vector2 screen, TextMeasure
         if (const Transform* p = e.object->transform().parent(); p && p->gameObject().GetComponent<Button>())
             if (auto it = rects.find(&p->gameObject()); it != rects.end()) button = &it->second;
         const Rect box = LabelLayout::Box(e.screen, button);
-        const int px = LabelLayout::PixelSize(text->fontSize(), scale, box.height);
+        if (box.width < 1 || box.height < 1) continue;  // flattened away: not seen
+        const int px = LabelLayout::PixelSize(text->fontSize(), scale * e.scale, box.height);
         Vector2 size;
         if (!measure->Measure(s, px, &size)) continue;
         if (!LabelLayout::Fits(size, box))

@@ -11,6 +11,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UIPointer.h"
 
 namespace engine {
 namespace {
@@ -51,7 +53,69 @@ T* Reach(std::string_view objectName, const char* kind, Usable usable) {
     return nullptr;
 }
 
+// The first active element of that name with a T that a finger at its centre works,
+// or null after one line saying why not (for the first one).
+template <class T>
+T* ReachAtCentre(std::string_view objectName, const char* verb, const char* kind) {
+    const Vector2 screen = UILayout::Screen();
+    std::string why;
+    for (GameObject* go : GameObject::AllLive()) {
+        if (!go->activeInHierarchy() || go->name() != objectName) continue;
+        T* widget = go->GetComponent<T>();
+        if (!widget) continue;
+        Vector2 centre;
+        std::string obstacle = UIPointer::Obstacle(*go, screen, &centre);
+        if (obstacle.empty() && UIPointer::At(centre, screen).handler == widget) return widget;
+        if (why.empty()) why = obstacle.empty() ? "the touch at its centre goes elsewhere" : obstacle;
+    }
+    if (why.empty()) why = std::string("no active object of that name with a ") + kind;
+    LogError("input: " + std::string(verb) + " " + std::string(objectName) + ": " + why);
+    return nullptr;
+}
+
 }  // namespace
+
+bool UI::Click(std::string_view objectName) {
+    Button* b = ReachAtCentre<Button>(objectName, "press", "Button");
+    return b && b->Press();
+}
+
+bool UI::Drag(std::string_view objectName, float value) {
+    if (!std::isfinite(value)) {
+        LogError("input: slider " + std::string(objectName) + ": the value is not a number");
+        return false;
+    }
+    Slider* s = ReachAtCentre<Slider>(objectName, "slider", "Slider");
+    if (s) s->SetValue(value);
+    return s != nullptr;
+}
+
+bool UI::Type(std::string_view objectName, std::string text) {
+    InputField* f = ReachAtCentre<InputField>(objectName, "type", "InputField");
+    return f && f->SubmitText(std::move(text));
+}
+
+std::string UI::WhyNotPressable(std::string_view objectName) {
+    const Vector2 screen = UILayout::Screen();
+    std::string why;
+    for (GameObject* go : GameObject::AllLive()) {
+        if (!go->activeInHierarchy() || go->name() != objectName) continue;
+        if (UIPointer::HandlerOf(*go)) {
+            std::string obstacle = UIPointer::Obstacle(*go, screen);
+            if (obstacle.empty()) return {};
+            if (why.empty()) why = std::move(obstacle);
+            continue;
+        }
+        Rect r;
+        if (UILayout::ScreenRect(*go, screen, &r)) return {};
+        bool inInterface = false;
+        for (const Transform* t = &go->transform(); t && !inInterface; t = t->parent())
+            inInterface = t->gameObject().GetComponent<Canvas>() != nullptr;
+        if (!inInterface) return {};
+        if (why.empty()) why = Canvas::IsDrawn(*go) ? "it is on no canvas" : "its canvas is hidden";
+    }
+    return why.empty() ? "there is no active object of that name" : why;
+}
 
 bool UI::CanBeTouched(const GameObject& object) {
     return Canvas::IsDrawn(object) && CanvasGroup::AllowsRaycasts(object);
@@ -82,19 +146,20 @@ void UI::RegisterScriptActions() {
     static bool done = false;
     if (done) return;
     done = true;
-    ScriptedInput::RegisterAction("press", 1, [](const ScriptedInput::Args& a) { return PressButton(a[0]); });
+    ScriptedInput::SetReadiness([](const std::string& name) { return WhyNotPressable(name); });
+    ScriptedInput::RegisterAction("press", 1, [](const ScriptedInput::Args& a) { return Click(a[0]); });
     ScriptedInput::RegisterAction("slider", 2, [](const ScriptedInput::Args& a) {
         float v = 0;
         if (!ScriptedInput::ParseNumber(a[1], &v)) {
             LogError("input: slider: \"" + a[1] + "\" is not a number");
             return false;
         }
-        return SetSliderValue(a[0], v);
+        return Drag(a[0], v);
     }, {1});
     ScriptedInput::RegisterAction("type", 1, [](const ScriptedInput::Args& a) {
         std::string text;
         for (size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
-        return SubmitInput(a[0], text);
+        return Type(a[0], text);
     });
 }
 

@@ -16,10 +16,12 @@
 namespace engine {
 namespace {
 
-// Reference units, centre origin, y up.
+// Reference units, centre origin, y up; `scale` is the scale its children are drawn at
+// (the product of the local scales from the root canvas down).
 struct RefRect {
     Vector2 center;
     Vector2 size;
+    Vector2 scale{1, 1};
 };
 
 bool HasCanvasAbove(const GameObject& go) {
@@ -30,16 +32,22 @@ bool HasCanvasAbove(const GameObject& go) {
 
 bool IsRootCanvas(const GameObject& go) { return go.GetComponent<Canvas>() && !HasCanvasAbove(go); }
 
+// A child is laid out in its parent's scaled space and scaled by its own local scale about
+// its pivot, as the whole subtree below it is (a dialog flattened to nothing takes its
+// buttons with it).
 RefRect ChildRect(const GameObject& go, const RefRect& parent) {
+    const Vector3 own = go.transform().localScale();
+    const Vector2 scale{parent.scale.x * own.x, parent.scale.y * own.y};
     const RectTransform* rt = go.GetComponent<RectTransform>();
-    if (!rt) return parent;
+    if (!rt) return {parent.center, {parent.size.x * own.x, parent.size.y * own.y}, scale};
     Vector2 size = rt->sizeDelta();
     Vector2 pos = rt->anchoredPosition();
     if (size.x >= UILayout::ReferenceSize.x && size.y >= UILayout::ReferenceSize.y && pos == Vector2{})
-        return parent;
+        return {parent.center, {parent.size.x * own.x, parent.size.y * own.y}, scale};
     Vector2 pivot = rt->pivot();
-    Vector2 pivotPoint = parent.center + pos;
-    return {{pivotPoint.x + (0.5f - pivot.x) * size.x, pivotPoint.y + (0.5f - pivot.y) * size.y}, size};
+    size = {size.x * scale.x, size.y * scale.y};
+    Vector2 pivotPoint = parent.center + Vector2{pos.x * parent.scale.x, pos.y * parent.scale.y};
+    return {{pivotPoint.x + (0.5f - pivot.x) * size.x, pivotPoint.y + (0.5f - pivot.y) * size.y}, size, scale};
 }
 
 Rect ToScreen(const RefRect& r, Vector2 screen, float s) {
@@ -63,7 +71,7 @@ void Walk(GameObject& go, const RefRect& parent, float alpha, int order, Vector2
     if (const PointerHandler* h = go.GetComponent<PointerHandler>(); h && h->enabled() && !h->IsShownOnScreen()) return;
     RefRect rect = IsRootCanvas(go) ? RefRect{{}, {screen.x / s, screen.y / s}} : ChildRect(go, parent);
     alpha *= OwnAlpha(go);
-    out.push_back({&go, ToScreen(rect, screen, s), alpha, order});
+    out.push_back({&go, ToScreen(rect, screen, s), alpha, order, rect.scale.y});
     for (Transform* child : go.transform().children()) Walk(child->gameObject(), rect, alpha, order, screen, s, out);
 }
 

@@ -4,7 +4,8 @@
 // positions from the centre of the parent's rectangle. The reference is scaled to
 // fit the screen's height and centred; a root canvas covers the whole screen, and
 // a panel centred on its parent at least as big as the reference fills its parent
-// (full-screen overlays and screens stay full-screen on wider displays).
+// (full-screen overlays and screens stay full-screen on wider displays). Local scales
+// scale an element and everything below it about its pivot.
 // Screen rectangles are in pixels, origin top left, y down.
 #include <vector>
 
@@ -20,6 +21,7 @@ struct UIElement {
     Rect screen;        // pixels
     float alpha = 1;    // canvas groups' opacity
     int canvasOrder = 0;
+    float scale = 1;    // the local scales' product (its height's): labels are drawn that much smaller
 };
 
 class UILayout {

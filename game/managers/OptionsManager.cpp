@@ -73,6 +73,8 @@ void OptionsManager::Awake() {
             options->CurrentLanguage = language;
             options->Current_LanguageIndex = static_cast<std::int32_t>(language);
         }
+        // The graphics label is written by code, not kept by a caption: rewrite it.
+        options->ShowQualityName();
     });
 }
 
@@ -127,8 +129,8 @@ void OptionsManager::UpdateQuality() {
     if (Current_QualityLevelIndex > MaxQualityLevelIndex || Current_QualityLevelIndex < 0) Current_QualityLevelIndex = 0;
     engine::Application::SetTargetFrameRate(Current_QualityLevelIndex == 0 ? 30 : 60);
     engine::QualitySettings::SetQualityLevel(Current_QualityLevelIndex);
-    if (const char* term = QualityTerm(Current_QualityLevelIndex)) {
-        if (engine::Text* label = Graphics_CurrentText.Get()) label->SetText(engine::Localization::GetTranslation(term));
+    if (QualityTerm(Current_QualityLevelIndex)) {
+        ShowQualityName();
         SetShown(GlobalVolume, Current_QualityLevelIndex >= 2);
     }
     engine::Log("OptionsManager : UpdateQuality() = Level = " + std::to_string(Current_QualityLevelIndex));
@@ -136,6 +138,12 @@ void OptionsManager::UpdateQuality() {
     const int current = engine::QualitySettings::GetQualityLevel();
     engine::Log(std::string("OptionsManager : UpdateQuality() = ") +
                 (current >= 0 && current < static_cast<int>(names.size()) ? names[current] : std::string()));
+}
+
+void OptionsManager::ShowQualityName() {
+    const char* term = QualityTerm(Current_QualityLevelIndex);
+    engine::Text* label = Graphics_CurrentText.Get();
+    if (term && label) label->SetText(engine::Localization::GetTranslation(term));
 }
 
 void OptionsManager::SetLanguage(Languages LanguagesToSet) {

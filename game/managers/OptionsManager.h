@@ -100,6 +100,8 @@ private:
     void ApplyMasterVolume(float value);
     void ApplyCameraSensitivity(float value);
     void Save();
+    // Graphics_CurrentText in the current language, for quality indices 0 to 3.
+    void ShowQualityName();
 
     int languageListener_ = 0;
 };

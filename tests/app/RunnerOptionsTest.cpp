@@ -17,7 +17,7 @@ app::RunnerParse Parse(std::initializer_list<const char*> args) {
 TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     auto p = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--realtime", "--save-dir", "/tmp/s",
                     "--seed", "4294967295", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame", "--decor",
-                    "Decor_Forest", "--quiet", "--no-save", "--play", "online", "--speed", "4", "--check-screens"});
+                    "Decor_Forest", "--quiet", "--no-save", "--play", "online", "--speed", "4", "--check-screens", "--list-screens"});
     ASSERT_TRUE(p.options) << p.err;
     const auto& o = *p.options;
     EXPECT_EQ(o.frames, 600);
@@ -31,6 +31,7 @@ TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.noSave);
     EXPECT_TRUE(o.checkScreens);
+    EXPECT_TRUE(o.listScreens);
     EXPECT_EQ(o.play, app::RunnerPlay::Online);
     EXPECT_DOUBLE_EQ(o.speed, 4);
     EXPECT_TRUE(o.headless);
@@ -77,7 +78,7 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
                              "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
                              "--input", "--quiet", "--no-save", "--language", "--developer", "--robo-walk",
-                             "--play", "--speed", "--check-screens", "--help"})
+                             "--play", "--speed", "--check-screens", "--list-screens", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 

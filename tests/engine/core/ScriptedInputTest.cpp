@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/ScriptedInput.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -79,6 +80,24 @@ TEST_F(ScriptedInputFileTest, ThenWhenWaitsForTheLineBeforeIt) {
     }
     ScriptedInput::Clear();
     EXPECT_FALSE(ScriptedInput::LoadText("then when X quit", &error)) << "nothing before it";
+}
+
+// A person's wait runs in real time: a delay after a paused game's menu shows still ends.
+TEST_F(ScriptedInputFileTest, AWhenDelayRunsOutInAPausedGameToo) {
+    int pressed = 0;
+    ScriptedInput::RegisterAction("count", 0, [&](const ScriptedInput::Args&) {
+        ++pressed;
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::LoadText("when PauseMenu after 0.5 count\n", &error)) << error;
+    GameObject::Create("PauseMenu");
+    Time::SetTimeScale(0);
+    Runtime::Run(29);
+    EXPECT_EQ(pressed, 0);
+    Runtime::Run(2);
+    EXPECT_EQ(pressed, 1);
+    Time::SetTimeScale(1);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include "engine/input/TouchButton.h"
 #include "engine/input/TouchControls.h"
 #include "engine/input/TouchPad.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
 
 using namespace engine;
 
@@ -26,6 +30,20 @@ protected:
         std::string error;
         ASSERT_TRUE(ScriptedInput::LoadText(text, &error)) << error;
     }
+    // A control laid out on the fight's canvas, as a person sees it (1280 x 720 screen).
+    template <class T>
+    T* OnScreen(const char* name, Vector2 pos) {
+        if (!canvas) {
+            canvas = GameObject::Create("CanvasPlayer");
+            canvas->AddComponent<Canvas>();
+        }
+        GameObject* go = canvas->CreateChild(name);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->SetAnchoredPosition(pos);
+        rt->SetSizeDelta({160, 160});
+        return go->AddComponent<T>();
+    }
+    GameObject* canvas = nullptr;
 };
 
 TEST_F(ScriptedTouchTest, VerbsAreKnownBeforeAnyControlExists) {
@@ -93,8 +111,8 @@ TEST_F(ScriptedTouchTest, JoystickByName) {
 
 TEST_F(ScriptedTouchTest, TouchPadAndButtons) {
     auto* pad = GameObject::Create("TouchPadCam")->AddComponent<TouchPad>();
-    auto* guard = GameObject::Create("Button_Guard")->AddComponent<TouchButton>();
-    auto* combo = GameObject::Create("Button_Attack_Combo")->AddComponent<TouchButton>();
+    auto* guard = OnScreen<TouchButton>("Button_Guard", {500, -300});
+    auto* combo = OnScreen<TouchButton>("Button_Attack_Combo", {700, -300});
     int downs = 0, ups = 0, taps = 0;
     guard->AddPressListener([&] { ++downs; });
     guard->AddReleaseListener([&] { ++ups; });
@@ -119,7 +137,7 @@ TEST_F(ScriptedTouchTest, TouchPadAndButtons) {
 }
 
 TEST_F(ScriptedTouchTest, ScriptedPressesObeyTheButton) {
-    auto* combo = GameObject::Create("Button_Attack_Combo")->AddComponent<TouchButton>();
+    auto* combo = OnScreen<TouchButton>("Button_Attack_Combo", {700, -300});
     combo->useCooldown = true;
     int taps = 0;
     combo->AddPressListener([&] { ++taps; });
@@ -137,10 +155,60 @@ TEST_F(ScriptedTouchTest, MissingControlsFailLoudly) {
          "at 0 joystick 1 1 Nowhere\n");
     LogCapture log;
     Runtime::Step();
-    EXPECT_TRUE(log.Contains("no active touch button \"Button_Guard\""));
+    EXPECT_TRUE(log.Contains("input: down Button_Guard: no active touch button of that name"));
     EXPECT_TRUE(log.Contains("no active touchpad \"Nowhere\""));
     EXPECT_TRUE(log.Contains("no active joystick \"Nowhere\""));
-    EXPECT_EQ(log.Count("failed"), 3);
+    EXPECT_EQ(log.Count("input:"), 3) << "one line a failure";
+}
+
+// A scripted finger lands where a person's would: on the control's centre, through the
+// hit test, so a hidden or covered button is not pressed and the line says why.
+TEST_F(ScriptedTouchTest, AFingerCannotPressWhatItCannotReach) {
+    auto* guard = OnScreen<TouchButton>("Button_Guard", {500, -300});
+    auto* special = OnScreen<TouchButton>("Button_SpecialAttack", {700, -300});
+    int presses = 0;
+    special->AddPressListener([&] { ++presses; });
+    guard->AddPressListener([&] { ++presses; });
+    special->Hide();
+    GameObject* pause = GameObject::Create("CanvasPause");
+    pause->AddComponent<Canvas>()->SetSortingOrder(5);
+    GameObject* menu = pause->CreateChild("PauseMenu");
+    menu->AddComponent<RectTransform>()->SetSizeDelta({1920, 1080});
+    menu->AddComponent<Image>();
+    menu->SetActive(false);
+    Load("at 0 down Button_Guard\n"
+         "at 0 tap Button_SpecialAttack\n"
+         "at 0.1 up Button_Guard\n"
+         "at 0.2 tap Button_Guard\n");
+    LogCapture log;
+    Runtime::Step();
+    EXPECT_TRUE(guard->isPressed());
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"input: tap Button_SpecialAttack: it is hidden"});
+    menu->SetActive(true);
+    Runtime::Run(6);
+    EXPECT_FALSE(guard->isPressed()) << "a held button is let go under the menu that opened over it";
+    Runtime::Run(6);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(log.Contains("input: tap Button_Guard: it is covered by PauseMenu"));
+}
+
+// The test player taps its attack only while a thumb could: not while the fight's
+// controls are hidden.
+TEST_F(ScriptedTouchTest, TheChasingPlayerTapsOnlyAButtonItCanReach) {
+    GameObject::Create("Me")->SetTag("Player");
+    GameObject::Create("Them")->SetTag("EnemyAI");
+    auto* combo = OnScreen<TouchButton>("Button_Attack_Combo", {700, -300});
+    int taps = 0;
+    combo->AddPressListener([&] { ++taps; });
+    combo->Hide();
+    Load("at 0 chase Player EnemyAI NoCamera Button_Attack_Combo 5\n");
+    LogCapture log;
+    Runtime::Run(30);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(log.Count("input:"), 0) << "skipping a tap is not a failure";
+    combo->Show();
+    Runtime::Run(30);
+    EXPECT_GT(taps, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/ui/CanvasFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/TouchButton.h"
@@ -18,6 +19,8 @@
 #include "engine/ui/TextMeasure.h"
 
 using namespace engine;
+using engine::testing::CanvasTest;
+using engine::testing::Element;
 
 namespace {
 
@@ -32,28 +35,18 @@ public:
     }
 };
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return go;
-}
-
-class ScreenCheckTest : public ::testing::Test {
+class ScreenCheckTest : public CanvasTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
+        CanvasTest::SetUp();
         Localization::Reset();
         ASSERT_TRUE(Localization::LoadFromString("Term,English,Portuguese\n"
                                                  "Menu_PLAY,PLAY,JOGAR\n"
                                                  "Interface_OK,OK,OK\n"));
         Localization::SetCurrentLanguage("English");
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
     }
     void TearDown() override {
-        Runtime::Reset();
+        CanvasTest::TearDown();
         Localization::Reset();
     }
     GameObject* MakeButton(const char* name, Vector2 pos, const char* caption = nullptr, Vector2 size = {300, 100}) {
@@ -73,7 +66,6 @@ protected:
         return out;
     }
     FixedMeasure measure;
-    GameObject* canvas = nullptr;
 };
 
 TEST_F(ScreenCheckTest, ALaidOutScreenHasNoFault) {
@@ -106,6 +98,26 @@ TEST_F(ScreenCheckTest, EachFaultIsOneLineSayingWhoAndWhat) {
         "Screen check: 1920x1080: Title shows the raw key \"Shop_GOLD\"",
     };
     EXPECT_EQ(Faults(), expected);
+}
+
+// A modal screen (full-screen, with controls of its own) puts what lies under it out of
+// reach by design; a page's own full-screen picture drawn over its buttons does not.
+TEST_F(ScreenCheckTest, WhatLiesUnderAModalScreenWaitsForItToClose) {
+    MakeButton("Button_FIGHT", {0, 100});
+    MakeButton("Button_Shop", {0, -100});
+    GameObject* languages = Element(*canvas, "LanguageSelectionScreen", {}, {1920, 1080});
+    languages->AddComponent<Image>()->SetColor({0, 0, 0, 0.8f});
+    GameObject* english = Element(*languages, "Button_Language_English", {0, 100}, {300, 100});
+    english->AddComponent<Image>();
+    english->AddComponent<Button>();
+    EXPECT_EQ(Faults(), std::vector<std::string>{}) << "the menu under the language screen is not at fault";
+
+    english->SetActive(false);
+    const std::vector<std::string> expected = {
+        "Screen check: 1920x1080: Button_FIGHT is not the hit at its centre: covered by LanguageSelectionScreen",
+        "Screen check: 1920x1080: Button_Shop is not the hit at its centre: covered by LanguageSelectionScreen",
+    };
+    EXPECT_EQ(Faults(), expected) << "a full-screen picture with nothing to press is no modal screen";
 }
 
 TEST_F(ScreenCheckTest, ALabelMustFitItsBoxAtTheSizeItIsDrawn) {

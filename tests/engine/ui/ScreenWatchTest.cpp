@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/ui/CanvasFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -14,35 +15,26 @@
 #include "engine/ui/UILayout.h"
 
 using namespace engine;
+using engine::testing::CanvasTest;
+using engine::testing::Element;
 
 namespace {
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return go;
-}
-
-class ScreenWatchTest : public ::testing::Test {
+class ScreenWatchTest : public CanvasTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
+        CanvasTest::SetUp();
         Localization::Reset();
         ASSERT_TRUE(Localization::LoadFromString("Term,English,Portuguese\nMenu_PLAY,PLAY,JOGAR\n"));
         Localization::SetCurrentLanguage("English");
         UILayout::SetScreen({1280, 720});
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
         ScreenWatch::Start(nullptr);
     }
     void TearDown() override {
         ScreenWatch::Stop();
-        Runtime::Reset();
+        CanvasTest::TearDown();
         Localization::Reset();
     }
-    GameObject* canvas = nullptr;
 };
 
 // A screen is checked once it has settled, its faults logged once however long it
@@ -83,6 +75,34 @@ TEST_F(ScreenWatchTest, ALanguageChangeChecksAgainForWordsLeftInTheOldOne) {
     Localization::SetCurrentLanguage("Portuguese");
     Runtime::Run(60);
     EXPECT_TRUE(log.Contains("Screen check: 1280x720: Title still reads \"PLAY\" (English) in Portuguese"));
+}
+
+// --list-screens: where each settled screen's buttons are, what is drawn at their centre
+// and whether a click there works them, for tests that click from outside.
+TEST_F(ScreenWatchTest, ListsEachSettledScreensElementsWithTheirPlaces) {
+    ScreenWatch::Start(nullptr, false, true);
+    LogCapture log;
+    GameObject* play = Element(*canvas, "Button_Play", {0, 0}, {300, 150});
+    play->AddComponent<Image>()->SetColor({0.25f, 0.5f, 1, 1});
+    play->AddComponent<Button>();
+    GameObject* band = Element(*play, "Band", {}, {300, 60});
+    band->AddComponent<Image>()->SetColor({0, 0, 0, 0.4f});  // too faint to be what is seen on top
+    Text* caption = Element(*play, "Caption", {}, {300, 60})->AddComponent<Text>();
+    caption->SetText("PLAY");
+    caption->SetColor({1, 0.9f, 0.2f, 1});
+    GameObject* shop = Element(*canvas, "Button_Shop", {0, -300}, {300, 150});
+    shop->AddComponent<Button>();
+    Element(*canvas, "Veil", {0, -300}, {400, 200})->AddComponent<Image>()->SetSprite("Fond_Sky");
+    Runtime::Run(30);
+    const std::vector<std::string> expected = {
+        "Screen: 2 elements on 1280x720",
+        "Screen element: name=Button_Play x=540.0 y=310.0 w=200.0 h=100.0 picture=Button_Play "
+        "colour=0.250,0.500,1.000,1.000 sprite= button=1 looks=0.250,0.500,1.000,1.000,,1;0.000,0.000,0.000,0.400,,0 "
+        "labels=1.000,0.900,0.200,1.000 pressable=1",
+        "Screen element: name=Button_Shop x=540.0 y=510.0 w=200.0 h=100.0 pressable=0 why=it is covered by Veil",
+    };
+    EXPECT_EQ(log.Lines(), expected);
+    EXPECT_EQ(ScreenWatch::FaultsLogged(), 0) << "listing only";
 }
 
 }  // namespace

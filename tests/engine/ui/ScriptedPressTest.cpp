@@ -7,9 +7,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/ScriptedInput.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UILayout.h"
 
 using namespace engine;
 
@@ -24,7 +29,23 @@ protected:
     void TearDown() override {
         ScriptedInput::Clear();
         Runtime::Reset();
+        UILayout::SetScreen({1280, 720});
     }
+    void Load(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(ScriptedInput::LoadText(text, &error)) << error;
+    }
+    // An element laid out on a canvas of its own, drawn above the ones made before it.
+    GameObject* OnScreen(const char* name, Vector2 pos = {}, Vector2 size = {300, 120}) {
+        GameObject* canvas = GameObject::Create(std::string("Canvas_") + name);
+        canvas->AddComponent<Canvas>()->SetSortingOrder(++order);
+        GameObject* go = canvas->CreateChild(name);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->SetAnchoredPosition(pos);
+        rt->SetSizeDelta(size);
+        return go;
+    }
+    int order = 0;
 };
 
 TEST_F(ScriptedPressTest, UiVerbsExistBeforeAnyButtonIsMade) {
@@ -37,7 +58,7 @@ TEST_F(ScriptedPressTest, UiVerbsExistBeforeAnyButtonIsMade) {
 }
 
 TEST_F(ScriptedPressTest, PressAtATimeAndWhenTheButtonAppears) {
-    GameObject* go = GameObject::Create("Button_Fight");
+    GameObject* go = OnScreen("Button_Fight");
     int clicks = 0;
     go->AddComponent<Button>()->AddListener([&] { ++clicks; });
 
@@ -51,7 +72,7 @@ TEST_F(ScriptedPressTest, PressAtATimeAndWhenTheButtonAppears) {
     Runtime::Run(2);
     EXPECT_EQ(clicks, 1);
 
-    GameObject* popup = GameObject::Create("Popup_OK");
+    GameObject* popup = OnScreen("Popup_OK", {0, 300});
     int ok = 0;
     popup->AddComponent<Button>()->AddListener([&] { ++ok; });
     Runtime::Step();
@@ -70,8 +91,8 @@ TEST_F(ScriptedPressTest, PressOfAMissingButtonIsReportedNotFatal) {
 }
 
 TEST_F(ScriptedPressTest, SliderAndTypeVerbs) {
-    auto* slider = GameObject::Create("Slider_Volume")->AddComponent<Slider>();
-    auto* field = GameObject::Create("InputField_PlayerName")->AddComponent<InputField>();
+    auto* slider = OnScreen("Slider_Volume", {0, 200})->AddComponent<Slider>();
+    auto* field = OnScreen("InputField_PlayerName", {0, -200})->AddComponent<InputField>();
     field->SetCharacterLimit(12);
     std::string ended;
     field->onEndEdit().AddListener([&](const std::string& s) { ended = s; });
@@ -89,6 +110,77 @@ TEST_F(ScriptedPressTest, SliderAndTypeVerbs) {
     EXPECT_FLOAT_EQ(slider->value(), 0.25f);
     EXPECT_EQ(ended, "Big Rex the ");
     EXPECT_EQ(field->text(), "Big Rex the ");
+}
+
+// A scripted press is a click at the button's centre: it fails, in one line saying why,
+// where a person's click would, and `when` waits until a click would work.
+TEST_F(ScriptedPressTest, APressIsAClickAtTheCentreAndWhenWaitsUntilItWouldWork) {
+    int clicks = 0;
+    GameObject* quick = OnScreen("Button_QuickFight", {-400, 0});
+    quick->AddComponent<Image>();
+    quick->AddComponent<Button>()->AddListener([&] { ++clicks; });
+    GameObject* picture = OnScreen("Fond_ModeSelection", {}, {1920, 1080});
+    Image* art = picture->AddComponent<Image>();
+
+    const struct {
+        std::string line;
+        std::string why;
+    } refusals[] = {
+        {"press Button_QuickFight", "input: press Button_QuickFight: it is covered by Fond_ModeSelection"},
+        {"press Nowhere", "input: press Nowhere: no active object of that name with a Button"},
+        {"slider Button_QuickFight 0.5", "input: slider Button_QuickFight: no active object of that name with a Slider"},
+    };
+    for (const auto& r : refusals) {
+        ScriptedInput::Clear();
+        Load("at 0 " + r.line + "\n");
+        LogCapture log;
+        Runtime::Step();
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{r.why}) << r.line;
+    }
+    EXPECT_EQ(clicks, 0);
+
+    ScriptedInput::Clear();
+    Load("when Button_QuickFight press Button_QuickFight\n");
+    Runtime::Run(10);
+    EXPECT_EQ(clicks, 0) << "covered: not yet";
+    art->SetRaycastTarget(false);
+    Runtime::Step();
+    EXPECT_EQ(clicks, 1);
+
+    // Off screen on a narrow screen, there on a wide one.
+    quick->GetComponent<RectTransform>()->SetAnchoredPosition({-1100, 0});
+    ScriptedInput::Clear();
+    Load("at 0 press Button_QuickFight\n");
+    LogCapture log;
+    Runtime::Step();
+    EXPECT_TRUE(log.Contains("input: press Button_QuickFight: it is off screen")) << log.Lines().front();
+    UILayout::SetScreen({2400, 1080});
+    ScriptedInput::Clear();
+    Load("at 0 press Button_QuickFight\n");
+    Runtime::Step();
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ScriptedPressTest, WhatAScriptStillWaitsForIsReportedWithItsLine) {
+    GameObject* ok = OnScreen("Button_OK");
+    ok->AddComponent<Button>()->SetInteractable(false);
+    GameObject* panel = OnScreen("Panel_Hidden");
+    panel->GetComponent<RectTransform>();
+    panel->transform().parent()->gameObject().GetComponent<Canvas>()->SetEnabled(false);
+    Load("# waits\n"
+         "when Button_OK press Button_OK\n"
+         "then when Button_Next press Button_Next\n"
+         "when Panel_Hidden log shown\n"
+         "when Button_Gone after 2 press Button_Gone\n");
+    Runtime::Run(5);
+    LogCapture log;
+    ScriptedInput::ReportWaiting();
+    const std::vector<std::string> expected = {
+        "input: line 2: still waiting for Button_OK (to press Button_OK): it is not interactable",
+        "input: line 4: still waiting for Panel_Hidden (to log shown): its canvas is hidden",
+        "input: line 5: still waiting for Button_Gone (to press Button_Gone): there is no active object of that name",
+    };
+    EXPECT_EQ(log.Lines(), expected) << "line 3 waits for line 2, not for its object";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/ui/CanvasFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -11,33 +12,20 @@
 #include "engine/ui/UILayout.h"
 
 using namespace engine;
+using engine::testing::CanvasTest;
+using engine::testing::Element;
 
 namespace {
 
 constexpr Vector2 kHalfHd{960, 540};  // half the reference: half a pixel per unit
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return go;
-}
-
-class UILayoutTest : public ::testing::Test {
+class UILayoutTest : public CanvasTest {
 protected:
-    void SetUp() override {
-        Runtime::Reset();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-    }
-    void TearDown() override { Runtime::Reset(); }
     Rect RectOf(const GameObject& go, Vector2 screen = kHalfHd) {
         Rect r;
         EXPECT_TRUE(UILayout::ScreenRect(go, screen, &r)) << go.name();
         return r;
     }
-    GameObject* canvas = nullptr;
 };
 
 TEST_F(UILayoutTest, PlacesElementsFromTheirParentsCentreOnTheScaledReference) {
@@ -78,6 +66,28 @@ TEST_F(UILayoutTest, DrawsCanvasesBySortingOrderAndSkipsWhatIsNotShown) {
     std::vector<std::string> order;
     for (const UIElement& e : UILayout::DrawList(kHalfHd)) order.push_back(e.object->name());
     EXPECT_EQ(order, (std::vector<std::string>{"Canvas", "Below", "Top", "OnTop"}));
+}
+
+// A dialog closed by flattening it (scale y 0) is neither drawn nor hit, its buttons
+// with it; a button punched to 1.2 grows about its pivot.
+TEST_F(UILayoutTest, LocalScalesScaleAnElementAndWhatIsBelowItAboutItsPivot) {
+    GameObject* dialog = Element(*canvas, "Dialog", {0, 100}, {800, 600});
+    GameObject* close = Element(*dialog, "Button_Close", {0, -200}, {200, 100});
+    close->AddComponent<Button>();
+    EXPECT_EQ(RectOf(*close), (Rect{480 - 50, 270 - 50 + 100 - 25, 100, 50}));
+    dialog->transform().SetLocalScale({0.5f, 0.5f, 1});
+    EXPECT_EQ(RectOf(*dialog), (Rect{480 - 100, 270 - 50 - 75, 200, 150}));
+    EXPECT_EQ(RectOf(*close), (Rect{480 - 25, 270 - 50 + 50 - 12.5f, 50, 25})) << "placed and sized in the dialog's scale";
+    dialog->transform().SetLocalScale({1, 0, 1});
+    EXPECT_EQ(UILayout::HitTest({480, 270 - 50 + 100}, kHalfHd), nullptr);
+    EXPECT_EQ(RectOf(*close).height, 0);
+    dialog->transform().SetLocalScale({1, 1, 1});
+    close->transform().SetLocalScale({1.2f, 1.2f, 1});
+    const Rect punched = RectOf(*close);
+    EXPECT_NEAR(punched.x, 480 - 60, 1e-3);
+    EXPECT_NEAR(punched.y, 270 - 50 + 100 - 30, 1e-3);
+    EXPECT_NEAR(punched.width, 120, 1e-3);
+    EXPECT_NEAR(punched.height, 60, 1e-3);
 }
 
 TEST_F(UILayoutTest, HitTestFindsTheTopmostElementThatTouchesReach) {

@@ -128,6 +128,7 @@ TEST_F(OptionsTest, FirstRunAppliesTheDefaultsAndKeepsTheStartUpsLanguage) {
     // A language the start-up sets after the options started is followed too.
     Localization::SetCurrentLanguage("Thai");
     EXPECT_EQ(o->CurrentLanguage, Languages::Thai);
+    EXPECT_EQ(o->Graphics_CurrentText->text(), "t") << "the graphics label in the new language";
 }
 
 TEST_F(OptionsTest, SavedSettingsReachTheMixerAndTheCameraWithoutSliderNotices) {

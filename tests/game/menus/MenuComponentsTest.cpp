@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -215,6 +217,36 @@ TEST_F(MenuComponentsTest, TheShopPlacesItsPanelByWhereItWasOpenedFrom) {
     EXPECT_FALSE(shop->ShopMenu->activeSelf());
     shop->OpenCloseShopMenu(true, false);
     EXPECT_EQ(shop->PanelScroll->anchoredPosition().x, 0);
+}
+
+TEST_F(MenuComponentsTest, TheShopShowsOnlyThePageInViewAndItsButtonsScroll) {
+    GameObject* root = GameObject::Create("ShopManager");
+    auto* shop = root->AddComponent<ShopManager>();
+    shop->ShopMenu = root->CreateChild("ShopMenu");
+    GameObject* panel = shop->ShopMenu->CreateChild("PanelScroll");
+    shop->PanelScroll = panel->AddComponent<RectTransform>();
+    shop->Page_Gold = panel->CreateChild("ShopPage_Gold");
+    shop->Page_Customisation = panel->CreateChild("ShopPage_Customisation");
+    Runtime::Step();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float x;
+        bool gold;
+    };
+    const Step steps[] = {
+        {"opened from the customisation", [&] { shop->OpenCloseShopMenu(true, true); }, -1030, false},
+        {"the gold page's button", [&] { shop->OnClick_Button_Shop_Gold(); }, 0, true},
+        {"the customisation page's button", [&] { shop->OnClick_Button_Shop_Customisation(); }, -1030, false},
+        {"opened from the main menu", [&] { shop->OpenCloseShopMenu(true, false); }, 0, true},
+        {"half way, nearer the gold page", [&] { shop->ScrollPanelTo(-400); }, -400, true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(shop->PanelScroll->anchoredPosition().x, step.x) << step.what;
+        EXPECT_EQ(shop->Page_Gold->activeSelf(), step.gold) << step.what;
+        EXPECT_EQ(shop->Page_Customisation->activeSelf(), !step.gold) << step.what;
+    }
 }
 
 TEST_F(MenuComponentsTest, ADisabledBexelButtonIgnoresPressesAndDimsItsLabel) {
