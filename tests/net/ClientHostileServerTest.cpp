@@ -176,7 +176,11 @@ TEST_F(ClientHostileServerTest, OnlyTheControllerMayStreamOrRemoveAnObject) {
 TEST_F(ClientHostileServerTest, ALeavingPlayersObjectsGoAndItsCallsNoLongerRun) {
     EnterRoom();
     SendThenMark(Spawn(1, 1, "Projectile", {}, 1001), 1);
+    // A room object it spawned as master goes with it too, as it went from the server's cache.
+    SendThenMark(Spawn(1, 0, "Projectile", {}, 1002), 2);
+    ASSERT_EQ(client->Objects().Count(), 2u);
     engine::Ref<engine::GameObject> copy(&client->GetView(1001)->gameObject());
+    engine::Ref<engine::GameObject> roomObject(&client->GetView(1002)->gameObject());
     probe->log.clear();
     server.Send(net::PlayerLeft{1});
     server.Send(net::MasterChanged{2});
@@ -184,6 +188,7 @@ TEST_F(ClientHostileServerTest, ALeavingPlayersObjectsGoAndItsCallsNoLongerRun) 
     EXPECT_EQ(probe->log, (std::vector<std::string>{"PlayerLeft M", "MasterSwitched me"}));
     EXPECT_EQ(client->Objects().Count(), 0u);
     EXPECT_FALSE(copy);
+    EXPECT_FALSE(roomObject);
     EXPECT_TRUE(client->IsMasterClient());
 
     // A call stamped with the departed actor is refused; our own server echo still runs.
