@@ -145,7 +145,9 @@ void InputRouter::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (focused_) typed_ += e.text.text;
+            // What the field shows while typing is what it will keep.
+            if (engine::InputField* field = focused_.Get())
+                typed_ = engine::InputField::CapCharacters(typed_ + e.text.text, field->characterLimit());
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);

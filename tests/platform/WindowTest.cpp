@@ -387,6 +387,17 @@ TEST_F(WindowTest, AClickAwayFromAFieldKeepsWhatWasTypedBeforeTheClickActs) {
     Click(RectOf("Button_Play"));
     RunFrames(2);
     EXPECT_EQ(field->text(), "PlayerRexy");
+
+    // Typing past the field's limit shows and keeps only what fits.
+    field->SetCharacterLimit(12);
+    Click(RectOf("InputField_Name"));
+    RunFrames(1);
+    type("Dino");
+    RunFrames(1);
+    EXPECT_EQ(window->Typing(), "PlayerRexyDi") << "the field shows more than it keeps";
+    Click(RectOf("Button_Play"));
+    RunFrames(2);
+    EXPECT_EQ(field->text(), "PlayerRexyDi");
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoop) {
