@@ -193,6 +193,11 @@ void ClientReceiver::On(const PlayerLeft& m) {
         return;
     }
     client_.objects_->RemoveOwnedBy(m.actor);
+    // Its room objects go with it, as they did from the server's cache.
+    std::vector<std::int32_t> spawned;
+    for (const NetworkObjects::Entry* e : client_.objects_->Entries())
+        if (e->spawn.ownerActor == 0 && e->spawn.creatorActor == m.actor) spawned.push_back(e->spawn.viewIds.front());
+    for (std::int32_t view : spawned) client_.objects_->Remove(view);
     // Kept alive through the notification, gone right after.
     std::unique_ptr<NetworkPlayer> gone = client_.room_->RemoveRemote(m.actor);
     client_.NotifyAll([&](NetworkCallbacks& t) { t.OnPlayerLeftRoom(*gone); });

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "net/CookieDialer.h"
 
 namespace net {
 namespace {
@@ -24,6 +25,7 @@ constexpr enet_uint32 kTimeoutMaximumMs = 8000;
 
 }  // namespace
 
+EnetTransport::EnetTransport() = default;
 EnetTransport::~EnetTransport() { Close(); }
 
 bool EnetTransport::Connect(const std::vector<ServerAddress>& servers, std::string& error) {
@@ -48,19 +50,24 @@ bool EnetTransport::Connect(const std::vector<ServerAddress>& servers, std::stri
         error = "cannot create the ENet client host";
         return false;
     }
+    dialer_ = std::make_unique<CookieDialer>(host_);
     for (auto& [address, server] : resolved) {
-        ENetPeer* peer = enet_host_connect(host_, &address, kChannelCount, 0);
-        if (!peer) continue;
-        enet_peer_timeout(peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
-        candidates_.push_back(peer);
+        dials_.push_back(dialer_->Dial(address, kChannelCount));
+        candidates_.push_back(nullptr);
         addresses_.push_back(server);
     }
-    if (candidates_.empty()) {
-        error = "cannot start a connection";
-        Close();
-        return false;
-    }
     return true;
+}
+
+void EnetTransport::Adopt() {
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        if (candidates_[i] || chosen_) continue;
+        ENetPeer* peer = dialer_->PeerOf(dials_[i]);
+        if (!peer) continue;
+        enet_peer_timeout(peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+        candidates_[i] = peer;
+        dialer_->Forget(dials_[i]);
+    }
 }
 
 bool EnetTransport::Queue(std::vector<std::uint8_t> bytes, Channel channel, bool reliable) {
@@ -91,7 +98,10 @@ void EnetTransport::Flush() {
 void EnetTransport::Poll(std::vector<Event>& out) {
     if (!host_) return;
     ENetEvent ev;
-    while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+    while (host_) {
+        const int r = dialer_->Service(&ev, 0);
+        Adopt();
+        if (r <= 0) break;
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 if (chosen_) {
@@ -103,7 +113,8 @@ void EnetTransport::Poll(std::vector<Event>& out) {
                 chosenIndex_ = it == candidates_.end() ? -1 : static_cast<int>(it - candidates_.begin());
                 chosen_ = ev.peer;
                 for (ENetPeer* p : candidates_)
-                    if (p != chosen_) enet_peer_reset(p);
+                    if (p && p != chosen_) enet_peer_reset(p);
+                for (int d : dials_) dialer_->Forget(d);  // a cookie still to come starts nothing
                 out.push_back({Event::Kind::Connected, {}, 0});
                 break;
             }
@@ -144,13 +155,16 @@ void EnetTransport::Close() {
             enet_peer_disconnect_now(chosen_, 0);
             enet_host_flush(host_);
         }
+        dialer_.reset();
         enet_host_destroy(host_);
     }
+    dialer_.reset();
     host_ = nullptr;
     chosen_ = nullptr;
     chosenIndex_ = -1;
     failedCandidates_ = 0;
     candidates_.clear();
+    dials_.clear();
     addresses_.clear();
     outgoing_.clear();
 }

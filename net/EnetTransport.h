@@ -1,8 +1,10 @@
 #pragma once
-// The client's ENet link: connects to every candidate server at once and keeps the
-// first that answers; an outgoing queue handed to ENet on Flush (the send rate), two
-// channels (reliable ordered, unreliable sequenced).
+// The client's ENet link: connects to every candidate server at once (each after the
+// cookie step, net/ConnectCookie.h) and keeps the first that answers; an outgoing queue
+// handed to ENet on Flush (the send rate), two channels (reliable ordered, unreliable
+// sequenced).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ struct _ENetHost;
 struct _ENetPeer;
 
 namespace net {
+
+class CookieDialer;
 
 // The largest packet either side's ENet host takes in: larger ones it drops without a
 // word, and the sender's reliable channel stalls until it times out.
@@ -27,7 +31,7 @@ public:
         std::uint32_t data = 0;  // the disconnect data
     };
 
-    EnetTransport() = default;
+    EnetTransport();
     ~EnetTransport();
     EnetTransport(const EnetTransport&) = delete;
     EnetTransport& operator=(const EnetTransport&) = delete;
@@ -49,6 +53,9 @@ public:
     const ServerAddress* ChosenServer() const;
 
 private:
+    // Takes up the connections the dialer has started.
+    void Adopt();
+
     struct Outgoing {
         std::vector<std::uint8_t> bytes;
         Channel channel;
@@ -56,7 +63,9 @@ private:
     };
 
     _ENetHost* host_ = nullptr;
-    std::vector<_ENetPeer*> candidates_;
+    std::unique_ptr<CookieDialer> dialer_;
+    std::vector<int> dials_;              // per candidate
+    std::vector<_ENetPeer*> candidates_;  // per candidate, null until its cookie came
     std::vector<ServerAddress> addresses_;
     _ENetPeer* chosen_ = nullptr;
     int chosenIndex_ = -1;

@@ -14,6 +14,7 @@ public:
     void U8(std::uint8_t& v) { w_.WriteU8(v); }
     void Bool(bool& v) { w_.WriteBool(v); }
     void I32(std::int32_t& v) { w_.WriteI32(v); }
+    void U16(std::uint16_t& v) { w_.WriteU16(v); }
     void U32(std::uint32_t& v) { w_.WriteU32(v); }
     void Str(std::string& s, std::size_t cap) {
         if (s.size() > cap) ok_ = false;
@@ -45,6 +46,7 @@ public:
     void U8(std::uint8_t& v) { r_.ReadU8(v); }
     void Bool(bool& v) { r_.ReadBool(v); }
     void I32(std::int32_t& v) { r_.ReadI32(v); }
+    void U16(std::uint16_t& v) { r_.ReadU16(v); }
     void U32(std::uint32_t& v) { r_.ReadU32(v); }
     void Str(std::string& s, std::size_t cap) {
         if (r_.ReadString(s) && s.size() > cap) Fail("name too long (" + std::to_string(s.size()) + ")");
@@ -173,6 +175,7 @@ template <class A> void Fields(A& a, Stream& m) {
     a.I32(m.viewId);
     a.Arr(m.values);
 }
+template <class A> void Fields(A& a, EnterRoom& m) { a.Str(m.ticket, kMaxTicketLength); }
 
 // ---- server -> client ----
 template <class A> void Fields(A& a, Welcome& m) { a.Str(m.region, kMaxNameLength); }
@@ -259,6 +262,11 @@ template <class A> void Fields(A& a, StreamRelay& m) {
     a.Arr(m.values);
 }
 template <class A> void Fields(A& a, Disconnecting& m) { a.Enum(m.reason, DisconnectReason::ServerShutdown); }
+template <class A> void Fields(A& a, Redirect& m) {
+    a.Str(m.host, kMaxHostLength);
+    a.U16(m.port);
+    a.Str(m.ticket, kMaxTicketLength);
+}
 
 // Decodes the alternative of Message whose kType is `type`.
 template <std::size_t I = 0>

@@ -2,7 +2,8 @@
 // The room service's messages: one enum of types, one struct per type, one encoder and
 // one decoder for all of them.
 //
-// Transport: ENet, two channels.
+// Transport: ENet, two channels, after the cookie step of net/ConnectCookie.h (a client
+// asks each server for a cookie first and hands it over in its connection request).
 //   channel 0 (Channel::Reliable): reliable, ordered. Everything but streaming.
 //   channel 1 (Channel::Stream):   unreliable, sequenced. Stream / StreamRelay, and
 //                                  events raised with reliable = false.
@@ -11,6 +12,14 @@
 // string, v3 = Vector3, quat = Quaternion, value = tagged Value, array = u8 count +
 // tagged values, dict = u8 count + entries). A decoder rejects a message with an
 // unknown type, a field out of range, a string over its cap or any trailing byte.
+//
+// Layout: a lobby (matchmaking, the room list) and room servers (each owns its rooms
+// and their players' connections). A client connects to the lobby; a request that
+// makes or joins a room is answered with Redirect to the room's server, where the
+// client says Hello again and hands over the ticket with EnterRoom; RoomJoined (or
+// OperationFailed for the original request) comes from there. After RoomLeft, or a
+// refused EnterRoom, the client goes back to the lobby. The client library does all
+// this itself: to the game it is one connection.
 //
 // Session: the client's first message must be Hello; the server answers Welcome and
 // Stats (or Disconnecting with ProtocolMismatch). Until Hello only Ping is accepted; a
@@ -39,7 +48,8 @@
 //
 // RoomOptions  = {bool isVisible, bool isOpen, u8 maxPlayers (0 = server limit),
 //                 i32 playerTtlMs, i32 emptyRoomTtlMs, bool broadcastPropsChangeToAll}
-//                 TTLs are clamped to 0..300000. An empty room stays joinable (by name
+//                 playerTtlMs is clamped to 0..300000, emptyRoomTtlMs to the server's
+//                 cap (5000 by default). An empty room stays joinable (by name
 //                 and at random) for emptyRoomTtlMs, 0 = removed at once. playerTtlMs is
 //                 kept and reported only: there is no rejoining, so a player who loses
 //                 the connection leaves the room at once. A hidden room is still
@@ -58,7 +68,10 @@
 
 namespace net {
 
-inline constexpr std::uint8_t kProtocolVersion = 1;
+// 2: rooms live on room servers that the lobby redirects to.
+// 3: every connection begins with the cookie step (net/ConnectCookie.h); ENet's own
+//    connection request carries the cookie as its connect data.
+inline constexpr std::uint8_t kProtocolVersion = 3;
 inline constexpr std::uint16_t kDefaultPort = 5055;
 
 // ENet channels.
@@ -71,6 +84,8 @@ inline constexpr std::size_t kMaxVersionLength = 32;
 inline constexpr std::size_t kMaxNicknameLength = 64;
 inline constexpr std::size_t kMaxRoomNameLength = 128;
 inline constexpr std::size_t kMaxNameLength = 128;  // methods, templates, scenes
+inline constexpr std::size_t kMaxHostLength = 253;  // a DNS name
+inline constexpr std::size_t kMaxTicketLength = 512;
 inline constexpr std::size_t kMaxViewsPerObject = 8;
 inline constexpr std::size_t kMaxPlayersInRoom = 32;
 inline constexpr std::uint8_t kMaxEventCode = 199;  // 200..255 kept for the service
@@ -123,7 +138,8 @@ constexpr std::int32_t MakeViewId(std::int32_t actor, std::int32_t n) {
     X(Destroy, 19)              \
     X(DestroyPlayerObjects, 20) \
     X(LoadScene, 21)            \
-    X(Stream, 22)
+    X(Stream, 22)               \
+    X(EnterRoom, 23)
 #define SAURIA_NET_SERVER_MESSAGES(X) \
     X(Welcome, 64)                   \
     X(Pong, 65)                      \
@@ -146,7 +162,8 @@ constexpr std::int32_t MakeViewId(std::int32_t actor, std::int32_t n) {
     X(DestroyPlayerObjectsRelay, 82) \
     X(SceneLoadRelay, 83)            \
     X(StreamRelay, 84)               \
-    X(Disconnecting, 85)
+    X(Disconnecting, 85)             \
+    X(Redirect, 86)
 #define SAURIA_NET_MESSAGES(X) SAURIA_NET_CLIENT_MESSAGES(X) SAURIA_NET_SERVER_MESSAGES(X)
 
 enum class MsgType : std::uint8_t {
@@ -289,6 +306,9 @@ struct LoadScene { static constexpr MsgType kType = MsgType::LoadScene; std::str
 // only (the master for scene views and room objects)
 // -> StreamRelay to others, channel 1.
 struct Stream { static constexpr MsgType kType = MsgType::Stream; std::int32_t viewId = 0; ValueArray values; };
+// {str ticket} to a room server, after Hello there: the ticket of a Redirect.
+// -> RoomJoined, or OperationFailed for the request the lobby placed.
+struct EnterRoom { static constexpr MsgType kType = MsgType::EnterRoom; std::string ticket; };
 
 // ---- server -> client ----
 // {str region}
@@ -321,8 +341,9 @@ struct OperationFailed { static constexpr MsgType kType = MsgType::OperationFail
     MsgType request = MsgType::Hello; ErrorCode code = ErrorCode::None; std::string message; };
 // {PlayerInfo player}
 struct PlayerEntered { static constexpr MsgType kType = MsgType::PlayerEntered; PlayerInfo player; };
-// {i32 actor} receivers remove every object that actor owned
-// (the server already dropped them from the cache).
+// {i32 actor} receivers remove every object that actor owned and
+// the room objects it spawned (the server already dropped them
+// from the cache).
 struct PlayerLeft { static constexpr MsgType kType = MsgType::PlayerLeft; std::int32_t actor = 0; };
 // {i32 masterActor} after the master left: the lowest actor.
 struct MasterChanged { static constexpr MsgType kType = MsgType::MasterChanged; std::int32_t masterActor = 0; };
@@ -360,6 +381,11 @@ struct StreamRelay { static constexpr MsgType kType = MsgType::StreamRelay;
 // also arrives when the message itself is cut off (a server
 // that stops does not wait long for acknowledgements).
 struct Disconnecting { static constexpr MsgType kType = MsgType::Disconnecting; DisconnectReason reason = DisconnectReason::None; };
+// {str host ("" = the host the lobby was reached at), u16 port, str ticket}
+// The lobby's answer to CreateRoom, JoinRoom, JoinOrCreateRoom and JoinRandomRoom: the
+// room is (or is to be made) on that server; the ticket is opaque to the client.
+struct Redirect { static constexpr MsgType kType = MsgType::Redirect;
+    std::string host; std::uint16_t port = 0; std::string ticket; };
 
 namespace detail {
 template <class First, class... Rest>

@@ -288,6 +288,7 @@ engine::Vector2 Frontend::ScreenSize() const {
 }
 
 const engine::UIFocus& Frontend::Focus() const { return impl_->input->focus(); }
+const std::string& Frontend::Typing() const { return impl_->input->Typed(); }
 bool Frontend::InBackground() const { return impl_->background; }
 const SceneFrame& Frontend::LastSceneFrame() const { return impl_->scene->LastFrame(); }
 

@@ -53,6 +53,8 @@ public:
     bool ProjectToScreen(engine::Vector3 world, engine::Vector2* out) const;
     // The focus that keys move between interface controls.
     const engine::UIFocus& Focus() const;
+    // What the field being typed in shows (empty when none is).
+    const std::string& Typing() const;
     // In the background (minimised or unfocused): the game is paused.
     bool InBackground() const;
     // What the last drawn frame made of the scene at the present quality.

@@ -145,7 +145,9 @@ void InputRouter::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (focused_) typed_ += e.text.text;
+            // What the field shows while typing is what it will keep.
+            if (engine::InputField* field = focused_.Get())
+                typed_ = engine::InputField::CapCharacters(typed_ + e.text.text, field->characterLimit());
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
@@ -285,6 +287,13 @@ void InputRouter::EndTyping(bool confirm) {
     typed_.clear();
 }
 
+void InputRouter::LeaveTyping() {
+    engine::InputField* field = focused_.Get();
+    std::string text = typed_;
+    EndTyping(false);
+    if (field) field->SubmitText(std::move(text));
+}
+
 const engine::InputField* InputRouter::Focused() const { return focused_.Get(); }
 
 bool InputRouter::IsHeld(const engine::GameObject& object) const {
@@ -301,6 +310,7 @@ void InputRouter::PressFirstUiButton(const std::vector<std::string>& names) {
 }
 
 void InputRouter::BeginTyping(engine::InputField* field) {
+    if (focused_.Get() == field) return;  // a click on the field being typed in keeps the typing
     focused_ = field;
     typed_ = field->text();
     // Keys now type: what they held is let go.
@@ -313,6 +323,9 @@ void InputRouter::BeginTyping(engine::InputField* field) {
 void InputRouter::PointerDown(long long id, Vector2 p) {
     // The one hit test decides; the element that takes the touch is the pointer's.
     const engine::PointerTarget at = engine::UIPointer::At(p, screen_);
+    // A click away from the field being typed in keeps the name, before the click acts
+    // (typing a name and clicking Confirm saves that name).
+    if (focused_ && at.handler != focused_.Get()) LeaveTyping();
     Pointer ptr;
     ptr.last = p;
     if (engine::Component* c = at.handler) {

@@ -94,6 +94,8 @@ private:
     void ApplySticks();
     void HandleText(const SDL_Event& e);
     void EndTyping(bool confirm);
+    // Inside the frame: the field takes what was typed at once (a click elsewhere).
+    void LeaveTyping();
 
     InputMapping mapping_;
     int systemId_ = 0;

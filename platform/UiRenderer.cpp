@@ -89,7 +89,8 @@ void UiRenderer::Quad(const Rect& r, Color c, Mode mode, unsigned texture) {
 
 // Sized and placed as LabelLayout says (the screen check measures the same).
 void UiRenderer::Label(const std::string& text, int fontSize, const Rect& r, Color c, float scale) {
-    if (text.empty() || c.a <= 0.001f) return;
+    // A box flattened to nothing (a dialog scaled shut) draws no text, though labels keep a least size.
+    if (text.empty() || c.a <= 0.001f || r.width < 1 || r.height < 1) return;
     const int px = engine::LabelLayout::PixelSize(fontSize, scale, r.height);
     const TextCache::Texture* t = text_.Get(text, px);
     if (!t || !t->id) return;

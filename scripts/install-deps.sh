@@ -8,6 +8,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   libbullet-dev libenet-dev librecast-dev
+  # The room service's shared directory (hiredis; the Redis tests start redis-server).
+  libhiredis-dev redis-server
   # The window: SDL2 with OpenGL through libepoxy, text, sound, screenshots.
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   # Fonts for every script of the translation table (Latin, Devanagari, Thai, Hangul).

@@ -17,8 +17,9 @@ namespace ui = content::ui;
 using M = MultiplayerManager;
 
 constexpr Vector2 kStatusPosition{0, -400};
-// Between the joystick and the touch buttons, which show with it in the waiting lobby.
-constexpr Vector2 kStatusSize{960, 90};
+// Between the joystick and the touch buttons, which show with it in the waiting lobby,
+// where it is drawn 1.2 times as big: 864 wide there, in the 990 units between them.
+constexpr Vector2 kStatusSize{720, 90};
 constexpr int kSpinnerDots = 4;
 constexpr float kSpinnerPitch = 56;
 constexpr float kSpinnerBeat = 0.2f;  // between one dot's pulse and the next's

@@ -1,10 +1,14 @@
 // The wire decoder on arbitrary bytes: it never crashes, and whatever it accepts
-// encodes again, within the caps, to bytes it reads back the same way.
+// encodes again, within the caps, to bytes it reads back the same way. The same bytes
+// as a datagram of the cookie step: a request or an answer is read only in its one
+// exact form, and an answer is never more than half a request.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
 
+#include "net/ConnectCookie.h"
 #include "net/Protocol.h"
 
 namespace {
@@ -14,10 +18,27 @@ namespace {
     std::abort();
 }
 
+void CookieStep(std::span<const std::uint8_t> bytes) {
+    const auto request = net::DecodeCookieRequest(bytes);
+    const auto answer = net::DecodeCookieAnswer(bytes);
+    if ((request || answer) && !net::IsCookieDatagram(bytes)) Broken("a cookie datagram without its marker");
+    if (request && answer) Broken("a datagram read as both request and answer");
+    if (request) {
+        const auto again = net::EncodeCookieRequest(*request);
+        if (!std::equal(again.begin(), again.end(), bytes.begin(), bytes.end())) Broken("a request read loosely");
+    }
+    if (answer) {
+        const auto again = net::EncodeCookieAnswer(*answer);
+        if (!std::equal(again.begin(), again.end(), bytes.begin(), bytes.end())) Broken("an answer read loosely");
+    }
+    static_assert(net::kCookieAnswerSize * 2 <= net::kCookieRequestSize);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> bytes(data, size);
+    CookieStep(bytes);
     std::string error;
     auto message = net::Decode(bytes, &error);
     if (!message) {

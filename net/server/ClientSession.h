@@ -27,7 +27,9 @@ struct ClientSession {
     bool streamRefusalLogged = false;
     LogBudget log;  // the lines this connection causes
     RateMeter rate;
-    std::int64_t lastHeardMs = 0;
+    std::int64_t lastActiveMs = 0;     // its last message that was not a ping
+    std::int64_t roomlessSinceMs = 0;  // a room server's connection: since it is in no room
+    bool waiting = false;              // for its room, which its maker has not brought yet
 
     bool InRoom() const { return room != 0; }
     PlayerInfo Info() const { return PlayerInfo{actor, nickname, properties}; }

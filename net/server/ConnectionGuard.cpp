@@ -1,12 +1,16 @@
 #include "net/server/ConnectionGuard.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <span>
 
 #include "engine/core/Log.h"
+#include "net/ConnectCookie.h"
 
 namespace net::server {
 namespace {
@@ -18,15 +22,26 @@ bool IsHalfOpen(const ENetPeer& peer) {
     return peer.state >= ENET_PEER_STATE_CONNECTING && peer.state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
 }
 
+// What the server holds for a peer: commands waiting to go and reliable ones sent but
+// not acknowledged yet.
 std::size_t QueuedBytes(ENetPeer& peer) {
     std::size_t bytes = 0;
-    for (ENetListIterator it = enet_list_begin(&peer.outgoingCommands); it != enet_list_end(&peer.outgoingCommands);
-         it = enet_list_next(it)) {
-        const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
-        bytes += command->packet ? command->fragmentLength : 0;
-        bytes += sizeof(ENetOutgoingCommand);
-    }
+    for (ENetList* list : {&peer.outgoingCommands, &peer.sentReliableCommands})
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list); it = enet_list_next(it)) {
+            const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+            bytes += command->packet ? command->fragmentLength : 0;
+            bytes += sizeof(ENetOutgoingCommand);
+        }
     return bytes;
+}
+
+// The /24 of an IPv4 address in ENet's network order.
+std::uint32_t PrefixKey(std::uint32_t host) { return host & htonl(0xFFFFFF00u); }
+
+template <class Map>
+std::size_t Get(const Map& counts, std::uint32_t key) {
+    auto it = counts.find(key);
+    return it == counts.end() ? 0 : it->second;
 }
 
 std::string HostText(std::uint32_t host) {
@@ -68,7 +83,26 @@ void ConnectionGuard::TrimSlots(ENetHost* host, std::size_t highestInUse) {
     }
 }
 
+bool ConnectionGuard::CountedWarning::Count(std::int64_t nowMs) {
+    ++total;
+    if (sinceLogged++ == 0) {
+        lastLogMs = nowMs;
+        return true;
+    }
+    return false;
+}
+
+std::uint64_t ConnectionGuard::CountedWarning::Due(std::int64_t nowMs) {
+    constexpr std::int64_t kEveryMs = 5000;
+    if (sinceLogged == 0 || nowMs - lastLogMs < kEveryMs) return 0;
+    const std::uint64_t more = sinceLogged - 1;
+    sinceLogged = 0;
+    return more;
+}
+
 int ConnectionGuard::Service(ENetHost* host, void* event, std::uint32_t timeoutMs) {
+    nowMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                 .count();
     ConnectionGuard* previous = servicing;
     servicing = this;
     int r = enet_host_service(host, static_cast<ENetEvent*>(event), timeoutMs);
@@ -78,10 +112,26 @@ int ConnectionGuard::Service(ENetHost* host, void* event, std::uint32_t timeoutM
 
 int ConnectionGuard::Intercept(ENetHost* host, void*) { return servicing ? servicing->Inspect(host) : 0; }
 
+void ConnectionGuard::AnswerCookie(ENetHost* host) {
+    const ENetAddress& from = host->receivedAddress;
+    const auto answer = cookies_.Answer(std::span<const std::uint8_t>(host->receivedData, host->receivedDataLength),
+                                        from.host, from.port, nowMs_);
+    if (!answer) return;
+    ENetBuffer buffer;
+    buffer.data = const_cast<std::uint8_t*>(answer->data());
+    buffer.dataLength = answer->size();
+    enet_socket_send(host->socket, &from, &buffer, 1);
+    ++cookiesIssued_;
+}
+
 int ConnectionGuard::Inspect(ENetHost* host) {
     ++datagrams_;
     const enet_uint8* data = host->receivedData;
     const std::size_t length = host->receivedDataLength;
+    if (IsCookieDatagram(std::span<const std::uint8_t>(data, length))) {
+        AnswerCookie(host);
+        return 1;
+    }
     if (length < 2) return 0;
     enet_uint16 rawPeer;
     std::memcpy(&rawPeer, data, 2);
@@ -98,20 +148,14 @@ int ConnectionGuard::Inspect(ENetHost* host) {
 
         if (type == ENET_PROTOCOL_COMMAND_CONNECT && peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
             const std::uint32_t from = host->receivedAddress.host;
-            std::size_t& fromHere = halfOpenFrom_[from];
-            const bool over = halfOpen_ >= limits_.maxHalfOpen ||
-                              (limits_.maxHalfOpenPerAddress != 0 && fromHere >= limits_.maxHalfOpenPerAddress);
-            if (over) {
-                if (fromHere == 0) halfOpenFrom_.erase(from);
-                ++refusedRequests_;
-                if (refusedLogged_ == 0)
+            // Nothing is kept for a sender that has not shown it can receive at its address.
+            if (!cookies_.Valid(from, host->receivedAddress.port, ENET_NET_TO_HOST_32(command->connect.data), nowMs_)) {
+                if (unproven_.Count(nowMs_))
                     engine::LogWarning("server: connection request from " + HostText(from) +
-                                       " refused: too many unfinished requests (further ones are counted)");
-                ++refusedLogged_;
+                                       " dropped: no valid cookie (further ones are counted)");
                 return 1;
             }
-            ++halfOpen_;
-            ++fromHere;  // until the next census counts it properly
+            if (!Admit(from)) return 1;
             // A slot for it within ENet's walk (the census trims again).
             if (activeSlots_ < allSlots_) host->peerCount = ++activeSlots_;
         }
@@ -148,11 +192,49 @@ int ConnectionGuard::Inspect(ENetHost* host) {
     return 0;
 }
 
-std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowMs) {
-    nowMs_ = nowMs;
-    std::vector<ENetPeer*> overQueue;
+bool ConnectionGuard::Admit(std::uint32_t from) {
+    const std::uint32_t prefix = PrefixKey(from);
+    const std::size_t halfFromAddress = Get(halfOpenFrom_, from), halfFromPrefix = Get(halfOpenFromPrefix_, prefix);
+    const AddressCounts established = addresses_ ? addresses_->Count(HostText(from))
+                                                 : AddressCounts{Get(connectedFrom_, from), Get(connectedFromPrefix_, prefix)};
+    const std::size_t fromAddress = established.address + halfFromAddress;
+    const std::size_t fromPrefix = established.prefix + halfFromPrefix;
+    auto over = [](std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; };
+    auto refuse = [&](CountedWarning& w, const char* why) {
+        ++refusedRequests_;
+        if (w.Count(nowMs_))
+            engine::LogWarning("server: connection request from " + HostText(from) + " refused: " + why +
+                               " (further ones are counted)");
+        return false;
+    };
+    if (over(fromAddress, limits_.maxPerAddress)) return refuse(crowded_, "too many connections from its address");
+    if (over(fromPrefix, limits_.maxPerPrefix)) return refuse(crowded_, "too many connections from its prefix");
+    // A newcomer's prefix holds next to nothing here: the last share of each pool is its.
+    const bool newcomer = fromPrefix < limits_.newcomerConnections;
+    const std::size_t share = std::min<std::size_t>(limits_.newcomerSharePercent, 100);
+    const std::size_t halfOpenFor = newcomer ? limits_.maxHalfOpen : limits_.maxHalfOpen - limits_.maxHalfOpen * share / 100;
+    const std::size_t slotsFor = newcomer ? allSlots_ : allSlots_ - allSlots_ * share / 100;
+    if (halfOpen_ >= halfOpenFor || over(halfFromAddress, limits_.maxHalfOpenPerAddress) ||
+        over(halfFromPrefix, limits_.maxHalfOpenPerPrefix))
+        return refuse(refused_, "too many unfinished requests");
+    if (inUse_ >= slotsFor) return refuse(reserved_, "the slots left are kept for newcomers");
+    ++halfOpen_;
+    ++inUse_;
+    ++halfOpenFrom_[from];  // until the next census counts it properly
+    ++halfOpenFromPrefix_[prefix];
+    return true;
+}
+
+std::vector<ConnectionGuard::Cut> ConnectionGuard::Census(ENetHost* host, std::int64_t nowMs) {
+    std::vector<Cut> cuts;
+    std::vector<std::size_t> queues;
+    std::vector<ENetPeer*> queued;
     halfOpen_ = 0;
+    inUse_ = 0;
     halfOpenFrom_.clear();
+    halfOpenFromPrefix_.clear();
+    connectedFrom_.clear();
+    connectedFromPrefix_.clear();
     std::size_t highestInUse = 0;
     for (std::size_t i = 0; i < activeSlots_; ++i) {
         ENetPeer& peer = host->peers[i];
@@ -166,27 +248,47 @@ std::vector<ENetPeer*> ConnectionGuard::Census(ENetHost* host, std::int64_t nowM
                 continue;
             }
             ++halfOpen_;
+            ++inUse_;
             ++halfOpenFrom_[peer.address.host];
+            ++halfOpenFromPrefix_[PrefixKey(peer.address.host)];
             continue;
         }
         halfOpenSince_[i] = -1;
         if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
             oversizeLogged_.erase(&peer);
-        } else if (peer.state == ENET_PEER_STATE_CONNECTED && limits_.maxOutgoingBytes != 0 &&
-                   QueuedBytes(peer) > limits_.maxOutgoingBytes) {
-            overQueue.push_back(&peer);
+            continue;
+        }
+        if (peer.state != ENET_PEER_STATE_ZOMBIE) ++inUse_;
+        if (!addresses_) {  // without the process's counts, this host's own
+            ++connectedFrom_[peer.address.host];
+            ++connectedFromPrefix_[PrefixKey(peer.address.host)];
+        }
+        if (peer.state != ENET_PEER_STATE_CONNECTED || (limits_.maxOutgoingBytes == 0 && !outgoing_)) continue;
+        const std::size_t bytes = QueuedBytes(peer);
+        if (limits_.maxOutgoingBytes != 0 && bytes > limits_.maxOutgoingBytes) {
+            cuts.push_back(Cut{&peer, bytes, false});
+        } else if (outgoing_) {
+            queues.push_back(bytes);
+            queued.push_back(&peer);
         }
     }
     TrimSlots(host, highestInUse);
-    if (refusedLogged_ > 1 && nowMs - lastRefusalLogMs_ >= 5000) {
-        engine::LogWarning("server: " + std::to_string(refusedLogged_ - 1) +
-                           " more connection requests refused (too many unfinished)");
-        refusedLogged_ = 0;
-        lastRefusalLogMs_ = nowMs;
-    } else if (refusedLogged_ == 1 && nowMs - lastRefusalLogMs_ >= 5000) {
-        refusedLogged_ = 0;
+    if (outgoing_) {
+        const std::size_t from = outgoing_->Report(outgoingHost_, queues);
+        for (std::size_t i = 0; i < queues.size(); ++i)
+            if (queues[i] >= from) cuts.push_back(Cut{queued[i], queues[i], true});
     }
-    return overQueue;
+    if (std::uint64_t more = refused_.Due(nowMs))
+        engine::LogWarning("server: " + std::to_string(more) + " more connection requests refused (too many unfinished)");
+    if (std::uint64_t more = crowded_.Due(nowMs))
+        engine::LogWarning("server: " + std::to_string(more) +
+                           " more connection requests refused (too many connections from their address or prefix)");
+    if (std::uint64_t more = reserved_.Due(nowMs))
+        engine::LogWarning("server: " + std::to_string(more) +
+                           " more connection requests refused (the slots left are kept for newcomers)");
+    if (std::uint64_t more = unproven_.Due(nowMs))
+        engine::LogWarning("server: " + std::to_string(more) + " more connection requests dropped (no valid cookie)");
+    return cuts;
 }
 
 }  // namespace net::server

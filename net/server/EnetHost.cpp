@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -94,10 +95,15 @@ std::unique_ptr<EnetHost> EnetHost::Listen(const std::string& bindAddress, std::
 }
 
 EnetHost::EnetHost(const Bound&, ENetHost* host, const ListenOptions& options)
-    : host_(host), guard_(std::make_unique<ConnectionGuard>(options.limits)),
+    : host_(host),
+      ownCookies_(options.cookies ? nullptr : std::make_unique<ConnectCookies>(RandomSipKey())),
+      guard_(std::make_unique<ConnectionGuard>(options.limits, options.cookies ? *options.cookies : *ownCookies_,
+                                               options.addresses)),
       nextPeerId_(options.firstPeerId == 0 ? 1 : options.firstPeerId),
       peerIdStep_(options.peerIdStep == 0 ? 1 : options.peerIdStep) {
     guard_->Attach(host_);
+    guard_->ShareOutgoing(options.outgoing, options.outgoingHost);
+    outgoing_ = options.outgoing;
 }
 
 EnetHost::~EnetHost() {
@@ -124,6 +130,9 @@ int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
     const std::uint64_t before = guard_->Datagrams();
     int r = guard_->Service(host_, &e, timeoutMs);
     backlogged_ = guard_->Datagrams() - before >= kReadsPerService;
+    // ENet also stops reading at a datagram that makes an event at once (a peer's
+    // disconnection): then what else waits is only known from the socket.
+    const bool cutShort = r > 0 && !backlogged_;
     while (r > 0) {
         ++count;
         Event out;
@@ -167,6 +176,10 @@ int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
         }
         r = enet_host_check_events(host_, &e);
     }
+    if (cutShort) {
+        pollfd fd{static_cast<int>(host_->socket), POLLIN, 0};
+        backlogged_ = poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN);
+    }
     return r < 0 && count == 0 ? -1 : count;
 }
 
@@ -175,10 +188,16 @@ void EnetHost::Census(const EventHandler& handler) {
     const std::int64_t now = MonotonicMs();
     if (now - lastCensusMs_ < kCensusIntervalMs) return;
     lastCensusMs_ = now;
-    for (ENetPeer* peer : guard_->Census(host_, now)) {
+    std::size_t wholeCuts = 0, wholeFrom = 0;
+    for (const ConnectionGuard::Cut& cut : guard_->Census(host_, now)) {
+        ENetPeer* peer = cut.peer;
         PeerId id = IdOf(peer);
-        engine::LogWarning("server: peer " + std::to_string(id) + " reads too slowly (over " +
-                           std::to_string(guard_->Bounds().maxOutgoingBytes) + " bytes waiting), cut");
+        if (cut.wholeOver) {
+            wholeFrom = wholeCuts++ == 0 ? cut.queued : std::min(wholeFrom, cut.queued);
+        } else {
+            engine::LogWarning("server: peer " + std::to_string(id) + " reads too slowly (over " +
+                               std::to_string(guard_->Bounds().maxOutgoingBytes) + " bytes waiting), cut");
+        }
         peer->data = nullptr;
         enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectReason::ProtocolError));
         if (peers_.erase(id)) {
@@ -188,6 +207,10 @@ void EnetHost::Census(const EventHandler& handler) {
             handler(out);
         }
     }
+    if (wholeCuts > 0 && outgoing_)
+        engine::LogWarning("server: " + std::to_string(wholeCuts) + " slow readers cut (from " +
+                           std::to_string(wholeFrom) + " bytes waiting): the server's outgoing queues are over " +
+                           std::to_string(outgoing_->MaxBytes()) + " bytes in all");
 }
 
 void EnetHost::Deliver(const Outbox& out) {

@@ -43,6 +43,15 @@ public:
         PeerId firstPeerId = 1;
         PeerId peerIdStep = 1;
         ConnectionLimits limits;
+        // The cookies connection requests must carry; shared by the process's hosts (null:
+        // the host keys its own).
+        const ConnectCookies* cookies = nullptr;
+        // The process's connections per address and prefix (null: this host's alone).
+        const AddressBook* addresses = nullptr;
+        // The bytes waiting to go out over all of the process's hosts, this one being
+        // the outgoingHost-th (null: its own bound per connection only).
+        OutgoingBudget* outgoing = nullptr;
+        std::size_t outgoingHost = 0;
     };
 
     // Binds the address and port (0 = any free port); empty with the reason on failure.
@@ -71,12 +80,13 @@ public:
     // Drops every peer at once, without waiting for its acknowledgement; returns them.
     std::vector<PeerId> DisconnectAllNow(DisconnectReason reason);
     std::size_t ConnectedPeers() const { return peers_.size(); }
+    const ConnectionGuard& Guard() const { return *guard_; }
     // Connection requests not yet completed (as of the last census).
     std::size_t HalfOpenPeers() const { return guard_->HalfOpen(); }
     // Peer slots ENet walks on each pass (those in use and a margin).
     std::size_t WalkedSlots() const { return guard_->ActiveSlots(); }
-    // True when the last Service read as many datagrams as ENet reads in one go:
-    // more are probably waiting.
+    // True when datagrams are probably waiting still after the last Service: it read as
+    // many as ENet reads in one go, or ENet stopped early and the socket holds more.
     bool Backlogged() const { return backlogged_; }
 
 private:
@@ -86,7 +96,9 @@ private:
     void Census(const EventHandler& handler);
 
     ENetHost* host_ = nullptr;
+    std::unique_ptr<ConnectCookies> ownCookies_;
     std::unique_ptr<ConnectionGuard> guard_;
+    OutgoingBudget* outgoing_ = nullptr;
     std::int64_t lastCensusMs_ = 0;
     std::unordered_map<PeerId, ENetPeer*> peers_;
     PeerId nextPeerId_ = 1;

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace net::server {
+std::uint8_t CappedPlayers(std::uint8_t asked, const RoomLimits& limits) {
+    std::size_t cap = std::min<std::size_t>(kMaxPlayersInRoom, limits.maxPlayersPerRoom);
+    if (cap == 0) cap = kMaxPlayersInRoom;
+    return static_cast<std::uint8_t>(asked == 0 || asked > cap ? cap : asked);
+}
+
 namespace {
 
 std::size_t EncodedSize(const InstantiateRelay& relay) { return Encode(relay).size(); }
@@ -24,14 +30,15 @@ Room::Room(RoomId id, std::string name, std::string appId, std::string appVersio
       budget_(budget),
       createdAtMs_(nowMs),
       emptySinceMs_(nowMs) {
-    if (options_.maxPlayers == 0 || options_.maxPlayers > kMaxPlayersInRoom)
-        options_.maxPlayers = static_cast<std::uint8_t>(kMaxPlayersInRoom);
+    options_.maxPlayers = CappedPlayers(options_.maxPlayers, limits_);
     options_.playerTtlMs = std::clamp(options_.playerTtlMs, 0, kMaxTtlMs);
-    options_.emptyRoomTtlMs = std::clamp(options_.emptyRoomTtlMs, 0, kMaxTtlMs);
+    options_.emptyRoomTtlMs =
+        std::clamp(options_.emptyRoomTtlMs, 0, std::clamp(limits_.maxEmptyRoomTtlMs, 0, kMaxTtlMs));
 }
 
 Room::~Room() {
-    if (budget_) budget_->Refund(cacheBytes_);
+    if (budget_)
+        for (const auto& o : objects_) budget_->Refund(o.bytes, o.chargedTo);
 }
 
 const RoomPlayer* Room::FindPlayer(std::int32_t actor) const {
@@ -55,6 +62,14 @@ Room::Departure Room::RemovePlayer(std::int32_t actor, std::int64_t nowMs) {
     d.wasInRoom = true;
     players_.erase(it);
     d.objectsRemoved = DestroyObjectsOf(actor);
+    const auto before = objects_.size();
+    std::erase_if(objects_, [&](const CachedObject& o) {
+        if (o.OwnerActor() != 0 || o.spawn.sender != actor) return false;
+        Uncharge(o);
+        Forget(o);
+        return true;
+    });
+    d.objectsRemoved += before - objects_.size();
     if (players_.empty()) {
         masterActor_ = 0;
         emptySinceMs_ = nowMs;
@@ -67,13 +82,8 @@ Room::Departure Room::RemovePlayer(std::int32_t actor, std::int64_t nowMs) {
     return d;
 }
 
-const CachedObject* Room::FindObject(std::int32_t viewId) const {
-    for (const auto& o : objects_)
-        if (o.HasView(viewId)) return &o;
-    return nullptr;
-}
-
-ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut) {
+ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut,
+                          const std::string& host) {
     if (!FindPlayer(actor)) return ErrorCode::NotInRoom;
     if (request.isRoomObject && !IsMaster(actor)) return ErrorCode::NotMaster;
     if (request.templateName.empty() || !request.position.IsFinite() || !request.rotation.IsFinite())
@@ -82,7 +92,7 @@ ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, Instan
     for (std::size_t i = 0; i < request.viewIds.size(); ++i) {
         std::int32_t id = request.viewIds[i];
         if (ViewIdOwner(id) != actor) return ErrorCode::InvalidViewId;
-        if (FindObject(id)) return ErrorCode::InvalidViewId;
+        if (viewOwners_.count(id)) return ErrorCode::InvalidViewId;
         for (std::size_t j = 0; j < i; ++j)
             if (request.viewIds[j] == id) return ErrorCode::InvalidViewId;
     }
@@ -101,9 +111,10 @@ ErrorCode Room::AddObject(std::int32_t actor, const Instantiate& request, Instan
     relayOut.data = request.data;
     const std::size_t bytes = EncodedSize(relayOut);
     if (bytes == 0 || cacheBytes_ + bytes > limits_.maxRoomCacheBytes) return ErrorCode::BadRequest;
-    if (budget_ && !budget_->TryCharge(bytes)) return ErrorCode::ServerFull;
+    if (budget_ && !budget_->TryCharge(bytes, host)) return ErrorCode::ServerFull;
     cacheBytes_ += bytes;
-    objects_.push_back(CachedObject{relayOut, bytes});
+    objects_.push_back(CachedObject{relayOut, bytes, host});
+    for (std::int32_t id : relayOut.viewIds) viewOwners_[id] = relayOut.ownerActor;
     return ErrorCode::None;
 }
 
@@ -113,6 +124,7 @@ ErrorCode Room::DestroyObject(std::int32_t actor, std::int32_t viewId) {
     bool mayDestroy = it->OwnerActor() == 0 ? IsMaster(actor) : it->OwnerActor() == actor;
     if (!mayDestroy) return ErrorCode::NotOwner;
     Uncharge(*it);
+    Forget(*it);
     objects_.erase(it);
     return ErrorCode::None;
 }
@@ -123,6 +135,7 @@ std::size_t Room::DestroyObjectsOf(std::int32_t owner) {
     std::erase_if(objects_, [&](const CachedObject& o) {
         if (o.OwnerActor() != owner) return false;
         Uncharge(o);
+        Forget(o);
         return true;
     });
     return before - objects_.size();
@@ -135,16 +148,20 @@ std::size_t Room::ObjectsSpawnedBy(std::int32_t actor) const {
     return n;
 }
 
+void Room::Forget(const CachedObject& o) {
+    for (std::int32_t id : o.spawn.viewIds) viewOwners_.erase(id);
+}
+
 void Room::Uncharge(const CachedObject& o) {
     cacheBytes_ -= o.bytes;
-    if (budget_) budget_->Refund(o.bytes);
+    if (budget_) budget_->Refund(o.bytes, o.chargedTo);
 }
 
 bool Room::MayStream(std::int32_t actor, std::int32_t viewId) const {
     if (IsSceneViewId(viewId)) return IsMaster(actor);
-    const CachedObject* o = FindObject(viewId);
-    if (!o) return false;
-    return o->OwnerActor() == 0 ? IsMaster(actor) : o->OwnerActor() == actor;
+    auto it = viewOwners_.find(viewId);
+    if (it == viewOwners_.end()) return false;
+    return it->second == 0 ? IsMaster(actor) : it->second == actor;
 }
 
 bool Room::IsExpired(std::int64_t nowMs) const {

@@ -4,6 +4,7 @@
 // turns the results into messages.
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,13 @@ struct RoomPlayer {
 struct CachedObject {
     InstantiateRelay spawn;
     std::size_t bytes = 0;  // its encoded size, charged to the room and the budget
+    std::string chargedTo;  // the spawner's address, whose share of the budget it takes
     std::int32_t OwnerActor() const { return spawn.ownerActor; }  // 0 = the room's
     bool HasView(std::int32_t viewId) const;
 };
+
+// The players a room takes: as asked (0 = as many as may be), at most the server's cap.
+std::uint8_t CappedPlayers(std::uint8_t asked, const RoomLimits& limits);
 
 class Room {
 public:
@@ -42,7 +47,8 @@ public:
     const std::string& Name() const { return name_; }
     const std::string& AppId() const { return appId_; }
     const std::string& AppVersion() const { return appVersion_; }
-    // Options as given, with maxPlayers resolved (never 0) and the TTLs clamped.
+    // Options as given, with maxPlayers resolved (never 0, at most limits.maxPlayersPerRoom)
+    // and the TTLs clamped (the empty room's to limits.maxEmptyRoomTtlMs).
     const RoomOptions& Options() const { return options_; }
     bool IsOpen() const { return options_.isOpen; }
     bool IsVisible() const { return options_.isVisible; }
@@ -68,17 +74,18 @@ public:
         std::int32_t newMaster = 0;
         std::size_t objectsRemoved = 0;  // the leaver's cached objects
     };
-    // Removes the player and its objects; the lowest remaining actor becomes master.
+    // Removes the player, its objects and the room objects it spawned (as master: left
+    // behind they would only hold the cache); the lowest remaining actor becomes master.
     Departure RemovePlayer(std::int32_t actor, std::int64_t nowMs);
 
     // ---- objects ----
     const std::vector<CachedObject>& Objects() const { return objects_; }
-    const CachedObject* FindObject(std::int32_t viewId) const;  // by any of its views
     // Checks that actor may spawn this (ids in its range, unused; room objects by the
     // master only) and that the cache has room for it (objects and bytes of the room and
-    // of actor, the budget of all rooms: ServerFull past that) and caches it. Returns
-    // ErrorCode::None on success.
-    ErrorCode AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut);
+    // of actor; the budget of all rooms and the shares of host, the spawner's address, and
+    // its prefix: ServerFull past those) and caches it. Returns ErrorCode::None on success.
+    ErrorCode AddObject(std::int32_t actor, const Instantiate& request, InstantiateRelay& relayOut,
+                        const std::string& host = {});
     // Owner only; the master for room objects. Removes on success.
     ErrorCode DestroyObject(std::int32_t actor, std::int32_t viewId);
     // Removes every object owned by owner; returns how many.
@@ -104,7 +111,11 @@ public:
 
 private:
     void Uncharge(const CachedObject& o);
+    void Forget(const CachedObject& o);
 
+    // Who controls each cached view (its owner; 0 for a room object): a stream asks
+    // this on every message, without walking the cache.
+    std::unordered_map<std::int32_t, std::int32_t> viewOwners_;
     RoomId id_;
     std::string name_;
     std::string appId_;

@@ -86,7 +86,7 @@ ErrorCode RoomRelay::Handle(ClientSession& s, Room& room, const SetRoomVisible& 
 
 ErrorCode RoomRelay::Handle(ClientSession& s, Room& room, const Instantiate& m) {
     InstantiateRelay relay;
-    if (ErrorCode e = room.AddObject(s.actor, m, relay); e != ErrorCode::None) return e;
+    if (ErrorCode e = room.AddObject(s.actor, m, relay, s.host); e != ErrorCode::None) return e;
     ToRoom(room, Outbox::Pack(relay), Channel::Reliable, true, s.peer);
     return ErrorCode::None;
 }

@@ -1,121 +1,133 @@
 #pragma once
-// The room service as a state machine without sockets: connections come and go,
-// packets arrive, time passes; what must be sent or dropped collects in Out().
-// The transport (EnetHost) feeds it and drains Out() after every call.
+// One room server: the rooms it owns and their players' connections, on one thread.
+// A player comes with the lobby's ticket (EnterRoom) and gets the room the lobby placed
+// it in; everything in a room (calls, events, properties, spawns, streams, the master's
+// rights) is relayed here and never crosses to another server. What the directory must
+// know (rooms made, filled, emptied, opened, closed) it is told as it happens.
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/core/Log.h"
 #include "net/Protocol.h"
+#include "net/server/AddressBook.h"
+#include "net/server/CacheBudget.h"
 #include "net/server/ClientSession.h"
-#include "net/server/Limits.h"
-#include "net/server/Lobby.h"
+#include "net/server/Directory.h"
 #include "net/server/Outbox.h"
 #include "net/server/RoomRelay.h"
+#include "net/server/RoomTable.h"
+#include "net/server/RoomTicket.h"
+#include "net/server/ServerLogic.h"
+#include "net/server/ServerSettings.h"
+#include "net/server/SessionTable.h"
+#include "net/server/SipHash.h"
 #include "net/server/SpawnRules.h"
 
 namespace net::server {
 
-struct ServerSettings {
-    std::string region = "local";
-    int maxBadMessages = 16;            // malformed messages before the peer is dropped
-    std::int64_t statsIntervalMs = 5000;  // Stats to lobby members
-    std::int64_t helloTimeoutMs = 10000;  // a connection that says nothing is dropped
-    Limits limits;
+// What every server of a process shares: the tickets' key, the directory, the
+// connections per address and the budget of all rooms' caches.
+struct SharedState {
+    SipKey ticketKey{};
+    Directory* directory = nullptr;
+    AddressBook* addresses = nullptr;
+    CacheBudget* cache = nullptr;
 };
 
-struct ServerCounts {
-    std::int32_t playersInLobby = 0;
-    std::int32_t playersInRooms = 0;
-    std::int32_t playersTotal = 0;  // welcomed connections
-    std::int32_t rooms = 0;
-};
+// The counts every client sees, from the directory's figures.
+Stats StatsFor(const std::string& region, const DirectoryCounts& counts);
 
-class RoomServer {
+class RoomServer final : public ServerLogic {
 public:
-    explicit RoomServer(ServerSettings settings = {});
+    // self: its entry in the directory (announced here).
+    RoomServer(ServerSettings settings, RoomServerEntry self, SharedState shared);
+    ~RoomServer() override;
 
-    void OnConnect(PeerId peer, std::string_view address, std::int64_t nowMs);
-    void OnDisconnect(PeerId peer, std::int64_t nowMs);
-    // One message from a peer. rttMs is the transport's round-trip estimate (for Pong).
+    void OnConnect(PeerId peer, std::string_view address, std::int64_t nowMs) override;
+    void OnDisconnect(PeerId peer, std::int64_t nowMs) override;
     void OnPacket(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
-                  std::uint32_t rttMs = 0);
-    // The common traffic of a player in its room (streams, calls, events) and pings,
-    // which touch only the sender's own session and read its room: callers may run it
-    // for the peers of different threads at once, so long as nothing else runs on the
-    // server meanwhile (a shared lock against every other call). What it sends goes to
-    // out. False, with nothing changed, when the message needs OnPacket instead.
-    bool RelayInRoom(PeerId peer, std::span<const std::uint8_t> bytes, std::int64_t nowMs, std::uint32_t rttMs,
-                     Outbox& out);
-    // Expires empty rooms and sends the periodic Stats.
-    void Tick(std::int64_t nowMs);
-    // Tells every peer the server is going away and drops them all.
-    void Shutdown();
+                  std::uint32_t rttMs = 0) override;
+    void BeginPass(std::int64_t lateMs) override { sessions_.SetLate(lateMs); }
+    void Tick(std::int64_t nowMs) override;
+    void Shutdown() override;
+    Outbox& Out() override { return out_; }
 
-    Outbox& Out() { return out_; }
-    const Lobby& Rooms() const { return lobby_; }
-    const ClientSession* Session(PeerId peer) const;
-    ServerCounts Counts() const;
+    // No new players; waiting rooms are told and emptied, fights play on.
+    void Drain();
+    bool Draining() const { return draining_; }
+    // Nobody is in a room any more.
+    bool Idle() const { return playersInRooms_ == 0; }
+
+    const RoomTable& Rooms() const { return rooms_; }
+    const ClientSession* Session(PeerId peer) const { return sessions_.Find(peer); }
+    ServerCounts Counts() const override;
     const ServerSettings& Settings() const { return settings_; }
+    const RoomServerEntry& Entry() const { return self_; }
+
+    // A room's maker comes within a round trip of its joiner; past this it is not coming.
+    static constexpr std::int64_t kMakerWaitMs = 5000;
 
 private:
     void Handle(ClientSession& s, const Hello& m);
     void Handle(ClientSession& s, const Ping& m);
     void Handle(ClientSession& s, const SetNickname& m);
     void Handle(ClientSession& s, const GetStats& m);
-    void Handle(ClientSession& s, const JoinLobby& m);
-    void Handle(ClientSession& s, const LeaveLobby& m);
-    void Handle(ClientSession& s, const CreateRoom& m);
-    void Handle(ClientSession& s, const JoinRoom& m);
-    void Handle(ClientSession& s, const JoinOrCreateRoom& m);
-    void Handle(ClientSession& s, const JoinRandomRoom& m);
+    void Handle(ClientSession& s, const SetPlayerProperties& m);
+    void Handle(ClientSession& s, const EnterRoom& m);
     void Handle(ClientSession& s, const LeaveRoom& m);
     void Handle(ClientSession& s, const KickPlayer& m);
-    void Handle(ClientSession& s, const SetPlayerProperties& m);
+    // Rooms are made and found by the lobby.
+    void Handle(ClientSession& s, const JoinLobby&) { NotHere(s, JoinLobby::kType); }
+    void Handle(ClientSession& s, const LeaveLobby&) { NotHere(s, LeaveLobby::kType); }
+    void Handle(ClientSession& s, const CreateRoom&) { NotHere(s, CreateRoom::kType); }
+    void Handle(ClientSession& s, const JoinRoom&) { NotHere(s, JoinRoom::kType); }
+    void Handle(ClientSession& s, const JoinOrCreateRoom&) { NotHere(s, JoinOrCreateRoom::kType); }
+    void Handle(ClientSession& s, const JoinRandomRoom&) { NotHere(s, JoinRandomRoom::kType); }
+    void NotHere(ClientSession& s, MsgType request);
     // Everything else that needs a room goes to the relay.
     template <class M>
-    void InRoom(ClientSession& s, const M& m) {
-        InRoom(relay_, out_, now_, s, m);
-    }
-    // The same, sending to out through relay at nowMs.
-    template <class M>
-    void InRoom(RoomRelay& relay, Outbox& out, std::int64_t nowMs, ClientSession& s, const M& m);
+    void InRoom(ClientSession& s, const M& m);
 
-    // Creates (name "" = a fresh one) and enters; false after answering the failure.
-    bool CreateAndEnter(ClientSession& s, MsgType request, std::string name, const RoomOptions& options);
-    void Enter(ClientSession& s, Room& room, bool created);
+    // Makes the ticket's room and enters it; false after answering the failure.
+    bool CreateAndEnter(ClientSession& s, const RoomTicket& ticket);
+    void Enter(ClientSession& s, Room& room, bool created, MsgType request, std::uint64_t claim);
     // Takes the session out of its room, telling the others; closes an empty room.
     void Depart(ClientSession& s, const char* why);
-    void Fail(ClientSession& s, MsgType request, ErrorCode code, std::string_view detail = {}) {
-        Fail(out_, now_, s, request, code, detail);
-    }
-    void Fail(Outbox& out, std::int64_t nowMs, ClientSession& s, MsgType request, ErrorCode code,
-              std::string_view detail = {});
-    // A log line caused by this connection, within its budget.
-    void Note(ClientSession& s, engine::LogLevel level, const std::string& line) { Note(now_, s, level, line); }
-    void Note(std::int64_t nowMs, ClientSession& s, engine::LogLevel level, const std::string& line);
-    void FlushLogSummary(ClientSession& s, bool force);
-    void BadMessage(ClientSession& s, std::string_view reason);
-    void DropPeer(ClientSession& s, DisconnectReason reason);
-    // False (the message is dropped) past the connection's rate; cuts a flooder.
-    bool WithinRate(ClientSession& s, std::size_t bytes);
+    // Refuses the ticket's request and frees what the directory held for it.
+    void Refuse(ClientSession& s, const RoomTicket& ticket, ErrorCode code, std::string_view detail = {});
+    // The directory hears how the room is now.
+    void Publish(const Room& room, std::uint64_t claim = 0);
+    void Remove(const Room& room);
     Stats MakeStats() const;
 
     ServerSettings settings_;
-    Lobby lobby_;
+    RoomServerEntry self_;
+    SharedState shared_;
     Outbox out_;
+    SessionTable sessions_;
+    RoomTable rooms_;
     RoomRelay relay_;
     SpawnRules spawns_;
-    std::unordered_map<PeerId, ClientSession> sessions_;
-    std::unordered_map<std::string, std::size_t> connectionsFrom_;  // by host
-    std::int64_t now_ = 0;
-    std::int64_t lastStatsMs_ = 0;
+    // Lets in who waits for this room, now that it is made.
+    void AdmitWaiting(Room& room);
+    // Refuses who has waited for it since before nowMs - kMakerWaitMs.
+    void RefuseWaiting(const std::string& name, std::int64_t nowMs);
+
+    std::map<std::uint64_t, std::int64_t> redeemed_;  // claims used, until their tickets expire
+    // Joiners who came before the room's maker did: its ticket is on its way too.
+    struct Waiter {
+        PeerId peer = 0;
+        RoomTicket ticket;
+        std::int64_t sinceMs = 0;
+    };
+    std::unordered_map<std::string, std::vector<Waiter>> waiting_;
     std::uint32_t lastRtt_ = 0;
     std::int32_t playersInRooms_ = 0;
-    std::int32_t playersWelcomed_ = 0;
+    bool draining_ = false;
+    bool shuttingDown_ = false;
 };
 
 }  // namespace net::server

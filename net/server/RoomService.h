@@ -1,53 +1,46 @@
 #pragma once
-// The running service on the caller's thread: one ENet host and the room logic joined
-// by a loop, with the wall clock. Tests pump it turn by turn; sauria-server and the
-// benchmark run ThreadedRoomService, the same over several threads.
+// The whole service of one process on the caller's thread: the lobby and its room
+// servers (ServiceLayout), pumped in turn, with the wall clock. Tests pump it turn by
+// turn; sauria-server and the benchmark run ThreadedRoomService, the same with each
+// server on a thread of its own.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "net/server/EnetHost.h"
-#include "net/server/RoomServer.h"
+#include "net/server/ServiceLayout.h"
 
 namespace net::server {
-
-struct ServiceSettings {
-    std::string bindAddress = "127.0.0.1";
-    std::uint16_t port = kDefaultPort;  // 0 = any free port
-    std::size_t maxPeers = 4095;
-    // ThreadedRoomService: under dense traffic a network thread lets this long go by
-    // between passes, so that one pass serves many datagrams (0 = never).
-    std::uint32_t batchUs = 500;
-    ServerSettings server;
-};
 
 class RoomService {
 public:
     explicit RoomService(ServiceSettings settings = {});
+    ~RoomService();
 
-    // Binds the socket; false with the reason in *error.
+    // Binds the sockets; false with the reason in *error.
     bool Start(std::string* error = nullptr);
-    bool IsRunning() const { return host_ != nullptr; }
+    bool IsRunning() const { return layout_ != nullptr; }
+    // The lobby's port: where clients connect.
     std::uint16_t Port() const;
-    // One turn: sends what the last turn queued, waits up to timeoutMs for traffic,
-    // handles it and queues the answers.
+    // One turn: waits up to timeoutMs for traffic on any server, handles what came on
+    // each and sends the answers.
     void RunOnce(std::uint32_t timeoutMs);
     // Turns until stop becomes true, then Stop().
     void Run(const std::atomic<bool>& stop, std::uint32_t turnMs = 20);
-    // Says goodbye to every peer, gives them up to graceMs to go, closes the socket.
+    // Says goodbye to every peer, gives them up to graceMs to go, closes the sockets.
     void Stop(std::uint32_t graceMs = 200);
 
-    RoomServer& Logic() { return logic_; }
+    LobbyServer& Lobby() { return *layout_->Lobby(); }
+    RoomServer& Room(std::size_t i = 0) { return *layout_->RoomServers().at(i); }
+    ServiceLayout& Layout() { return *layout_; }
 
 private:
     std::int64_t NowMs() const;
-    void Deliver();
+    void Deliver(ServiceLayout::Server& s);
 
     ServiceSettings settings_;
-    RoomServer logic_;
-    std::unique_ptr<EnetHost> host_;
+    std::unique_ptr<ServiceLayout> layout_;
     std::chrono::steady_clock::time_point start_;
     std::int64_t lastTickMs_ = 0;
     static constexpr std::int64_t kTickIntervalMs = 50;

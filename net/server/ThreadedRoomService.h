@@ -1,73 +1,54 @@
 #pragma once
-// The service for many players: several ENet hosts share the port, each served by a
-// network thread, so that sockets and ENet's bookkeeping spread over cores. The room
-// logic is one object run by whichever network thread has traffic for it: a message is
-// read, relayed and sent by one thread without a hand-over, and only answers to peers
-// of another thread are posted to it. The bulk of a fight's traffic (streams, calls,
-// events, pings) changes no room, so the threads relay it side by side under a shared
-// lock; everything else (connections, joins, leaves, refusals that count against a
-// peer, the tick) takes the lock alone. RoomService is the same thing on the caller's
-// thread.
+// The service for many players: the lobby and each room server of the process
+// (ServiceLayout) on a thread of its own with its own ENet host, so that a room's
+// relay is read, handled and sent by one thread, with no lock and no hand-over.
+// RoomService is the same thing on the caller's thread.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "net/server/NetworkThread.h"
-#include "net/server/RoomServer.h"
 #include "net/server/RoomService.h"
-#include "net/server/WriterFirstLock.h"
+#include "net/server/ServerThread.h"
+#include "net/server/ServiceLayout.h"
 
 namespace net::server {
 
 class ThreadedRoomService {
 public:
-    ThreadedRoomService(ServiceSettings settings, int networkThreads);
+    explicit ThreadedRoomService(ServiceSettings settings);
     ~ThreadedRoomService();
     ThreadedRoomService(const ThreadedRoomService&) = delete;
     ThreadedRoomService& operator=(const ThreadedRoomService&) = delete;
 
-    // Binds the port and starts the threads; false with the reason in *error.
+    // Binds the ports and starts the threads; false with the reason in *error.
     bool Start(std::string* error = nullptr);
-    bool IsRunning() const { return running_; }
-    std::uint16_t Port() const { return port_; }
+    bool IsRunning() const { return layout_ != nullptr; }
+    // The lobby's port: where clients connect.
+    std::uint16_t Port() const { return layout_ ? layout_->Port() : 0; }
     // Says goodbye to every peer, gives them up to graceMs to go, ends the threads.
     void Stop(std::uint32_t graceMs = 200);
+    // SIGTERM's first step: the lobby closes; the room servers take no new players, tell
+    // those waiting for an opponent and let the fights play on.
+    void Drain();
+    // Every room server is empty since the drain.
+    bool Drained() const;
     // CPU time of all of the service's threads (seconds).
     double CpuSeconds() const;
+    // The servers (their hosts' ports may be read from any thread).
+    const ServiceLayout& Layout() const { return *layout_; }
+    // Each server's thread ("lobby", "room-1", ...), for its figures.
+    const std::vector<std::unique_ptr<ServerThread>>& Threads() const { return threads_; }
 
 private:
-    // On network thread `from`: false (nothing done) when it may decline and the
-    // logic is taken; see NetworkThread::Handler.
-    bool Handle(std::size_t from, const InboundBatch& batch, Outbox& local, bool mustHandle);
-    // Events [first, end) of the batch, and the tick if claimed, with the lock held alone.
-    void HandleAlone(std::size_t from, const InboundBatch& batch, std::size_t first, std::int64_t now, bool tick,
-                     Outbox& local);
-    // True for the one caller that is to run the tick now.
-    bool ClaimTick(std::int64_t now);
-    // Sends of out for peers of thread `from` go to local, the rest are posted; out is
-    // emptied.
-    void Route(std::size_t from, Outbox& out, Outbox* local);
-    std::int64_t NowMs() const;
-
     ServiceSettings settings_;
-    int networkThreads_;
-    // Shared: relays that change no room; alone: everything else. While a thread waits
-    // to hold it alone, the others read on rather than wait for it.
-    WriterFirstLock logicMutex_;
-    std::atomic<int> waitingAlone_{0};
-    RoomServer logic_;
-    std::atomic<std::int64_t> lastTickMs_{0};
-    bool shutDown_ = false;  // after Shutdown only departures reach the logic
-    std::vector<std::unique_ptr<NetworkThread>> network_;
-    std::vector<Outbox> relayed_;              // per network thread: what its shared relays send
-    std::vector<std::vector<Outbox>> routed_;  // per sending thread (and Stop), per receiving thread
-    bool running_ = false;
-    std::uint16_t port_ = 0;
+    std::unique_ptr<ServiceLayout> layout_;
+    std::vector<std::unique_ptr<ServerThread>> threads_;
     std::chrono::steady_clock::time_point start_;
+    std::atomic<int> drainedServers_{0};  // that have run their drain
+    std::chrono::steady_clock::time_point drainedAt_{};
 };
 
 }  // namespace net::server

@@ -22,7 +22,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/ScreenCheck.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UIPointer.h"
 #include "game/shell/AnalyticsManager.h"
 #include "game/shell/GDPRManager.h"
 #include "game/state/GlobalVariablesManager.h"
@@ -45,10 +47,7 @@ namespace {
 
 const Vector2 kScreens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}};
 
-bool IsControl(const GameObject& go) {
-    return go.GetComponent<Button>() || go.GetComponent<Slider>() || go.GetComponent<InputField>() ||
-           go.GetComponent<TouchPad>();
-}
+bool IsControl(const GameObject& go) { return UIPointer::HandlerOf(go) != nullptr; }
 
 bool IsUnder(const GameObject& go, const GameObject& root) {
     for (const Transform* t = &go.transform(); t; t = t->parent())
@@ -56,32 +55,16 @@ bool IsUnder(const GameObject& go, const GameObject& root) {
     return false;
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-// What a person would find wrong with the controls of `screen` on a screen of that size:
-// one off the screen, one that a click at its middle does not reach, two on top of
-// each other. Empty when there is nothing.
+// What a person would find wrong with the screen in front (off the screen, not the hit
+// at its centre, on top of another control), and how many controls of `screen` they
+// can work.
 std::vector<std::string> Faults(const GameObject& screen, Vector2 size, int* controls = nullptr) {
     std::vector<std::string> faults;
-    std::vector<UIElement> shown;
-    for (const UIElement& e : UILayout::DrawList(size))
-        if (IsControl(*e.object) && IsUnder(*e.object, screen)) shown.push_back(e);
-    const std::string at = " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
-    for (size_t i = 0; i < shown.size(); ++i) {
-        const Rect& r = shown[i].screen;
-        const std::string name = shown[i].object->name();
-        if (r.x < 0 || r.y < 0 || r.x + r.width > size.x || r.y + r.height > size.y)
-            faults.push_back(name + " leaves the screen" + at);
-        const bool pad = shown[i].object->GetComponent<TouchPad>() != nullptr;
-        GameObject* hit = UILayout::HitTest({r.x + r.width / 2, r.y + r.height / 2}, size);
-        if (!pad && hit != shown[i].object)
-            faults.push_back(name + " is covered by " + (hit ? hit->name() : std::string("nothing")) + at);
-        for (size_t j = i + 1; j < shown.size(); ++j)
-            if (Overlap(r, shown[j].screen)) faults.push_back(name + " overlaps " + shown[j].object->name() + at);
-    }
-    if (controls) *controls = static_cast<int>(shown.size());
+    for (const ScreenFault& f : ScreenCheck::Run(size, nullptr)) faults.push_back(f.Line(size));
+    int count = 0;
+    for (const UIElement& e : ScreenCheck::Interactive(size))
+        if (IsUnder(*e.object, screen) && UIPointer::Obstacle(*e.object, size).empty()) ++count;
+    if (controls) *controls = count;
     return faults;
 }
 
@@ -272,10 +255,13 @@ TEST_F(ShellScreensTest, EveryScreenOfTheMenuIsUsableOnWideAndNarrowScreens) {
     EXPECT_FALSE(options.Window->activeInHierarchy());
     ASSERT_TRUE(Press("Button_Close_Dialog_Intro_OstrelAnalytics"));
     EXPECT_TRUE(StepUntil([&] { return options.Window->activeInHierarchy(); }, 60));
+    ExpectUsable(*options.MainMenu, 11);  // the notice, flattened shut, covers nothing
 }
 
 TEST_F(ShellScreensTest, ThePauseButtonAndMenuAreUsable) {
     ToTheMainMenu();
+    // As in a fight: the main menu has made way.
+    MenuManager::instance->MainMenu->SetActive(false);
     PauseManager& pause = *PauseManager::instance;
     pause.SetButtonPauseIsShowing(true);
     ExpectUsable(*pause.CanvasPause, 1);

@@ -16,61 +16,14 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkTransformView.h"
 #include "tests/net/ClientTestSupport.h"
+#include "tests/net/FakeServer.h"
 
 namespace {
 
 using nettest::Probe;
 using nettest::SpawnProbe;
 
-// One peer, raw ENet, speaking the protocol by hand.
-class FakeServer {
-public:
-    FakeServer() {
-        enet_initialize();
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = 0;
-        host_ = enet_host_create(&address, 2, net::kChannelCount, 0, 0);
-    }
-    ~FakeServer() {
-        if (host_) enet_host_destroy(host_);
-    }
-    std::uint16_t Port() const { return host_ ? host_->address.port : 0; }
-    void Pump() {
-        ENetEvent e;
-        while (enet_host_service(host_, &e, 0) > 0) {
-            if (e.type == ENET_EVENT_TYPE_CONNECT) peer_ = e.peer;
-            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                if (auto m = net::Decode(std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength)))
-                    inbox.push_back(*m);
-                enet_packet_destroy(e.packet);
-            }
-        }
-    }
-    void Send(const net::Message& m) { SendRaw(net::Encode(m)); }
-    void SendRaw(const std::vector<std::uint8_t>& bytes) {
-        ASSERT_NE(peer_, nullptr);
-        ASSERT_FALSE(bytes.empty());
-        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        enet_peer_send(peer_, 0, p);
-        enet_host_flush(host_);
-    }
-    void Kick() {
-        Send(net::Disconnecting{net::DisconnectReason::Kicked});
-        enet_peer_disconnect_later(peer_, static_cast<enet_uint32>(net::DisconnectReason::Kicked));
-    }
-    template <class T>
-    bool Got() const {
-        for (auto& m : inbox)
-            if (std::holds_alternative<T>(m)) return true;
-        return false;
-    }
-    std::vector<net::Message> inbox;
-
-private:
-    ENetHost* host_ = nullptr;
-    ENetPeer* peer_ = nullptr;
-};
+using nettest::FakeServer;
 
 class ClientHostileServerTest : public ::testing::Test {
 protected:
@@ -223,7 +176,11 @@ TEST_F(ClientHostileServerTest, OnlyTheControllerMayStreamOrRemoveAnObject) {
 TEST_F(ClientHostileServerTest, ALeavingPlayersObjectsGoAndItsCallsNoLongerRun) {
     EnterRoom();
     SendThenMark(Spawn(1, 1, "Projectile", {}, 1001), 1);
+    // A room object it spawned as master goes with it too, as it went from the server's cache.
+    SendThenMark(Spawn(1, 0, "Projectile", {}, 1002), 2);
+    ASSERT_EQ(client->Objects().Count(), 2u);
     engine::Ref<engine::GameObject> copy(&client->GetView(1001)->gameObject());
+    engine::Ref<engine::GameObject> roomObject(&client->GetView(1002)->gameObject());
     probe->log.clear();
     server.Send(net::PlayerLeft{1});
     server.Send(net::MasterChanged{2});
@@ -231,6 +188,7 @@ TEST_F(ClientHostileServerTest, ALeavingPlayersObjectsGoAndItsCallsNoLongerRun) 
     EXPECT_EQ(probe->log, (std::vector<std::string>{"PlayerLeft M", "MasterSwitched me"}));
     EXPECT_EQ(client->Objects().Count(), 0u);
     EXPECT_FALSE(copy);
+    EXPECT_FALSE(roomObject);
     EXPECT_TRUE(client->IsMasterClient());
 
     // A call stamped with the departed actor is refused; our own server echo still runs.

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "net/Protocol.h"
 #include "net/server/ClientText.h"
-#include "net/server/RoomServer.h"
+#include "tests/net/LayoutHarness.h"
 
 namespace {
 
@@ -51,44 +51,22 @@ TEST(ClientTextTest, ForLogKeepsEverythingOnOneReadableLine) {
 // client-given text escaped.
 TEST(ClientTextTest, ServerCleansNicknamesRefusesRoomNamesAndEscapesItsLog) {
     engine::LogCapture log;
-    RoomServer server;
-    std::vector<Message> toA, toB;
-    auto collect = [&] {
-        for (const auto& s : server.Out().Sends()) {
-            auto m = Decode(*s.bytes);
-            ASSERT_TRUE(m);
-            (s.peer == 1 ? toA : toB).push_back(*m);
-        }
-        server.Out().Clear();
-    };
-    auto send = [&](PeerId peer, const Message& m) {
-        auto bytes = Encode(m);
-        server.OnPacket(peer, ChannelFor(m), bytes, 0);
-        collect();
-    };
-    server.OnConnect(1, "test", 0);
-    server.OnConnect(2, "test", 0);
-    send(1, Hello{kProtocolVersion, "app", "1.0\nserver: forged", "A\nserver: room 'x' removed"});
-    send(2, Hello{kProtocolVersion, "app", "1.0\nserver: forged", "B"});
-    send(1, CreateRoom{"bad\x1B[31m", {}});
-    ASSERT_FALSE(toA.empty());
-    auto* failed = std::get_if<OperationFailed>(&toA.back());
-    ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->code, ErrorCode::BadRequest);
-    EXPECT_EQ(server.Rooms().RoomCount(), 0u);
+    test::LayoutHarness h;
+    PeerId a = h.Open("10.0.0.1"), b = h.Open("10.0.0.2");
+    h.Send(a, Hello{kProtocolVersion, "app", "1.0\nserver: forged", "A\nserver: room 'x' removed"});
+    h.Send(b, Hello{kProtocolVersion, "app", "1.0\nserver: forged", "B"});
+    h.Send(a, CreateRoom{"bad\x1B[31m", {}});
+    EXPECT_EQ(h.LastError(a), ErrorCode::BadRequest);
+    EXPECT_EQ(h.directory.Counts().rooms, 0);
 
-    send(2, CreateRoom{"R", {}});
-    send(1, SetNickname{"x"});  // outside a room: kept
-    send(1, Hello{});           // refused, logged
-    send(1, JoinRoom{"R"});
-    send(1, SetNickname{"N\r\nserver: peer 2 hello"});
-    bool relayed = false;
-    for (const auto& m : toB)
-        if (auto* n = std::get_if<PlayerNicknameChanged>(&m)) {
-            relayed = true;
-            EXPECT_EQ(n->nickname, "N??server: peer 2 hello");
-        }
-    EXPECT_TRUE(relayed);
+    h.Send(b, CreateRoom{"R", {}});
+    h.Send(a, SetNickname{"x"});  // outside a room: kept
+    h.Send(a, Hello{});           // refused, logged
+    h.Send(a, JoinRoom{"R"});
+    h.Send(a, SetNickname{"N\r\nserver: peer 2 hello"});
+    auto relayed = h.All<PlayerNicknameChanged>(b);
+    ASSERT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(relayed[0].nickname, "N??server: peer 2 hello");
     for (const auto& line : log.Lines()) {
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(line.find('\x1B'), std::string::npos) << line;

@@ -47,6 +47,7 @@ TEST(CodecMessages, TheTypeNumbersAndNamesAreTheWireFormat) {
         {MsgType::DestroyPlayerObjects, 20, "DestroyPlayerObjects", true},
         {MsgType::LoadScene, 21, "LoadScene", true},
         {MsgType::Stream, 22, "Stream", true},
+        {MsgType::EnterRoom, 23, "EnterRoom", true},
         {MsgType::Welcome, 64, "Welcome", false},
         {MsgType::Pong, 65, "Pong", false},
         {MsgType::Stats, 66, "Stats", false},
@@ -69,6 +70,7 @@ TEST(CodecMessages, TheTypeNumbersAndNamesAreTheWireFormat) {
         {MsgType::SceneLoadRelay, 83, "SceneLoadRelay", false},
         {MsgType::StreamRelay, 84, "StreamRelay", false},
         {MsgType::Disconnecting, 85, "Disconnecting", false},
+        {MsgType::Redirect, 86, "Redirect", false},
     };
     std::vector<bool> listed(256, false);
     for (const Row& r : rows) {
@@ -79,7 +81,7 @@ TEST(CodecMessages, TheTypeNumbersAndNamesAreTheWireFormat) {
         listed[static_cast<size_t>(r.number)] = true;
     }
     EXPECT_EQ(std::size(rows), std::variant_size_v<Message>);
-    EXPECT_EQ(kLastMsgType, MsgType::Disconnecting);
+    EXPECT_EQ(kLastMsgType, MsgType::Redirect);
     for (int n = 0; n < 256; ++n) {
         if (listed[static_cast<size_t>(n)]) continue;
         const auto type = static_cast<MsgType>(n);
@@ -148,6 +150,9 @@ TEST(CodecMessages, EncoderRefusesOverlongNames) {
     EXPECT_TRUE(Encode(CreateRoom{std::string(kMaxRoomNameLength + 1, 'r'), {}}).empty());
     EXPECT_TRUE(Encode(Instantiate{"Player", {}, {}, std::vector<std::int32_t>(kMaxViewsPerObject + 1, 1001), 0, {}, false}).empty());
     EXPECT_FALSE(Encode(Hello{kProtocolVersion, "app", "1.0", std::string(kMaxNicknameLength, 'n')}).empty());
+    EXPECT_TRUE(Encode(Redirect{std::string(kMaxHostLength + 1, 'h'), 5056, "t"}).empty());
+    EXPECT_TRUE(Encode(EnterRoom{std::string(kMaxTicketLength + 1, 't')}).empty());
+    EXPECT_FALSE(Encode(EnterRoom{std::string(kMaxTicketLength, 't')}).empty());
 }
 
 TEST(CodecViewIds, RangesPerActorAndScene) {
@@ -202,7 +207,8 @@ TEST(CodecMessages, MalformedMessagesAreRejected) {
     const std::vector<Bad> cases = {
         {"empty", {}},
         {"unknown type 0", {0}},
-        {"unknown type 23", {23}},
+        {"unknown type 24", {24}},
+        {"unknown type 87", {87}},
         {"unknown type 200", {200}},
         {"truncated hello", Cut(Enc(Hello{kProtocolVersion, "app", "1.0", "Rex"}), 1)},
         {"truncated rpc", Cut(rpc, 1)},
@@ -214,6 +220,8 @@ TEST(CodecMessages, MalformedMessagesAreRejected) {
         {"spawn with more ids than bytes", Set(spawn, spawnCountAt, 2)},
         {"nickname over its cap", WithString(MsgType::SetNickname, kMaxNicknameLength + 1)},
         {"room name over its cap", WithString(MsgType::JoinRoom, kMaxRoomNameLength + 1)},
+        {"ticket over its cap", WithString(MsgType::EnterRoom, kMaxTicketLength + 1)},
+        {"redirect cut in its port", Cut(Enc(Redirect{"h", 5056, "t"}), 4)},
         {"string over the codec cap", WithString(MsgType::LoadScene, kMaxStringLength + 1)},
         {"string length beyond the message", Cut(WithString(MsgType::LoadScene, 10), 1)},
         {"join lobby with a body", {static_cast<std::uint8_t>(MsgType::JoinLobby), 0}},

@@ -1,4 +1,5 @@
-// The fuzz harnesses' seed corpus: one input per message type, committed under
+// The fuzz harnesses' seed corpus: one input per message type (and the cookie step's
+// datagrams and exchange), committed under
 // fuzz/corpus/. This test fails when the files no longer match what the protocol
 // encodes; SAURIA_WRITE_FUZZ_CORPUS=1 writes them afresh.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/net/RoomScript.h"
+#include "net/ConnectCookie.h"
 #include "tests/net/SampleMessages.h"
 
 namespace {
@@ -35,6 +37,20 @@ Bytes RoomScript(const Message& m) {
     return w.Bytes();
 }
 
+// The cookie step before ENet's handshake: a request answered, malformed ones, a forged
+// connection request, and one with a cookie gone stale.
+Bytes CookieScript() {
+    const auto request = EncodeCookieRequest(7);
+    Bytes bad(request.begin(), request.end());
+    bad[6] = 2;  // an answer's kind
+    fuzz::RoomScriptWriter w;
+    w.Datagram(0, request).Datagram(1, bad).Datagram(2, EncodeCookieAnswer({7, 9}));
+    w.Connect(0, fuzz::Proof::Guessed, 0xDEADBEEF).Connect(1, fuzz::Proof::Kept).Connect(1);
+    w.Send(0, Hello{kProtocolVersion, "app", "1.0", "A"});
+    w.Tick(30000).Connect(1, fuzz::Proof::Kept).Connect(2).Send(1, Hello{kProtocolVersion, "app", "1.0", "B"});
+    return w.Bytes();
+}
+
 std::map<std::string, Bytes> Expected(const std::string& harness) {
     std::map<std::string, Bytes> files;
     std::map<std::string, int> seen;
@@ -42,6 +58,14 @@ std::map<std::string, Bytes> Expected(const std::string& harness) {
         std::string name(MsgTypeName(TypeOf(m)));
         if (int n = seen[name]++; n > 0) name += "_" + std::to_string(n + 1);
         files[name] = harness == "NetCodec" ? Encode(m) : RoomScript(m);
+    }
+    if (harness == "NetCodec") {
+        const auto request = EncodeCookieRequest(0x01020304);
+        const auto answer = EncodeCookieAnswer({0x01020304, 0xA5A5A5A5});
+        files["CookieRequest"] = Bytes(request.begin(), request.end());
+        files["CookieAnswer"] = Bytes(answer.begin(), answer.end());
+    } else {
+        files["CookieExchange"] = CookieScript();
     }
     return files;
 }

@@ -1,11 +1,12 @@
-// The real sauria-server process against hostile peers: flooders, room and object
+// The real sauria-server (one process, or a lobby process and a room-server process
+// sharing a Redis directory) against hostile peers: flooders, room and object
 // hoarders, many connections from one address, unfinished and idle connections, a slow
 // reader, an oversized packet and hostile names. Meanwhile a well-behaved pair in a room
 // of its own keeps relaying: every reliable call arrives, within a bounded time; new
 // players still connect and create rooms; the server's memory and log stay bounded.
 //
-// Each hostile kind comes from a loopback address of its own (Linux answers on all of
-// 127.0.0.0/8), the way separate machines would.
+// Each hostile kind comes from a loopback address of its own, in a /24 of its own (Linux
+// answers on all of 127.0.0.0/8), the way separate machines would.
 #include <gtest/gtest.h>
 
 #include <enet/enet.h>
@@ -27,6 +28,9 @@
 #include <vector>
 
 #include "net/Protocol.h"
+#include "tests/net/RawClient.h"
+#include "tests/net/RedisProcess.h"
+#include "tests/net/ServerProcess.h"
 
 namespace {
 
@@ -37,168 +41,65 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kMaxRssGrowthKb = 64 * 1024;        // over the whole attack
 constexpr std::size_t kMaxLogLines = 5000;                 // in all, for ~150 hostile connections
 constexpr std::int64_t kMaxCallLatencyMs = 1000;           // the good pair's reliable calls
-constexpr const char* kServerFlags[] = {"--idle-timeout-ms", "3000", "--max-outgoing-bytes", "262144"};
+const std::vector<std::string> kServerFlags = {"--idle-timeout-ms", "3000", "--max-outgoing-bytes", "262144"};
 
-// sauria-server as a child process; its output (stdout and stderr) is collected.
-class ServerProcess {
+// The service as one process, or as a lobby process and a room-server process sharing
+// a Redis directory: the same bounds hold in both.
+class Service {
 public:
-    bool Start(std::string* error) {
-        int fds[2];
-        if (pipe(fds) != 0) return *error = "pipe failed", false;
-        const std::string path = std::string(SAURIA_BINARY_DIR) + "/app/sauria-server";
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], 1);
-            dup2(fds[1], 2);
-            close(fds[0]);
-            close(fds[1]);
-            // Under AddressSanitizer freed memory waits in quarantine: keep it small so
-            // that the resident size shows what the server holds.
-            std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-            setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "quarantine_size_mb=8").c_str(), 1);
-            std::vector<const char*> argv = {path.c_str(), "--port", "0"};
-            for (const char* f : kServerFlags) argv.push_back(f);
-            argv.push_back(nullptr);
-            execv(path.c_str(), const_cast<char* const*>(argv.data()));
-            _exit(127);
+    bool Start(const std::string& layout, std::string* error) {
+        std::vector<std::vector<std::string>> processes;
+        auto with = [](std::vector<std::string> flags) {
+            flags.insert(flags.end(), kServerFlags.begin(), kServerFlags.end());
+            return flags;
+        };
+        if (layout == "OneProcess") {
+            processes.push_back(with({"--port", "0"}));
+        } else {
+            if (!redis_.Start(error)) return false;
+            processes.push_back(with({"--role", "room", "--port", "0", "--directory", redis_.Url(), "--name", "rooms"}));
+            processes.push_back(with({"--role", "lobby", "--port", "0", "--directory", redis_.Url(), "--name", "lobby"}));
         }
-        close(fds[1]);
-        if (pid_ < 0) return *error = "fork failed", false;
-        readFd_ = fds[0];
-        reader_ = std::thread([this] { Read(); });
-        auto until = Clock::now() + std::chrono::seconds(10);
-        static const std::regex listening("listening on [0-9.]+:([0-9]+)");
-        while (Clock::now() < until) {
-            {
-                std::lock_guard lock(mutex_);
-                for (const auto& line : lines_) {
-                    std::smatch m;
-                    if (std::regex_search(line, m, listening)) {
-                        port_ = static_cast<std::uint16_t>(std::stoi(m[1]));
-                        return true;
-                    }
-                }
-                if (ended_) break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (auto& flags : processes) {
+            servers_.push_back(std::make_unique<nettest::ServerProcess>(flags));
+            if (!servers_.back()->Start(error)) return false;
         }
-        *error = "the server did not start: " + path;
-        return false;
+        return true;
     }
-    // SIGTERM, then its exit status (-1 when it did not end by itself).
-    int Stop() {
-        if (pid_ <= 0) return -1;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        auto until = Clock::now() + std::chrono::seconds(10);
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (Clock::now() > until) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                status = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        pid_ = -1;
-        if (reader_.joinable()) reader_.join();
-        close(readFd_);
-        return status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) Stop();
-    }
-    std::uint16_t Port() const { return port_; }
+    std::uint16_t LobbyPort() const { return servers_.back()->Port(); }
     std::int64_t RssKb() const {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-        std::string key;
-        while (in >> key) {
-            if (key == "VmRSS:") {
-                std::int64_t kb = 0;
-                in >> kb;
-                return kb;
-            }
-        }
-        return -1;
+        std::int64_t kb = 0;
+        for (const auto& s : servers_) kb += s->RssKb();
+        return kb;
     }
     std::vector<std::string> Lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
+        std::vector<std::string> all;
+        for (const auto& s : servers_) {
+            auto lines = s->Lines();
+            all.insert(all.end(), lines.begin(), lines.end());
+        }
+        return all;
+    }
+    // SIGTERM to each; true when every one ended cleanly.
+    bool Stop() {
+        bool clean = true;
+        for (auto& s : servers_) clean = s->Stop() == 0 && clean;
+        return clean;
     }
 
 private:
-    void Read() {
-        std::string partial;
-        char buf[4096];
-        for (;;) {
-            ssize_t n = read(readFd_, buf, sizeof buf);
-            if (n <= 0) break;
-            std::lock_guard lock(mutex_);
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buf[i] == '\n') {
-                    lines_.push_back(std::move(partial));
-                    partial.clear();
-                } else {
-                    partial += buf[i];
-                }
-            }
-        }
-        std::lock_guard lock(mutex_);
-        ended_ = true;
-    }
-
-    pid_t pid_ = -1;
-    int readFd_ = -1;
-    std::uint16_t port_ = 0;
-    std::thread reader_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    bool ended_ = false;
+    nettest::RedisProcess redis_;
+    std::vector<std::unique_ptr<nettest::ServerProcess>> servers_;
 };
 
-// One client socket from a chosen loopback address.
-class Peer {
-public:
-    Peer(const char* from, std::uint16_t port) {
-        ENetAddress local{};
-        enet_address_set_host_ip(&local, from);
-        host_ = enet_host_create(&local, 1, kChannelCount, 0, 0);
-        ENetAddress server{};
-        enet_address_set_host_ip(&server, "127.0.0.1");
-        server.port = port;
-        if (host_) peer_ = enet_host_connect(host_, &server, kChannelCount, 0);
-        if (host_) enet_host_flush(host_);
-    }
-    ~Peer() {
-        if (host_) enet_host_destroy(host_);
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
+class HostilePeerTest : public ::testing::TestWithParam<const char*> {};
 
-    void Pump() {
-        if (!host_ || !reading) return;
-        ENetEvent e;
-        while (enet_host_service(host_, &e, 0) > 0) {
-            if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-            if (e.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
-            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                auto m = Decode(std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength));
-                if (m) {
-                    if (onMessage) onMessage(*m);
-                    if (std::holds_alternative<Welcome>(*m)) welcomed = true;
-                    if (std::holds_alternative<RoomJoined>(*m)) ++roomsJoined;
-                    if (auto* f = std::get_if<OperationFailed>(&*m)) lastError = f->code;
-                }
-                enet_packet_destroy(e.packet);
-            }
-        }
-    }
-    void Send(const Message& m) { SendBytes(Encode(m), ChannelFor(m)); }
+// One client socket from a chosen loopback address, following the lobby's redirects.
+class Peer : public nettest::RawClient {
+public:
+    Peer(const char* from, std::uint16_t port) : RawClient(from) { Connect(port); }
     void SendBytes(const std::vector<std::uint8_t>& bytes, Channel channel = Channel::Reliable) {
-        if (!peer_ || !connected || disconnected) return;
-        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(),
-                                           channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), p) != 0) enet_packet_destroy(p);
+        SendRaw(bytes, channel);
     }
     void Hello(const std::string& nickname) { Send(net::Hello{kProtocolVersion, "app", "1.0", nickname}); }
     // Says hello once, as soon as it is connected; true once welcomed.
@@ -207,31 +108,32 @@ public:
             greeted = true;
             Hello(nickname);
         }
-        return welcomed;
+        return Welcomed();
     }
-    bool Live() const { return connected && !disconnected; }
+    bool Welcomed() const { return Find<Welcome>() != nullptr; }
+    int RoomsJoined() const { return Count<RoomJoined>(); }
+    ErrorCode LastError() const {
+        ErrorCode e = ErrorCode::None;
+        for (const auto& r : inbox)
+            if (auto* f = std::get_if<OperationFailed>(&r.message)) e = f->code;
+        return e;
+    }
 
-    bool reading = true;  // false: never services its socket again (silent or slow)
-    bool connected = false, disconnected = false, welcomed = false, greeted = false, done = false;
-    int roomsJoined = 0;
-    ErrorCode lastError = ErrorCode::None;
-    std::function<void(const Message&)> onMessage;
-
-private:
-    ENetHost* host_ = nullptr;
-    ENetPeer* peer_ = nullptr;
+    bool greeted = false, done = false;
 };
 
 std::int64_t Ms(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
+TEST_P(HostilePeerTest, OneClientCannotStarveTheOthers) {
+    if (std::string(GetParam()) == "Redis" && nettest::RedisProcess::Binary().empty())
+        GTEST_SKIP() << nettest::RedisProcess::kMissing;
     ASSERT_EQ(enet_initialize(), 0);
-    ServerProcess server;
+    Service server;
     std::string error;
-    ASSERT_TRUE(server.Start(&error)) << error;
-    const std::uint16_t port = server.Port();
+    ASSERT_TRUE(server.Start(GetParam(), &error)) << error;
+    const std::uint16_t port = server.LobbyPort();
 
     std::vector<std::unique_ptr<Peer>> peers;
     auto add = [&](const char* from) -> Peer& {
@@ -256,11 +158,11 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
     b.Hello("B");
     RoomOptions two;
     two.maxPlayers = 2;
-    ASSERT_TRUE(pumpUntil([&] { return a.welcomed && b.welcomed; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return a.Welcomed() && b.Welcomed(); }, 3000));
     a.Send(CreateRoom{"good", two});
-    ASSERT_TRUE(pumpUntil([&] { return a.roomsJoined == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return a.RoomsJoined() == 1; }, 3000));
     b.Send(JoinRoom{"good"});
-    ASSERT_TRUE(pumpUntil([&] { return b.roomsJoined == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return b.RoomsJoined() == 1; }, 3000));
     a.Send(Instantiate{"Player", {}, {}, {1001}, 0, {}, false});
     b.Send(Instantiate{"Player", {}, {}, {2001}, 0, {}, false});
     std::map<std::int32_t, std::int64_t> callSentMs;
@@ -283,23 +185,24 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
 
     // ---- the hostile ones ----
     std::vector<Peer*> flooders, hoarders, crowd, silent;
-    for (int i = 0; i < 4; ++i) flooders.push_back(&add("127.0.0.2"));
-    for (int i = 0; i < 10; ++i) hoarders.push_back(&add("127.0.0.3"));
-    for (int i = 0; i < 48; ++i) crowd.push_back(&add("127.0.0.4"));
+    for (int i = 0; i < 4; ++i) flooders.push_back(&add("127.0.2.1"));
+    for (int i = 0; i < 10; ++i) hoarders.push_back(&add("127.0.3.1"));
+    for (int i = 0; i < 48; ++i) crowd.push_back(&add("127.0.4.1"));
     for (int i = 0; i < 40; ++i) {
-        Peer& s = add("127.0.0.5");
-        s.reading = false;  // asks once, never finishes the handshake
+        Peer& s = add("127.0.5.1");
+        s.stopAfterRequest = true;  // asks once with its cookie, never finishes the handshake
         silent.push_back(&s);
     }
-    Peer& idle = add("127.0.0.6");
-    Peer& oversized = add("127.0.0.7");
-    Peer& named = add("127.0.0.8");
-    Peer& talker = add("127.0.0.9");
-    Peer& slow = add("127.0.0.10");
+    Peer& idle = add("127.0.6.1");
+    Peer& oversized = add("127.0.7.1");
+    Peer& named = add("127.0.8.1");
+    Peer& talker = add("127.0.9.1");
+    Peer& slow = add("127.0.10.1");
 
     const auto start = Clock::now();
     auto since = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(); };
     std::int64_t rssPeak = rssBefore, nextRss = 0, nextGood = 0, nextHoard = 0, nextTalk = 0;
+    int hoardedEarly = -1;
     std::int32_t seq = 0, streamsSent = 0, hoardRoom = 0;
     Peer* newcomer = nullptr;
     const auto flood = Encode(Stream{1001, {1.0f, 2.0f}});
@@ -319,6 +222,12 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
         }
         // Hoarders: rooms that linger for five minutes, each with big room objects, at
         // a pace within the rate (the quotas stop them, not the flood cut).
+        // Before the first of them may expire (an empty room lingers 5 s at most), the
+        // rooms they made all exist at once.
+        if (hoardedEarly < 0 && t >= 4500) {
+            hoardedEarly = 0;
+            for (Peer* p : hoarders) hoardedEarly += p->RoomsJoined();
+        }
         if (t >= nextHoard) {
             nextHoard = t + 300;
             for (Peer* p : hoarders) {
@@ -348,11 +257,11 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
             talker.done = true;
             talker.Send(CreateRoom{"slow room", two});
         }
-        if (talker.roomsJoined == 1 && slow.Greet("slow") && !slow.done) {
+        if (talker.RoomsJoined() == 1 && slow.Greet("slow") && !slow.done) {
             slow.done = true;
             slow.Send(JoinRoom{"slow room"});
         }
-        if (slow.roomsJoined == 1) slow.reading = false;
+        if (slow.RoomsJoined() == 1) slow.reading = false;
         if (!slow.reading && t >= nextTalk) {
             nextTalk = t + 10;
             talker.Send(Rpc{100, "RPC_Talk", 0, RpcTarget::Others, {std::string(1000, 't')}});
@@ -368,7 +277,7 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
             }
         }
         // A new player, once all this is going on.
-        if (t >= 3000 && !newcomer) newcomer = &add("127.0.0.11");
+        if (t >= 3000 && !newcomer) newcomer = &add("127.0.11.1");
         if (newcomer && newcomer->Greet("new") && !newcomer->done) {
             newcomer->done = true;
             newcomer->Send(CreateRoom{"newcomer's", two});
@@ -402,19 +311,17 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
     // ---- newcomers get in ----
     ASSERT_NE(newcomer, nullptr);
     EXPECT_TRUE(newcomer->connected);
-    EXPECT_EQ(newcomer->roomsJoined, 1) << "error " << static_cast<int>(newcomer->lastError);
+    EXPECT_EQ(newcomer->RoomsJoined(), 1) << "error " << static_cast<int>(newcomer->LastError());
     // ---- the hostile ones were bounded ----
     for (Peer* p : flooders) EXPECT_TRUE(p->disconnected) << "a flooder was cut";
     int crowdIn = 0;
-    for (Peer* p : crowd) crowdIn += p->welcomed;
+    for (Peer* p : crowd) crowdIn += p->Welcomed();
     EXPECT_LE(crowdIn, 32) << "connections from one address";
     EXPECT_GT(crowdIn, 0);
     EXPECT_TRUE(idle.disconnected) << "an idle connection outside a room is dropped";
-    EXPECT_EQ(named.lastError, ErrorCode::BadRequest) << "a room name with a newline";
-    int hoarded = 0;
-    for (Peer* p : hoarders) hoarded += p->roomsJoined;
-    EXPECT_LE(hoarded, 32) << "rooms from one address";
-    EXPECT_GT(hoarded, 0);
+    EXPECT_EQ(named.LastError(), ErrorCode::BadRequest) << "a room name with a newline";
+    EXPECT_LE(hoardedEarly, 32) << "rooms from one address";
+    EXPECT_GT(hoardedEarly, 0);
     EXPECT_LE(rssPeak - rssBefore, kMaxRssGrowthKb) << "KiB of resident memory";
 
     const auto lines = server.Lines();
@@ -429,8 +336,10 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
     EXPECT_TRUE(logged("too many unfinished requests")) << "silent requesters refused";
     EXPECT_TRUE(logged("reads too slowly")) << "the slow reader cut";
     EXPECT_TRUE(logged("too many rooms created from here"));
+    static const std::regex timestamped("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z ");
     for (const auto& l : lines) {
-        EXPECT_NE(l.rfind("server: forged line", 0), 0u) << "a forged log line";
+        // Each line begins with its time: a line forged by a newline in a name would not.
+        EXPECT_TRUE(std::regex_search(l, timestamped)) << "a line without its time: " << l;
         EXPECT_EQ(l.find('\x1B'), std::string::npos) << "an escape sequence in the log";
     }
     std::printf("hostile peers: %zu log lines, RSS %lld -> peak %lld KiB, worst call %lld ms, %d/%d streams\n",
@@ -438,8 +347,10 @@ TEST(HostilePeerTest, OneClientCannotStarveTheOthers) {
                 static_cast<long long>(worstCallMs), streamsArrived, streamsSent);
 
     peers.clear();
-    EXPECT_EQ(server.Stop(), 0) << "a clean shutdown";
+    EXPECT_TRUE(server.Stop()) << "a clean shutdown";
     enet_deinitialize();
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HostilePeerTest, ::testing::Values("OneProcess", "Redis"));
 
 }  // namespace

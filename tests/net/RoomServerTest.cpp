@@ -6,55 +6,35 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "net/server/RoomServer.h"
+#include "tests/net/LayoutHarness.h"
 
 namespace {
 
 using namespace net;
 using namespace net::server;
 
-struct Received {
-    Message message;
-    Channel channel;
-    bool reliable;
-};
-
-// Drives a RoomServer with fake peers and sorts what it sends into per-peer inboxes.
+// Drives the lobby and a room server with fake clients that follow the lobby's
+// redirects, and sorts what they hear into per-client inboxes.
 class RoomServerTest : public ::testing::Test {
 protected:
+    using Received = test::LayoutHarness::Received;
     PeerId Connect(const std::string& nickname, const std::string& version = "1.0") {
-        PeerId peer = nextPeer_++;
-        server.OnConnect(peer, "test", now);
-        Send(peer, Hello{kProtocolVersion, "app", version, nickname});
-        inbox_[peer].clear();
-        return peer;
+        return h.Connect(nickname, version);
     }
     void SendBytes(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel = Channel::Reliable) {
-        server.OnPacket(peer, channel, bytes, now);
-        Collect();
+        h.SendBytes(peer, bytes, channel);
     }
-    void Send(PeerId peer, const Message& m) {
-        auto bytes = Encode(m);
-        ASSERT_FALSE(bytes.empty());
-        SendBytes(peer, bytes, ChannelFor(m));
-    }
-    void Disconnect(PeerId peer) {
-        server.OnDisconnect(peer, now);
-        Collect();
-    }
-    void Tick(std::int64_t advanceMs) {
-        now += advanceMs;
-        server.Tick(now);
-        Collect();
-    }
+    void Send(PeerId peer, const Message& m) { h.Send(peer, m); }
+    void Disconnect(PeerId peer) { h.Disconnect(peer); }
+    void Tick(std::int64_t advanceMs) { h.Tick(advanceMs); }
     // Two-player room: a creates it, b joins at random.
     std::pair<PeerId, PeerId> Pair(const std::string& room = "Room of A") {
         PeerId a = Connect("A");
         Send(a, JoinRandomRoom{2, true, room, TwoPlayers()});
         PeerId b = Connect("B");
         Send(b, JoinRandomRoom{2, true, "Room of B", TwoPlayers()});
-        inbox_[a].clear();
-        inbox_[b].clear();
+        h.inbox[a].clear();
+        h.inbox[b].clear();
         return {a, b};
     }
     static RoomOptions TwoPlayers() {
@@ -63,13 +43,10 @@ protected:
         return o;
     }
 
-    std::vector<Received> Take(PeerId peer) { return std::exchange(inbox_[peer], {}); }
+    std::vector<Received> Take(PeerId peer) { return std::exchange(h.inbox[peer], {}); }
     template <class T>
     std::vector<T> All(PeerId peer) {
-        std::vector<T> out;
-        for (auto& r : inbox_[peer])
-            if (auto m = std::get_if<T>(&r.message)) out.push_back(*m);
-        return out;
+        return h.All<T>(peer);
     }
     template <class T>
     T Only(PeerId peer) {
@@ -79,45 +56,33 @@ protected:
     }
     std::vector<MsgType> Types(PeerId peer) {
         std::vector<MsgType> out;
-        for (auto& r : inbox_[peer]) out.push_back(TypeOf(r.message));
+        for (auto& r : h.inbox[peer]) out.push_back(TypeOf(r.message));
         return out;
     }
-    ErrorCode LastError(PeerId peer) {
-        auto f = All<OperationFailed>(peer);
-        return f.empty() ? ErrorCode::None : f.back().code;
+    ErrorCode LastError(PeerId peer) { return h.LastError(peer); }
+    bool Dropped(PeerId peer) const { return h.Dropped(peer); }
+    const ClientSession& SessionOf(PeerId peer) { return *h.SessionOf(peer); }
+    const RoomTable& Rooms() { return h.Room().Rooms(); }
+    const ServerSettings& Settings() { return h.Settings(); }
+
+    // Rooms of up to kMaxPlayersInRoom (the server told so): several cases need more
+    // than the game's two.
+    static ServerSettings WideRooms() {
+        ServerSettings s;
+        s.limits.rooms.maxPlayersPerRoom = kMaxPlayersInRoom;
+        return s;
     }
-    bool Dropped(PeerId peer) const {
-        for (const auto& d : drops_)
-            if (d.peer == peer) return true;
-        return false;
-    }
-    const ClientSession& SessionOf(PeerId peer) { return *server.Session(peer); }
 
     engine::LogCapture log;
-    RoomServer server;
-    std::int64_t now = 1000;
-
-private:
-    void Collect() {
-        for (const auto& s : server.Out().Sends()) {
-            auto m = Decode(*s.bytes);
-            ASSERT_TRUE(m) << "the server sent something it cannot read";
-            inbox_[s.peer].push_back({*m, s.channel, s.reliable});
-        }
-        for (const auto& d : server.Out().Drops()) drops_.push_back(d);
-        server.Out().Clear();
-    }
-    PeerId nextPeer_ = 1;
-    std::map<PeerId, std::vector<Received>> inbox_;
-    std::vector<PeerDrop> drops_;
+    test::LayoutHarness h{WideRooms()};
+    std::int64_t& now = h.now;
 };
 
 // ---- session -----------------------------------------------------------------------------
 
 TEST_F(RoomServerTest, HelloIsAnsweredWithRegionAndCounts) {
     PeerId a = Connect("A");
-    PeerId p = 99;
-    server.OnConnect(p, "test", now);
+    PeerId p = h.Open();
     Send(p, Hello{kProtocolVersion, "app", "1.0", "Rex"});
     EXPECT_EQ(Types(p), (std::vector<MsgType>{MsgType::Welcome, MsgType::Stats}));
     EXPECT_EQ(Only<Welcome>(p).region, "local");
@@ -137,13 +102,12 @@ TEST_F(RoomServerTest, HelloIsAnsweredWithRegionAndCounts) {
 }
 
 TEST_F(RoomServerTest, NothingButHelloAndPingBeforeWelcome) {
-    PeerId p = 5;
-    server.OnConnect(p, "test", now);
+    PeerId p = h.Open();
     Send(p, Ping{1});
     Send(p, CreateRoom{"R", {}});
     EXPECT_EQ(All<Pong>(p).size(), 1u);
     EXPECT_EQ(LastError(p), ErrorCode::NotWelcome);
-    EXPECT_EQ(server.Rooms().RoomCount(), 0u);
+    EXPECT_EQ(h.directory.Counts().rooms, 0);
 
     Send(p, Hello{kProtocolVersion, "", "1.0", "x"});  // an app id is required
     EXPECT_EQ(LastError(p), ErrorCode::BadRequest);
@@ -153,11 +117,11 @@ TEST_F(RoomServerTest, NothingButHelloAndPingBeforeWelcome) {
 }
 
 TEST_F(RoomServerTest, SilentConnectionsAreDroppedAfterTheHelloTimeout) {
-    server.OnConnect(7, "test", now);
-    Tick(server.Settings().helloTimeoutMs - 1);
-    EXPECT_FALSE(Dropped(7));
+    PeerId p = h.Open();
+    Tick(Settings().helloTimeoutMs - 1);
+    EXPECT_FALSE(Dropped(p));
     Tick(1);
-    EXPECT_TRUE(Dropped(7));
+    EXPECT_TRUE(Dropped(p));
 }
 
 TEST_F(RoomServerTest, BadMessagesAreDroppedAndLoggedThenThePeerIsCut) {
@@ -175,7 +139,7 @@ TEST_F(RoomServerTest, BadMessagesAreDroppedAndLoggedThenThePeerIsCut) {
     EXPECT_EQ(log.Count("bad message"), static_cast<int>(bad.size()));
     EXPECT_FALSE(Dropped(a));
 
-    for (int i = static_cast<int>(bad.size()); i <= server.Settings().maxBadMessages; ++i) SendBytes(a, bad[1]);
+    for (int i = static_cast<int>(bad.size()); i <= Settings().maxBadMessages; ++i) SendBytes(a, bad[1]);
     EXPECT_TRUE(Dropped(a));
     EXPECT_EQ(Only<Disconnecting>(a).reason, DisconnectReason::ProtocolError);
     EXPECT_EQ(Only<PlayerLeft>(b).actor, 1);
@@ -196,7 +160,7 @@ TEST_F(RoomServerTest, RandomJoinPairsPlayersIntoTwoPlayerRooms) {
     EXPECT_EQ(ja.actor, 1);
     EXPECT_EQ(ja.masterActor, 1);
     EXPECT_EQ(ja.options.maxPlayers, 2);
-    EXPECT_EQ(server.Counts().playersInLobby, 0) << "joining a room leaves the lobby";
+    EXPECT_TRUE(h.lobby->Members().empty()) << "joining a room leaves the lobby";
 
     PeerId b = Connect("B");
     Send(b, SetPlayerProperties{[] {
@@ -222,7 +186,7 @@ TEST_F(RoomServerTest, RandomJoinPairsPlayersIntoTwoPlayerRooms) {
     PeerId c = Connect("C");
     Send(c, JoinRandomRoom{2, true, "Room of C", TwoPlayers()});
     EXPECT_EQ(Only<RoomJoined>(c).roomName, "Room of C");
-    EXPECT_EQ(server.Rooms().RoomCount(), 2u);
+    EXPECT_EQ(Rooms().RoomCount(), 2u);
 }
 
 TEST_F(RoomServerTest, FullestRoomIsFilledFirst) {
@@ -318,7 +282,7 @@ TEST_F(RoomServerTest, OnlyTheMasterClosesKicksAndLoadsTheScene) {
     ASSERT_EQ(failures.size(), 4u);
     for (const auto& f : failures) EXPECT_EQ(f.code, ErrorCode::NotMaster) << MsgTypeName(f.request);
     EXPECT_TRUE(Take(a).empty());
-    EXPECT_TRUE(server.Rooms().FindRoom("Room of A")->IsOpen());
+    EXPECT_TRUE(Rooms().FindRoom("Room of A")->IsOpen());
     EXPECT_FALSE(Dropped(a));
 }
 
@@ -334,12 +298,12 @@ TEST_F(RoomServerTest, MasterRemovesAnotherPlayersConnection) {
     EXPECT_EQ(Only<Disconnecting>(b).reason, DisconnectReason::Kicked);
     EXPECT_TRUE(Dropped(b));
     EXPECT_EQ(Only<PlayerLeft>(a).actor, 2);
-    EXPECT_EQ(server.Rooms().FindRoom("Room of A")->PlayerCount(), 1u);
+    EXPECT_EQ(Rooms().FindRoom("Room of A")->PlayerCount(), 1u);
     // The transport's disconnect comes later and changes nothing more.
     Take(a);
     Disconnect(b);
     EXPECT_TRUE(Take(a).empty());
-    EXPECT_EQ(server.Counts().playersInRooms, 1);
+    EXPECT_EQ(h.Room().Counts().playersInRooms, 1);
 }
 
 TEST_F(RoomServerTest, MasterLeavingHandsOverToTheLowestActor) {
@@ -545,7 +509,7 @@ TEST_F(RoomServerTest, DestroyByOwnerOnly) {
     EXPECT_EQ(LastError(a), ErrorCode::NotOwner);
     Send(a, DestroyPlayerObjects{2});  // the master may clear anyone's
     EXPECT_EQ(Only<DestroyPlayerObjectsRelay>(b).actor, 2);
-    EXPECT_TRUE(server.Rooms().FindRoom("Room of A")->Objects().empty());
+    EXPECT_TRUE(Rooms().FindRoom("Room of A")->Objects().empty());
 
     Send(a, SpawnOf("Player", {1001}));
     Send(b, DestroyPlayerObjects{1});
@@ -620,21 +584,21 @@ TEST_F(RoomServerTest, EmptyRoomIsRemovedAtOnceOrAfterItsTimeToLive) {
     PeerId a = Connect("A");
     Send(a, CreateRoom{"gone", TwoPlayers()});
     Send(a, LeaveRoom{});
-    EXPECT_EQ(server.Rooms().FindRoom("gone"), nullptr);
+    EXPECT_EQ(Rooms().FindRoom("gone"), nullptr);
 
     RoomOptions kept = TwoPlayers();
     kept.emptyRoomTtlMs = 1000;
     Send(a, CreateRoom{"kept", kept});
     Disconnect(a);
-    EXPECT_NE(server.Rooms().FindRoom("kept"), nullptr);
+    EXPECT_NE(Rooms().FindRoom("kept"), nullptr);
     PeerId b = Connect("B");
     Send(b, JoinRoom{"kept"});
     EXPECT_EQ(Only<RoomJoined>(b).actor, 2);
     Send(b, LeaveRoom{});
     Tick(999);
-    EXPECT_NE(server.Rooms().FindRoom("kept"), nullptr);
+    EXPECT_NE(Rooms().FindRoom("kept"), nullptr);
     Tick(1);
-    EXPECT_EQ(server.Rooms().FindRoom("kept"), nullptr);
+    EXPECT_EQ(Rooms().FindRoom("kept"), nullptr);
     EXPECT_TRUE(log.Contains("room 'kept' removed"));
 }
 
@@ -642,23 +606,31 @@ TEST_F(RoomServerTest, LobbyMembersGetPeriodicCounts) {
     PeerId a = Connect("A"), b = Connect("B");
     Send(a, JoinLobby{});
     Take(a);
-    Tick(server.Settings().statsIntervalMs);
+    Tick(Settings().statsIntervalMs);
     EXPECT_EQ(All<Stats>(a).size(), 1u);
     EXPECT_TRUE(All<Stats>(b).empty());
     Send(a, LeaveLobby{});
     Take(a);
-    Tick(server.Settings().statsIntervalMs);
+    Tick(Settings().statsIntervalMs);
     EXPECT_TRUE(All<Stats>(a).empty());
 }
 
-TEST_F(RoomServerTest, ShutdownSaysGoodbyeToEveryone) {
+// Each player hears the shutdown's reason first: a "player left" for the other before it
+// would read as the opponent leaving, and the game would book the fight.
+TEST_F(RoomServerTest, ShutdownSaysWhyToEveryoneBeforeAnythingElse) {
     auto [a, b] = Pair();
     PeerId c = Connect("C");
-    server.Shutdown();
+    for (PeerId p : {a, b, c}) Take(p);
+    h.Shutdown();
     Tick(0);
     for (PeerId p : {a, b, c}) {
         EXPECT_TRUE(Dropped(p));
-        EXPECT_EQ(All<Disconnecting>(p).back().reason, DisconnectReason::ServerShutdown);
+        ASSERT_FALSE(h.inbox[p].empty());
+        auto* first = std::get_if<Disconnecting>(&h.inbox[p].front().message);
+        ASSERT_NE(first, nullptr) << "peer " << p << " heard " << MsgTypeName(TypeOf(h.inbox[p].front().message));
+        EXPECT_EQ(first->reason, DisconnectReason::ServerShutdown);
+        EXPECT_TRUE(All<PlayerLeft>(p).empty());
+        EXPECT_TRUE(All<MasterChanged>(p).empty());
     }
 }
 

@@ -1,7 +1,7 @@
 // The room and the matchmaker on their own: actors, master switch, object rights, TTL.
 #include <gtest/gtest.h>
 
-#include "net/server/Lobby.h"
+#include "net/server/RoomTable.h"
 #include "net/server/Matchmaker.h"
 #include "net/server/Room.h"
 
@@ -25,10 +25,16 @@ Instantiate Spawn(std::vector<std::int32_t> ids, bool roomObject = false) {
     return m;
 }
 
+RoomLimits WideRooms() {
+    RoomLimits limits;
+    limits.maxPlayersPerRoom = kMaxPlayersInRoom;
+    return limits;
+}
+
 TEST(RoomPlayers, ActorsCountUpAndTheLowestTakesOverAsMaster) {
     RoomOptions o;
     o.maxPlayers = 3;
-    Room room(1, "R", "app", "1.0", o, 0);
+    Room room(1, "R", "app", "1.0", o, 0, WideRooms());
     EXPECT_EQ(room.AddPlayer(10), 1);
     EXPECT_EQ(room.AddPlayer(11), 2);
     EXPECT_EQ(room.AddPlayer(12), 3);
@@ -54,9 +60,19 @@ TEST(RoomPlayers, OptionsAreResolved) {
     o.playerTtlMs = -5;
     o.emptyRoomTtlMs = 100'000'000;
     Room room(1, "R", "app", "1.0", o, 0);
-    EXPECT_EQ(room.MaxPlayers(), kMaxPlayersInRoom);
+    // As many players as the server's cap (the game's two), unless it is told otherwise.
+    EXPECT_EQ(room.MaxPlayers(), RoomLimits{}.maxPlayersPerRoom);
+    EXPECT_EQ(RoomLimits{}.maxPlayersPerRoom, 2u);
+    EXPECT_EQ(Room(3, "R", "app", "1.0", o, 0, WideRooms()).MaxPlayers(), kMaxPlayersInRoom);
+    o.maxPlayers = 32;
+    EXPECT_EQ(Room(4, "R", "app", "1.0", o, 0).MaxPlayers(), 2u) << "a creator's wish is capped too";
+    o.maxPlayers = 0;
     EXPECT_EQ(room.Options().playerTtlMs, 0);
-    EXPECT_EQ(room.Options().emptyRoomTtlMs, Room::kMaxTtlMs);
+    // An empty room lingers no longer than the server's cap, whatever its creator asks.
+    EXPECT_EQ(room.Options().emptyRoomTtlMs, RoomLimits{}.maxEmptyRoomTtlMs);
+    RoomLimits longer;
+    longer.maxEmptyRoomTtlMs = 100'000'000;
+    EXPECT_EQ(Room(2, "R", "app", "1.0", o, 0, longer).Options().emptyRoomTtlMs, Room::kMaxTtlMs);
 }
 
 TEST(RoomPlayers, EmptyRoomExpiresAfterItsTimeToLive) {
@@ -128,12 +144,15 @@ TEST_F(RoomObjects, SceneViewsAndRoomObjectsBelongToTheMaster) {
     EXPECT_FALSE(room.MayStream(2, 100));
     EXPECT_EQ(room.DestroyObject(2, 1001), ErrorCode::NotOwner);
 
-    // The room object survives its creator, and the new master takes it over.
-    room.RemovePlayer(1, 0);
-    ASSERT_EQ(room.Objects().size(), 1u);
-    EXPECT_TRUE(room.MayStream(2, 1001));
+    // The room object goes with the player who spawned it (left behind it would only
+    // hold the cache); the new master takes over the scene views and spawns its own.
+    auto gone = room.RemovePlayer(1, 0);
+    EXPECT_EQ(gone.objectsRemoved, 1u);
+    EXPECT_TRUE(room.Objects().empty());
     EXPECT_TRUE(room.MayStream(2, 100));
-    EXPECT_EQ(room.DestroyObject(2, 1001), ErrorCode::None);
+    ASSERT_EQ(Add(2, Spawn({2001}, true)), ErrorCode::None);
+    EXPECT_TRUE(room.MayStream(2, 2001));
+    EXPECT_EQ(room.DestroyObject(2, 2001), ErrorCode::None);
 }
 
 TEST_F(RoomObjects, LeavingRemovesThePlayersObjectsOnly) {
@@ -148,57 +167,15 @@ TEST_F(RoomObjects, LeavingRemovesThePlayersObjectsOnly) {
     EXPECT_TRUE(room.Objects().empty());
 }
 
-class Matching : public ::testing::Test {
-protected:
-    Room* Make(const std::string& name, const std::string& version, int players, RoomOptions o = TwoPlayers()) {
-        Room* r = lobby.CreateRoom(name, "app", version, o, 0);
-        for (int i = 0; i < players; ++i) r->AddPlayer(nextPeer++);
-        return r;
-    }
-    Lobby lobby;
-    PeerId nextPeer = 1;
-};
-
-TEST_F(Matching, FullestOpenVisibleSameVersionFirst) {
-    RoomOptions four;
-    four.maxPlayers = 4;
-    Make("empty", "1.0", 0, four);
-    Room* two = Make("two of four", "1.0", 2, four);
-    Make("one of four", "1.0", 1, four);
-    Make("three, other version", "2.0", 3, four);
-    Room* closed = Make("three, closed", "1.0", 3, four);
-    closed->SetOpen(false);
-    Room* hidden = Make("three, hidden", "1.0", 3, four);
-    hidden->SetVisible(false);
-    Make("full", "1.0", 4, four);
-
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "1.0", 0}), two);
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "1.0", 2}), nullptr);  // no two-player room
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"other app", "1.0", 0}), nullptr);
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "2.0", 4})->Name(), "three, other version");
-    // A hidden room is still joinable by name.
-    EXPECT_EQ(Matchmaker::CheckJoin(*hidden, "app", "1.0"), ErrorCode::None);
-    EXPECT_EQ(Matchmaker::CheckJoin(*closed, "app", "1.0"), ErrorCode::RoomClosed);
-    EXPECT_EQ(Matchmaker::CheckJoin(*two, "app", "2.0"), ErrorCode::VersionMismatch);
-}
-
-TEST_F(Matching, TiesGoToTheOldestRoom) {
-    Room* first = Make("a", "1.0", 1);
-    Make("b", "1.0", 1);
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "1.0", 2}), first);
-    first->SetOpen(false);
-    EXPECT_EQ(Matchmaker::FindRandom(lobby, {"app", "1.0", 2})->Name(), "b");
-}
-
-TEST_F(Matching, NamesAreUniqueAndRemovedRoomsFreeThem) {
-    Room* a = Make("a", "1.0", 0);
-    EXPECT_EQ(lobby.CreateRoom("a", "app", "1.0", {}, 0), nullptr);
-    EXPECT_EQ(lobby.FindRoom("a"), a);
-    lobby.RemoveRoom(a->Id());
-    EXPECT_EQ(lobby.FindRoom("a"), nullptr);
-    EXPECT_NE(lobby.CreateRoom("a", "app", "1.0", {}, 0), nullptr);
-    std::string fresh = lobby.UniqueRoomName();
-    EXPECT_EQ(lobby.FindRoom(fresh), nullptr);
+TEST(RoomTableTest, NamesAreUniqueAndRemovedRoomsFreeThem) {
+    CacheBudget budget;
+    RoomTable rooms({}, budget);
+    Room* a = rooms.CreateRoom("a", "app", "1.0", TwoPlayers(), 0);
+    EXPECT_EQ(rooms.CreateRoom("a", "app", "1.0", {}, 0), nullptr);
+    EXPECT_EQ(rooms.FindRoom("a"), a);
+    rooms.RemoveRoom(a->Id());
+    EXPECT_EQ(rooms.FindRoom("a"), nullptr);
+    EXPECT_NE(rooms.CreateRoom("a", "app", "1.0", {}, 0), nullptr);
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ inline std::vector<Message> EveryMessage() {
         DestroyPlayerObjects{1},
         LoadScene{"BaseScene"},
         Stream{1001, {0.75f}},
+        EnterRoom{std::string("\x07\x01\x10Room of Rex #0.5 sealed")},
         Welcome{"local"},
         Pong{42, 3},
         Stats{"local", 3, 4, 7, 2},
@@ -82,6 +83,8 @@ inline std::vector<Message> EveryMessage() {
         SceneLoadRelay{1, "BaseScene"},
         StreamRelay{2, 2001, {0.0f, 1.0f}},
         Disconnecting{DisconnectReason::Kicked},
+        Redirect{"", 5056, std::string("\x09\x00\x09Test Game sealed", 19)},
+        Redirect{"rooms-2.example.net", 5057, "t"},
     };
 }
 

@@ -14,7 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "net/Protocol.h"
-#include "net/server/NetworkThread.h"
+#include "tests/net/RawClient.h"
 #include "net/server/RoomService.h"
 #include "net/server/ThreadedRoomService.h"
 
@@ -23,73 +23,7 @@ namespace {
 using namespace net;
 using namespace net::server;
 
-class RawClient {
-public:
-    RawClient() { host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0); }
-    ~RawClient() {
-        if (host_) enet_host_destroy(host_);
-    }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
-
-    void Connect(std::uint16_t port) {
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = port;
-        peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
-    }
-    void Send(const Message& m) {
-        auto bytes = Encode(m);
-        ASSERT_FALSE(bytes.empty());
-        SendRaw(bytes, ChannelFor(m));
-    }
-    void SendRaw(const std::vector<std::uint8_t>& bytes, Channel channel = Channel::Reliable) {
-        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(),
-                                           channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), p) != 0) enet_packet_destroy(p);
-    }
-    void Leave() { enet_peer_disconnect(peer_, 0); }
-    void Pump() {
-        ENetEvent e;
-        while (enet_host_service(host_, &e, 0) > 0) {
-            if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-            if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-                disconnected = true;
-                disconnectData = e.data;
-            }
-            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                auto m = Decode(std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength));
-                if (m) inbox.push_back({*m, e.channelID});
-                enet_packet_destroy(e.packet);
-            }
-        }
-    }
-    template <class T>
-    const T* Find() const {
-        for (const auto& r : inbox)
-            if (auto m = std::get_if<T>(&r.message)) return m;
-        return nullptr;
-    }
-    template <class T>
-    int Count() const {
-        int n = 0;
-        for (const auto& r : inbox) n += std::holds_alternative<T>(r.message);
-        return n;
-    }
-
-    struct Got {
-        Message message;
-        int channel;
-    };
-    std::vector<Got> inbox;
-    bool connected = false;
-    bool disconnected = false;
-    std::uint32_t disconnectData = 0;
-
-private:
-    ENetHost* host_ = nullptr;
-    ENetPeer* peer_ = nullptr;
-};
+using nettest::RawClient;
 
 class ServerEnetTest : public ::testing::Test {
 protected:
@@ -182,7 +116,7 @@ TEST_F(ServerEnetTest, KickedPlayerLosesItsConnection) {
     ASSERT_TRUE(b.Find<Disconnecting>());
     EXPECT_EQ(b.Find<Disconnecting>()->reason, DisconnectReason::Kicked);
     EXPECT_EQ(b.disconnectData, static_cast<std::uint32_t>(DisconnectReason::Kicked));
-    EXPECT_TRUE(WaitFor([&] { return service->Logic().Counts().playersTotal == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return service->Room().Counts().playersTotal == 1; }));
 }
 
 TEST_F(ServerEnetTest, GarbageAndOversizedPacketsDoNoHarm) {
@@ -208,7 +142,7 @@ TEST_F(ServerEnetTest, DisconnectingClientLeavesItsRoomAndStopSaysGoodbye) {
     a.Leave();
     ASSERT_TRUE(WaitFor([&] { return b.Find<MasterChanged>(); }));
     EXPECT_EQ(b.Find<MasterChanged>()->masterActor, 2);
-    EXPECT_TRUE(log.Contains("connection 1 closed"));
+    EXPECT_TRUE(log.Contains("disconnected from room 'R'"));
 
     // b is not pumped while Stop waits, so its goodbye message may be cut off by the
     // forced disconnect; the reason travels with the disconnect too.
@@ -217,14 +151,18 @@ TEST_F(ServerEnetTest, DisconnectingClientLeavesItsRoomAndStopSaysGoodbye) {
     EXPECT_EQ(b.disconnectData, static_cast<std::uint32_t>(DisconnectReason::ServerShutdown));
 }
 
-// The threaded service: rooms whose players sit on different network threads still
-// relay, and stopping it cuts everyone off with the reason.
+// The threaded service: the lobby spreads rooms over the room servers, each room
+// relays on its own server, and stopping it cuts everyone off with the reason.
 class ServerThreadedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ServiceSettings settings;
         settings.port = 0;
-        service = std::make_unique<ThreadedRoomService>(settings, 3);
+        settings.roomServers = 3;
+        // Every client comes from 127.0.0.1, many at once.
+        settings.server.limits.connections.maxHalfOpenPerAddress = 0;
+        settings.server.limits.connections.maxHalfOpenPerPrefix = 0;
+        service = std::make_unique<ThreadedRoomService>(settings);
         ASSERT_TRUE(service->Start());
     }
     void TearDown() override { service->Stop(0); }
@@ -241,8 +179,8 @@ protected:
     std::vector<std::unique_ptr<RawClient>> clients;
 };
 
-TEST_F(ServerThreadedTest, PairsRelayAcrossNetworkThreads) {
-    constexpr int kPairs = 4;  // eight sockets: most likely spread over the three threads
+TEST_F(ServerThreadedTest, PairsAreSpreadOverTheRoomServersAndRelayThere) {
+    constexpr int kPairs = 4;
     for (int i = 0; i < 2 * kPairs; ++i) {
         clients.push_back(std::make_unique<RawClient>());
         clients.back()->Connect(service->Port());
@@ -272,15 +210,23 @@ TEST_F(ServerThreadedTest, PairsRelayAcrossNetworkThreads) {
             EXPECT_EQ(clients[2 * p + side]->Count<RpcRelay>(), 1);
         }
     }
+    // Four rooms on three servers: the least loaded takes each new one.
+    auto rooms = [&](std::size_t server) { return service->Threads()[server]->Traffic().rooms.load(); };
+    ASSERT_EQ(service->Threads().size(), 4u);
+    EXPECT_TRUE(WaitFor([&] { return rooms(1) + rooms(2) + rooms(3) == kPairs; }));
+    for (std::size_t server = 1; server <= 3; ++server) {
+        EXPECT_GE(rooms(server), 1) << service->Threads()[server]->Name();
+        EXPECT_LE(rooms(server), 2) << service->Threads()[server]->Name();
+    }
 
     service->Stop(0);
     ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->disconnected; }); }));
     for (auto& c : clients) EXPECT_EQ(c->disconnectData, static_cast<std::uint32_t>(DisconnectReason::ServerShutdown));
 }
 
-// Calls and events are relayed by several threads side by side while other
-// connections create and leave rooms (which take the logic alone): every relay
-// arrives once, in its sender's order, in its own room only.
+// Calls and events are relayed on several room servers side by side while other
+// players make and leave rooms through the lobby: every relay arrives once, in its
+// sender's order, in its own room only.
 TEST_F(ServerThreadedTest, RelaysKeepTheirOrderWhileOtherRoomsComeAndGo) {
     constexpr int kPairs = 4, kChurners = 4, kRounds = 60;
     for (int i = 0; i < 2 * kPairs + kChurners; ++i) {
@@ -342,8 +288,7 @@ TEST_F(ServerThreadedTest, RelaysKeepTheirOrderWhileOtherRoomsComeAndGo) {
         EXPECT_EQ(clients[2 * kPairs + c]->Count<OperationFailed>(), 0);
     }
 
-    // A call right behind a message that needs the logic alone (one datagram, one
-    // batch) waits for it.
+    // A call right behind a change of the room (one datagram, one pass) comes after it.
     RawClient& first = *clients[0];
     RawClient& second = *clients[1];
     first.inbox.clear();
@@ -356,68 +301,113 @@ TEST_F(ServerThreadedTest, RelaysKeepTheirOrderWhileOtherRoomsComeAndGo) {
 }
 
 // Time-driven work runs while no one sends: silent connections are dropped at their
-// hello time-out by the logic's tick, whichever sleeping thread holds them.
+// hello time-out by their server's tick, the lobby's and a room server's alike.
 TEST_F(ServerThreadedTest, SilentConnectionsAreDroppedWithoutAnyTraffic) {
     service->Stop(0);
     ServiceSettings settings;
     settings.port = 0;
     settings.server.helloTimeoutMs = 300;
-    service = std::make_unique<ThreadedRoomService>(settings, 3);
+    settings.roomServers = 3;
+    service = std::make_unique<ThreadedRoomService>(settings);
     ASSERT_TRUE(service->Start());
-    for (int i = 0; i < 6; ++i) {
+    std::vector<std::uint16_t> ports;  // the lobby's and each room server's
+    for (const auto& s : service->Layout().Servers()) ports.push_back(s.host->Port());
+    for (int i = 0; i < 8; ++i) {
         clients.push_back(std::make_unique<RawClient>());
-        clients.back()->Connect(service->Port());
+        clients.back()->Connect(ports[static_cast<std::size_t>(i) % ports.size()]);
     }
     ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
     ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->disconnected; }); }));
     for (auto& c : clients) EXPECT_EQ(c->disconnectData, static_cast<std::uint32_t>(DisconnectReason::ProtocolError));
 }
 
-// A network thread whose handler declines (the rooms are busy on another thread)
-// offers the same events again with what arrived meanwhile, in arrival order, and
-// loses none.
-TEST(NetworkThreadTest, DeclinedBatchesComeBackWholeAndInOrder) {
-    std::string error;
-    auto host = EnetHost::Listen("127.0.0.1", 0, {}, &error);
-    ASSERT_TRUE(host) << error;
-    std::mutex mutex;
-    std::vector<std::string> seen;  // "connect" and the pings' nonces
-    int declines = 0;
-    auto handler = [&](const InboundBatch& batch, Outbox&, bool mustHandle) {
-        std::lock_guard lock(mutex);
-        // Declines every other offer that it may decline.
-        if (!mustHandle && !batch.events.empty() && declines++ % 2 == 0) return false;
-        for (const auto& e : batch.events) {
-            if (e.kind == EnetHost::Event::Kind::Connected) seen.push_back("connect");
-            if (e.kind != EnetHost::Event::Kind::Received) continue;
-            auto m = Decode(batch.Bytes(e));
-            if (m && std::holds_alternative<Ping>(*m)) seen.push_back(std::to_string(std::get<Ping>(*m).token));
+}  // namespace
+
+namespace {
+
+// SIGTERM's first step, in the service: players waiting for an opponent are told and go
+// (to find one elsewhere); a fight plays on; the lobby takes nobody new; once the
+// fights are over the service is drained.
+TEST_F(ServerThreadedTest, DrainTellsTheWaitingAndLetsFightsPlayOn) {
+    auto client = [&]() -> RawClient& {
+        clients.push_back(std::make_unique<RawClient>());
+        clients.back()->Connect(service->Port());
+        return *clients.back();
+    };
+    RawClient& a = client();
+    RawClient& b = client();
+    RawClient& c = client();
+    ASSERT_TRUE(WaitFor([&] { return a.connected && b.connected && c.connected; }));
+    for (RawClient* p : {&a, &b, &c}) p->Send(Hello{kProtocolVersion, "app", "1.0", "P"});
+    RoomOptions two;
+    two.maxPlayers = 2;
+    a.Send(CreateRoom{"fight", two});
+    c.Send(CreateRoom{"waiting", two});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<RoomJoined>() && c.Find<RoomJoined>(); }));
+    b.Send(JoinRoom{"fight"});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<PlayerEntered>(); }));
+    EXPECT_FALSE(service->Drained());
+
+    service->Drain();
+    ASSERT_TRUE(WaitFor([&] { return c.disconnected; }));
+    ASSERT_TRUE(c.Find<Disconnecting>());
+    EXPECT_EQ(c.Find<Disconnecting>()->reason, DisconnectReason::ServerShutdown);
+    RawClient& late = client();
+    ASSERT_TRUE(WaitFor([&] { return late.disconnected; })) << "the lobby takes nobody new";
+    b.Send(Rpc{100, "RPC_Hit", 0, RpcTarget::Others, {1}});
+    ASSERT_TRUE(WaitFor([&] { return a.Find<RpcRelay>(); })) << "the fight plays on";
+    EXPECT_TRUE(a.Live() && b.Live());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(service->Drained());
+
+    a.Leave();
+    b.Leave();
+    EXPECT_TRUE(WaitFor([&] { return service->Drained(); })) << "over once the fight is";
+}
+
+// A room server held up for a while reads what came meanwhile in one go: a sender
+// within its rate loses nothing for it (the rate follows the sender's pacing).
+TEST(ServerStallTest, AHeldUpRoomServerCostsAPacedSenderNothing) {
+    ServiceSettings settings;
+    settings.port = 0;
+    settings.roomServers = 1;
+    settings.server.limits.traffic.messagesPerSecond = 5;  // a burst of 10
+    ThreadedRoomService service(settings);
+    ASSERT_TRUE(service.Start());
+    RawClient a("127.0.0.1"), b("127.0.1.1");
+    auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+             std::chrono::steady_clock::now() < until;) {
+            a.Pump();
+            b.Pump();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return true;
+        return false;
     };
-    NetworkThread thread(std::move(host), handler, 0, 0);
-    thread.Start();
-    RawClient client;
-    client.Connect(thread.Port());
-    constexpr int kPings = 40;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    a.Connect(service.Port());
+    b.Connect(service.Port());
+    ASSERT_TRUE(pumpUntil([&] { return a.connected && b.connected; }, 3000));
+    a.Send(Hello{kProtocolVersion, "app", "1.0", "A"});
+    b.Send(Hello{kProtocolVersion, "app", "1.0", "B"});
+    RoomOptions two;
+    two.maxPlayers = 2;
+    a.Send(CreateRoom{"stall", two});
+    ASSERT_TRUE(pumpUntil([&] { return a.Find<RoomJoined>(); }, 3000));
+    b.Send(JoinRoom{"stall"});
+    ASSERT_TRUE(pumpUntil([&] { return b.Find<RoomJoined>() && a.Find<PlayerEntered>(); }, 3000));
+    pumpUntil([] { return false; }, 2500);  // full buckets
+
+    // Five calls a second, the rate, while the room server is held up for three seconds.
+    service.Threads().back()->Post([] { std::this_thread::sleep_for(std::chrono::seconds(3)); });
     int sent = 0;
-    auto count = [&] {
-        std::lock_guard lock(mutex);
-        return seen.size();
-    };
-    while (count() < kPings + 1 && std::chrono::steady_clock::now() < until) {
-        client.Pump();
-        if (client.connected && sent < kPings) client.Send(Ping{static_cast<std::uint32_t>(sent++)});
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (auto next = std::chrono::steady_clock::now(); sent < 18; next += std::chrono::milliseconds(200)) {
+        pumpUntil([&] { return std::chrono::steady_clock::now() >= next; }, 1000);
+        a.Send(Rpc{100, "RPC_Paced", 0, RpcTarget::Others, {sent++}});
     }
-    thread.RequestStop(0);
-    thread.Join();
-    std::lock_guard lock(mutex);
-    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kPings + 1));
-    EXPECT_EQ(seen[0], "connect");
-    for (int i = 0; i < kPings; ++i) EXPECT_EQ(seen[i + 1], std::to_string(i));
-    EXPECT_GT(declines, 1);
+    EXPECT_TRUE(pumpUntil([&] { return b.Count<RpcRelay>() == sent; }, 3000))
+        << b.Count<RpcRelay>() << " of " << sent << " arrived";
+    service.Stop(0);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 # both load the stage, the creator's script wins by knock-out (a projectile and a special
 # attack among its hits), both take their reward,
 # go back to their menus and exit 0. Then their save files and analytics logs are read.
-# Usage: two_process_fight.sh SAURIA SAURIA_SERVER SCRIPT_DIR WORK_DIR
+# Usage: two_process_fight.sh SAURIA SAURIA_SERVER SCRIPT_DIR WORK_DIR [redis]
+# With "redis" the service is a Redis directory, a lobby process and a room-server
+# process (as on separate hosts); without, one sauria-server process.
 set -u
-game=$1 server=$2 scripts=$3 work=$4
+game=$1 server=$2 scripts=$3 work=$4 layout=${5:-one}
 rm -rf "$work" && mkdir -p "$work"
 # The stand-ins' defaults: online play on, the latest version is this one.
 unset SAURIA_SERVICES SAURIA_ADS SAURIA_GAME_SERVICES SAURIA_REMOTE_CONFIG SAURIA_STORE_REVIEW SAURIA_APP_ID
@@ -26,8 +28,29 @@ wait_for() {
     return 1
 }
 
-"$server" --bind 127.0.0.1 --port 0 >"$work/server.log" 2>&1 &
-pids+=($!)
+if [ "$layout" = redis ]; then
+    redis=$(command -v redis-server || true)
+    [ -n "$redis" ] || { echo "SKIP: redis-server is not installed (scripts/install-deps.sh installs it)"; exit 77; }
+    # A free port: a few tries, in case another process takes the one drawn.
+    for ((try = 0; try < 5; try++)); do
+        rport=$((20000 + RANDOM % 20000))
+        "$redis" --port "$rport" --bind 127.0.0.1 --save '' --appendonly no >"$work/redis.log" 2>&1 &
+        rpid=$!
+        sleep 0.3
+        kill -0 "$rpid" 2>/dev/null && break
+    done
+    pids+=($rpid)
+    "$server" --bind 127.0.0.1 --port 0 --role room --name rooms --directory "redis://127.0.0.1:$rport" \
+        >"$work/rooms.log" 2>&1 &
+    pids+=($!)
+    wait_for "$work/rooms.log" "listening on" 10 || fail "the room server did not start"
+    "$server" --bind 127.0.0.1 --port 0 --role lobby --name lobby --directory "redis://127.0.0.1:$rport" \
+        >"$work/server.log" 2>&1 &
+    pids+=($!)
+else
+    "$server" --bind 127.0.0.1 --port 0 >"$work/server.log" 2>&1 &
+    pids+=($!)
+fi
 wait_for "$work/server.log" "listening on" 10 || fail "the room service did not start"
 port=$(grep -o 'listening on 127.0.0.1:[0-9]*' "$work/server.log" | head -n 1 | cut -d: -f2)
 export SAURIA_SERVER=127.0.0.1:$port
@@ -77,4 +100,7 @@ grep -q '"CurrentPlayerGold": 120,\?$' "$work/creator/save.json" || fail "the wi
 grep -q '"CurrentPlayerGold": 30,\?$' "$work/joiner/save.json" || fail "the loser does not hold 30 gold"
 grep -q '"AA_Victory"' "$work/creator/analytics.jsonl" || fail "the winner's analytics hold no victory"
 grep -q '"AA_Defeat"' "$work/joiner/analytics.jsonl" || fail "the loser's analytics hold no defeat"
+if [ "$layout" = redis ]; then
+    grep -q "joined room" "$work/rooms.log" || fail "the fight was not on the room-server process"
+fi
 echo "online fight: creator won, both back in the menu"

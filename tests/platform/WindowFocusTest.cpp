@@ -15,6 +15,7 @@
 #include "engine/ui/UIFocus.h"
 #include "engine/ui/UIPointer.h"
 #include "engine/core/Scene.h"
+#include "game/managers/GlobalVariablesManager.h"
 #include "tests/platform/WindowFixture.h"
 
 using namespace window_testing;
@@ -275,6 +276,17 @@ TEST_F(WindowFocusTest, TheMainMenuIsPlayedWithRealKeys) {
     press("Escape");
     ASSERT_TRUE(waitFor("Button_FIGHT")) << "Escape went back to the main menu";
     EXPECT_TRUE(window->Focus().shown()) << "the focus is shown on the main menu again";
+
+    // And on into a quick fight, by keys alone.
+    steer("Button_FIGHT");
+    press("Return");
+    ASSERT_TRUE(waitFor("Button_QuickFight")) << "the fight-mode menu's quick fight can be reached";
+    steer("Button_QuickFight");
+    press("Return");
+    for (int i = 0; i < 120 && game::GlobalVariablesManager::CurrentGameState != game::GameState::VS_AI_InGame; ++i)
+        RunFrames(5);
+    EXPECT_EQ(game::GlobalVariablesManager::CurrentGameState, game::GameState::VS_AI_InGame)
+        << "Return on QUICK FIGHT started the fight";
 }
 
 }  // namespace

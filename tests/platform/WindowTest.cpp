@@ -352,6 +352,54 @@ TEST_F(WindowTest, DragsMoveSlidersAndTouchpadsAndAClickedFieldTakesTyping) {
     EXPECT_EQ(confirmed, "Rex") << "Return ends the edit";
 }
 
+// A person types a name and clicks the button beside the field, without Return.
+TEST_F(WindowTest, AClickAwayFromAFieldKeepsWhatWasTypedBeforeTheClickActs) {
+    BuildControlsScene();
+    SceneManager::LoadScene("WindowTest_Controls");
+    RunFrames(2);
+    auto* field = GameObject::Find("InputField_Name")->GetComponent<InputField>();
+    field->SetTextWithoutNotify("Player");
+    std::string seenByButton = "(not pressed)";
+    GameObject::Find("Button_Play")->GetComponent<Button>()->AddListener([&] { seenByButton = field->text(); });
+    auto type = [&](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strcpy(e.text.text, text);
+        Push(e);
+    };
+
+    Click(RectOf("InputField_Name"));
+    RunFrames(1);
+    type("Rex");
+    Click(RectOf("InputField_Name"));  // a second click on the field goes on typing
+    RunFrames(1);
+    type("y");
+    Click(RectOf("Button_Play"));
+    RunFrames(2);
+    EXPECT_EQ(seenByButton, "PlayerRexy") << "the button acts on the typed name";
+    EXPECT_EQ(field->text(), "PlayerRexy");
+
+    // Escape still gives the typing up.
+    Click(RectOf("InputField_Name"));
+    RunFrames(1);
+    type("!");
+    Key(SDLK_ESCAPE, true);
+    Click(RectOf("Button_Play"));
+    RunFrames(2);
+    EXPECT_EQ(field->text(), "PlayerRexy");
+
+    // Typing past the field's limit shows and keeps only what fits.
+    field->SetCharacterLimit(12);
+    Click(RectOf("InputField_Name"));
+    RunFrames(1);
+    type("Dino");
+    RunFrames(1);
+    EXPECT_EQ(window->Typing(), "PlayerRexyDi") << "the field shows more than it keeps";
+    Click(RectOf("Button_Play"));
+    RunFrames(2);
+    EXPECT_EQ(field->text(), "PlayerRexyDi");
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoop) {
     SceneManager::LoadScene("StartScreen");
     SDL_Event e{};

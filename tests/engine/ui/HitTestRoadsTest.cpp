@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/engine/ui/CanvasFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Joystick.h"
@@ -20,36 +21,23 @@
 #include "engine/ui/UIPointer.h"
 
 using namespace engine;
+using engine::testing::CanvasTest;
+using engine::testing::Element;
 
 namespace {
 
 constexpr Vector2 kScreen{1920, 1080};  // one pixel a reference unit, centre (960, 540)
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return go;
-}
-
 Vector2 At(Vector2 pos) { return {960 + pos.x, 540 - pos.y}; }
 
-class HitTestRoadsTest : public ::testing::Test {
+class HitTestRoadsTest : public CanvasTest {
 protected:
-    void SetUp() override {
-        Runtime::Reset();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-    }
-    void TearDown() override { Runtime::Reset(); }
     GameObject* MakeButton(GameObject& parent, const char* name, Vector2 pos, Vector2 size = {300, 120}) {
         GameObject* go = Element(parent, name, pos, size);
         go->AddComponent<Image>();
         go->AddComponent<Button>();
         return go;
     }
-    GameObject* canvas = nullptr;
 };
 
 // The fight-mode menu's fault: a page picture made after its buttons is drawn, and hit,

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/ui/CanvasFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/TouchButton.h"
@@ -18,6 +19,8 @@
 #include "engine/ui/TextMeasure.h"
 
 using namespace engine;
+using engine::testing::CanvasTest;
+using engine::testing::Element;
 
 namespace {
 
@@ -32,28 +35,18 @@ public:
     }
 };
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return go;
-}
-
-class ScreenCheckTest : public ::testing::Test {
+class ScreenCheckTest : public CanvasTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
+        CanvasTest::SetUp();
         Localization::Reset();
         ASSERT_TRUE(Localization::LoadFromString("Term,English,Portuguese\n"
                                                  "Menu_PLAY,PLAY,JOGAR\n"
                                                  "Interface_OK,OK,OK\n"));
         Localization::SetCurrentLanguage("English");
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
     }
     void TearDown() override {
-        Runtime::Reset();
+        CanvasTest::TearDown();
         Localization::Reset();
     }
     GameObject* MakeButton(const char* name, Vector2 pos, const char* caption = nullptr, Vector2 size = {300, 100}) {
@@ -73,7 +66,6 @@ protected:
         return out;
     }
     FixedMeasure measure;
-    GameObject* canvas = nullptr;
 };
 
 TEST_F(ScreenCheckTest, ALaidOutScreenHasNoFault) {

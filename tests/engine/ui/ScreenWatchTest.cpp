@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/ui/CanvasFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -14,35 +15,26 @@
 #include "engine/ui/UILayout.h"
 
 using namespace engine;
+using engine::testing::CanvasTest;
+using engine::testing::Element;
 
 namespace {
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return go;
-}
-
-class ScreenWatchTest : public ::testing::Test {
+class ScreenWatchTest : public CanvasTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
+        CanvasTest::SetUp();
         Localization::Reset();
         ASSERT_TRUE(Localization::LoadFromString("Term,English,Portuguese\nMenu_PLAY,PLAY,JOGAR\n"));
         Localization::SetCurrentLanguage("English");
         UILayout::SetScreen({1280, 720});
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
         ScreenWatch::Start(nullptr);
     }
     void TearDown() override {
         ScreenWatch::Stop();
-        Runtime::Reset();
+        CanvasTest::TearDown();
         Localization::Reset();
     }
-    GameObject* canvas = nullptr;
 };
 
 // A screen is checked once it has settled, its faults logged once however long it

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "tests/engine/ui/CanvasFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -19,28 +20,16 @@
 #include "engine/ui/PointerHandler.h"
 
 using namespace engine;
+using engine::testing::CanvasTest;
+using engine::testing::Element;
 using Dir = UIFocus::Direction;
 
 namespace {
 
 constexpr Vector2 kScreen{960, 540};  // half the reference: half a pixel per unit
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return go;
-}
-
-class UIFocusTest : public ::testing::Test {
+class UIFocusTest : public CanvasTest {
 protected:
-    void SetUp() override {
-        Runtime::Reset();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-    }
-    void TearDown() override { Runtime::Reset(); }
 
     GameObject* AddButton(GameObject& parent, const char* name, Vector2 pos, Vector2 size = {300, 120}) {
         GameObject* go = Element(parent, name, pos, size);
@@ -62,7 +51,6 @@ protected:
         return out;
     }
 
-    GameObject* canvas = nullptr;
     UIFocus focus;
     std::map<std::string, int> clicks;
 };

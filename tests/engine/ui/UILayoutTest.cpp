@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/ui/CanvasFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -11,33 +12,20 @@
 #include "engine/ui/UILayout.h"
 
 using namespace engine;
+using engine::testing::CanvasTest;
+using engine::testing::Element;
 
 namespace {
 
 constexpr Vector2 kHalfHd{960, 540};  // half the reference: half a pixel per unit
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return go;
-}
-
-class UILayoutTest : public ::testing::Test {
+class UILayoutTest : public CanvasTest {
 protected:
-    void SetUp() override {
-        Runtime::Reset();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-    }
-    void TearDown() override { Runtime::Reset(); }
     Rect RectOf(const GameObject& go, Vector2 screen = kHalfHd) {
         Rect r;
         EXPECT_TRUE(UILayout::ScreenRect(go, screen, &r)) << go.name();
         return r;
     }
-    GameObject* canvas = nullptr;
 };
 
 TEST_F(UILayoutTest, PlacesElementsFromTheirParentsCentreOnTheScaledReference) {

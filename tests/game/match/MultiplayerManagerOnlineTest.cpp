@@ -3,7 +3,10 @@
 // countdown, accept and refuse, the joiner's popup and back button, and the ways out of
 // a room by state.
 #include "OnlineTestSupport.h"
+#include "engine/input/Joystick.h"
+#include "engine/input/TouchButton.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UILayout.h"
 #include "game/managers/RemoteSettingsManager.h"
 #include "engine/core/Random.h"
 #include "net/RoomInfo.h"
@@ -88,8 +91,10 @@ TEST_F(OnlineTest, AfterAWinTheMatchmakingWaitsFourSecondsAfterTheLobbyAndAfterA
             return st == net::ClientState::JoinedLobby || st == net::ClientState::Joining || Own().InRoom();
         }));
         const double lobbyAt = Time::GameTimeExact();
-        ASSERT_TRUE(Pump([] { return Own().InRoom(); }));
+        // The request leaves after the wait; the room (on its server) comes a few frames on.
+        ASSERT_TRUE(Pump([] { return Own().State() == net::ClientState::Joining || Own().InRoom(); }));
         const double waited = Time::GameTimeExact() - lobbyAt;
+        ASSERT_TRUE(Pump([] { return Own().InRoom(); }));
         if (won) {
             EXPECT_NEAR(waited, OnlineMatchmaking::DelayAfterWinSeconds, 0.1);
         } else {
@@ -155,6 +160,34 @@ TEST_F(OnlineTest, TheCreatorSparsWhileItWaitsAndTheMastersCountdownRefusesAfter
     ASSERT_TRUE(Pump([&] { return Own().CurrentRoom() && Own().CurrentRoom()->IsOpen(); }));
     EXPECT_TRUE(Shown(mm.Screens.InGameUI)) << "the lobby is back";
     EXPECT_TRUE(mm.Online.Coroutine_TimerSearchingForPlayers.IsRunning());
+}
+
+// The waiting lobby shows the fight's controls with the search status, grown and slid
+// into place: it must not run into the joystick or the touch buttons.
+TEST_F(OnlineTest, TheSearchStatusStandsClearOfTheFightControlsInTheWaitingLobby) {
+    MultiplayerManager& mm = CreatorInLobby();
+    PumpSeconds(4);  // the status has slid back down
+    ASSERT_TRUE(Shown(mm.Screens.ConnectionStateParent));
+    for (Vector2 screen : {Vector2{1280, 720}, Vector2{1920, 1080}, Vector2{2400, 1080}}) {
+        Rect status{};
+        ASSERT_TRUE(UILayout::ScreenRect(*mm.Screens.ConnectionStateParent, screen, &status));
+        int controls = 0;
+        for (const UIElement& e : UILayout::DrawList(screen)) {
+            // A touch control and the caption band under it.
+            auto isControl = [](const GameObject* go) {
+                return go && (go->GetComponent<TouchButton>() || go->GetComponent<Joystick>());
+            };
+            const Transform* parent = e.object->transform().parent();
+            if (!isControl(e.object) && !(parent && isControl(&parent->gameObject()))) continue;
+            controls += isControl(e.object);
+            const Rect& r = e.screen;
+            const bool apart = r.x >= status.x + status.width || status.x >= r.x + r.width ||
+                               r.y >= status.y + status.height || status.y >= r.y + r.height;
+            EXPECT_TRUE(apart) << e.object->name() << " runs under the search status at " << screen.x << "x"
+                               << screen.y;
+        }
+        EXPECT_GE(controls, 5) << "the lobby shows the fight's controls";
+    }
 }
 
 TEST_F(OnlineTest, ARefusalReopensTheRoomAndTheNextJoinerGetsThePopupAndAnAcceptLoadsBoth) {

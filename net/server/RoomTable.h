@@ -1,11 +1,10 @@
 #pragma once
-// The rooms of the server, found by id and by name, who created them (for the
-// per-connection and per-address quotas), and who waits in the lobby.
+// The rooms of one room server, found by id and by name, and who created them (for
+// the per-connection and per-address quotas).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "net/server/CacheBudget.h"
@@ -21,9 +20,10 @@ struct RoomCreator {
     std::string address;  // the IP address, without the port
 };
 
-class Lobby {
+class RoomTable {
 public:
-    explicit Lobby(const RoomLimits& limits = {});
+    // The rooms' caches charge budget, which other room servers may share.
+    RoomTable(const RoomLimits& limits, CacheBudget& budget);
 
     // Empty when the name is taken.
     Room* CreateRoom(const std::string& name, const std::string& appId, const std::string& appVersion,
@@ -33,30 +33,23 @@ public:
     void RemoveRoom(RoomId id);
     // Removes the empty rooms whose time-to-live is over; returns their names.
     std::vector<std::string> RemoveExpiredRooms(std::int64_t nowMs);
-    // A name no room has ("Room 17").
-    std::string UniqueRoomName();
     std::size_t RoomCount() const { return rooms_.size(); }
     // Existing rooms this connection / the connections of this address created.
     std::size_t RoomsCreatedBy(PeerId peer) const;
     std::size_t RoomsCreatedFrom(const std::string& address) const;
     const CacheBudget& Cache() const { return cache_; }
     const std::unordered_map<RoomId, std::unique_ptr<Room>>& Rooms() const { return rooms_; }
-
-    // Lobby membership (connected, not in a room, asked to be listed).
-    void Enter(PeerId peer) { members_.insert(peer); }
-    void Leave(PeerId peer) { members_.erase(peer); }
-    bool Contains(PeerId peer) const { return members_.count(peer) > 0; }
-    const std::unordered_set<PeerId>& Members() const { return members_; }
+    // The room's creator (its address: whose quota it counts against).
+    const RoomCreator* CreatorOf(RoomId id) const;
 
 private:
     RoomLimits limits_;
-    CacheBudget cache_;  // before the rooms: they refund it when they go
+    CacheBudget& cache_;
     std::unordered_map<RoomId, std::unique_ptr<Room>> rooms_;
     std::unordered_map<RoomId, RoomCreator> creators_;
     std::unordered_map<PeerId, std::size_t> byCreator_;
     std::unordered_map<std::string, std::size_t> byAddress_;
     std::unordered_map<std::string, RoomId> byName_;
-    std::unordered_set<PeerId> members_;
     RoomId nextId_ = 1;
 };
 

@@ -1,4 +1,4 @@
-#include "net/server/Lobby.h"
+#include "net/server/RoomTable.h"
 
 namespace net::server {
 
@@ -11,9 +11,9 @@ void Decrement(auto& counts, const auto& key) {
 
 }  // namespace
 
-Lobby::Lobby(const RoomLimits& limits) : limits_(limits), cache_(limits.maxCacheBytes) {}
+RoomTable::RoomTable(const RoomLimits& limits, CacheBudget& budget) : limits_(limits), cache_(budget) {}
 
-Room* Lobby::CreateRoom(const std::string& name, const std::string& appId, const std::string& appVersion,
+Room* RoomTable::CreateRoom(const std::string& name, const std::string& appId, const std::string& appVersion,
                         const RoomOptions& options, std::int64_t nowMs, const RoomCreator& creator) {
     if (byName_.count(name)) return nullptr;
     RoomId id = nextId_++;
@@ -29,27 +29,27 @@ Room* Lobby::CreateRoom(const std::string& name, const std::string& appId, const
     return raw;
 }
 
-std::size_t Lobby::RoomsCreatedBy(PeerId peer) const {
+std::size_t RoomTable::RoomsCreatedBy(PeerId peer) const {
     auto it = byCreator_.find(peer);
     return it == byCreator_.end() ? 0 : it->second;
 }
 
-std::size_t Lobby::RoomsCreatedFrom(const std::string& address) const {
+std::size_t RoomTable::RoomsCreatedFrom(const std::string& address) const {
     auto it = byAddress_.find(address);
     return it == byAddress_.end() ? 0 : it->second;
 }
 
-Room* Lobby::FindRoom(RoomId id) const {
+Room* RoomTable::FindRoom(RoomId id) const {
     auto it = rooms_.find(id);
     return it == rooms_.end() ? nullptr : it->second.get();
 }
 
-Room* Lobby::FindRoom(const std::string& name) const {
+Room* RoomTable::FindRoom(const std::string& name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : FindRoom(it->second);
 }
 
-void Lobby::RemoveRoom(RoomId id) {
+void RoomTable::RemoveRoom(RoomId id) {
     auto it = rooms_.find(id);
     if (it == rooms_.end()) return;
     byName_.erase(it->second->Name());
@@ -61,7 +61,7 @@ void Lobby::RemoveRoom(RoomId id) {
     }
 }
 
-std::vector<std::string> Lobby::RemoveExpiredRooms(std::int64_t nowMs) {
+std::vector<std::string> RoomTable::RemoveExpiredRooms(std::int64_t nowMs) {
     std::vector<RoomId> expired;
     for (const auto& [id, room] : rooms_)
         if (room->IsExpired(nowMs)) expired.push_back(id);
@@ -73,12 +73,9 @@ std::vector<std::string> Lobby::RemoveExpiredRooms(std::int64_t nowMs) {
     return names;
 }
 
-std::string Lobby::UniqueRoomName() {
-    for (;;) {
-        std::string name = "Room " + std::to_string(nextId_);
-        if (!byName_.count(name)) return name;
-        ++nextId_;
-    }
+const RoomCreator* RoomTable::CreatorOf(RoomId id) const {
+    auto it = creators_.find(id);
+    return it == creators_.end() ? nullptr : &it->second;
 }
 
 }  // namespace net::server
