@@ -15,7 +15,7 @@
 #include "engine/ui/UIFocus.h"
 #include "engine/ui/UIPointer.h"
 #include "engine/core/Scene.h"
-#include "game/managers/GlobalVariablesManager.h"
+#include "game/state/GlobalVariablesManager.h"
 #include "tests/platform/WindowFixture.h"
 
 using namespace window_testing;
