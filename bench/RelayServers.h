@@ -45,9 +45,16 @@ public:
 // Settings that let every client of the bench come from 127.0.0.1.
 inline void OneAddress(net::server::ServiceSettings& s) {
     s.server.limits.rooms.maxRoomsPerAddress = 0;
+    s.server.limits.rooms.maxRoomsPerPrefix = 0;
+    s.server.limits.rooms.maxCacheBytesPerAddress = 0;
+    s.server.limits.rooms.maxCacheBytesPerPrefix = 0;
     s.server.limits.connections.maxPerAddress = 0;
+    s.server.limits.connections.maxPerPrefix = 0;
     s.server.limits.connections.maxHalfOpenPerAddress = 0;
+    s.server.limits.connections.maxHalfOpenPerPrefix = 0;
     s.server.limits.connections.maxHalfOpen = 4095;
+    // One prefix holds every player: no share of the slots is kept for newcomers.
+    s.server.limits.connections.newcomerSharePercent = 0;
 }
 
 class InProcess final : public RelayServers {
@@ -182,7 +189,10 @@ public:
                                              "--batch-us", std::to_string(batchUs), "--drain-seconds", "0",
                                              "--stats-seconds", "1", "--max-connections-per-address", "0",
                                              "--max-half-open-per-address", "0", "--max-half-open", "4095",
-                                             "--max-rooms-per-address", "0"};
+                                             "--max-rooms-per-address", "0", "--max-rooms-per-prefix", "0",
+                                             "--max-connections-per-prefix", "0", "--max-half-open-per-prefix", "0",
+                                             "--max-cache-bytes-per-address", "0", "--max-cache-bytes-per-prefix", "0",
+                                             "--newcomer-share", "0"};
             argv.insert(argv.end(), role.begin(), role.end());
             children_.push_back(std::make_unique<Child>());
             return children_.back()->Start(argv, "listening on") ? children_.back().get() : nullptr;
