@@ -130,9 +130,10 @@ int EnetHost::Service(std::uint32_t timeoutMs, const EventHandler& handler) {
     const std::uint64_t before = guard_->Datagrams();
     int r = guard_->Service(host_, &e, timeoutMs);
     backlogged_ = guard_->Datagrams() - before >= kReadsPerService;
-    // ENet also stops reading at a datagram that makes an event at once (a peer's
-    // disconnection): then what else waits is only known from the socket.
-    const bool cutShort = r > 0 && !backlogged_;
+    // ENet also stops reading at a datagram that makes an event at once (a peer coming
+    // or going, or one timed out before the read): then what else waits is only known
+    // from the socket. A received packet comes after a read to the end of the socket.
+    const bool cutShort = r > 0 && !backlogged_ && e.type != ENET_EVENT_TYPE_RECEIVE;
     while (r > 0) {
         ++count;
         Event out;

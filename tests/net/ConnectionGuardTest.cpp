@@ -460,4 +460,39 @@ TEST_F(ConnectionGuardTest, AReadCutShortByAnEventStillSaysWhatWaits) {
     EXPECT_EQ(connects.size(), 30u);
 }
 
+// A pass that hands over packets has read the socket to its end: what arrives while the
+// server handles them is new traffic, which a busy thread gathers in its batch window
+// rather than being pulled back at once into a pass per datagram.
+TEST_F(ConnectionGuardTest, DatagramsThatArriveDuringAPassAreNotABacklog) {
+    ConnectionLimits limits;
+    Listen(limits);
+    Socket& a = NewSocket("127.0.71.1");
+    Socket& b = NewSocket("127.0.71.2");
+    for (Socket* s : {&a, &b}) {
+        answering.push_back(s);
+        s->Connect(host->Port());
+    }
+    ASSERT_TRUE(WaitFor([&] { return a.connected && b.connected && connects.size() == 2; }));
+    for (int round = 0; round < 5; ++round) {
+        a.Send(8);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bool sentDuring = false;
+        int packets = 0;
+        host->Service(0, [&](const EnetHost::Event& e) {
+            if (e.kind != EnetHost::Event::Kind::Received) return;
+            ++packets;
+            if (!sentDuring) b.Send(8);  // lands in the socket before the pass ends
+            sentDuring = true;
+        });
+        ASSERT_EQ(packets, 1) << "round " << round;
+        pollfd fd{host->SocketHandle(), POLLIN, 0};
+        ASSERT_EQ(poll(&fd, 1, 0), 1) << "b's datagram waits";
+        EXPECT_FALSE(host->Backlogged()) << "round " << round;
+        ASSERT_TRUE(WaitFor([&] { return received.size() == 1; })) << "b's packet in the next pass";
+        received.clear();
+        WaitFor([] { return false; }, 30);  // acknowledgements settle
+        received.clear();
+    }
+}
+
 }  // namespace
