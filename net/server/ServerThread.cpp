@@ -105,7 +105,7 @@ void ServerThread::Loop() {
         if (busy && host_.Backlogged()) continue;
         if (busy && dense && batchUs_ > 0) {
             // Let the next datagrams gather; what is posted meanwhile waits for the pass.
-            auto until = start + std::chrono::microseconds(batchUs_);
+            const auto until = WindowEnd(start, epoch_, batchUs_);
             timespec ts{};
             auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
             ts.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
@@ -132,6 +132,17 @@ void ServerThread::Loop() {
     const std::int64_t now = NowMs();
     for (PeerId p : host_.DisconnectAllNow(DisconnectReason::ServerShutdown)) logic_.OnDisconnect(p, now);
     logic_.Out().Clear();
+}
+
+// The servers' windows end together, so that what they send leaves in one burst per
+// window rather than one per server: a reader on the same host (players on loopback, a
+// proxy) is woken once a window, and its wake-ups are paid by the sending thread.
+ServerThread::Clock::time_point ServerThread::WindowEnd(Clock::time_point start, Clock::time_point epoch,
+                                                        std::uint32_t batchUs) {
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(batchUs));
+    if (period.count() <= 0) return start;
+    if (start < epoch) return epoch;
+    return epoch + ((start - epoch) / period + 1) * period;
 }
 
 void ServerThread::Wait(std::uint32_t timeoutMs) {

@@ -57,6 +57,9 @@ public:
     double CpuSeconds() const;
     const ServerTraffic& Traffic() const { return traffic_; }
     const std::string& Name() const { return name_; }
+    // Where a batch window that opens at start ends: the next multiple of batchUs since
+    // the process's epoch, so that the process's servers pass at the same instants.
+    static Clock::time_point WindowEnd(Clock::time_point start, Clock::time_point epoch, std::uint32_t batchUs);
 
 private:
     void Loop();
