@@ -16,6 +16,7 @@
 #include "net/client/NetworkClient.h"
 #include "net/client/NetworkTransformView.h"
 #include "tests/net/client/ClientTestSupport.h"
+#include "tests/support/WaitFor.h"
 #include "tests/net/client/FakeServer.h"
 
 namespace {
@@ -43,13 +44,7 @@ protected:
         engine::Runtime::Reset();
     }
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < until) {
-            server.Pump();
-            engine::Runtime::Step();
-            if (done()) return true;
-        }
-        return false;
+        return testsupport::WaitFor(done, timeoutMs, [&] { server.Pump(); });
     }
     // Welcomed and in room "R" as actor 2, with actor 1 ("M") the master.
     void EnterRoom() {

@@ -14,6 +14,7 @@
 #include "net/client/NetworkClient.h"
 #include "net/server/RoomService.h"
 #include "tests/net/client/ClientTestSupport.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -55,13 +56,7 @@ protected:
 
     // Runs the service and the frame loop until done() or the time is up.
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < until) {
-            service->RunOnce(0);
-            engine::Runtime::Step();
-            if (done()) return true;
-        }
-        return false;
+        return testsupport::WaitFor(done, timeoutMs, [&] { service->RunOnce(0); });
     }
     // Pumps a few rounds so that whatever is in flight arrives.
     void Settle(int rounds = 30) {

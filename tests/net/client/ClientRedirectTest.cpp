@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "net/client/NetworkClient.h"
 #include "tests/net/client/ClientTestSupport.h"
+#include "tests/support/WaitFor.h"
 #include "tests/net/client/FakeServer.h"
 
 namespace {
@@ -39,14 +40,10 @@ protected:
     }
     // roomsAnswer false: the room server's stand-in hears nothing meanwhile.
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000, bool roomsAnswer = true) {
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-             std::chrono::steady_clock::now() < until;) {
+        return testsupport::WaitFor(done, timeoutMs, [&] {
             lobby.Pump();
             if (roomsAnswer) rooms.Pump();
-            engine::Runtime::Step();
-            if (done()) return true;
-        }
-        return false;
+        });
     }
     // Connected and welcomed by the lobby, then asking for a room.
     void AskForARoom() {

@@ -22,7 +22,7 @@
 #include "net/codec/Protocol.h"
 #include "tests/net/server/RawClient.h"
 #include "tests/net/server/RedisProcess.h"
-#include "tests/net/server/ServerProcess.h"
+#include "tests/net/server/ServiceLayout.h"
 
 namespace {
 
@@ -44,65 +44,7 @@ RoomOptions Options(std::uint8_t maxPlayers, std::int32_t emptyTtlMs = 1) {
     return o;
 }
 
-// The service as one process, or as a room-server process and a lobby process sharing a
-// Redis directory, every process with the same flags.
-class Service {
-public:
-    bool Start(const std::string& layout, const std::vector<std::string>& flags, std::string* error) {
-        std::vector<std::vector<std::string>> processes;
-        auto with = [&](std::vector<std::string> own) {
-            own.insert(own.end(), flags.begin(), flags.end());
-            return own;
-        };
-        if (layout == "OneProcess") {
-            processes.push_back(with({"--port", "0"}));
-        } else {
-            if (!redis_.Start(error)) return false;
-            processes.push_back(with({"--role", "room", "--port", "0", "--directory", redis_.Url(), "--name", "rooms"}));
-            processes.push_back(with({"--role", "lobby", "--port", "0", "--directory", redis_.Url(), "--name", "lobby"}));
-        }
-        for (auto& f : processes) {
-            servers_.push_back(std::make_unique<nettest::ServerProcess>(f));
-            if (!servers_.back()->Start(error)) return false;
-        }
-        return true;
-    }
-    std::uint16_t LobbyPort() const { return servers_.back()->Port(); }
-    std::vector<std::uint16_t> RoomPorts() const { return servers_.front()->RoomPorts(); }
-    std::int64_t RssKb() const {
-        std::int64_t kb = 0;
-        for (const auto& s : servers_) kb += s->RssKb();
-        return kb;
-    }
-    bool Logged(const std::string& fragment) const {
-        for (const auto& s : servers_)
-            if (s->Logged(fragment)) return true;
-        return false;
-    }
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> all;
-        for (const auto& s : servers_) {
-            auto lines = s->Lines();
-            all.insert(all.end(), lines.begin(), lines.end());
-        }
-        return all;
-    }
-    void Signal(int signal) {
-        for (auto& s : servers_) s->Signal(signal);
-    }
-    // Stops at once (SIGTERM twice: the first drains); true when every one ended cleanly.
-    bool Stop() {
-        for (auto& s : servers_) s->Signal(SIGTERM);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        bool clean = true;
-        for (auto& s : servers_) clean = s->Stop() == 0 && clean;
-        return clean;
-    }
-
-private:
-    nettest::RedisProcess redis_;
-    std::vector<std::unique_ptr<nettest::ServerProcess>> servers_;
-};
+using Service = nettest::ServiceLayout;
 
 // One connection from a chosen loopback address, following the lobby's redirects.
 class Peer : public nettest::RawClient {
@@ -273,7 +215,7 @@ TEST_P(AttackTest, AForgedFloodOfConnectionRequestsClosesNoDoor) {
     EXPECT_GT(fired, 1500u);
     EXPECT_TRUE(service.Logged("no valid cookie"));
     for (ENetHost* h : forgers) enet_host_destroy(h);
-    EXPECT_TRUE(service.Stop());
+    EXPECT_TRUE(service.StopAtOnce());
 }
 
 // Twelve prefixes try to hold every slot with connections that sit in rooms and only
@@ -320,7 +262,7 @@ TEST_P(AttackTest, ConnectionsThatOnlyPingCannotHoldTheSlots) {
     for (std::size_t i = 0; i < crowd; ++i) cut += peers[i]->step == 2 && peers[i]->disconnected;
     EXPECT_GE(cut, seated * 9 / 10) << "of " << seated;
     EXPECT_TRUE(service.Logged("idle in its room"));
-    EXPECT_TRUE(service.Stop());
+    EXPECT_TRUE(service.StopAtOnce());
 }
 
 // Twenty addresses of five prefixes hoard big room objects in rooms that ask to linger
@@ -358,7 +300,7 @@ TEST_P(AttackTest, HoardersCannotFillTheCacheOfAllRooms) {
     for (std::size_t i = 0; i < crowd; ++i) hoarders += peers[i]->step == 2;
     EXPECT_GT(hoarders, 100);
     EXPECT_GE(Newcomer(hoard), 0) << "the newcomer's fighter is cached";
-    EXPECT_TRUE(service.Stop());
+    EXPECT_TRUE(service.StopAtOnce());
 }
 
 // Ten addresses join one room each with 8 connections, asking for 32 players, and call
@@ -408,7 +350,7 @@ TEST_P(AttackTest, ACrowdedRoomsTrafficDoesNotHoldUpAPair) {
     EXPECT_GT(joined, 40);
     EXPECT_EQ(pair.heard, pair.next) << "every call of the pair arrived";
     EXPECT_LE(pair.worstMs, 500);
-    EXPECT_TRUE(service.Stop());
+    EXPECT_TRUE(service.StopAtOnce());
 }
 
 // Twenty addresses of four prefixes make their 32 rooms each, asking for five-minute
@@ -444,7 +386,7 @@ TEST_P(AttackTest, AFewHundredAddressesCannotHoldEveryRoom) {
     EXPECT_LE(made, 4 * 64 + 40) << "the prefixes' quotas (and what lapsed meanwhile)";
     EXPECT_GE(Newcomer(fill), 0) << "a newcomer still makes a room";
     EXPECT_TRUE(service.Logged("too many rooms created from this network"));
-    EXPECT_TRUE(service.Stop());
+    EXPECT_TRUE(service.StopAtOnce());
 }
 
 // Readers that never acknowledge, each with a talker filling its queue: over the whole
@@ -494,7 +436,7 @@ TEST_P(AttackTest, ReadersThatNeverAcknowledgeCannotFillTheServer) {
     EXPECT_TRUE(a.Live() && b.Live());
     std::printf("readers: RSS %lld -> peak %lld KiB\n", static_cast<long long>(rssBefore),
                 static_cast<long long>(rssPeak));
-    EXPECT_TRUE(service.Stop());
+    EXPECT_TRUE(service.StopAtOnce());
 }
 
 // Thirty prefixes come and go many times a second: the whole log stays within its
@@ -527,7 +469,7 @@ TEST_P(AttackTest, ManyReconnectsCannotFloodTheLog) {
     EXPECT_TRUE(service.Logged("log lines not written"));
     static const std::regex timestamped("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z ");
     for (const auto& l : lines) EXPECT_TRUE(std::regex_search(l, timestamped)) << l;
-    EXPECT_TRUE(service.Stop());
+    EXPECT_TRUE(service.StopAtOnce());
 }
 
 // The server stops: each player of a room hears why before anything else, so that the
@@ -540,7 +482,7 @@ TEST_P(AttackTest, AtShutdownEachPlayerHearsWhyFirst) {
     const std::size_t heardA = a.inbox.size(), heardB = b.inbox.size();
     service.Signal(SIGTERM);
     EXPECT_TRUE(Run(3000, [&] { return a.disconnected && b.disconnected; }));
-    EXPECT_TRUE(service.Stop());
+    EXPECT_TRUE(service.StopAtOnce());
     for (auto [p, before] : {std::pair{&a, heardA}, std::pair{&b, heardB}}) {
         ASSERT_GT(p->inbox.size(), before);
         const auto* first = std::get_if<Disconnecting>(&p->inbox[before].message);

@@ -30,7 +30,7 @@
 #include "net/codec/Protocol.h"
 #include "tests/net/server/RawClient.h"
 #include "tests/net/server/RedisProcess.h"
-#include "tests/net/server/ServerProcess.h"
+#include "tests/net/server/ServiceLayout.h"
 
 namespace {
 
@@ -43,54 +43,7 @@ constexpr std::size_t kMaxLogLines = 5000;                 // in all, for ~150 h
 constexpr std::int64_t kMaxCallLatencyMs = 1000;           // the good pair's reliable calls
 const std::vector<std::string> kServerFlags = {"--idle-timeout-ms", "3000", "--max-outgoing-bytes", "262144"};
 
-// The service as one process, or as a lobby process and a room-server process sharing
-// a Redis directory: the same bounds hold in both.
-class Service {
-public:
-    bool Start(const std::string& layout, std::string* error) {
-        std::vector<std::vector<std::string>> processes;
-        auto with = [](std::vector<std::string> flags) {
-            flags.insert(flags.end(), kServerFlags.begin(), kServerFlags.end());
-            return flags;
-        };
-        if (layout == "OneProcess") {
-            processes.push_back(with({"--port", "0"}));
-        } else {
-            if (!redis_.Start(error)) return false;
-            processes.push_back(with({"--role", "room", "--port", "0", "--directory", redis_.Url(), "--name", "rooms"}));
-            processes.push_back(with({"--role", "lobby", "--port", "0", "--directory", redis_.Url(), "--name", "lobby"}));
-        }
-        for (auto& flags : processes) {
-            servers_.push_back(std::make_unique<nettest::ServerProcess>(flags));
-            if (!servers_.back()->Start(error)) return false;
-        }
-        return true;
-    }
-    std::uint16_t LobbyPort() const { return servers_.back()->Port(); }
-    std::int64_t RssKb() const {
-        std::int64_t kb = 0;
-        for (const auto& s : servers_) kb += s->RssKb();
-        return kb;
-    }
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> all;
-        for (const auto& s : servers_) {
-            auto lines = s->Lines();
-            all.insert(all.end(), lines.begin(), lines.end());
-        }
-        return all;
-    }
-    // SIGTERM to each; true when every one ended cleanly.
-    bool Stop() {
-        bool clean = true;
-        for (auto& s : servers_) clean = s->Stop() == 0 && clean;
-        return clean;
-    }
-
-private:
-    nettest::RedisProcess redis_;
-    std::vector<std::unique_ptr<nettest::ServerProcess>> servers_;
-};
+using Service = nettest::ServiceLayout;
 
 class HostilePeerTest : public ::testing::TestWithParam<const char*> {};
 
@@ -132,7 +85,7 @@ TEST_P(HostilePeerTest, OneClientCannotStarveTheOthers) {
     ASSERT_EQ(enet_initialize(), 0);
     Service server;
     std::string error;
-    ASSERT_TRUE(server.Start(GetParam(), &error)) << error;
+    ASSERT_TRUE(server.Start(GetParam(), kServerFlags, &error)) << error;
     const std::uint16_t port = server.LobbyPort();
 
     std::vector<std::unique_ptr<Peer>> peers;
