@@ -42,8 +42,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/CookieDialer.h"
-#include "net/Protocol.h"
+#include "net/client/CookieDialer.h"
+#include "net/codec/Protocol.h"
 
 namespace {
 

@@ -41,8 +41,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "net/CookieDialer.h"
-#include "net/Protocol.h"
+#include "net/client/CookieDialer.h"
+#include "net/codec/Protocol.h"
 #include "bench/RelayServers.h"
 #include "net/server/ServiceStats.h"
 #include "net/server/ThreadedRoomService.h"

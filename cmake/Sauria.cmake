@@ -1,8 +1,12 @@
 # One static library per folder: every .cpp below DIR (not recursing into
-# folders that are libraries of their own) goes into it.
+# folders that are libraries of their own) goes into it, but for those EXCLUDE names
+# (paths from the current source folder) that a smaller library holds.
 function(sauria_library NAME DIR)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${DIR}/*.cpp")
+  foreach(_excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/${_excluded}")
+  endforeach()
   if(SOURCES)
     add_library(${NAME} STATIC ${SOURCES})
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})

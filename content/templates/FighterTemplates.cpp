@@ -44,8 +44,8 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/Player_AnimationEventReceiver.h"
-#include "net/NetworkTransformView.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkTransformView.h"
+#include "net/client/NetworkView.h"
 
 namespace content {
 

@@ -11,7 +11,7 @@
 #include "game/match/protocol/MatchProtocol.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/misc/KeepAliveAcrossScenes.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkView.h"
 
 namespace content {
 

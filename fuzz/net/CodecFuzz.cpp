@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "net/ConnectCookie.h"
-#include "net/Protocol.h"
+#include "net/codec/ConnectCookie.h"
+#include "net/codec/Protocol.h"
 
 namespace {
 

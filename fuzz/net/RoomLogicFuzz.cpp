@@ -20,9 +20,9 @@
 
 #include "engine/core/Log.h"
 #include "fuzz/net/RoomScript.h"
-#include "net/ConnectCookie.h"
+#include "net/codec/ConnectCookie.h"
 #include "net/server/ConnectCookies.h"
-#include "tests/net/LayoutHarness.h"
+#include "tests/net/server/LayoutHarness.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 
 namespace net::fuzz {
 

@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "game/player/ClipWindow.h"
 #include "game/player/ComputerController.h"
-#include "net/NetworkBehaviour.h"
+#include "net/client/NetworkBehaviour.h"
 
 namespace engine {
 class Animator;

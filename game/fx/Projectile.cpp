@@ -11,8 +11,8 @@
 #include "game/managers/PoolManager.h"
 #include "game/player/HitBoxATK.h"
 #include "game/player/PlayerCombat.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkView.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
-#include "net/NetworkBehaviour.h"
+#include "net/client/NetworkBehaviour.h"
 
 namespace engine {
 class AudioSource;

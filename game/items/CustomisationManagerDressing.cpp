@@ -13,7 +13,7 @@
 #include "game/items/MenuDinosaur.h"
 #include "game/items/CustomisationManager.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "net/NetworkClient.h"
+#include "net/client/NetworkClient.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/Transform.h"
 #include "game/interfaces/IPooledObject.h"
 #include "game/managers/ManagerInstance.h"
-#include "net/NetworkClient.h"
+#include "net/client/NetworkClient.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "game/match/MatchAudio.h"
 #include "game/match/MatchUi.h"
 #include "game/player/PlayerManager.h"
-#include "net/NetworkClient.h"
+#include "net/client/NetworkClient.h"
 #include "services/Advertising.h"
 
 namespace game {

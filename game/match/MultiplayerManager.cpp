@@ -16,8 +16,8 @@
 #include "game/match/MatchUi.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerManager.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkView.h"
 
 namespace game {
 

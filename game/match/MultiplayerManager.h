@@ -59,9 +59,9 @@
 #include "game/match/MatchScreens.h"
 #include "game/match/OnlineMatchmaking.h"
 #include "game/match/WayBackToMenu.h"
-#include "net/NetworkBehaviour.h"
-#include "net/NetworkCallbacks.h"
-#include "net/Protocol.h"
+#include "net/client/NetworkBehaviour.h"
+#include "net/client/NetworkCallbacks.h"
+#include "net/codec/Protocol.h"
 
 namespace engine {
 class Transform;

@@ -18,7 +18,7 @@
 #include "game/interfaces/IMainMenu.h"
 #include "game/interfaces/Installed.h"
 #include "game/player/PlayerManager.h"
-#include "net/NetworkClient.h"
+#include "net/client/NetworkClient.h"
 
 namespace game {
 

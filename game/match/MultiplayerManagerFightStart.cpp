@@ -21,8 +21,8 @@
 #include "game/shell/PauseManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/player/PlayerManager.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkView.h"
 #include "services/Advertising.h"
 
 namespace game {

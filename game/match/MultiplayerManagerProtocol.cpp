@@ -10,7 +10,7 @@
 #include "game/match/MatchUi.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
-#include "net/NetworkClient.h"
+#include "net/client/NetworkClient.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include "game/match/protocol/MatchProtocol.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/match/MatchUi.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkPlayer.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkPlayer.h"
+#include "net/client/NetworkView.h"
 
 namespace game {
 

@@ -18,8 +18,8 @@
 #include "game/match/MatchAudio.h"
 #include "game/match/MatchUi.h"
 #include "game/player/PlayerManager.h"
-#include "net/NetworkClient.h"
-#include "net/RoomInfo.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/RoomInfo.h"
 #include "services/Advertising.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
 #include "game/match/Matchmaking.h"
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 
 namespace engine {
 class Text;

@@ -18,7 +18,7 @@
 #include "game/managers/PlayerDataManager.h"
 #include "game/match/MatchAudio.h"
 #include "game/match/MatchUi.h"
-#include "net/NetworkClient.h"
+#include "net/client/NetworkClient.h"
 #include "services/Advertising.h"
 
 namespace game {

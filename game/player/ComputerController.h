@@ -2,7 +2,7 @@
 // The computer opponent's controller as its fighter sees it: the fighter starts and stops
 // it, and tells it of each hit and of the end of its backward jump. PlayerAI (game/ai/)
 // is the one there is; a human's fighter has none.
-#include "net/NetworkBehaviour.h"
+#include "net/client/NetworkBehaviour.h"
 
 namespace game {
 

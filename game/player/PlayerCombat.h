@@ -19,9 +19,9 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
 #include "game/player/ClipWindow.h"
-#include "net/NetworkBehaviour.h"
-#include "net/NetworkCallbacks.h"
-#include "net/NetworkStream.h"
+#include "net/client/NetworkBehaviour.h"
+#include "net/client/NetworkCallbacks.h"
+#include "net/client/NetworkStream.h"
 
 namespace engine {
 class Animator;

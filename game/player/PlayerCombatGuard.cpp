@@ -16,7 +16,7 @@
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerMovement.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkView.h"
 
 namespace game {
 

@@ -13,8 +13,8 @@
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerMovement.h"
-#include "net/NetworkPlayer.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkPlayer.h"
+#include "net/client/NetworkView.h"
 
 namespace game {
 

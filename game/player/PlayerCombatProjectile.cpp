@@ -13,8 +13,8 @@
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerMovement.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkView.h"
 
 namespace game {
 

@@ -16,9 +16,9 @@
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/Player_AnimationEventReceiver.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkPlayer.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkPlayer.h"
+#include "net/client/NetworkView.h"
 
 namespace game {
 

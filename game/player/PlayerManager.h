@@ -12,8 +12,8 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
 #include "game/state/GlobalVariablesManager.h"
-#include "net/NetworkBehaviour.h"
-#include "net/NetworkCallbacks.h"
+#include "net/client/NetworkBehaviour.h"
+#include "net/client/NetworkCallbacks.h"
 
 namespace engine {
 class Animator;

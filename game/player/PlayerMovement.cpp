@@ -11,7 +11,7 @@
 #include "game/state/GlobalVariablesManager.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerManager.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkView.h"
 
 namespace game {
 

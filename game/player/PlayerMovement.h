@@ -9,8 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "net/NetworkBehaviour.h"
-#include "net/NetworkStream.h"
+#include "net/client/NetworkBehaviour.h"
+#include "net/client/NetworkStream.h"
 
 namespace engine {
 class Animator;

@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "net/RaiseEventOptions.h"
+#include "net/codec/RaiseEventOptions.h"
 
 namespace engine {
 class Animator;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 #include "net/server/LogBudget.h"
 #include "net/server/RateMeter.h"
 #include "net/server/Room.h"

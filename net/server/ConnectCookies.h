@@ -1,5 +1,5 @@
 #pragma once
-// The server's side of the cookie step before ENet's handshake (net/ConnectCookie.h):
+// The server's side of the cookie step before ENet's handshake (net/codec/ConnectCookie.h):
 // a cookie is a keyed hash of the client's address, its port and the time window, so
 // that the server can check the one a connection request carries without keeping
 // anything for the clients that ask. A cookie holds for its window and the next one
@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "net/ConnectCookie.h"
+#include "net/codec/ConnectCookie.h"
 #include "net/server/SipHash.h"
 
 namespace net::server {

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "engine/core/Log.h"
-#include "net/ConnectCookie.h"
+#include "net/codec/ConnectCookie.h"
 
 namespace net::server {
 namespace {

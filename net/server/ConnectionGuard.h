@@ -1,6 +1,6 @@
 #pragma once
 // Keeps an ENet host's peer slots for players. It reads each datagram before ENet does:
-// it answers the cookie step (net/ConnectCookie.h) without keeping anything, and lets
+// it answers the cookie step (net/codec/ConnectCookie.h) without keeping anything, and lets
 // through to ENet only the connection requests that carry a valid cookie, so that no
 // slot and no timer is spent on an address that has not shown it can receive. Of the
 // proven requests it limits the unfinished ones (per address and in all) and gives the

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 
 namespace net::server {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/core/Log.h"
-#include "net/EnetTransport.h"
+#include "net/codec/Protocol.h"
 
 namespace net::server {
 namespace {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 #include "net/server/ConnectionGuard.h"
 #include "net/server/Limits.h"
 #include "net/server/Outbox.h"

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 #include "net/server/ClientSession.h"
 #include "net/server/Directory.h"
 #include "net/server/Outbox.h"

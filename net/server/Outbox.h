@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 
 namespace net::server {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 #include "net/server/CacheBudget.h"
 #include "net/server/Limits.h"
 #include "net/server/Outbox.h"

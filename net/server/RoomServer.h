@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 #include "net/server/AddressBook.h"
 #include "net/server/CacheBudget.h"
 #include "net/server/ClientSession.h"

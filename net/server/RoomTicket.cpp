@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "net/Codec.h"
+#include "net/codec/Codec.h"
 
 namespace net::server {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 #include "net/server/SipHash.h"
 
 namespace net::server {

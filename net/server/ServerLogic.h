@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 #include "net/server/Outbox.h"
 
 namespace net::server {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 #include "net/server/AddressBook.h"
 #include "net/server/ClientSession.h"
 #include "net/server/Outbox.h"

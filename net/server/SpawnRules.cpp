@@ -1,6 +1,6 @@
 #include "net/server/SpawnRules.h"
 
-#include "net/NetworkSpawnables.h"
+#include "net/codec/NetworkSpawnables.h"
 
 namespace net::server {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/Protocol.h"
+#include "net/codec/Protocol.h"
 #include "net/server/Limits.h"
 #include "net/server/Room.h"
 

@@ -13,20 +13,7 @@ rm -rf "$work" && mkdir -p "$work"
 # The stand-ins' defaults: online play on, the latest version is this one.
 unset SAURIA_SERVICES SAURIA_ADS SAURIA_GAME_SERVICES SAURIA_REMOTE_CONFIG SAURIA_STORE_REVIEW SAURIA_APP_ID
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "---- $f"; tail -n 40 "$f"; done; exit 1; }
-
-# Waits (real seconds) until the file holds the text.
-wait_for() {
-    local file=$1 text=$2 seconds=$3
-    for ((i = 0; i < seconds * 20; i++)); do
-        grep -q -- "$text" "$file" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    return 1
-}
+source "$(dirname "$0")/../support/processes.sh"
 
 if [ "$layout" = redis ]; then
     redis=$(command -v redis-server || true)

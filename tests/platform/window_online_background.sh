@@ -11,18 +11,7 @@ rm -rf "$work" && mkdir -p "$work"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: needs Xvfb and xdotool"; exit 77; }
 unset SAURIA_SERVICES SAURIA_ADS SAURIA_GAME_SERVICES SAURIA_REMOTE_CONFIG SAURIA_STORE_REVIEW SAURIA_APP_ID
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "---- $f"; tail -n 30 "$f"; done; exit 1; }
-wait_for() {
-    local file=$1 text=$2 seconds=$3
-    for ((i = 0; i < seconds * 20; i++)); do
-        grep -q -- "$text" "$file" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    return 1
-}
+source "$(dirname "$0")/../support/processes.sh"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "net/NetworkPlayer.h"
+#include "net/client/NetworkPlayer.h"
 
 namespace game::match {
 

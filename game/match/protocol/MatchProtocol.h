@@ -19,13 +19,13 @@
 
 #include "engine/core/Math.h"
 #include "game/state/GlobalVariablesManager.h"
-#include "net/Codec.h"
-#include "net/NetworkBehaviour.h"
-#include "net/NetworkCallbacks.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkView.h"
-#include "net/Protocol.h"
-#include "net/RpcArgs.h"
+#include "net/codec/Codec.h"
+#include "net/client/NetworkBehaviour.h"
+#include "net/client/NetworkCallbacks.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkView.h"
+#include "net/codec/Protocol.h"
+#include "net/client/RpcArgs.h"
 
 namespace game::match {
 

@@ -23,7 +23,7 @@
 #include "game/state/GameStateLog.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/player/PlayerCombat.h"
-#include "net/NetworkClient.h"
+#include "net/client/NetworkClient.h"
 #include "tests/support/WaitFor.h"
 
 namespace aitest {

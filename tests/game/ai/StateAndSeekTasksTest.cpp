@@ -8,8 +8,8 @@
 #include "game/ai/tasks/SeekV2.h"
 #include "game/player/PlayerCombat.h"
 #include "engine/core/Templates.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkView.h"
 
 namespace aitest {
 namespace {

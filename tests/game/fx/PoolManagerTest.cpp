@@ -20,8 +20,8 @@
 #include "game/fx/PooledFX.h"
 #include "game/interfaces/IPooledObject.h"
 #include "game/managers/PoolManager.h"
-#include "net/NetworkClient.h"
-#include "net/SpawnHandler.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/SpawnHandler.h"
 
 using namespace engine;
 using game::PoolManager;

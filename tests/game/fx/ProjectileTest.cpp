@@ -12,9 +12,9 @@
 #include "game/fx/Projectile.h"
 #include "game/match/protocol/MatchProtocol.h"
 #include "game/managers/PoolManager.h"
-#include "net/NetworkPlayer.h"
-#include "net/NetworkView.h"
-#include "net/RoomInfo.h"
+#include "net/client/NetworkPlayer.h"
+#include "net/client/NetworkView.h"
+#include "net/client/RoomInfo.h"
 
 using namespace engine;
 using namespace game;

@@ -3,7 +3,7 @@
 #include "ItemsFixture.h"
 #include "engine/core/Log.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "net/NetworkClient.h"
+#include "net/client/NetworkClient.h"
 
 using namespace engine;
 using namespace game;

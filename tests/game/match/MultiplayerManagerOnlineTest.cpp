@@ -9,7 +9,7 @@
 #include "engine/ui/UILayout.h"
 #include "game/managers/RemoteSettingsManager.h"
 #include "engine/core/Random.h"
-#include "net/RoomInfo.h"
+#include "net/client/RoomInfo.h"
 #include "services/RemoteConfig.h"
 
 using namespace engine;

@@ -11,9 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkPlayer.h"
-#include "net/NetworkView.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkPlayer.h"
+#include "net/client/NetworkView.h"
 
 using namespace engine;
 using namespace game;

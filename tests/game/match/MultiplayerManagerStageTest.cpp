@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Text.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "net/NetworkPlayer.h"
+#include "net/client/NetworkPlayer.h"
 
 using namespace engine;
 using namespace game;

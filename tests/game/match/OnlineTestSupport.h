@@ -15,7 +15,7 @@
 #include "engine/core/Application.h"
 #include "engine/ui/Text.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "net/SpawnHandler.h"
+#include "net/client/SpawnHandler.h"
 #include "net/server/RoomService.h"
 #include "services/GameServices.h"
 #include "tests/support/WaitFor.h"

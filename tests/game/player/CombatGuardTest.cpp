@@ -8,8 +8,8 @@
 #include "engine/animation/CameraShakeSource.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "net/NetworkPlayer.h"
-#include "net/RoomInfo.h"
+#include "net/client/NetworkPlayer.h"
+#include "net/client/RoomInfo.h"
 
 using namespace engine;
 using namespace game;

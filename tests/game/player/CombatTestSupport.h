@@ -12,7 +12,7 @@
 #include "engine/input/TouchButton.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/player/HitBoxATK.h"
-#include "net/NetworkBehaviour.h"
+#include "net/client/NetworkBehaviour.h"
 #include "tests/support/WaitFor.h"
 
 namespace combattest {

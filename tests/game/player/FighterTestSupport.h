@@ -28,10 +28,10 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/Player_AnimationEventReceiver.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkPlayer.h"
-#include "net/NetworkView.h"
-#include "net/RoomInfo.h"
+#include "net/client/NetworkClient.h"
+#include "net/client/NetworkPlayer.h"
+#include "net/client/NetworkView.h"
+#include "net/client/RoomInfo.h"
 
 namespace fightertest {
 

@@ -6,9 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/TouchButton.h"
 #include "game/match/protocol/MatchProtocol.h"
-#include "net/NetworkPlayer.h"
-#include "net/NetworkView.h"
-#include "net/RoomInfo.h"
+#include "net/client/NetworkPlayer.h"
+#include "net/client/NetworkView.h"
+#include "net/client/RoomInfo.h"
 
 using namespace engine;
 using namespace game;

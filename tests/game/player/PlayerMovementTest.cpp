@@ -5,7 +5,7 @@
 #include "FighterTestSupport.h"
 #include "engine/animation/LookAtIK.h"
 #include "engine/input/Joystick.h"
-#include "net/NetworkStream.h"
+#include "net/client/NetworkStream.h"
 
 using namespace engine;
 using namespace game;

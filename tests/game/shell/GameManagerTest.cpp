@@ -12,7 +12,7 @@
 #include "game/shell/GameManager.h"
 #include "game/state/GameStateLog.h"
 #include "game/match/MultiplayerManager.h"
-#include "net/NetworkClient.h"
+#include "net/client/NetworkClient.h"
 
 namespace aitest {
 namespace {
