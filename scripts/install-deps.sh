@@ -17,6 +17,8 @@ PACKAGES=(
   # Window tests and the window benchmark: an X server and Mesa's software renderer,
   # xdotool for real key and mouse events, and Xlib to read the screen back.
   xvfb xauth libgl1-mesa-dri xdotool libx11-dev
+  # The layout check of the sources (scripts/check-format.sh).
+  clang-format-14
 )
 
 missing=()

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (benchmarks included, not run)
-# and runs the tests: once plain (build/), once under AddressSanitizer and UBSan
-# (build-asan/), then each fuzz harness for a short time. SAURIA_QUICK=1 runs
-# the plain pass only. The output ends with the plain pass's CTest summary.
+# Installs what is missing, checks the layout of the sources (a tree off its
+# layout fails at once, with the list), builds everything (benchmarks included,
+# not run) and runs the tests: once plain (build/), once under AddressSanitizer
+# and UBSan (build-asan/), then each fuzz harness for a short time.
+# SAURIA_QUICK=1 runs the layout check and the plain pass only. The output ends
+# with the plain pass's CTest summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 4)
+bash scripts/install-deps.sh
+echo "== layout (scripts/check-format.sh) =="
+bash scripts/check-format.sh
 if [ -z "${SAURIA_QUICK:-}" ]; then
-  bash scripts/install-deps.sh
   echo "== sanitizers (build-asan) =="
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAURIA_SANITIZE=ON \
     -DSAURIA_BENCH=OFF ${SAURIA_CMAKE_ARGS:-} >/dev/null

@@ -49,9 +49,12 @@ public:
         if (p) life_ = static_cast<const Object*>(p)->LifeToken();
     }
     Ref(T& p) : Ref(&p) {}
+    // Kept by hand: clang-format 14 glues a constructor to its requires clause.
+    // clang-format off
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& o) : Ref(o.Get()) {}
+    // clang-format on
 
     T* Get() const { return life_ && life_->alive ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }

@@ -114,6 +114,8 @@ void ViewIds(A& a, std::vector<std::int32_t>& ids) {
     List(a, ids, kMaxViewsPerObject, [](A& x, std::int32_t& id) { x.I32(id); });
 }
 
+// One message a line, as in Protocol.h.
+// clang-format off
 // ---- client -> server ----
 template <class A> void Fields(A& a, Hello& m) {
     a.U8(m.protocolVersion);
@@ -267,6 +269,7 @@ template <class A> void Fields(A& a, Redirect& m) {
     a.U16(m.port);
     a.Str(m.ticket, kMaxTicketLength);
 }
+// clang-format on
 
 // Decodes the alternative of Message whose kType is `type`.
 template <std::size_t I = 0>

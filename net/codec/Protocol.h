@@ -119,6 +119,7 @@ constexpr std::int32_t MakeViewId(std::int32_t actor, std::int32_t n) {
 // Every message type, once: X(Type, number on the wire). The enum, the Message variant,
 // the names and the client/server split are made from these lists; a type added here
 // needs its struct and its Fields, or the build fails.
+// clang-format off
 #define SAURIA_NET_CLIENT_MESSAGES(X) \
     X(Hello, 1)                 \
     X(Ping, 2)                  \
@@ -167,6 +168,7 @@ constexpr std::int32_t MakeViewId(std::int32_t actor, std::int32_t n) {
     X(StreamRelay, 84)               \
     X(Disconnecting, 85)             \
     X(Redirect, 86)
+// clang-format on
 #define SAURIA_NET_MESSAGES(X) SAURIA_NET_CLIENT_MESSAGES(X) SAURIA_NET_SERVER_MESSAGES(X)
 
 enum class MsgType : std::uint8_t {
@@ -230,6 +232,8 @@ struct PlayerInfo {
     bool operator==(const PlayerInfo&) const = default;
 };
 
+// One message a line, as on the wire.
+// clang-format off
 // ---- client -> server ----
 // {u8 protocolVersion, str appId, str appVersion, str nickname}
 struct Hello { static constexpr MsgType kType = MsgType::Hello;
@@ -389,6 +393,7 @@ struct Disconnecting { static constexpr MsgType kType = MsgType::Disconnecting; 
 // room is (or is to be made) on that server; the ticket is opaque to the client.
 struct Redirect { static constexpr MsgType kType = MsgType::Redirect;
     std::string host; std::uint16_t port = 0; std::string ticket; };
+// clang-format on
 
 namespace detail {
 template <class First, class... Rest>

@@ -43,6 +43,8 @@ inline void TourMatchScreens(game::MultiplayerManager& mm, const std::function<v
         const char* name;
         std::function<void()> open;
     };
+    // A table, one case a line: clang-format 14 breaks lambdas holding braces in a list.
+    // clang-format off
     const std::vector<Screen> screens = {
         {"mode selection", [&] { mm.Show_MainMenu_ModeSelection(); }},
         {"series choice", [&] { mm.Show_MainMenu_ModeSelection(); mm.OpenMissionsMenu(); }},
@@ -88,6 +90,7 @@ inline void TourMatchScreens(game::MultiplayerManager& mm, const std::function<v
              show({&end.EndGame_Screen, &end.EndGame_Victory, &end.EndGame_UnlockSeries, &end.EndGame_Unlock_Forest_Button});
          }},
     };
+    // clang-format on
     for (const Screen& screen : screens) {
         fresh();
         screen.open();

@@ -111,6 +111,8 @@ TEST_F(LookAtIKTest, KeptLookFollowsEveryInputToTheBit) {
     Transform& twinEye = twinHead.gameObject().CreateChild("Eye")->transform();
     eye.SetLocalPosition({0, 0.2f, 1});
     twinEye.SetLocalPosition({0, 0.2f, 1});
+    // A table, one case a line: clang-format 14 breaks lambdas holding braces in a list.
+    // clang-format off
     const std::vector<Step> steps = {
         {"first look", nullptr, nullptr},
         {"nothing changes", nullptr, nullptr},
@@ -128,6 +130,7 @@ TEST_F(LookAtIKTest, KeptLookFollowsEveryInputToTheBit) {
         {"no weight", nullptr, [&] { look->weight = 0; }},
         {"weight back", nullptr, [&] { look->weight = 1; look->SetTarget(&target->transform()); }},
     };
+    // clang-format on
     for (const Step& s : steps) {
         if (s.change) {
             s.change(model->transform());

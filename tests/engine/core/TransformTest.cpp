@@ -76,6 +76,8 @@ TEST_F(TransformTest, EveryChangeReachesTheDescendantsOnTheNextRead) {
     Transform& r = root->transform();
     Transform& a = arm->transform();
     Transform& h = hand->transform();
+    // A table, one case a line: clang-format 14 breaks lambdas holding braces in a list.
+    // clang-format off
     const std::vector<Change> changes = {
         {"root local position", [&] { r.SetLocalPosition({5, 0, -2}); }},
         {"root local rotation", [&] { r.SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
@@ -96,6 +98,7 @@ TEST_F(TransformTest, EveryChangeReachesTheDescendantsOnTheNextRead) {
         {"root under other", [&] { r.SetParent(&other->transform(), true); }},
         {"other rotates", [&] { other->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90)); }},
     };
+    // clang-format on
     ExpectAllMatch("start");
     for (const Change& c : changes) {
         std::vector<Pose> before;
@@ -127,6 +130,8 @@ TEST_F(TransformTest, OnlyAChangedValueMovesTheStamp) {
         std::function<void(Transform&)> same;
         std::function<void(Transform&)> other;
     };
+    // A table, one case a line: clang-format 14 breaks lambdas holding braces in a list.
+    // clang-format off
     const std::vector<Setter> setters = {
         {"local position", [](Transform& r) { r.SetLocalPosition({1, 2, 3}); },
          [](Transform& r) { r.SetLocalPosition({1, 2, 3.0001f}); }},
@@ -139,6 +144,7 @@ TEST_F(TransformTest, OnlyAChangedValueMovesTheStamp) {
         {"world rotation", [](Transform& r) { r.SetRotation(Quaternion::Identity()); },
          [](Transform& r) { r.SetRotation(Quaternion{-0.0f, 0, 0, 1}); }},
     };
+    // clang-format on
     for (const Setter& s : setters) {
         SetUp();
         ExpectAllMatch(s.name);

@@ -55,6 +55,8 @@ TEST_F(EventTest, EndEventsGiveMovementAndInputBack) {
         std::function<void()> before;
         std::function<bool()> after;
     };
+    // A table, one case a line (clang-format would spread each lambda over lines).
+    // clang-format off
     const Case cases[] = {
         {12, [&] { movement.canMove = false; }, [&] { return movement.canMove; }},
         {13, [&] { movement.canMove = false; movement.EnableLookAnimator(false, nullptr); },
@@ -68,6 +70,7 @@ TEST_F(EventTest, EndEventsGiveMovementAndInputBack) {
         {5, [&] { combat.isInInvincibleFrames = true; combat.SpecialAttack_CurrentLevel = 100; movement.canMove = false; },
          [&] { return !combat.isInInvincibleFrames && combat.SpecialAttack_CurrentLevel == 0 && movement.canMove; }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         c.before();
         Receiver(*pm).SendEvent(c.event);

@@ -105,6 +105,8 @@ TEST_F(CameraTest, KeptFollowFollowsEveryChangeToTheBit) {
     };
     CameraManager* cm = nullptr;
     float dt = 1.0f / 60;
+    // A table, one case a line: clang-format 14 breaks lambdas holding braces in a list.
+    // clang-format off
     const std::vector<Change> changes = {
         {"nothing", nullptr, nullptr},
         {"fighter moves", [](Rig& r) { r.target->parent()->SetPosition({3, 0, 1}); }, nullptr},
@@ -120,6 +122,7 @@ TEST_F(CameraTest, KeptFollowFollowsEveryChangeToTheBit) {
         {"height damping", nullptr, [&] { cm->heightDamping = 0.5f; }},
         {"rotation damping", nullptr, [&] { cm->rotationDamping = 3; }},
     };
+    // clang-format on
     for (bool mounted : {true, false}) {
         Rig rig = build("Fighter", mounted), twin = build("TwinFighter", mounted);
         cm = GameObject::Create("Follow")->AddComponent<CameraManager>();
