@@ -38,5 +38,6 @@ if [ -z "$report" ]; then
 fi
 echo "$report" | sort -k2
 echo "$report" | awk -v all="${#files[@]}" '{ lines += $1; n++ }
-  END { printf "check-format: %d of %d files off their layout, %d lines would change (scripts/check-format.sh --fix)\n", n, all, lines }'
+  END { printf "check-format: %d of %d files off their layout, %d line%s would change (scripts/check-format.sh --fix)\n",
+    n, all, lines, lines == 1 ? "" : "s" }'
 exit 1
