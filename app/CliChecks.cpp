@@ -32,8 +32,7 @@ CLI::Validator FiniteRange(double max) {
             const std::string why = "takes a number from 0 to " + limit.str() + ", not \"" + text + "\"";
             char* end = nullptr;
             const double v = std::strtod(text.c_str(), &end);
-            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 || v > max)
-                return why;
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 || v > max) return why;
             return {};
         },
         "");

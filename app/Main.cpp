@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
     if (o.noSave) {
         engine::SaveStore::Instance().DisableWrites("the run was started with --no-save");
     } else if (std::string why; !saveLock.Acquire(saveDir, &why)) {
-        std::fprintf(stderr, "sauria: %s; stop it first, or run with --no-save to play without saving\n",
-                     why.c_str());
+        std::fprintf(stderr, "sauria: %s; stop it first, or run with --no-save to play without saving\n", why.c_str());
         return 1;
     }
     engine::Application::SetPersistentDataPath(saveDir);
@@ -101,7 +100,9 @@ int main(int argc, char** argv) {
     // A player's run draws its seed; the log line lets any run be replayed with --seed.
     const std::uint32_t seed = o.seed ? *o.seed : app::SeedFromClock();
     engine::Random::InitState(seed);
-    if (!o.seed) engine::Log("sauria: random seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
+    if (!o.seed)
+        engine::Log("sauria: random seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) +
+                    ")");
     engine::Application::SetSystemLanguage(o.language.empty() ? app::DeviceLanguageFromLocale() : o.language);
 
     content::RegisterAll();
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
     // A developer start needs the scene's boot manager; a scene built without one gets it
     // here, so that the start still runs (and says so).
     if ((o.devStart || o.decor) && !game::GameManager::instance) {
-        engine::LogWarning("sauria: scene \"" + o.scene + "\" carries no GameManager; adding one for the developer start");
+        engine::LogWarning("sauria: scene \"" + o.scene +
+                           "\" carries no GameManager; adding one for the developer start");
         engine::Instantiate(game::GameManager::TemplateName);
     }
 

@@ -20,10 +20,9 @@ CLI::Validator Named(bool (*tryParse)(const std::string&, T*), std::string choic
         "");
 }
 
-const char* kFooter =
-    "The save folder defaults to $XDG_DATA_HOME/sauria or ~/.local/share/sauria.\n"
-    "Without --frames or --seconds the run ends when the game quits.\n"
-    "Exit status: 0 done, 1 could not run, 2 bad options, 3 progress not saved.";
+const char* kFooter = "The save folder defaults to $XDG_DATA_HOME/sauria or ~/.local/share/sauria.\n"
+                      "Without --frames or --seconds the run ends when the game quits.\n"
+                      "Exit status: 0 done, 1 could not run, 2 bad options, 3 progress not saved.";
 
 }  // namespace
 
@@ -43,9 +42,9 @@ std::string DeviceLanguageFromLocale(std::string locale) {
     const std::string code = locale.substr(0, locale.find_first_of("_.@-"));
     if (code.empty() || code == "C" || code == "POSIX") return "English";
     static const std::pair<const char*, const char*> kNames[] = {
-        {"en", "English"}, {"pt", "Portuguese"}, {"fr", "French"},  {"hi", "Hindi"},   {"th", "Thai"},
-        {"id", "Indonesian"}, {"ko", "Korean"}, {"de", "German"}, {"es", "Spanish"}, {"it", "Italian"},
-        {"ja", "Japanese"}, {"zh", "Chinese"}, {"ru", "Russian"}, {"nl", "Dutch"}};
+        {"en", "English"},    {"pt", "Portuguese"}, {"fr", "French"},  {"hi", "Hindi"},   {"th", "Thai"},
+        {"id", "Indonesian"}, {"ko", "Korean"},     {"de", "German"},  {"es", "Spanish"}, {"it", "Italian"},
+        {"ja", "Japanese"},   {"zh", "Chinese"},    {"ru", "Russian"}, {"nl", "Dutch"}};
     for (const auto& [c, name] : kNames)
         if (code == c) return name;
     return code;
@@ -73,11 +72,14 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         ->type_name("PIXELS")
         ->check(Count(kMinWindowSide, kMaxWindowSide));
     cli.add_flag("--fullscreen", o.fullscreen, "fill the screen instead of a window");
-    cli.add_option("--screenshot", o.screenshot, "write the last frame drawn as a PNG file (with --frames or\n"
-                                                 "--seconds: the picture at the end of the run)")
+    cli.add_option("--screenshot", o.screenshot,
+                   "write the last frame drawn as a PNG file (with --frames or\n"
+                   "--seconds: the picture at the end of the run)")
         ->type_name("FILE")
         ->excludes(headless);
-    cli.add_option("--frames", o.frames, "stop after N frames (at most " + std::to_string(kMaxFrames) + ", a week)")->type_name("N")->check(Count(0, kMaxFrames));
+    cli.add_option("--frames", o.frames, "stop after N frames (at most " + std::to_string(kMaxFrames) + ", a week)")
+        ->type_name("N")
+        ->check(Count(0, kMaxFrames));
     cli.add_option("--seconds", o.seconds, "stop after S seconds of game time (at most 604800, a week)")
         ->type_name("S")
         ->check(FiniteRange(kMaxSeconds));
@@ -89,7 +91,8 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
         ->check(FiniteRange(100))
         ->check(CLI::Range(0.1, 100.0));
     cli.add_option("--save-dir", o.saveDir, "where the save file and other per-user files go")->type_name("DIR");
-    cli.add_option("--seed", o.seed, "seed of the random generator (default: from the clock, logged;\nat most 4294967295)")
+    cli.add_option("--seed", o.seed,
+                   "seed of the random generator (default: from the clock, logged;\nat most 4294967295)")
         ->type_name("N")
         ->check(Count(0, 0xFFFFFFFFLL));
     cli.add_option("--language", o.language,
@@ -122,9 +125,8 @@ RunnerParse ParseRunnerOptions(int argc, const char* const* argv) {
     cli.add_flag("--no-save", o.noSave,
                  "play without writing the save file: for a save folder that another\n"
                  "game process is using (otherwise the run stops)");
-    CLI::Option* developer =
-        cli.add_flag("--developer", o.developer,
-                     "the developer panel (end a fight, add gold, complete missions, delete the save)");
+    CLI::Option* developer = cli.add_flag(
+        "--developer", o.developer, "the developer panel (end a fight, add gold, complete missions, delete the save)");
     cli.add_flag("--robo-walk", o.roboWalk, "the scripted walk from the menu into a quick fight (needs --developer)")
         ->needs(developer);
     std::string play;

@@ -24,21 +24,21 @@ struct RunnerOptions {
     int height = 720;
     bool fullscreen = false;
     std::string screenshot;  // a PNG of the last frame drawn (window only)
-    long frames = -1;     // -1: no frame limit
-    double seconds = -1;  // -1: no game-time limit
+    long frames = -1;        // -1: no frame limit
+    double seconds = -1;     // -1: no game-time limit
     bool realtime = false;
-    double speed = 1;  // with realtime: game seconds per wall-clock second
-    std::string saveDir;  // empty: DefaultSaveDir()
+    double speed = 1;                   // with realtime: game seconds per wall-clock second
+    std::string saveDir;                // empty: DefaultSaveDir()
     std::optional<std::uint32_t> seed;  // empty: drawn from the clock (and logged)
-    std::string language;  // the device language; empty: DeviceLanguageFromLocale()
+    std::string language;               // the device language; empty: DeviceLanguageFromLocale()
     std::string scene = "StartScreen";
     std::string input;
     bool quiet = false;
     bool checkScreens = false;  // the screen check of each new screen, logged
     bool listScreens = false;   // each new screen's interactive elements and places, logged
-    bool noSave = false;  // leave the save folder unwritten (and unlocked)
-    bool developer = false;  // the developer panel; never in a player's run
-    bool roboWalk = false;   // the scripted walk into a quick fight (with developer)
+    bool noSave = false;        // leave the save folder unwritten (and unlocked)
+    bool developer = false;     // the developer panel; never in a player's run
+    bool roboWalk = false;      // the scripted walk into a quick fight (with developer)
     std::optional<game::GameState> devStart;
     std::optional<game::Decor> decor;
     RunnerPlay play = RunnerPlay::None;

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check([](const std::string& v) {
             return v.empty() || v.size() > net::kMaxNameLength ? std::string("needs a name of 1 to 128 bytes")
-                                                                : std::string();
+                                                               : std::string();
         });
     // One room server per core, up to eight: a busy room server must not hold up the others.
     settings.roomServers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
@@ -131,18 +131,17 @@ int main(int argc, char** argv) {
     Bound<std::size_t>(*c, "--max-outgoing-bytes", limits.connections.maxOutgoingBytes,
                        "bytes waiting to go to one connection before it is cut", 0, std::size_t{1} << 30);
     Bound<std::size_t>(*c, "--max-outgoing-bytes-total", limits.connections.maxOutgoingBytesTotal,
-                       "bytes waiting to go to all connections together; past it the largest queues are cut first",
-                       0, std::size_t{1} << 40);
+                       "bytes waiting to go to all connections together; past it the largest queues are cut first", 0,
+                       std::size_t{1} << 40);
 
     auto* t = app.add_option_group("Traffic");
     Bound<std::uint32_t>(*t, "--messages-per-second", limits.traffic.messagesPerSecond,
                          "messages one connection may send per second (twice that in a burst)", 0, 1000000);
     Bound<std::uint32_t>(*t, "--bytes-per-second", limits.traffic.bytesPerSecond,
                          "bytes one connection may send per second (twice that in a burst)", 0, 1u << 30);
-    Bound<std::int64_t>(*t, "--flood-cut-ms", limits.traffic.floodCutMs,
-                        "a connection over its rate this long is cut", 0, 600000);
-    Bound(*t, "--max-bad-messages", server.maxBadMessages, "malformed messages before a connection is cut", 0,
-          1000000);
+    Bound<std::int64_t>(*t, "--flood-cut-ms", limits.traffic.floodCutMs, "a connection over its rate this long is cut",
+                        0, 600000);
+    Bound(*t, "--max-bad-messages", server.maxBadMessages, "malformed messages before a connection is cut", 0, 1000000);
 
     auto* r = app.add_option_group("Rooms");
     Bound<std::size_t>(*r, "--max-rooms", limits.rooms.maxRooms, "rooms, empty ones included", 1, 1000000);
@@ -172,12 +171,12 @@ int main(int argc, char** argv) {
                         "the longest an empty room stays joinable, whatever its creator asks", 0, 300000);
 
     auto* s = app.add_option_group("Network spawns");
-    Bound<std::size_t>(*s, "--max-player-spawns", limits.spawns.maxPlayers,
-                       "live \"Player\" objects per player", 0, 1000);
-    Bound<std::size_t>(*s, "--max-ai-spawns", limits.spawns.maxAiPlayers,
-                       "live \"PlayerVariantAI\" objects per player", 0, 1000);
-    Bound<std::size_t>(*s, "--max-projectiles", limits.spawns.maxProjectiles,
-                       "live \"Projectile\" objects per player", 0, 100000);
+    Bound<std::size_t>(*s, "--max-player-spawns", limits.spawns.maxPlayers, "live \"Player\" objects per player", 0,
+                       1000);
+    Bound<std::size_t>(*s, "--max-ai-spawns", limits.spawns.maxAiPlayers, "live \"PlayerVariantAI\" objects per player",
+                       0, 1000);
+    Bound<std::size_t>(*s, "--max-projectiles", limits.spawns.maxProjectiles, "live \"Projectile\" objects per player",
+                       0, 100000);
 
     auto* l = app.add_option_group("Log");
     Bound(*l, "--log-lines-per-connection", limits.log.linesPerConnection,

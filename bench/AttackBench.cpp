@@ -242,7 +242,8 @@ public:
         if (!c.peer) return;
         auto bytes = Encode(m);
         const Channel ch = ChannelFor(m);
-        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), ch == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        ENetPacket* p =
+            enet_packet_create(bytes.data(), bytes.size(), ch == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
         if (enet_peer_send(c.peer, static_cast<enet_uint8>(ch), p) != 0) enet_packet_destroy(p);
         c.lastSendMs = NowMs();
     }
@@ -268,8 +269,8 @@ public:
     std::vector<Conn>& Conns() { return conns_; }
 
 protected:
-    virtual void OnWelcome(Conn& c) = 0;                       // in the lobby, ready for a request
-    virtual void OnJoined(Conn& c, const RoomJoined& m) = 0;   // in its room
+    virtual void OnWelcome(Conn& c) = 0;                      // in the lobby, ready for a request
+    virtual void OnJoined(Conn& c, const RoomJoined& m) = 0;  // in its room
     virtual void OnFailed(Conn& c, const OperationFailed& m) = 0;
     virtual void OnTime(Conn&, std::int64_t) {}
     virtual void OnMessage(Conn&, const Message&) {}
@@ -449,7 +450,8 @@ private:
     void OnWelcome(Conn& c) override {
         c.phase = Conn::Phase::Waiting;
         // One big room; when the server will not have it, pairs.
-        const std::string name = c.step == 0 ? "traffic " + From() : "traffic " + From() + " " + std::to_string(c.index / 2);
+        const std::string name =
+            c.step == 0 ? "traffic " + From() : "traffic " + From() + " " + std::to_string(c.index / 2);
         Send(c, JoinOrCreateRoom{name, Options(32, 1)});
     }
     void OnJoined(Conn& c, const RoomJoined&) override { c.nextMs = NowMs(); }
@@ -726,7 +728,9 @@ int main(int argc, char** argv) {
     app.add_option("--server-log", serverLog, "a file for the server's output");
     CLI11_PARSE(app, argc, argv);
     if (gLegacy) gProtocol = 2;
-    auto wanted = [&](const std::string& name) { return only.empty() || ("," + only + ",").find("," + name + ",") != std::string::npos; };
+    auto wanted = [&](const std::string& name) {
+        return only.empty() || ("," + only + ",").find("," + name + ",") != std::string::npos;
+    };
 
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -762,7 +766,8 @@ int main(int argc, char** argv) {
     // The joiner starts once the creator is in.
     for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until && !(a.ready && b.ready);)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!a.ready || !b.ready) std::printf("honest pair did not get in: %s %s\n", a.report.setup.c_str(), b.report.setup.c_str());
+    if (!a.ready || !b.ready)
+        std::printf("honest pair did not get in: %s %s\n", a.report.setup.c_str(), b.report.setup.c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // ---- the attacks ----
@@ -777,11 +782,14 @@ int main(int argc, char** argv) {
         }
         prefix += (count + 3) / 4;
     };
-    if (wanted("cache")) addresses(20, [&](const std::string& f) { return std::make_unique<CacheHost>(f, port, cacheS); });
-    if (wanted("idle")) addresses(200, [&](const std::string& f) { return std::make_unique<IdleHost>(f, port, idleS); });
+    if (wanted("cache"))
+        addresses(20, [&](const std::string& f) { return std::make_unique<CacheHost>(f, port, cacheS); });
+    if (wanted("idle"))
+        addresses(200, [&](const std::string& f) { return std::make_unique<IdleHost>(f, port, idleS); });
     if (wanted("traffic"))
         addresses(10, [&](const std::string& f) { return std::make_unique<TrafficHost>(f, port, trafficS); });
-    if (wanted("rooms")) addresses(548, [&](const std::string& f) { return std::make_unique<RoomsHost>(f, port, roomsS); });
+    if (wanted("rooms"))
+        addresses(548, [&](const std::string& f) { return std::make_unique<RoomsHost>(f, port, roomsS); });
     std::vector<std::string> readerAddresses;
     std::vector<TalkerHost*> talkers;
     if (wanted("readers"))
@@ -821,7 +829,8 @@ int main(int argc, char** argv) {
                 renewAt = now + 25000;
                 std::lock_guard lock(readersMutex);
                 readers.clear();
-                for (const auto& f : readerAddresses) readers.push_back(std::make_unique<ReaderHost>(f, port, readersS, generation));
+                for (const auto& f : readerAddresses)
+                    readers.push_back(std::make_unique<ReaderHost>(f, port, readersS, generation));
                 for (TalkerHost* t : talkers) t->generation = generation;
                 ++generation;
             }
@@ -839,7 +848,8 @@ int main(int argc, char** argv) {
         while (!gStop.load() && !forgers.empty()) {
             while (next <= NowUs()) {
                 const std::size_t k = i++;
-                const std::uint16_t to = k % 2 == 0 || proc.roomPorts.empty() ? port : proc.roomPorts[k / 2 % proc.roomPorts.size()];
+                const std::uint16_t to =
+                    k % 2 == 0 || proc.roomPorts.empty() ? port : proc.roomPorts[k / 2 % proc.roomPorts.size()];
                 forgers[k % forgers.size()]->Fire(to, !gLegacy && k % 4 == 1);
                 next += 500;
             }
@@ -871,7 +881,9 @@ int main(int argc, char** argv) {
                 const bool ok = c.failure.empty() && c.joinedMs >= 0 && c.joinedMs <= 2000;
                 if (!ok) {
                     ++newcomers.failures;
-                    ++newcomers.why[!c.failure.empty() ? c.failure : c.joinedMs < 0 ? "no room within 5 s" : "over 2 s"];
+                    ++newcomers.why[!c.failure.empty() ? c.failure
+                                    : c.joinedMs < 0   ? "no room within 5 s"
+                                                       : "over 2 s"];
                 }
                 newcomers.ms.push_back(c.joinedMs >= 0 ? c.joinedMs : 5000);
                 it = comers.erase(it);
@@ -885,7 +897,8 @@ int main(int argc, char** argv) {
         }
         if (now >= nextLine) {
             nextLine = now + 10000;
-            std::printf("  %3llds: newcomers %d/%d ok, server %lld MB, connected cache %d idle %d traffic %d rooms %d readers %d; load %s\n",
+            std::printf("  %3llds: newcomers %d/%d ok, server %lld MB, connected cache %d idle %d traffic %d rooms %d "
+                        "readers %d; load %s\n",
                         static_cast<long long>((now - start) / 1000), newcomers.tries - newcomers.failures,
                         newcomers.tries, static_cast<long long>(proc.RssKb() / 1024), cacheS.joined.load(),
                         idleS.joined.load(), trafficS.joined.load(), roomsS.joined.load(), readersS.joined.load(),
@@ -912,19 +925,23 @@ int main(int argc, char** argv) {
                 newcomers.failures, static_cast<long long>(Percentile(newcomers.ms, 0.5)),
                 static_cast<long long>(Percentile(newcomers.ms, 1.0)));
     for (const auto& [why, count] : newcomers.why) std::printf("  %d x %s\n", count, why.c_str());
-    std::printf("honest pair: latency p50 %.1f ms, p99 %.1f ms, worst %.1f ms; calls %d/%d + %d/%d, streams %d/%d + %d/%d%s%s\n",
+    std::printf("honest pair: latency p50 %.1f ms, p99 %.1f ms, worst %.1f ms; calls %d/%d + %d/%d, streams %d/%d + "
+                "%d/%d%s%s\n",
                 static_cast<double>(Percentile(pair.latencyUs, 0.5)) / 1000.0,
                 static_cast<double>(Percentile(pair.latencyUs, 0.99)) / 1000.0,
-                static_cast<double>(Percentile(pair.latencyUs, 1.0)) / 1000.0, a.report.callsHeard, a.report.callsSent, b.report.callsHeard, b.report.callsSent, a.report.streamsHeard, a.report.streamsSent,
-                b.report.streamsHeard, b.report.streamsSent, a.report.lost || b.report.lost ? ", a connection lost" : "",
+                static_cast<double>(Percentile(pair.latencyUs, 1.0)) / 1000.0, a.report.callsHeard, a.report.callsSent,
+                b.report.callsHeard, b.report.callsSent, a.report.streamsHeard, a.report.streamsSent,
+                b.report.streamsHeard, b.report.streamsSent,
+                a.report.lost || b.report.lost ? ", a connection lost" : "",
                 a.ready && b.ready ? "" : ", never set up");
-    std::printf("server: resident %lld MB at start, peak %lld MB; %zu log lines\n", static_cast<long long>(rssStart / 1024),
-                static_cast<long long>(rssPeak / 1024), logLines);
-    std::printf("attackers in rooms (joins): cache %d, idle %d, traffic %d, rooms %d, readers %d; refusals %d/%d/%d/%d/%d; cut %d/%d/%d/%d/%d\n",
+    std::printf("server: resident %lld MB at start, peak %lld MB; %zu log lines\n",
+                static_cast<long long>(rssStart / 1024), static_cast<long long>(rssPeak / 1024), logLines);
+    std::printf("attackers in rooms (joins): cache %d, idle %d, traffic %d, rooms %d, readers %d; refusals "
+                "%d/%d/%d/%d/%d; cut %d/%d/%d/%d/%d\n",
                 cacheS.joined.load(), idleS.joined.load(), trafficS.joined.load(), roomsS.joined.load(),
                 readersS.joined.load(), cacheS.refused.load(), idleS.refused.load(), trafficS.refused.load(),
-                roomsS.refused.load(), readersS.refused.load(), cacheS.cut.load(), idleS.cut.load(), trafficS.cut.load(),
-                roomsS.cut.load(), readersS.cut.load());
+                roomsS.refused.load(), readersS.refused.load(), cacheS.cut.load(), idleS.cut.load(),
+                trafficS.cut.load(), roomsS.cut.load(), readersS.cut.load());
     std::printf("load average at the end: %s\n", load.c_str());
     hosts.clear();
     readers.clear();

@@ -29,9 +29,9 @@ void BM_FrameOf1000Objects(benchmark::State& state) {
     }
     engine::Runtime::Step();  // starts
     for (auto _ : state) engine::Runtime::Step();
-    state.counters["seconds_per_component_update"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
+    state.counters["seconds_per_component_update"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::OneK::kIs1000);
     engine::Runtime::Reset();
 }
 BENCHMARK(BM_FrameOf1000Objects)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -25,9 +25,19 @@ constexpr double kGameSeconds = 120;
 
 // Runs the game once; the processor time it took, or a negative number when it failed.
 double RunOnce(const std::string& saveDir, bool bakedMeshes) {
-    std::vector<std::string> args = {SAURIA_GAME_BINARY, "--headless", "--quiet", "--scene", "BaseScene",
-                                     "--dev-start", "VS_AI_InGame", "--decor", "Decor_Forest", "--seconds",
-                                     std::to_string(static_cast<int>(kGameSeconds)), "--save-dir", saveDir};
+    std::vector<std::string> args = {SAURIA_GAME_BINARY,
+                                     "--headless",
+                                     "--quiet",
+                                     "--scene",
+                                     "BaseScene",
+                                     "--dev-start",
+                                     "VS_AI_InGame",
+                                     "--decor",
+                                     "Decor_Forest",
+                                     "--seconds",
+                                     std::to_string(static_cast<int>(kGameSeconds)),
+                                     "--save-dir",
+                                     saveDir};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -51,7 +61,9 @@ double RunOnce(const std::string& saveDir, bool bakedMeshes) {
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 

@@ -73,7 +73,7 @@ struct Player {
     bool redirected = false;
     bool joined = false;
     bool failed = false;
-    int failures = 0;  // refusals heard
+    int failures = 0;        // refusals heard
     bool seesOther = false;  // the other player's object has arrived
     std::int32_t actor = 0;
     std::uint16_t roomPort = 0;
@@ -222,7 +222,8 @@ private:
             Enter(batch);
         }
         for (auto& p : players_)
-            if (!p.failed) Send(p.peer, Instantiate{"Player", {0, 0.02f, 0}, {}, {MakeViewId(p.actor, 1)}, 0, {}, false});
+            if (!p.failed)
+                Send(p.peer, Instantiate{"Player", {0, 0.02f, 0}, {}, {MakeViewId(p.actor, 1)}, 0, {}, false});
         std::int64_t until = NowUs() + kSetupTimeoutUs;
         auto seen = [&] {
             for (const auto& p : players_)
@@ -298,7 +299,8 @@ private:
         int r = dialers_[h]->Service(&e, 0);
         Adopt(h);
         while (r > 0) {
-            Player* p = e.peer && e.peer->data ? &players_[reinterpret_cast<std::uintptr_t>(e.peer->data) - 1] : nullptr;
+            Player* p =
+                e.peer && e.peer->data ? &players_[reinterpret_cast<std::uintptr_t>(e.peer->data) - 1] : nullptr;
             if (p && e.peer != p->lobby && e.peer != p->peer) p = nullptr;  // a connection it left
             if (e.type == ENET_EVENT_TYPE_CONNECT && p) {
                 // As the server does: no random thinning of streams when the round trip
@@ -307,7 +309,8 @@ private:
                 Send(e.peer, Hello{kProtocolVersion, "bench", "1.0", "bench"});
             }
             if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                if (p) Receive(*p, e.peer == p->peer, std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength));
+                if (p)
+                    Receive(*p, e.peer == p->peer, std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength));
                 enet_packet_destroy(e.packet);
             }
             r = enet_host_check_events(host, &e);

@@ -179,20 +179,45 @@ public:
         if (access(redis.c_str(), X_OK) != 0) return *error = "redis-server is not installed", false;
         const int redisPort = 20000 + static_cast<int>(getpid() % 20000);
         redis_ = std::make_unique<Child>();
-        if (!redis_->Start({redis, "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save", "",
-                            "--appendonly", "no"},
-                           "Ready to accept connections"))
+        if (!redis_->Start(
+                {redis, "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no"},
+                "Ready to accept connections"))
             return *error = "redis-server did not start", false;
         const std::string url = "redis://127.0.0.1:" + std::to_string(redisPort);
         auto start = [&](std::vector<std::string> role, const std::string& name) -> Child* {
-            std::vector<std::string> argv = {SAURIA_SERVER_BINARY, "--port", "0", "--directory", url, "--name", name,
-                                             "--batch-us", std::to_string(batchUs), "--drain-seconds", "0",
-                                             "--stats-seconds", "1", "--max-connections-per-address", "0",
-                                             "--max-half-open-per-address", "0", "--max-half-open", "4095",
-                                             "--max-rooms-per-address", "0", "--max-rooms-per-prefix", "0",
-                                             "--max-connections-per-prefix", "0", "--max-half-open-per-prefix", "0",
-                                             "--max-cache-bytes-per-address", "0", "--max-cache-bytes-per-prefix", "0",
-                                             "--newcomer-share", "0"};
+            std::vector<std::string> argv = {SAURIA_SERVER_BINARY,
+                                             "--port",
+                                             "0",
+                                             "--directory",
+                                             url,
+                                             "--name",
+                                             name,
+                                             "--batch-us",
+                                             std::to_string(batchUs),
+                                             "--drain-seconds",
+                                             "0",
+                                             "--stats-seconds",
+                                             "1",
+                                             "--max-connections-per-address",
+                                             "0",
+                                             "--max-half-open-per-address",
+                                             "0",
+                                             "--max-half-open",
+                                             "4095",
+                                             "--max-rooms-per-address",
+                                             "0",
+                                             "--max-rooms-per-prefix",
+                                             "0",
+                                             "--max-connections-per-prefix",
+                                             "0",
+                                             "--max-half-open-per-prefix",
+                                             "0",
+                                             "--max-cache-bytes-per-address",
+                                             "0",
+                                             "--max-cache-bytes-per-prefix",
+                                             "0",
+                                             "--newcomer-share",
+                                             "0"};
             argv.insert(argv.end(), role.begin(), role.end());
             children_.push_back(std::make_unique<Child>());
             return children_.back()->Start(argv, "listening on") ? children_.back().get() : nullptr;

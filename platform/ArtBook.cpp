@@ -9,9 +9,9 @@
 namespace platform {
 namespace {
 
-using nlohmann::json;
 using engine::Color;
 using engine::Vector3;
+using nlohmann::json;
 
 struct Reader {
     std::string* error;
@@ -21,8 +21,8 @@ struct Reader {
     }
     bool Floats(const json& v, size_t lo, size_t hi, const std::string& where, float* out) {
         if (!v.is_array() || v.size() < lo || v.size() > hi)
-            return Fail(where + " must be a list of " + std::to_string(lo) + (lo == hi ? "" : "-" + std::to_string(hi)) +
-                        " numbers");
+            return Fail(where + " must be a list of " + std::to_string(lo) +
+                        (lo == hi ? "" : "-" + std::to_string(hi)) + " numbers");
         for (size_t i = 0; i < v.size(); ++i) {
             // Finite as a float: 1e300 is a finite double but an infinite float.
             if (!v[i].is_number() || !std::isfinite(v[i].get<float>())) return Fail(where + " must hold numbers");
@@ -53,8 +53,10 @@ struct Reader {
 };
 
 bool ParseCurve(const std::string& s, PoseCurve* out) {
-    static const std::pair<const char*, PoseCurve> names[] = {{"hold", PoseCurve::Hold},   {"pulse", PoseCurve::Pulse},
-                                                              {"ramp", PoseCurve::Ramp},   {"sway", PoseCurve::Sway},
+    static const std::pair<const char*, PoseCurve> names[] = {{"hold", PoseCurve::Hold},
+                                                              {"pulse", PoseCurve::Pulse},
+                                                              {"ramp", PoseCurve::Ramp},
+                                                              {"sway", PoseCurve::Sway},
                                                               {"bounce", PoseCurve::Bounce}};
     for (auto& [n, c] : names)
         if (s == n) {
@@ -122,8 +124,8 @@ std::optional<CharacterArt> CharacterArt::Parse(std::string_view text, std::stri
                 std::string at = where + "[" + std::to_string(i) + "]";
                 PoseKey k;
                 std::string curve = "hold";
-                if (!r.Obj(keys[i], at) || !r.Str(keys[i], "node", at, &k.node) || !r.Vec(keys[i], "move", at, &k.move) ||
-                    !r.Vec(keys[i], "rotate", at, &k.rotate))
+                if (!r.Obj(keys[i], at) || !r.Str(keys[i], "node", at, &k.node) ||
+                    !r.Vec(keys[i], "move", at, &k.move) || !r.Vec(keys[i], "rotate", at, &k.rotate))
                     return std::nullopt;
                 if (keys[i].contains("curve") &&
                     (!keys[i]["curve"].is_string() || !ParseCurve(keys[i]["curve"].get<std::string>(), &k.curve))) {
@@ -173,7 +175,8 @@ engine::Color InterfaceArt::SpriteColor(std::string_view sprite) const {
 }
 
 engine::Color InterfaceArt::ImageLook(engine::Color c, std::string_view sprite, bool onButton) const {
-    if (onButton && sprite.empty() && c.r == 1 && c.g == 1 && c.b == 1) return {buttonColor.r, buttonColor.g, buttonColor.b, c.a};
+    if (onButton && sprite.empty() && c.r == 1 && c.g == 1 && c.b == 1)
+        return {buttonColor.r, buttonColor.g, buttonColor.b, c.a};
     engine::Color s = SpriteColor(sprite);
     return {c.r * s.r, c.g * s.g, c.b * s.b, c.a * s.a};
 }
@@ -206,13 +209,10 @@ std::optional<InterfaceArt> InterfaceArt::Parse(std::string_view text, std::stri
         for (auto& [name, c] : doc["sprites"].items())
             if (!r.Col(c, "sprites." + name, &art.sprites[name])) return std::nullopt;
     }
-    const std::pair<const char*, Color*> colors[] = {{"disabledTint", &art.disabledTint},
-                                                     {"controlColor", &art.controlColor},
-                                                     {"knobColor", &art.knobColor},
-                                                     {"cooldownColor", &art.cooldownColor},
-                                                     {"captionColor", &art.captionColor},
-                                                     {"buttonColor", &art.buttonColor},
-                                                     {"focusColor", &art.focusColor}};
+    const std::pair<const char*, Color*> colors[] = {
+        {"disabledTint", &art.disabledTint},   {"controlColor", &art.controlColor}, {"knobColor", &art.knobColor},
+        {"cooldownColor", &art.cooldownColor}, {"captionColor", &art.captionColor}, {"buttonColor", &art.buttonColor},
+        {"focusColor", &art.focusColor}};
     for (auto& [key, out] : colors)
         if (doc.contains(key) && !r.Col(doc[key], key, out)) return std::nullopt;
     if (doc.contains("pressedTint")) {

@@ -25,9 +25,9 @@ enum class PoseCurve {
 };
 
 struct PoseKey {
-    std::string node;         // a node below the animator's object, or that object itself
-    engine::Vector3 move;     // local offset at full weight
-    engine::Vector3 rotate;   // local euler degrees at full weight
+    std::string node;        // a node below the animator's object, or that object itself
+    engine::Vector3 move;    // local offset at full weight
+    engine::Vector3 rotate;  // local euler degrees at full weight
     PoseCurve curve = PoseCurve::Hold;
 };
 
@@ -40,7 +40,7 @@ struct ArtPart {
 };
 
 struct CharacterArt {
-    std::string controller;  // the animator controller it dresses
+    std::string controller;                                          // the animator controller it dresses
     std::map<std::string, std::vector<PoseKey>, std::less<>> poses;  // by clip (state) name
     std::vector<ArtPart> parts;
 

@@ -26,7 +26,7 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kMaxStepsPerDraw = 5;  // past that the game slows down rather than stalls
+constexpr int kMaxStepsPerDraw = 5;     // past that the game slows down rather than stalls
 constexpr int kBackgroundWaitMs = 100;  // how often a paused window looks again
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -79,7 +79,8 @@ struct Frontend::Impl {
         int ww = 0, wh = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);
         SDL_GetWindowSize(window, &ww, &wh);
-        engine::Vector2 scale{ww > 0 ? static_cast<float>(width) / ww : 1.0f, wh > 0 ? static_cast<float>(height) / wh : 1.0f};
+        engine::Vector2 scale{ww > 0 ? static_cast<float>(width) / ww : 1.0f,
+                              wh > 0 ? static_cast<float>(height) / wh : 1.0f};
         input->SetScreen({static_cast<float>(width), static_cast<float>(height)}, scale);
         // Scripted presses and the screen check lay the interface out as it is drawn.
         engine::UILayout::SetScreen({static_cast<float>(width), static_cast<float>(height)});
@@ -88,7 +89,8 @@ struct Frontend::Impl {
     void Poll() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) closed = true;
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+                closed = true;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
             if (e.type == SDL_WINDOWEVENT) FollowWindow(e.window.event);
             input->Handle(e);

@@ -64,7 +64,8 @@ struct Mat4 {
         Mat4 r;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) r.at(i, j) = at(j, i);
-        for (int i = 0; i < 3; ++i) r.at(i, 3) = -(r.at(i, 0) * at(0, 3) + r.at(i, 1) * at(1, 3) + r.at(i, 2) * at(2, 3));
+        for (int i = 0; i < 3; ++i)
+            r.at(i, 3) = -(r.at(i, 0) * at(0, 3) + r.at(i, 1) * at(1, 3) + r.at(i, 2) * at(2, 3));
         return r;
     }
     // The camera at `position` looking along its rotation's forward.

@@ -32,7 +32,8 @@ struct Reader {
         if (!obj.contains(key)) return true;
         const json& v = obj[key];
         if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
-            return Fail(where + "." + key + " must be a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+            return Fail(where + "." + key + " must be a number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi));
         *out = v.get<float>();
         return true;
     }
@@ -95,14 +96,18 @@ bool BindPad(Reader& r, InputMapping& m, const std::vector<std::string>& names, 
              const InputBinding& b) {
     for (const std::string& n : names) {
         int button = -1, trigger = -1;
-        if (!PadInput(n, &button, &trigger)) return r.Fail(where + ": no gamepad button or trigger named \"" + n + "\"");
-        if (button >= 0) m.padButtons[button].push_back(b);
-        else m.padTriggers[trigger].push_back(b);
+        if (!PadInput(n, &button, &trigger))
+            return r.Fail(where + ": no gamepad button or trigger named \"" + n + "\"");
+        if (button >= 0)
+            m.padButtons[button].push_back(b);
+        else
+            m.padTriggers[trigger].push_back(b);
     }
     return true;
 }
 
-using Binder = bool (*)(Reader&, InputMapping&, const std::vector<std::string>&, const std::string&, const InputBinding&);
+using Binder = bool (*)(Reader&, InputMapping&, const std::vector<std::string>&, const std::string&,
+                        const InputBinding&);
 
 bool Directions(Reader& r, InputMapping& m, const json& obj, const std::string& where, Kind kind, Binder bind) {
     if (!r.Keys(obj, {"up", "down", "left", "right"}, where)) return false;
@@ -156,7 +161,8 @@ bool UiButtons(Reader& r, InputMapping& m, const json& list, const std::string& 
     for (size_t i = 0; i < list.size(); ++i) {
         std::string at = where + "[" + std::to_string(i) + "]";
         if (!r.Keys(list[i], {"inputs", "press"}, at)) return false;
-        if (!list[i].contains("inputs") || !list[i].contains("press")) return r.Fail(at + " needs \"inputs\" and \"press\"");
+        if (!list[i].contains("inputs") || !list[i].contains("press"))
+            return r.Fail(at + " needs \"inputs\" and \"press\"");
         std::vector<std::string> inputs, targets;
         if (!r.Strings(list[i]["inputs"], at + ".inputs", &inputs)) return false;
         if (!r.Strings(list[i]["press"], at + ".press", &targets)) return false;
@@ -185,7 +191,8 @@ std::optional<InputMapping> InputMapping::Parse(std::string_view text, std::stri
         return std::nullopt;
     if (doc.contains("mouse")) {
         const json& mouse = doc["mouse"];
-        if (!r.Keys(mouse, {"dragScale"}, "mouse") || !r.Number(mouse, "dragScale", "mouse", 0, 1000, &m.mouseDragScale))
+        if (!r.Keys(mouse, {"dragScale"}, "mouse") ||
+            !r.Number(mouse, "dragScale", "mouse", 0, 1000, &m.mouseDragScale))
             return std::nullopt;
     }
     if (doc.contains("keyboard")) {
@@ -193,8 +200,10 @@ std::optional<InputMapping> InputMapping::Parse(std::string_view text, std::stri
         if (!r.Keys(k, {"lookSpeed", "move", "look", "touchButtons", "uiButtons", "focus"}, "keyboard") ||
             !r.Number(k, "lookSpeed", "keyboard", 0, 1000, &m.keyLookSpeed))
             return std::nullopt;
-        if (k.contains("move") && !Directions(r, m, k["move"], "keyboard.move", Kind::Move, BindKeys)) return std::nullopt;
-        if (k.contains("look") && !Directions(r, m, k["look"], "keyboard.look", Kind::Look, BindKeys)) return std::nullopt;
+        if (k.contains("move") && !Directions(r, m, k["move"], "keyboard.move", Kind::Move, BindKeys))
+            return std::nullopt;
+        if (k.contains("look") && !Directions(r, m, k["look"], "keyboard.look", Kind::Look, BindKeys))
+            return std::nullopt;
         if (k.contains("touchButtons") && !TouchButtons(r, m, k["touchButtons"], "keyboard.touchButtons", BindKeys))
             return std::nullopt;
         if (k.contains("uiButtons") && !UiButtons(r, m, k["uiButtons"], "keyboard.uiButtons", BindKeys))
@@ -203,7 +212,8 @@ std::optional<InputMapping> InputMapping::Parse(std::string_view text, std::stri
     }
     if (doc.contains("gamepad")) {
         const json& g = doc["gamepad"];
-        if (!r.Keys(g, {"deadZone", "lookSpeed", "triggerThreshold", "touchButtons", "uiButtons", "focus"}, "gamepad") ||
+        if (!r.Keys(g, {"deadZone", "lookSpeed", "triggerThreshold", "touchButtons", "uiButtons", "focus"},
+                    "gamepad") ||
             !r.Number(g, "deadZone", "gamepad", 0, 0.95f, &m.padDeadZone) ||
             !r.Number(g, "lookSpeed", "gamepad", 0, 1000, &m.padLookSpeed) ||
             !r.Number(g, "triggerThreshold", "gamepad", 0.05f, 1, &m.padTriggerThreshold))
@@ -212,7 +222,8 @@ std::optional<InputMapping> InputMapping::Parse(std::string_view text, std::stri
             return std::nullopt;
         if (g.contains("uiButtons") && !UiButtons(r, m, g["uiButtons"], "gamepad.uiButtons", BindPad))
             return std::nullopt;
-        if (g.contains("focus") && !Focus(r, g["focus"], "gamepad.focus", true, &m.focusPadButtons)) return std::nullopt;
+        if (g.contains("focus") && !Focus(r, g["focus"], "gamepad.focus", true, &m.focusPadButtons))
+            return std::nullopt;
     }
     return m;
 }

@@ -18,8 +18,8 @@ namespace platform {
 struct InputBinding {
     enum class Kind { Move, Look, TouchButton, UiButton };
     Kind kind = Kind::Move;
-    engine::Vector2 direction;          // Move, Look: unit direction
-    std::vector<std::string> targets;   // TouchButton: one name; UiButton: candidates in order
+    engine::Vector2 direction;         // Move, Look: unit direction
+    std::vector<std::string> targets;  // TouchButton: one name; UiButton: candidates in order
 };
 
 // What a focus key does.
@@ -28,10 +28,10 @@ enum class FocusAction { Up, Down, Left, Right, Press };
 struct InputMapping {
     std::string joystick = "JoystickMovement";
     std::string touchpad = "TouchPadCam";
-    float mouseDragScale = 15;   // touchpad units per reference-screen pixel of drag
-    float keyLookSpeed = 60;     // touchpad units held while a look key is down
-    float padDeadZone = 0.25f;   // stick travel ignored, 0..1
-    float padLookSpeed = 60;     // touchpad units at a full right stick
+    float mouseDragScale = 15;  // touchpad units per reference-screen pixel of drag
+    float keyLookSpeed = 60;    // touchpad units held while a look key is down
+    float padDeadZone = 0.25f;  // stick travel ignored, 0..1
+    float padLookSpeed = 60;    // touchpad units at a full right stick
     float padTriggerThreshold = 0.5f;
 
     // Keyed by SDL key code, gamepad button and gamepad axis (triggers).

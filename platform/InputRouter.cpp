@@ -112,7 +112,8 @@ void InputRouter::Handle(const SDL_Event& e) {
                 rightDrag_ = rightDrag_ + (p - lastRightMouse_);
                 lastRightMouse_ = p;
             }
-            if (pointers_.count(kMouse) || !pending_.empty()) pending_.push_back({Pending::Type::PointerMove, kMouse, p, {}});
+            if (pointers_.count(kMouse) || !pending_.empty())
+                pending_.push_back({Pending::Type::PointerMove, kMouse, p, {}});
             break;
         }
         case SDL_FINGERDOWN:
@@ -134,8 +135,10 @@ void InputRouter::Handle(const SDL_Event& e) {
             int key = static_cast<int>(e.key.keysym.sym);
             bool down = e.type == SDL_KEYDOWN;
             if (!e.key.repeat) {
-                if (down) heldKeys_.insert(key);
-                else heldKeys_.erase(key);
+                if (down)
+                    heldKeys_.insert(key);
+                else
+                    heldKeys_.erase(key);
             }
             Pending p{Pending::Type::Key, 0, {}};
             p.code = key;
@@ -255,7 +258,8 @@ void InputRouter::LetGo() {
     for (auto& [axis, down] : triggerDown_)
         if (down) {
             down = false;
-            if (auto it = mapping_.padTriggers.find(axis); it != mapping_.padTriggers.end()) Bindings(&it->second, false);
+            if (auto it = mapping_.padTriggers.find(axis); it != mapping_.padTriggers.end())
+                Bindings(&it->second, false);
         }
     rightDragging_ = false;
     rightDrag_ = {};
@@ -264,8 +268,10 @@ void InputRouter::LetGo() {
 void InputRouter::HandleText(const SDL_Event& e) {
     if (e.type != SDL_KEYDOWN) return;
     SDL_Keycode k = e.key.keysym.sym;
-    if (k == SDLK_RETURN || k == SDLK_KP_ENTER) EndTyping(true);
-    else if (k == SDLK_ESCAPE) EndTyping(false);
+    if (k == SDLK_RETURN || k == SDLK_KP_ENTER)
+        EndTyping(true);
+    else if (k == SDLK_ESCAPE)
+        EndTyping(false);
     else if (k == SDLK_BACKSPACE && !typed_.empty()) {
         // Drop one whole UTF-8 character.
         size_t i = typed_.size() - 1;
@@ -331,12 +337,18 @@ void InputRouter::PointerDown(long long id, Vector2 p) {
     if (engine::Component* c = at.handler) {
         ptr.object = at.object;
         ptr.target = c;
-        if (dynamic_cast<engine::TouchButton*>(c)) ptr.kind = PointerKind::TouchButton;
-        else if (dynamic_cast<engine::Joystick*>(c)) ptr.kind = PointerKind::Joystick;
-        else if (dynamic_cast<engine::TouchPad*>(c)) ptr.kind = PointerKind::TouchPad;
-        else if (dynamic_cast<engine::Slider*>(c)) ptr.kind = PointerKind::Slider;
-        else if (dynamic_cast<engine::InputField*>(c)) ptr.kind = PointerKind::InputField;
-        else if (dynamic_cast<engine::Button*>(c)) ptr.kind = PointerKind::Button;
+        if (dynamic_cast<engine::TouchButton*>(c))
+            ptr.kind = PointerKind::TouchButton;
+        else if (dynamic_cast<engine::Joystick*>(c))
+            ptr.kind = PointerKind::Joystick;
+        else if (dynamic_cast<engine::TouchPad*>(c))
+            ptr.kind = PointerKind::TouchPad;
+        else if (dynamic_cast<engine::Slider*>(c))
+            ptr.kind = PointerKind::Slider;
+        else if (dynamic_cast<engine::InputField*>(c))
+            ptr.kind = PointerKind::InputField;
+        else if (dynamic_cast<engine::Button*>(c))
+            ptr.kind = PointerKind::Button;
     }
     if (ptr.kind == PointerKind::TouchButton) static_cast<engine::TouchButton*>(ptr.target.Get())->Press();
     if (ptr.kind == PointerKind::Joystick || ptr.kind == PointerKind::Slider) Follow(ptr, p);
@@ -358,7 +370,8 @@ void InputRouter::Follow(Pointer& ptr, Vector2 p) {
         static_cast<engine::TouchPad*>(c)->Drag(d.x * s, -d.y * s);
     } else if (ptr.kind == PointerKind::Slider && engine::UILayout::ScreenRect(*go, screen_, &r)) {
         auto* slider = static_cast<engine::Slider*>(c);
-        if (slider->IsUsable() && r.width > 0) slider->SetNormalizedValue(engine::Mathf::Clamp01((p.x - r.x) / r.width));
+        if (slider->IsUsable() && r.width > 0)
+            slider->SetNormalizedValue(engine::Mathf::Clamp01((p.x - r.x) / r.width));
     }
     ptr.last = p;
 }
@@ -399,8 +412,10 @@ void InputRouter::ApplySticks() {
         if (p.kind == PointerKind::Joystick) pointerOnStick = true;
     Vector2 move, look;
     for (SDL_GameController* pad : pads_) {
-        Vector2 l = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -Axis(pad, SDL_CONTROLLER_AXIS_LEFTY)}, mapping_.padDeadZone);
-        Vector2 r = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_RIGHTX), -Axis(pad, SDL_CONTROLLER_AXIS_RIGHTY)}, mapping_.padDeadZone);
+        Vector2 l = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_LEFTX), -Axis(pad, SDL_CONTROLLER_AXIS_LEFTY)},
+                             mapping_.padDeadZone);
+        Vector2 r = DeadZone({Axis(pad, SDL_CONTROLLER_AXIS_RIGHTX), -Axis(pad, SDL_CONTROLLER_AXIS_RIGHTY)},
+                             mapping_.padDeadZone);
         if (l.Magnitude() > move.Magnitude()) move = l;
         look = look + r * mapping_.padLookSpeed;
     }
@@ -420,8 +435,10 @@ void InputRouter::ApplySticks() {
         bool moving = move.Magnitude() > 0;
         if (moving || drivingJoystick_)
             for (engine::Joystick* j : Sticks(mapping_.joystick)) {
-                if (moving) j->SetInput(move);
-                else j->Release();
+                if (moving)
+                    j->SetInput(move);
+                else
+                    j->Release();
             }
         drivingJoystick_ = moving;
     }
@@ -452,7 +469,8 @@ void InputRouter::ApplyFrame() {
             case Pending::Type::Key:
             case Pending::Type::PadButton: KeyOrButton(e); break;
             case Pending::Type::PadTrigger:
-                if (auto it = mapping_.padTriggers.find(e.code); it != mapping_.padTriggers.end()) Bindings(&it->second, e.down);
+                if (auto it = mapping_.padTriggers.find(e.code); it != mapping_.padTriggers.end())
+                    Bindings(&it->second, e.down);
                 break;
             case Pending::Type::LetGo: LetGo(); break;
         }

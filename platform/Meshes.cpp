@@ -22,9 +22,12 @@ void Cube(MeshData& m) {
     for (auto& f : n) {
         // Two axes across the face (drawn from both sides, so the winding does not matter).
         float u[3] = {0, 0, 0}, v[3] = {0, 0, 0};
-        if (f[0] != 0) u[1] = 1, v[2] = 1;
-        else if (f[1] != 0) u[2] = 1, v[0] = 1;
-        else u[0] = 1, v[1] = 1;
+        if (f[0] != 0)
+            u[1] = 1, v[2] = 1;
+        else if (f[1] != 0)
+            u[2] = 1, v[0] = 1;
+        else
+            u[0] = 1, v[1] = 1;
         uint32_t base = Count(m);
         for (int i = 0; i < 4; ++i) {
             float su = (i == 0 || i == 3) ? -0.5f : 0.5f, sv = i < 2 ? -0.5f : 0.5f;

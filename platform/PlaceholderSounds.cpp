@@ -70,8 +70,8 @@ std::vector<int16_t> PlaceholderSounds::Synthesize(std::string_view clip, float 
     const int* scale = (h >> 24) & 1 ? kMinor : kMajor;
     float phase = 0, phase2 = 0;
     for (size_t i = 0; i < n; ++i) {
-        float t = static_cast<float>(i) / SampleRate;       // output time
-        float ct = t * pitch;                               // clip time
+        float t = static_cast<float>(i) / SampleRate;  // output time
+        float ct = t * pitch;                          // clip time
         float s = 0;
         switch (voice) {
             case Voice::Music: {
@@ -106,7 +106,8 @@ std::vector<int16_t> PlaceholderSounds::Synthesize(std::string_view clip, float 
                 float f = (50 + 120 * v1) * pitch * (1.5f - ct / seconds);
                 phase += 2 * kPi * f / SampleRate;
                 float decay = std::exp(-ct * (8 + 12 * v2) / std::max(seconds, 0.1f));
-                s = (0.6f * std::sin(phase) + (0.3f + 0.3f * v3) * noise.Next()) * decay * Envelope(ct, seconds, 0.002f);
+                s = (0.6f * std::sin(phase) + (0.3f + 0.3f * v3) * noise.Next()) * decay *
+                    Envelope(ct, seconds, 0.002f);
                 break;
             }
             case Voice::Jingle: {

@@ -99,7 +99,8 @@ bool RenderTarget::Begin(int width, int height, int samples) {
         }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         if (!complete) {
-            engine::LogWarning("window: no offscreen picture for the scene; it is drawn at the window's size, ungraded");
+            engine::LogWarning(
+                "window: no offscreen picture for the scene; it is drawn at the window's size, ungraded");
             Release();
             failed_ = true;
             glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -206,8 +206,8 @@ void SceneRenderer::Collect() {
     std::vector<engine::Animator*> characters;
     for (engine::GameObject* go : objects) {
         if (!go->activeInHierarchy()) continue;
-        if (auto* a = go->GetComponent<engine::Animator>(); a && a->enabled() && a->controller() &&
-                                                             a->controller()->name() == art_.controller) {
+        if (auto* a = go->GetComponent<engine::Animator>();
+            a && a->enabled() && a->controller() && a->controller()->name() == art_.controller) {
             characters.push_back(a);
             PoseAnimator(*a);
         }
@@ -227,8 +227,10 @@ void SceneRenderer::Collect() {
                 }
             } else if (static_cast<int>(points_.size()) < maxPointLights && light->intensity > 0.01f) {
                 points_.push_back({t.position(), c, std::max(light->range, 0.1f)});
-                billboards_.push_back({t.position(), 0.6f, {light->color.r, light->color.g, light->color.b,
-                                                            std::min(1.0f, 0.6f * light->intensity)}});
+                billboards_.push_back(
+                    {t.position(),
+                     0.6f,
+                     {light->color.r, light->color.g, light->color.b, std::min(1.0f, 0.6f * light->intensity)}});
             }
         }
         auto* fx = go->GetComponent<engine::ParticleSystem>();
@@ -245,10 +247,12 @@ void SceneRenderer::Collect() {
                 uint32_t seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fx));
                 for (int i = 0; i < quality_.particlesPerSystem; ++i) {
                     float phase = std::fmod(Hash01(seed + i * 3) + clock / life, 1.0f);
-                    Vector3 dir{Hash01(seed + i * 3 + 1) * 2 - 1, Hash01(seed + i * 7 + 2), Hash01(seed + i * 5 + 9) * 2 - 1};
+                    Vector3 dir{Hash01(seed + i * 3 + 1) * 2 - 1, Hash01(seed + i * 7 + 2),
+                                Hash01(seed + i * 5 + 9) * 2 - 1};
                     float alpha = (1 - phase) * (fx->isPlaying() ? 0.8f : 0.4f);
                     billboards_.push_back({t.position() + dir.Normalized() * (phase * 1.2f * scale),
-                                           0.5f * scale * (0.5f + phase), {c.r, c.g, c.b, c.a * alpha}});
+                                           0.5f * scale * (0.5f + phase),
+                                           {c.r, c.g, c.b, c.a * alpha}});
                 }
                 continue;
             }
@@ -263,15 +267,18 @@ void SceneRenderer::Collect() {
         // A soft shadow under the feet keeps the fighter on the ground.
         if (quality_.fighterShadows) {
             Vector3 feet = root.position() + Vector3{0, 0.03f, 0};
-            transparent_.push_back({engine::PrimitiveKind::Sphere, Mat4::TRS(feet, root.rotation(), {2.6f, 0.02f, 4.4f}),
-                                    {0, 0, 0, 0.35f}, Color::Clear(), 0});
+            transparent_.push_back({engine::PrimitiveKind::Sphere,
+                                    Mat4::TRS(feet, root.rotation(), {2.6f, 0.02f, 4.4f}),
+                                    {0, 0, 0, 0.35f},
+                                    Color::Clear(),
+                                    0});
             ++frame_.fighterShadows;
         }
         for (const ArtPart& part : art_.parts) {
             engine::Transform* node = root.gameObject().name() == part.node ? &root : root.FindDeep(part.node);
             if (!node || !node->gameObject().activeInHierarchy()) continue;
-            Mat4 model = PosedWorld(*node, RigidOf(*node) *
-                                               Mat4::TRS(part.position, engine::Quaternion::Euler(part.rotation), part.scale));
+            Mat4 model = PosedWorld(
+                *node, RigidOf(*node) * Mat4::TRS(part.position, engine::Quaternion::Euler(part.rotation), part.scale));
             Item item{part.primitive, model, part.color, Color::Clear(), 0};
             if (part.bodyTint > 0)
                 item.color = {std::min(1.0f, bodyColor.r * part.bodyTint), std::min(1.0f, bodyColor.g * part.bodyTint),
@@ -315,9 +322,10 @@ void SceneRenderer::Draw(int width, int height) {
         DrawView(*cameras[i], w, h, i == 0);
         if (cameras[i] == main || !main) {
             const engine::Transform& t = cameras[i]->transform();
-            lastViewProjection_ = Mat4::Perspective(cameras[i]->fieldOfView, static_cast<float>(width) / std::max(height, 1),
-                                                    cameras[i]->nearClipPlane, cameras[i]->farClipPlane) *
-                                  Mat4::View(t.position(), t.rotation());
+            lastViewProjection_ =
+                Mat4::Perspective(cameras[i]->fieldOfView, static_cast<float>(width) / std::max(height, 1),
+                                  cameras[i]->nearClipPlane, cameras[i]->farClipPlane) *
+                Mat4::View(t.position(), t.rotation());
         }
     }
     if (offscreen) target_.Present(width, height, postWeight_);
@@ -342,7 +350,8 @@ void SceneRenderer::DrawView(const engine::Camera& camera, int width, int height
     lit_.Use();
     glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
     // Without a sun in the scene the light comes from over the camera's shoulder.
-    Vector3 sun = hasSun_ ? sunDirection_ : (ct.forward() * 0.6f + ct.right() * 0.3f + Vector3{0, -0.8f, 0}).Normalized();
+    Vector3 sun =
+        hasSun_ ? sunDirection_ : (ct.forward() * 0.6f + ct.right() * 0.3f + Vector3{0, -0.8f, 0}).Normalized();
     Color sunColor = hasSun_ ? sunColor_ : Color{0.9f, 0.9f, 0.85f, 1};
     glUniform3f(lit_.Uniform("uSunDir"), sun.x, sun.y, sun.z);
     glUniform3f(lit_.Uniform("uSunColor"), sunColor.r, sunColor.g, sunColor.b);
@@ -375,7 +384,8 @@ void SceneRenderer::DrawView(const engine::Camera& camera, int width, int height
 
     // See-through things back to front, without hiding one another.
     for (Item& item : transparent_) item.distance = Vector3::Distance(item.model.TransformPoint({}), eye);
-    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

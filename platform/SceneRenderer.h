@@ -30,7 +30,7 @@ namespace platform {
 struct SceneFrame {
     int width = 0, height = 0;  // the scene's own picture, before it is laid over the window
     int samples = 1;
-    int billboards = 0;    // glowing puffs and light flashes
+    int billboards = 0;  // glowing puffs and light flashes
     int pointLights = 0;
     int fighterShadows = 0;
     float postProcessing = 0;  // the grade's weight, 0: none

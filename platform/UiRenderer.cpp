@@ -154,8 +154,10 @@ void UiRenderer::Draw(int width, int height, const InputRouter* input) {
         auto* button = go.GetComponent<engine::Button>();
         if (auto* image = go.GetComponent<engine::Image>(); image && image->enabled()) {
             Color c = art_.ImageLook(image->color(), image->sprite(), button != nullptr);
-            if (button && !button->IsPressable()) c = Times(c, art_.disabledTint);
-            else if (button && held) c = Shade(c, art_.pressedTint);
+            if (button && !button->IsPressable())
+                c = Times(c, art_.disabledTint);
+            else if (button && held)
+                c = Shade(c, art_.pressedTint);
             Quad(image->FilledPart(r), WithAlpha(c, e.alpha), Flat);
         }
         if (auto* slider = go.GetComponent<engine::Slider>(); slider && slider->enabled()) {

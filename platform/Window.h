@@ -29,12 +29,12 @@ struct LoopOptions {
 struct FrameStats {
     long gameFrames = 0;
     long drawnFrames = 0;
-    double drawSeconds = 0;  // drawing the scene and the interface and showing them
-    double stepSeconds = 0;  // game steps
-    double loopSeconds = 0;  // the whole loop
-    int soundsStarted = 0;   // heard through the audio device since Open
-    int soundsPlaying = 0;   // after the last frame
-    int pacedFrameRate = 0;  // drawn frames a second the last paced frame aimed at (0: unpaced)
+    double drawSeconds = 0;    // drawing the scene and the interface and showing them
+    double stepSeconds = 0;    // game steps
+    double loopSeconds = 0;    // the whole loop
+    int soundsStarted = 0;     // heard through the audio device since Open
+    int soundsPlaying = 0;     // after the last frame
+    int pacedFrameRate = 0;    // drawn frames a second the last paced frame aimed at (0: unpaced)
     int backgroundPauses = 0;  // times the window went to the background (minimised, unfocused)
 };
 

@@ -10,8 +10,9 @@ extern "C" __attribute__((visibility("default"))) void SauriaMakeWindow(std::uni
     *out = std::make_unique<platform::Frontend>();
 }
 
-extern "C" __attribute__((visibility("default"))) void SauriaMakeTextMeasure(
-    const std::string* contentDir, std::unique_ptr<engine::TextMeasure>* out, std::string* error) {
+extern "C" __attribute__((visibility("default"))) void SauriaMakeTextMeasure(const std::string* contentDir,
+                                                                             std::unique_ptr<engine::TextMeasure>* out,
+                                                                             std::string* error) {
     *out = platform::FontMetrics::Open(*contentDir, error);
 }
 

@@ -145,7 +145,8 @@ std::optional<std::string> ShowRefusal(Kind k) {
     return std::nullopt;
 }
 
-void ReportRefusal(Kind k, const std::string& why, Advertising::FailedCallback onFailed, Advertising::Callback fallback) {
+void ReportRefusal(Kind k, const std::string& why, Advertising::FailedCallback onFailed,
+                   Advertising::Callback fallback) {
     engine::LogWarning(std::string("Advertising: ") + NameOf(k) + " not shown: " + why);
     if (onFailed)
         ServiceScheduler::After(0, [onFailed = std::move(onFailed), why] { onFailed(why); });

@@ -34,9 +34,7 @@ SuiteState& G() {
 
 const GameServicesSettings& Settings() { return ServicesSettings::Current().gameServices; }
 
-bool Offline() {
-    return engine::Application::InternetReachability() == engine::NetworkReachability::NotReachable;
-}
+bool Offline() { return engine::Application::InternetReachability() == engine::NetworkReachability::NotReachable; }
 
 void FinishInitialize(const InitializationOperationPtr& op) {
     auto& g = G();
@@ -111,11 +109,11 @@ bool GameServices::HasConsentCheckFailed() { return G().consentCheckFailed; }
 
 bool GameServices::CustomEvent(const std::string& name, EventParameters parameters) {
     auto& g = G();
-    const char* refusal = name.empty()             ? "it has no name"
-                          : !g.initialized         ? "game services are not initialised"
-                          : Offline()              ? "no internet connection"
-                          : g.consentCheckFailed   ? "the consent check failed"
-                                                   : nullptr;
+    const char* refusal = name.empty()           ? "it has no name"
+                          : !g.initialized       ? "game services are not initialised"
+                          : Offline()            ? "no internet connection"
+                          : g.consentCheckFailed ? "the consent check failed"
+                                                 : nullptr;
     if (refusal) {
         // Playing offline is ordinary; the other refusals point at a caller's mistake.
         engine::LogAt(Offline() ? engine::LogLevel::Info : engine::LogLevel::Warning,
@@ -123,7 +121,8 @@ bool GameServices::CustomEvent(const std::string& name, EventParameters paramete
         return false;
     }
     Event e{name, std::move(parameters), engine::Time::GameTimeExact(), AnalyticsFile::Timestamp()};
-    if (!AnalyticsFile::Append(AnalyticsFilePath(), AnalyticsFile::EventLine(e.name, e.parameters, e.gameTime, e.timestamp)))
+    if (!AnalyticsFile::Append(AnalyticsFilePath(),
+                               AnalyticsFile::EventLine(e.name, e.parameters, e.gameTime, e.timestamp)))
         return false;
     g.events.push_back(std::move(e));
     return true;

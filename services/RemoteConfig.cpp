@@ -61,7 +61,8 @@ void Finish(const ServiceOperationPtr& op) {
     auto listeners = r.listeners;
     for (auto& entry : listeners) {
         const auto id = entry.first;
-        bool still = std::any_of(R().listeners.begin(), R().listeners.end(), [id](const auto& l) { return l.first == id; });
+        bool still =
+            std::any_of(R().listeners.begin(), R().listeners.end(), [id](const auto& l) { return l.first == id; });
         if (still && entry.second) entry.second(*op);
     }
     if (!op->isDone()) op->Complete();
@@ -103,10 +104,10 @@ int RemoteConfig::GetInt(const std::string& key, int defaultValue) {
     // Out of range reads as missing rather than wrapping.
     if (v->is_number_unsigned())
         return v->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? v->get<int>()
-                                                                                                       : defaultValue;
+                                                                                                      : defaultValue;
     const auto n = v->get<std::int64_t>();
     return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? static_cast<int>(n)
-                                                                                         : defaultValue;
+                                                                                        : defaultValue;
 }
 
 float RemoteConfig::GetFloat(const std::string& key, float defaultValue) {

@@ -12,11 +12,11 @@ namespace services {
 
 enum class ServiceError {
     None,
-    ConsentCheck,    // the analytics consent check failed
+    ConsentCheck,  // the analytics consent check failed
     NoInternet,
     NotInitialized,  // the game-services suite was not initialised
     NotSignedIn,
-    Failed,          // anything else (refused, timed out)
+    Failed,  // anything else (refused, timed out)
 };
 
 const char* ToString(ServiceError error);

@@ -71,7 +71,8 @@ void ServiceScheduler::After(float seconds, std::function<void()> fn) {
     EnsureInstalled();
     double wait = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
     auto& q = Q();
-    q.calls.push_back({engine::Time::RealTimeExact() + wait, engine::Time::FrameCount() + 1, q.nextOrder++, std::move(fn)});
+    q.calls.push_back(
+        {engine::Time::RealTimeExact() + wait, engine::Time::FrameCount() + 1, q.nextOrder++, std::move(fn)});
 }
 
 int ServiceScheduler::PendingCount() { return static_cast<int>(Q().calls.size()); }

@@ -82,7 +82,8 @@ public:
     bool Finish() {
         for (const auto& [key, value] : object_.items())
             if (!used_.contains(key)) {
-                engine::LogWarning("Services settings: unknown field '" + std::string(section_) + "." + key + "' ignored");
+                engine::LogWarning("Services settings: unknown field '" + std::string(section_) + "." + key +
+                                   "' ignored");
                 ok_ = false;
             }
         return ok_;
@@ -118,8 +119,9 @@ bool ApplyAds(AdvertisingSettings& s, const json& j) {
     r.Bool("failToShow", s.failToShow);
     r.Bool("autoLoad", s.autoLoad);
     r.Seconds("retryDelaySeconds", s.retryDelaySeconds);
-    r.Enum("consentAnswer", s.consentAnswer,
-           {{"Granted", ConsentStatus::Granted}, {"Denied", ConsentStatus::Denied}, {"Unknown", ConsentStatus::Unknown}});
+    r.Enum(
+        "consentAnswer", s.consentAnswer,
+        {{"Granted", ConsentStatus::Granted}, {"Denied", ConsentStatus::Denied}, {"Unknown", ConsentStatus::Unknown}});
     r.Seconds("consentDialogSeconds", s.consentDialogSeconds);
     return r.Finish();
 }

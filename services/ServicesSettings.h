@@ -22,15 +22,15 @@ enum class ConsentStatus { Unknown, Granted, Denied };
 enum class InitializationOutcome { Initialized, ConsentCheckFailed, Failed };
 
 struct AdvertisingSettings {
-    bool fill = true;                       // a load finds an advert
-    float initializeDelaySeconds = 0.25f;   // until IsInitialized(), with or without a network
+    bool fill = true;                      // a load finds an advert
+    float initializeDelaySeconds = 0.25f;  // until IsInitialized(), with or without a network
     float loadDelaySeconds = 0.25f;
-    float showDurationSeconds = 1.0f;       // an advert on screen until it closes
+    float showDurationSeconds = 1.0f;             // an advert on screen until it closes
     AdOutcome outcome = AdOutcome::WatchedToEnd;  // how a rewarded advert ends
     bool failToLoad = false;
     bool failToShow = false;
-    bool autoLoad = true;                   // load both kinds after initialising and after each show
-    float retryDelaySeconds = 10.0f;        // a failed automatic load tries again; 0: never
+    bool autoLoad = true;                                  // load both kinds after initialising and after each show
+    float retryDelaySeconds = 10.0f;                       // a failed automatic load tries again; 0: never
     ConsentStatus consentAnswer = ConsentStatus::Granted;  // what the consent dialog returns
     float consentDialogSeconds = 0.5f;
 };

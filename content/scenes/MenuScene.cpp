@@ -80,11 +80,12 @@ void ProfileMenu(GameObject& canvas, game::MenuManager& menu) {
     GameObject* profile = shell::ModalPage(canvas, "ProfileMenu", {1100, 660}, false);
     shell::Title(*profile, "ProfileMenu_Title", "Menu_PROFILE", {0, 240}, 1000);
     shell::Line(*profile, "ProfileMenu_Text", "Menu_ENTER_YOUR_NAME", {0, 130}, 1000);
-    auto* input = ui::Element(*profile, "InputField_PlayerName", {0, 20}, {800, 100})->AddComponent<engine::InputField>();
+    auto* input =
+        ui::Element(*profile, "InputField_PlayerName", {0, 20}, {800, 100})->AddComponent<engine::InputField>();
     input->SetCharacterLimit(static_cast<int>(game::PlayerDataManager::MaxPlayerNameLength));
     menu.InputField_PlayerName = input;
-    shell::Button(*profile, "Profile_Cancel", "Interface_CANCEL", {-230, -190}, {400, 110}, menu, &M::OnClick_Profile_Cancel,
-                  shell::kSecondary);
+    shell::Button(*profile, "Profile_Cancel", "Interface_CANCEL", {-230, -190}, {400, 110}, menu,
+                  &M::OnClick_Profile_Cancel, shell::kSecondary);
     shell::Button(*profile, "Profile_Confirm", "Interface_CONFIRM", {230, -190}, {400, 110}, menu,
                   &M::OnClick_Profile_Confirm);
     menu.ProfileMenu = profile;

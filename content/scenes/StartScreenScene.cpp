@@ -84,7 +84,8 @@ void BuildStartScreen() {
     // Back to front: the background and title, the loading screen, the language screen,
     // the privacy button, and the privacy notice over everything.
     GameObject* background = ui::Element(*canvas, "BackgroundImage", {}, ui::kFullScreen);
-    start->BackgroundImage = ui::Picture(*background, engine::Color::White(), ui::Clicks::PassThrough, "Fond_StartScreen");
+    start->BackgroundImage =
+        ui::Picture(*background, engine::Color::White(), ui::Clicks::PassThrough, "Fond_StartScreen");
     GameTitle(*canvas, "StartScreen_Title");
     start->LoadingScreen = LoadingScreen(*canvas, *start);
     start->LanguageSelectionScreen = LanguageScreen(*canvas, *start);

@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     for (game::Challenges c : {game::Challenges::Challenge_DesertMidday, game::Challenges::Challenge_DesertSunset,
                                game::Challenges::Challenge_ForestMidday, game::Challenges::Challenge_ForestSunset})
         ok = BakeChallenge(c, folder.string()) && ok;
-    for (int d = 0; d < game::DecorCount; ++d) ok = BakeDeveloperStart(static_cast<game::Decor>(d), folder.string()) && ok;
+    for (int d = 0; d < game::DecorCount; ++d)
+        ok = BakeDeveloperStart(static_cast<game::Decor>(d), folder.string()) && ok;
     engine::Runtime::Reset();
     std::filesystem::remove_all(saveDir, ec);
     if (!ok) return 1;

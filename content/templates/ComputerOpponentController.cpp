@@ -16,9 +16,7 @@ constexpr float kAgentAcceleration = 20;
 
 }  // namespace
 
-std::string ComputerOpponentTreePath() {
-    return ContentDir() + "/behaviour/" + kComputerOpponentTree + ".json";
-}
+std::string ComputerOpponentTreePath() { return ContentDir() + "/behaviour/" + kComputerOpponentTree + ".json"; }
 
 void AddComputerController(engine::GameObject& root) {
     auto* agent = root.AddComponent<engine::NavAgent>();

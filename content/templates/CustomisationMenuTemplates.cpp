@@ -178,18 +178,20 @@ void BuildCustomisationMenu(GameObject& root, CustomisationManager& m) {
                 m.CustomisationItemsList_Necklaces.size(), m.Scroll_Grp_Item_Necklaces_Buttons,
                 m.Grp_Item_Necklaces_Buttons);
 
-    GameObject* buy =
-        ui::HandlerButton(*canvas, "Button_Buy", "", kBuyPosition, kBuySize, m, &CustomisationManager::OnClick_Button_Buy);
+    GameObject* buy = ui::HandlerButton(*canvas, "Button_Buy", "", kBuyPosition, kBuySize, m,
+                                        &CustomisationManager::OnClick_Button_Buy);
     m.Button_Buy = buy;
     m.ButtonBuy_BuyText_Go =
-        &ui::Caption(*buy, "ButtonBuy_BuyText", "Customisation_BUY", {}, {kBuySize.x - 20, kCaptionHeight})->gameObject();
+        &ui::Caption(*buy, "ButtonBuy_BuyText", "Customisation_BUY", {}, {kBuySize.x - 20, kCaptionHeight})
+             ->gameObject();
     GameObject* watchAd = ui::Element(*buy, "ButtonBuy_WatchAdText", {}, kBuySize);
     m.ButtonBuy_WatchAdText_Go = watchAd;
     ui::Caption(*watchAd, "ButtonBuy_WatchAdText_Caption", "Customisation_WATCH_AD", {0, 22}, {kBuySize.x - 20, 42});
     m.WatchAdCount_Text = ui::Label(*watchAd, "WatchAdCount_Text", "0 / 1", {0, -26}, {200, 36});
     // The main menu's handler: the shop opens on its offers for the customisation.
-    ButtonCaption(*ui::ActionButton(*canvas, "Button_OpenShopFromCustomization", "", kShopPosition, kShopSize, OpenShop),
-                  "Menu_SHOP", kShopSize);
+    ButtonCaption(
+        *ui::ActionButton(*canvas, "Button_OpenShopFromCustomization", "", kShopPosition, kShopSize, OpenShop),
+        "Menu_SHOP", kShopSize);
 
     ButtonCaption(*ui::HandlerButton(*canvas, "Button_Back", "", kBackPosition, kBackSize, m,
                                      &CustomisationManager::OnClick_Button_Back),

@@ -237,7 +237,8 @@ Model BuildDinosaur(GameObject& root, bool isAI, const Tunables& t) {
     Shape(*model, "Tail", PrimitiveKind::Capsule, {0, 1.6f, -2.4f}, {0.7f, 1.4f, 0.7f}, body, {100, 0, 0});
     const Vector3 legs[] = {{-0.7f, 0.5f, 0.7f}, {0.7f, 0.5f, 0.7f}, {-0.7f, 0.5f, -0.7f}, {0.7f, 0.5f, -0.7f}};
     const char* legNames[] = {"Leg_FrontLeft", "Leg_FrontRight", "Leg_BackLeft", "Leg_BackRight"};
-    for (int i = 0; i < 4; ++i) Shape(*model, legNames[i], PrimitiveKind::Cylinder, legs[i], {0.45f, 0.5f, 0.45f}, body);
+    for (int i = 0; i < 4; ++i)
+        Shape(*model, legNames[i], PrimitiveKind::Cylinder, legs[i], {0.45f, 0.5f, 0.45f}, body);
     return m;
 }
 
@@ -316,12 +317,13 @@ engine::TouchButton* Button(GameObject& canvas, const TouchButtonLook& look, boo
 }
 
 // The attack buttons under the right thumb, the biggest the bite; the lock-on above them.
-constexpr TouchButtonLook kAttackCombo{"Button_Attack_Combo", "Fight_ATTACK", {770, -330}, 190, {0.85f, 0.25f, 0.1f, 0.85f}};
-constexpr TouchButtonLook kAttackProjectile{"Button_Attack_Projectile", "Fight_SHOOT", {555, -380}, 150,
-                                            {0.92f, 0.5f, 0.05f, 0.85f}};
+constexpr TouchButtonLook kAttackCombo{
+    "Button_Attack_Combo", "Fight_ATTACK", {770, -330}, 190, {0.85f, 0.25f, 0.1f, 0.85f}};
+constexpr TouchButtonLook kAttackProjectile{
+    "Button_Attack_Projectile", "Fight_SHOOT", {555, -380}, 150, {0.92f, 0.5f, 0.05f, 0.85f}};
 constexpr TouchButtonLook kGuard{"Button_Guard", "Fight_GUARD", {555, -140}, 150, {0.15f, 0.45f, 0.85f, 0.85f}};
-constexpr TouchButtonLook kSpecialAttack{"Button_SpecialAttack", "Fight_SPECIAL", {770, -90}, 150,
-                                         {0.62f, 0.22f, 0.85f, 0.85f}};
+constexpr TouchButtonLook kSpecialAttack{
+    "Button_SpecialAttack", "Fight_SPECIAL", {770, -90}, 150, {0.62f, 0.22f, 0.85f, 0.85f}};
 constexpr TouchButtonLook kLockOn{"Button_LockOn", "Fight_LOCK_ON", {770, 130}, 130, {0.3f, 0.32f, 0.38f, 0.85f}};
 
 engine::Image* Overlay(GameObject& canvas, const char* name, Color color) {
@@ -397,7 +399,8 @@ void BuildCombatParts(GameObject& root, const Model& model, game::PlayerCombat& 
     combat.HitBox_SpecialAttack = special->AddComponent<game::HitBoxATK>();
 
     combat.SpawnPositionProjectileFX = model.mouth;
-    combat.Particle_Projectile_FX_Charging = Effect(*model.mouth, "Particle_Projectile_FX_Charging", {}, {1, 0.5f, 0.1f, 1}, true, 1);
+    combat.Particle_Projectile_FX_Charging =
+        Effect(*model.mouth, "Particle_Projectile_FX_Charging", {}, {1, 0.5f, 0.1f, 1}, true, 1);
     GameObject* spot = Node(*model.mouth, "ProjectileFXCharging_SpotLight", {0, 0.5f, 0}, {90, 0, 0});
     auto* light = spot->AddComponent<engine::Light>();
     light->type = engine::LightType::Spot;
@@ -405,7 +408,8 @@ void BuildCombatParts(GameObject& root, const Model& model, game::PlayerCombat& 
     spot->SetActive(false);
 
     GameObject* fx = Node(root, "FX");
-    combat.Particle_SpecialAttackCharging = Effect(*fx, "Particle_SpecialAttackCharging", {0, 1.5f, 0}, {0.3f, 0.5f, 1, 1}, true, 1);
+    combat.Particle_SpecialAttackCharging =
+        Effect(*fx, "Particle_SpecialAttackCharging", {0, 1.5f, 0}, {0.3f, 0.5f, 1, 1}, true, 1);
     combat.FX_SpecialAttack = Effect(*fx, "FX_SpecialAttack", {0, 1, 0}, {0.3f, 0.6f, 1, 1}, true, 2);
     combat.FX_SpecialAttack->gameObject().SetActive(false);  // the set-up switches it on
 
@@ -465,9 +469,9 @@ void BuildFighter(GameObject& root, bool isAI, const Tunables& t,
 
     // Ahead of the fighter and beside it rather than on it, so that the camera behind
     // and above it looks past the fighter at an opponent in front.
-    camera->TargetToFollow = Node(root, "CameraFollowPoint",
-                                  {t.Body("followPointSide", 0), t.Body("followPointHeight", 3),
-                                   t.Body("followPointForward", 0)});
+    camera->TargetToFollow =
+        Node(root, "CameraFollowPoint",
+             {t.Body("followPointSide", 0), t.Body("followPointHeight", 3), t.Body("followPointForward", 0)});
     camera->Orientation = &root;
 
     BuildSounds(root, *audio);

@@ -99,7 +99,8 @@ constexpr Color kVideoColor{0.15f, 0.5f, 0.25f, 1};
 
 // A reward button: what it does on top, the gold it pays below with its unit.
 GameObject* RewardButton(GameObject& parent, const std::string& name, std::string_view term, float x, Color color,
-                         M& mm, void (M::*handler)(), engine::Ref<engine::Text>& amount, const std::string& amountName) {
+                         M& mm, void (M::*handler)(), engine::Ref<engine::Text>& amount,
+                         const std::string& amountName) {
     GameObject* button = ManagerButton(parent, name, {}, {x, kRewardButtonY}, kRewardButtonSize, mm, handler, color);
     ui::Caption(*button, name + "_Caption", term, {0, 60}, {kRewardButtonSize.x - 40, 58});
     Panel(*button, name + "_Band", {0, -55}, {kRewardButtonSize.x - 40, 96}, kBandColor);
@@ -149,8 +150,8 @@ void BuildEndOfFightScreens(M& mm, GameObject& canvas) {
     s.EndGame_Unlock_Forest_CadreImage =
         ui::Element(*s.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_CadreImage", {}, {420, 340});
     ui::Picture(*s.EndGame_Unlock_Forest_CadreImage, {0.4f, 0.4f, 0.4f, 1}, ui::Clicks::PassThrough, "Fond_Forest");
-    ui::Caption(*s.EndGame_Unlock_Forest_CadreImage, "EndGame_Unlock_Forest_Name", "GameMode_FOREST_SERIES",
-                {0, -120}, {400, 56});
+    ui::Caption(*s.EndGame_Unlock_Forest_CadreImage, "EndGame_Unlock_Forest_Name", "GameMode_FOREST_SERIES", {0, -120},
+                {400, 56});
     s.EndGame_Unlock_Forest_Lock =
         ui::Element(*s.EndGame_Unlock_Forest_Button, "EndGame_Unlock_Forest_Lock", {0, 30}, {130, 150});
     ui::Picture(*s.EndGame_Unlock_Forest_Lock, engine::Color::White(), ui::Clicks::PassThrough, "Lock");

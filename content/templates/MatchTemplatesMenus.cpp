@@ -109,8 +109,8 @@ GameObject* BuildMissionList(M& mm, GameObject& panel, const char* listName, con
 
 // A series card: its picture framed against the page's background, its name on a band,
 // and a lock (with what opens it) that the refresh shows while the series is locked.
-GameObject* SeriesCard(GameObject& parent, const std::string& name, std::string_view term, float x, M& mm,
-                       int series, GameObject** lock) {
+GameObject* SeriesCard(GameObject& parent, const std::string& name, std::string_view term, float x, M& mm, int series,
+                       GameObject** lock) {
     Panel(parent, name + "_Frame", {x, -20}, {kSeriesCardSize.x + 24, kSeriesCardSize.y + 24}, kSeriesFrameColor);
     Ref<M> manager(&mm);
     GameObject* card = ui::ActionButton(parent, name, {}, {x, -20}, kSeriesCardSize, [manager, series] {
@@ -133,14 +133,15 @@ void BuildMissionsScreens(M& mm, GameObject& screen) {
     game::FightModeMenuScreens& menu = mm.Menu.Screens;
     game::MissionScreens& missions = mm.Missions.Screens;
     menu.Missions_MainMenu = ui::Element(screen, "Missions_MainMenu", {}, ui::kFullScreen, false);
-    menu.Missions_Menu_ChooseSeries = ui::Element(*menu.Missions_MainMenu, "Missions_Menu_ChooseSeries", {}, ui::kFullScreen);
+    menu.Missions_Menu_ChooseSeries =
+        ui::Element(*menu.Missions_MainMenu, "Missions_Menu_ChooseSeries", {}, ui::kFullScreen);
     GameObject& choose = *menu.Missions_Menu_ChooseSeries;
     Title(choose, "Missions_Title", "GameMode_MISSIONS");
 
     // The desert series is always open: its card shows its open look from the start.
     GameObject* desertLock = nullptr;
-    GameObject* desert = SeriesCard(choose, "Button_Series_Desert", "GameMode_DESERT_SERIES", -kSeriesCardX, mm, 0,
-                                    &desertLock);
+    GameObject* desert =
+        SeriesCard(choose, "Button_Series_Desert", "GameMode_DESERT_SERIES", -kSeriesCardX, mm, 0, &desertLock);
     auto* selection = desert->AddComponent<game::ButtonMissionSelection>();
     selection->LockedUI = desertLock;
     selection->UnlockedUI = desert->transform().Find("Button_Series_Desert_Open")->gameObject();
@@ -151,25 +152,26 @@ void BuildMissionsScreens(M& mm, GameObject& screen) {
     missions.Button_Series_Forest =
         SeriesCard(choose, "Button_Series_Forest", "GameMode_FOREST_SERIES", kSeriesCardX, mm, 1, &forestLock);
     missions.Lock_Series_Forest = forestLock;
-    missions.Image_Button_Series_Forest = engine::Ref<engine::Image>(missions.Button_Series_Forest->GetComponent<engine::Image>());
+    missions.Image_Button_Series_Forest =
+        engine::Ref<engine::Image>(missions.Button_Series_Forest->GetComponent<engine::Image>());
     missions.Image_Button_Series_Forest->SetColor(kLockedSeriesColor);
 
     menu.Series_ScrollMenu = ui::Element(*menu.Missions_MainMenu, "Series_ScrollMenu", {}, ui::kFullScreen, false);
     GameObject* title = Panel(*menu.Series_ScrollMenu, "SeriesName", kTitlePosition, kTitleSize, kBandColor);
     // Written by the series choice; the caption keeps the term it is given.
     menu.SeriesNameText = ui::Caption(*title, "SeriesNameText", "", {}, {kTitleSize.x - 40, kTitleSize.y * 0.8f});
-    GameObject* viewport = ui::Element(*menu.Series_ScrollMenu, "MissionsViewport", {-kMissionsPanelRestX, 0},
-                                       {1920, 700});
+    GameObject* viewport =
+        ui::Element(*menu.Series_ScrollMenu, "MissionsViewport", {-kMissionsPanelRestX, 0}, {1920, 700});
     missions.PanelScrollMissions = ui::Element(*viewport, "PanelScrollMissions", {kMissionsPanelRestX, 0}, {1920, 700});
-    menu.Series_Scroll_Desert =
-        BuildMissionList(mm, *missions.PanelScrollMissions, "Series_Scroll_Desert", "Desert", missions.Buttons_Missions_List_Desert);
-    menu.Series_Scroll_Forest =
-        BuildMissionList(mm, *missions.PanelScrollMissions, "Series_Scroll_Forest", "Forest", missions.Buttons_Missions_List_Forest);
-    GameObject* play = ManagerButton(*menu.Series_ScrollMenu, "Play_Button_Mission", "Menu_PLAY", {0, -400}, {460, 120}, mm,
-                                     &M::OnClick_Button_Play_Mission);
+    menu.Series_Scroll_Desert = BuildMissionList(mm, *missions.PanelScrollMissions, "Series_Scroll_Desert", "Desert",
+                                                 missions.Buttons_Missions_List_Desert);
+    menu.Series_Scroll_Forest = BuildMissionList(mm, *missions.PanelScrollMissions, "Series_Scroll_Forest", "Forest",
+                                                 missions.Buttons_Missions_List_Forest);
+    GameObject* play = ManagerButton(*menu.Series_ScrollMenu, "Play_Button_Mission", "Menu_PLAY", {0, -400}, {460, 120},
+                                     mm, &M::OnClick_Button_Play_Mission);
     auto* bexel = play->AddComponent<game::CustomButtonBexel>();
-    bexel->ButtonText =
-        engine::Ref<engine::Text>(play->transform().Find("Play_Button_Mission_Caption")->gameObject().GetComponent<engine::Text>());
+    bexel->ButtonText = engine::Ref<engine::Text>(
+        play->transform().Find("Play_Button_Mission_Caption")->gameObject().GetComponent<engine::Text>());
     bexel->Button = engine::Ref<engine::Button>(play->GetComponent<engine::Button>());
     missions.Play_Button_Mission = bexel;
 }
@@ -187,7 +189,8 @@ constexpr Vector2 kProgressBarSize{320, 26};
 void ChallengeGoal(GameObject& entry, const std::string& suffix, const char* goal, std::string_view term, float y,
                    engine::Ref<engine::Text>& count, engine::Ref<engine::Image>& fill) {
     ui::Caption(entry, "ButtonChallenge_" + suffix + "_" + goal, term, {-440, y}, {540, 46});
-    GameObject* back = Panel(entry, "Bar_" + std::string(goal) + "_" + suffix, {50, y}, kProgressBarSize, kProgressBackColor);
+    GameObject* back =
+        Panel(entry, "Bar_" + std::string(goal) + "_" + suffix, {50, y}, kProgressBarSize, kProgressBackColor);
     GameObject* bar = ui::Element(*back, "Fill_" + std::string(goal) + "_" + suffix, {}, kProgressBarSize);
     fill = ui::Picture(*bar, kProgressColor);
     count = ui::Label(entry, "Progress_" + std::string(goal) + "_" + suffix, "0/10", {300, y}, {140, 46});
@@ -208,9 +211,12 @@ void BuildChallengeEntry(M& mm, GameObject& panel, game::Challenges challenge, s
         if (M* m = manager.Get()) m->PLAY_Challenge(c);
     };
     Ref<game::ButtonChallenge> ref(entry);
-    GameObject* play = ui::ActionButton(*go, "Button_Play_" + suffix, {}, {640, 0}, {260, 140}, [ref] {
-        if (game::ButtonChallenge* e = ref.Get()) e->OnClick_Button_Play();
-    }, kActionColor);
+    GameObject* play = ui::ActionButton(
+        *go, "Button_Play_" + suffix, {}, {640, 0}, {260, 140},
+        [ref] {
+            if (game::ButtonChallenge* e = ref.Get()) e->OnClick_Button_Play();
+        },
+        kActionColor);
     ui::Caption(*play, "Button_Play_" + suffix + "_Caption", "Menu_PLAY", {}, {230, 70});
 }
 
@@ -231,7 +237,8 @@ void BuildChallengesScreen(M& mm, GameObject& screen) {
         {game::Challenges::Challenge_ForestSunset, "Challenges_FOREST_SUNSET"},
     };
     const std::vector<Vector2> rows = ui::Column(4, kChallengePitch, {0, -50});
-    for (size_t i = 0; i < rows.size(); ++i) BuildChallengeEntry(mm, *challenges.PanelScrollChallenges, entries[i].challenge, entries[i].term, rows[i].y);
+    for (size_t i = 0; i < rows.size(); ++i)
+        BuildChallengeEntry(mm, *challenges.PanelScrollChallenges, entries[i].challenge, entries[i].term, rows[i].y);
 }
 
 }  // namespace
@@ -246,7 +253,8 @@ void BuildFightModeMenu(M& mm, GameObject& canvas) {
     GameObject& screen = *s.CanvasFightModeSelection;
     // First, so that it lies under every screen of the menu; clicks go through it.
     GameObject* background = ui::Element(screen, "Image_Fond_ModeSelection", {}, ui::kFullScreen);
-    s.Image_Fond_ModeSelection = ui::Picture(*background, engine::Color::White(), ui::Clicks::PassThrough, s.Fond_Desert);
+    s.Image_Fond_ModeSelection =
+        ui::Picture(*background, engine::Color::White(), ui::Clicks::PassThrough, s.Fond_Desert);
 
     s.MainMenu_ModeSelection = ui::Element(screen, "MainMenu_ModeSelection", {}, ui::kFullScreen);
     GameObject& modes = *s.MainMenu_ModeSelection;

@@ -68,8 +68,8 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
         ui::Caption(*s.ConnectionStateParent, "ConnectionStateText", "", {}, {kStatusSize.x - 40, 56});
 
     // The master decides on the player who entered its room before its countdown ends.
-    Popup found = MakePopup(canvas, "Popup_OpponentFound", {"Lobby_OPPONENT_FOUND", "Lobby_ACCEPT_THE_FIGHT"},
-                            kLobbyPopupSize);
+    Popup found =
+        MakePopup(canvas, "Popup_OpponentFound", {"Lobby_OPPONENT_FOUND", "Lobby_ACCEPT_THE_FIGHT"}, kLobbyPopupSize);
     lobby.Popup_OpponentFound = found.page;
     lobby.TimerText_OpponentFound = Countdown(*found.panel, "TimerText_OpponentFound");
     ManagerButton(*found.panel, "Button_Accept", "Interface_ACCEPT", {-240, kLobbyBackPosition.y}, kPopupButtonSize, mm,
@@ -78,8 +78,8 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
                   &M::OnClick_Button_Refuse, kQuietColor);
 
     // The joiner waits for that decision, with the same countdown; it may go back.
-    Popup waiting = MakePopup(canvas, "Popup_PlayerFound_Player2", {"Lobby_OPPONENT_FOUND", "Lobby_WAITING_FOR_OPPONENT"},
-                              kLobbyPopupSize);
+    Popup waiting = MakePopup(canvas, "Popup_PlayerFound_Player2",
+                              {"Lobby_OPPONENT_FOUND", "Lobby_WAITING_FOR_OPPONENT"}, kLobbyPopupSize);
     lobby.Popup_PlayerFound_Player2 = waiting.page;
     lobby.TimerText_OpponentFound_Player2 = Countdown(*waiting.panel, "TimerText_OpponentFound_Player2");
 
@@ -90,8 +90,9 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
 void BuildLobbyBackButton(M& mm, GameObject& canvas) {
     // It shows only with the joiner's popup: drawn above it (and the loading screen), where
     // that popup's own button would be, so that it stays pressable.
-    mm.Online.Screens.Button_Back_Lobby = ManagerButton(canvas, "Button_Back_Lobby", "Interface_BACK", kLobbyBackPosition,
-                                                 kPopupButtonSize, mm, &M::OnClick_Button_Back_Lobby, kQuietColor);
+    mm.Online.Screens.Button_Back_Lobby =
+        ManagerButton(canvas, "Button_Back_Lobby", "Interface_BACK", kLobbyBackPosition, kPopupButtonSize, mm,
+                      &M::OnClick_Button_Back_Lobby, kQuietColor);
     mm.Online.Screens.Button_Back_Lobby->SetActive(false);
 }
 

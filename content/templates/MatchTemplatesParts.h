@@ -28,8 +28,8 @@ using game::MultiplayerManager;
 constexpr Color kActionColor{0.8f, 0.38f, 0.06f, 1};  // the way forward: play, collect, accept
 constexpr Color kQuietColor{0.28f, 0.3f, 0.36f, 1};   // back, refuse, main menu
 constexpr Color kPanelColor{0.07f, 0.07f, 0.09f, 0.94f};
-constexpr Color kBandColor{0, 0, 0, 0.55f};           // under titles and captions on pictures
-constexpr Color kDimColor{0, 0, 0, 0.65f};            // behind a popup
+constexpr Color kBandColor{0, 0, 0, 0.55f};  // under titles and captions on pictures
+constexpr Color kDimColor{0, 0, 0, 0.65f};   // behind a popup
 constexpr Vector2 kPopupSize{1300, 520};
 constexpr Vector2 kPopupButtonSize{420, 120};
 constexpr float kPopupButtonY = -160;
@@ -58,11 +58,11 @@ struct Popup {
 Popup MakePopup(GameObject& canvas, const std::string& name, std::initializer_list<std::string_view> lines,
                 Vector2 size = kPopupSize);
 // A banner across the screen: a band with one big caption.
-GameObject* Banner(GameObject& parent, const std::string& name, std::string_view term, Vector2 position,
-                   Color band, bool shown = false);
+GameObject* Banner(GameObject& parent, const std::string& name, std::string_view term, Vector2 position, Color band,
+                   bool shown = false);
 
 // ---- the screens, in draw order ----------------------------------------------------------------
-void BuildFightModeMenu(MultiplayerManager& mm, GameObject& canvas);  // modes, missions, challenges
+void BuildFightModeMenu(MultiplayerManager& mm, GameObject& canvas);   // modes, missions, challenges
 void BuildFightInterface(MultiplayerManager& mm, GameObject& canvas);  // bars, names, timer, intro
 void BuildEndOfFightScreens(MultiplayerManager& mm, GameObject& canvas);
 void BuildLoadingAndLobby(MultiplayerManager& mm, GameObject& canvas);  // loading, status, lobby popups

@@ -12,8 +12,7 @@ GameObject* ModalPage(GameObject& parent, const std::string& name, Vector2 windo
     return page;
 }
 
-engine::Text* Title(GameObject& parent, const std::string& name, std::string_view term, Vector2 position,
-                    float width) {
+engine::Text* Title(GameObject& parent, const std::string& name, std::string_view term, Vector2 position, float width) {
     engine::Text* text = ui::Caption(parent, name, term, position, {width, kTitleHeight});
     text->SetColor(kTitleColor);
     return text;

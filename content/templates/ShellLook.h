@@ -14,16 +14,16 @@ using ui::Color;
 using ui::GameObject;
 using ui::Vector2;
 
-constexpr Color kPrimary = ui::kButtonColor;                  // the way forward
-constexpr Color kSecondary{0.32f, 0.39f, 0.5f, 1};            // back, close, cancel, no
-constexpr Color kDim{0.03f, 0.04f, 0.06f, 0.72f};             // over the screen under a modal
-constexpr Color kPanel{0.12f, 0.15f, 0.21f, 0.97f};           // a window
-constexpr Color kStripe{1, 1, 1, 0.06f};                      // a row inside a window
+constexpr Color kPrimary = ui::kButtonColor;         // the way forward
+constexpr Color kSecondary{0.32f, 0.39f, 0.5f, 1};   // back, close, cancel, no
+constexpr Color kDim{0.03f, 0.04f, 0.06f, 0.72f};    // over the screen under a modal
+constexpr Color kPanel{0.12f, 0.15f, 0.21f, 0.97f};  // a window
+constexpr Color kStripe{1, 1, 1, 0.06f};             // a row inside a window
 constexpr Color kTitleColor{1, 0.86f, 0.5f, 1};
 constexpr Color kGoldColor{1, 0.8f, 0.2f, 1};
 
-constexpr float kTitleHeight = 84;    // a window's title
-constexpr float kTextHeight = 50;     // a line of text
+constexpr float kTitleHeight = 84;      // a window's title
+constexpr float kTextHeight = 50;       // a line of text
 constexpr float kCaptionShare = 0.44f;  // a caption's height in its button's
 
 // A modal page: a full-screen dim that takes every click meant for what lies beneath,
@@ -31,8 +31,7 @@ constexpr float kCaptionShare = 0.44f;  // a caption's height in its button's
 GameObject* ModalPage(GameObject& parent, const std::string& name, Vector2 windowSize, bool shown = true);
 
 // A title caption in the title colour.
-engine::Text* Title(GameObject& parent, const std::string& name, std::string_view term, Vector2 position,
-                    float width);
+engine::Text* Title(GameObject& parent, const std::string& name, std::string_view term, Vector2 position, float width);
 // A line of translated text.
 engine::Text* Line(GameObject& parent, const std::string& name, std::string_view term, Vector2 position, float width,
                    float height = kTextHeight);

@@ -122,9 +122,9 @@ void BuildOptionsMainPage(GameObject& optionsWindow, game::OptionsManager& o) {
                                        "Button_Graphics_FlecheDroite", o, &O::OnClick_Button_Graphics_FlecheGauche,
                                        &O::OnClick_Button_Graphics_FlecheDroite, "Graphics_CurrentText", nullptr);
     // The language's own name: the table's term in each language is that language's name.
-    ArrowsRow(*page, "Language", "Options_LANGUAGE", 150, "Button_Language_FlecheGauche", "Button_Language_FlecheDroite",
-              o, &O::OnClick_Button_Language_FlecheGauche, &O::OnClick_Button_Language_FlecheDroite,
-              "Language_CurrentText", "Options_CURRENT_LANGUAGE");
+    ArrowsRow(*page, "Language", "Options_LANGUAGE", 150, "Button_Language_FlecheGauche",
+              "Button_Language_FlecheDroite", o, &O::OnClick_Button_Language_FlecheGauche,
+              &O::OnClick_Button_Language_FlecheDroite, "Language_CurrentText", "Options_CURRENT_LANGUAGE");
 
     // The volume goes to the mixer in decibels; the sensitivity multiplies the camera's turn.
     o.Slider_Volume = SliderRow(*page, "Slider_Volume", "Options_MASTER_VOLUME", 30, -80, 0);
@@ -143,12 +143,15 @@ void BuildOptionsMainPage(GameObject& optionsWindow, game::OptionsManager& o) {
     // The notice takes the window's place, as the consent dialog does; closing it
     // gives the window back (OnCloseConsentPopupAdmob).
     engine::Ref<GameObject> window(&optionsWindow);
-    GameObject* privacy = ui::ActionButton(*page, "Button_PrivacyNotice", "Privacy_NOTICE", {0, -230}, wide, [window] {
-        game::AnalyticsManager* analytics = game::AnalyticsManager::instance.Get();
-        if (!analytics) return;
-        if (GameObject* w = window.Get()) w->SetActive(false);
-        analytics->ShowGDPRDialog_Intro_OstrelAnalytics();
-    }, shell::kSecondary);
+    GameObject* privacy = ui::ActionButton(
+        *page, "Button_PrivacyNotice", "Privacy_NOTICE", {0, -230}, wide,
+        [window] {
+            game::AnalyticsManager* analytics = game::AnalyticsManager::instance.Get();
+            if (!analytics) return;
+            if (GameObject* w = window.Get()) w->SetActive(false);
+            analytics->ShowGDPRDialog_Intro_OstrelAnalytics();
+        },
+        shell::kSecondary);
     shell::FitCaption(*privacy, wide.y * shell::kCaptionShare);
     Button(*page, "Button_Credits", "Options_CREDITS", {530, -230}, wide, o, &O::OnClick_Button_Credits,
            shell::kSecondary);
@@ -161,10 +164,11 @@ void BuildCredits(GameObject& window, game::OptionsManager& o) {
     using O = game::OptionsManager;
     GameObject* credits = ui::Element(window, "CreditsMenu", {}, ui::kFullScreen);
     shell::Title(*credits, "Credits_Title", "Options_CREDITS", {0, 400}, 1400);
-    const char* const lines[] = {"Credits_GAME", "Credits_BUILT_WITH", "Credits_LIBRARIES", "Credits_FONTS",
-                                 "Credits_FONT_NAMES", "Credits_THANKS"};
+    const char* const lines[] = {"Credits_GAME",  "Credits_BUILT_WITH", "Credits_LIBRARIES",
+                                 "Credits_FONTS", "Credits_FONT_NAMES", "Credits_THANKS"};
     const float ys[] = {250, 130, 60, -60, -130, -250};
-    for (int i = 0; i < 6; ++i) shell::Line(*credits, std::string("Credits_Line_") + std::to_string(i + 1), lines[i], {0, ys[i]}, 1500);
+    for (int i = 0; i < 6; ++i)
+        shell::Line(*credits, std::string("Credits_Line_") + std::to_string(i + 1), lines[i], {0, ys[i]}, 1500);
     Button(*credits, "Button_Back_Credits", "Interface_BACK", {0, -380}, {420, 110}, o, &O::OnClick_Button_Back_Credits,
            shell::kSecondary);
     o.CreditsMenu = credits;
@@ -324,8 +328,8 @@ void BuildMainMenuParts(GameObject& menuRoot, GameObject& canvas, GameObject& ma
     GameObject* freeGold = ui::HandlerButton(bottomGroup, "Button_FreeCoinsRewardVideo", "", {-740, 500}, {300, 220},
                                              *offer, &F::OnClick_Button_FreeGoldRewardVideo, shell::kGoldColor);
     shell::Line(*freeGold, "Button_FreeCoinsRewardVideo_Caption", "Menu_FREE_GOLD", {0, 50}, 270, 50);
-    engine::Text* amount = ui::Label(*freeGold, "Button_FreeCoinsRewardVideo_Amount", "+" + std::to_string(F::RewardGold),
-                                     {0, -40}, {270, 70});
+    engine::Text* amount = ui::Label(*freeGold, "Button_FreeCoinsRewardVideo_Amount",
+                                     "+" + std::to_string(F::RewardGold), {0, -40}, {270, 70});
     amount->SetColor({0.35f, 0.2f, 0.02f, 1});
     freeGold->SetActive(false);
     offer->Button_FreeCoinsRewardVideo = freeGold;
@@ -361,9 +365,13 @@ void BuildMainMenuParts(GameObject& menuRoot, GameObject& canvas, GameObject& ma
 
 void BuildStartScreenPrivacyNotice(GameObject& canvas) {
     // The button first: the notice lies over everything on the start screen.
-    GameObject* button = ui::ActionButton(canvas, "Button_ShowPrivacyNotice", "Privacy_NOTICE", {-690, -470}, {480, 90}, [] {
-        if (game::GDPRManager* gdpr = game::GDPRManager::instance.Get()) gdpr->ShowGDPRDialog_Intro_OstrelAnalytics();
-    }, shell::kSecondary);
+    GameObject* button = ui::ActionButton(
+        canvas, "Button_ShowPrivacyNotice", "Privacy_NOTICE", {-690, -470}, {480, 90},
+        [] {
+            if (game::GDPRManager* gdpr = game::GDPRManager::instance.Get())
+                gdpr->ShowGDPRDialog_Intro_OstrelAnalytics();
+        },
+        shell::kSecondary);
     shell::FitCaption(*button, 40);
     GameObject* root = ui::Element(canvas, "GDPRManager", {}, ui::kFullScreen);
     auto* gdpr = root->AddComponent<game::GDPRManager>();

@@ -61,7 +61,8 @@ std::vector<Vector2> Grid(int count, int columns, Vector2 pitch, Vector2 center)
     float left = center.x - pitch.x * static_cast<float>(across - 1) * 0.5f;
     float top = center.y + pitch.y * static_cast<float>(rows - 1) * 0.5f;
     for (int i = 0; i < count; ++i)
-        cells.push_back({left + pitch.x * static_cast<float>(i % columns), top - pitch.y * static_cast<float>(i / columns)});
+        cells.push_back(
+            {left + pitch.x * static_cast<float>(i % columns), top - pitch.y * static_cast<float>(i / columns)});
     return cells;
 }
 

@@ -51,13 +51,15 @@ GameObject* ActionButton(GameObject& parent, const std::string& name, std::strin
 
 // The same, calling a handler of `target` while it still exists.
 template <class T>
-GameObject* HandlerButton(GameObject& parent, const std::string& name, std::string_view captionTerm,
-                          Vector2 position, Vector2 size, T& target, void (T::*handler)(),
-                          Color color = kButtonColor) {
+GameObject* HandlerButton(GameObject& parent, const std::string& name, std::string_view captionTerm, Vector2 position,
+                          Vector2 size, T& target, void (T::*handler)(), Color color = kButtonColor) {
     engine::Ref<T> ref(&target);
-    return ActionButton(parent, name, captionTerm, position, size, [ref, handler] {
-        if (T* t = ref.Get()) (t->*handler)();
-    }, color);
+    return ActionButton(
+        parent, name, captionTerm, position, size,
+        [ref, handler] {
+            if (T* t = ref.Get()) (t->*handler)();
+        },
+        color);
 }
 
 // Centres of `count` cells in rows of `columns`, filled left to right and top to

@@ -154,7 +154,9 @@ void Animator::ResetTrigger(int id) {
     Store(Param(id, AnimatorParameterType::Trigger, "ResetTrigger"), &Value::b, false);
 }
 
-void Animator::SetBool(int id, bool value) { Store(Param(id, AnimatorParameterType::Bool, "SetBool"), &Value::b, value); }
+void Animator::SetBool(int id, bool value) {
+    Store(Param(id, AnimatorParameterType::Bool, "SetBool"), &Value::b, value);
+}
 
 void Animator::SetFloat(int id, float value) {
     if (!std::isfinite(value)) {
@@ -164,7 +166,9 @@ void Animator::SetFloat(int id, float value) {
     Store(Param(id, AnimatorParameterType::Float, "SetFloat"), &Value::f, value);
 }
 
-void Animator::SetInteger(int id, int value) { Store(Param(id, AnimatorParameterType::Int, "SetInteger"), &Value::i, value); }
+void Animator::SetInteger(int id, int value) {
+    Store(Param(id, AnimatorParameterType::Int, "SetInteger"), &Value::i, value);
+}
 
 bool Animator::GetBool(int id) const {
     int index = Param(id, AnimatorParameterType::Bool, "GetBool");
@@ -203,9 +207,7 @@ float Animator::CurrentStateLength() const {
     return state_ < 0 ? 0.0f : controller_->states()[static_cast<size_t>(state_)].length;
 }
 
-float Animator::NormalizedTime() const {
-    return state_ < 0 ? 0.0f : static_cast<float>(time_ / CurrentStateLength());
-}
+float Animator::NormalizedTime() const { return state_ < 0 ? 0.0f : static_cast<float>(time_ / CurrentStateLength()); }
 
 void Animator::Enter(int state, float time, float transitionDuration) {
     state_ = state;
@@ -304,8 +306,8 @@ bool Animator::TryTransitions(double prev, double now, bool first) {
     const bool settled = triedEnter_ == enterCount_;
     const std::uint64_t changed = changed_;
     const auto& transitions = controller_->transitions();
-    const auto& candidates = settled && changed == 0 ? controller_->TimedCandidatesFrom(state_)
-                                                      : controller_->CandidatesFrom(state_);
+    const auto& candidates =
+        settled && changed == 0 ? controller_->TimedCandidatesFrom(state_) : controller_->CandidatesFrom(state_);
     for (const AnimatorController::Candidate& candidate : candidates) {
         if (settled && !candidate.timed && !(candidate.reads & changed)) continue;  // still false
         const AnimatorTransition& t = transitions[static_cast<size_t>(candidate.transition)];

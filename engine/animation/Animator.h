@@ -99,15 +99,15 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Value> values_;
     int state_ = -1;
-    double time_ = 0;  // seconds in the current state, unwrapped
+    double time_ = 0;        // seconds in the current state, unwrapped
     bool fromStart_ = true;  // next advance includes the state's entry time
     float transitionLeft_ = 0;
     long enterCount_ = 0;  // changes with every state entered
     // The transitions without exit time depend on the state and the parameters
     // only: when the last try, in this same state entry, took none, only those whose
     // parameters changed since can have come true.
-    long triedEnter_ = -1;         // enterCount_ of that try
-    std::uint64_t changed_ = 0;    // parameter bits written with a new value since
+    long triedEnter_ = -1;       // enterCount_ of that try
+    std::uint64_t changed_ = 0;  // parameter bits written with a new value since
     // The last parameter found: a script sets the same one frame after frame.
     mutable int foundId_ = 0;
     mutable int foundIndex_ = -1;  // -1: nothing found yet with this controller

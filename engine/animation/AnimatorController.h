@@ -51,8 +51,8 @@ struct AnimatorTransition {
     int to = 0;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;   // normalised time of the source state
-    float duration = 0;   // seconds reported by IsInTransition; states do not blend
+    float exitTime = 1;               // normalised time of the source state
+    float duration = 0;               // seconds reported by IsInTransition; states do not blend
     bool canTransitionToSelf = true;  // AnyState only
     // One bit per parameter its conditions test, by index; the last bit stands for
     // every parameter from index 63 on.

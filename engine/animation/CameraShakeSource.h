@@ -15,9 +15,9 @@ class CameraShakeSource : public Component {
 public:
     ~CameraShakeSource() override;
 
-    float duration = 0.4f;                 // seconds an impulse lasts
-    float frequency = 12.0f;               // shakes per second
-    Vector3 defaultVelocity{0, -1, 0};     // direction and size of GenerateImpulse(strength)
+    float duration = 0.4f;              // seconds an impulse lasts
+    float frequency = 12.0f;            // shakes per second
+    Vector3 defaultVelocity{0, -1, 0};  // direction and size of GenerateImpulse(strength)
 
     void GenerateImpulse(float strength) { GenerateImpulse(defaultVelocity * strength); }
     void GenerateImpulse(Vector3 velocity);

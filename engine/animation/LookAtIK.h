@@ -11,9 +11,9 @@ namespace engine {
 
 class LookAtIK : public Component {
 public:
-    float weight = 1.0f;      // clamped to 0..1 when applied
-    float maxAngle = 80.0f;   // degrees from the rest pose
-    Vector3 targetOffset;     // world offset added to the target's position
+    float weight = 1.0f;     // clamped to 0..1 when applied
+    float maxAngle = 80.0f;  // degrees from the rest pose
+    Vector3 targetOffset;    // world offset added to the target's position
 
     void SetTarget(Transform* target);
     Transform* target() const { return target_ ? &target_->transform() : nullptr; }

@@ -98,7 +98,8 @@ void Finish(const std::shared_ptr<AssetLoad>& load) {
     }
     auto reg = l.registry.find(key);
     if (reg == l.registry.end() || l.failing.contains(key)) {
-        std::string why = reg == l.registry.end() ? "unknown asset '" + key + "'" : "asset '" + key + "' failed to load";
+        std::string why =
+            reg == l.registry.end() ? "unknown asset '" + key + "'" : "asset '" + key + "' failed to load";
         LogError("Assets: " + why);
         RemoveHold(key, load->id());
         load->Fail(why);
@@ -186,7 +187,8 @@ int Assets::ReleaseUnused() {
     for (auto it = l.residency.begin(); it != l.residency.end();) {
         auto& holds = it->second.holds;
         for (const Hold& h : holds)
-            if (h.load.expired()) LogWarning("Assets: a handle of '" + it->first + "' was dropped without Release; hold reclaimed");
+            if (h.load.expired())
+                LogWarning("Assets: a handle of '" + it->first + "' was dropped without Release; hold reclaimed");
         std::erase_if(holds, [](const Hold& h) { return h.load.expired(); });
         if (holds.empty()) {
             if (it->second.loaded) {

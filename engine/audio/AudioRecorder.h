@@ -8,10 +8,10 @@
 namespace engine {
 
 struct AudioPlay {
-    double time = 0;         // game seconds when the sound started
-    std::string object;      // name of the source's object
+    double time = 0;     // game seconds when the sound started
+    std::string object;  // name of the source's object
     std::string clip;
-    float volume = 0;        // as heard: source volume x one-shot scale, 0 when muted
+    float volume = 0;  // as heard: source volume x one-shot scale, 0 when muted
     float pitch = 1;
     float spatialBlend = 0;  // 0 = 2D, 1 = 3D
     bool oneShot = false;

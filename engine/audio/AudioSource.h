@@ -12,11 +12,11 @@ namespace engine {
 class AudioSource : public Component {
 public:
     AudioClip clip;
-    float pitch = 1;          // playback rate; 0 holds the sound where it is
+    float pitch = 1;  // playback rate; 0 holds the sound where it is
     bool loop = false;
-    bool mute = false;        // plays silently (still counts as playing)
-    bool playOnAwake = false; // plays clip each time the source is enabled
-    bool spatialize = false;  // positional processing on (with spatialBlend)
+    bool mute = false;         // plays silently (still counts as playing)
+    bool playOnAwake = false;  // plays clip each time the source is enabled
+    bool spatialize = false;   // positional processing on (with spatialBlend)
 
     float volume() const { return volume_; }
     void SetVolume(float v);  // clamped to 0..1; non-finite refused

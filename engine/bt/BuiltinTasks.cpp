@@ -144,9 +144,12 @@ void LogTask::Fields(TaskFields& f) {
 
 TaskStatus LogTask::OnUpdate() {
     const std::string line = owner().gameObject().name() + ": " + text;
-    if (level == "error") LogError(line);
-    else if (level == "warning") LogWarning(line);
-    else Log(line);
+    if (level == "error")
+        LogError(line);
+    else if (level == "warning")
+        LogWarning(line);
+    else
+        Log(line);
     return TaskStatus::Success;
 }
 

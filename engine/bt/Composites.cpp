@@ -80,9 +80,12 @@ namespace {
 void PolicyField(TaskFields& f, const char* name, Parallel::Policy& out) {
     std::string text = out == Parallel::Policy::All ? "all" : "one";
     f.Field(name, text);
-    if (text == "all") out = Parallel::Policy::All;
-    else if (text == "one") out = Parallel::Policy::One;
-    else if (f.ok()) f.Fail(std::string(name) + " is \"one\" or \"all\", not \"" + text + "\"");
+    if (text == "all")
+        out = Parallel::Policy::All;
+    else if (text == "one")
+        out = Parallel::Policy::One;
+    else if (f.ok())
+        f.Fail(std::string(name) + " is \"one\" or \"all\", not \"" + text + "\"");
 }
 
 }  // namespace
@@ -102,9 +105,12 @@ TaskStatus Parallel::OnUpdate() {
             const TaskStatus s = child(i).Run();
             if (s != TaskStatus::Running) r = s;
         }
-        if (!r) ++running;
-        else if (*r == TaskStatus::Success) ++succeeded;
-        else ++failed;
+        if (!r)
+            ++running;
+        else if (*r == TaskStatus::Success)
+            ++succeeded;
+        else
+            ++failed;
     }
     const int n = childCount();
     const bool fails = failurePolicy == Policy::One ? failed > 0 : failed == n && n > 0;

@@ -29,9 +29,9 @@ concept MovementAgent = std::derived_from<A, Component> && requires(A& a, const 
 template <MovementAgent Agent>
 class MovementAction : public Action {
 public:
-    Shared<float> speed = 10.0f;         // given to the agent when the task starts
+    Shared<float> speed = 10.0f;  // given to the agent when the task starts
     Shared<float> angularSpeed = 120.0f;
-    Shared<float> arriveDistance = 0.2f; // arrived when the path left is this short
+    Shared<float> arriveDistance = 0.2f;  // arrived when the path left is this short
     Shared<bool> stopOnTaskEnd = true;
     Shared<bool> updateRotation = true;
 

@@ -36,8 +36,10 @@ public:
     }
     // Writes the variable when shared, else becomes a value of its own.
     void SetValue(const T& value) {
-        if (mode_ == Mode::Bound) var_->value = ToValue(value);
-        else *this = value;
+        if (mode_ == Mode::Bound)
+            var_->value = ToValue(value);
+        else
+            *this = value;
     }
     void SetNone() {
         mode_ = Mode::None;

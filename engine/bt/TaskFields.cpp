@@ -102,8 +102,10 @@ bool ParseLiteral(const json& j, const VariableType& type, VariableValue& out, s
         case VariableKind::Enum: {
             std::optional<int> v;
             int i = 0;
-            if (j.is_string()) v = VariableTypes::EnumValue(type.enumName, j.get<std::string>());
-            else if (integer(j, i) && VariableTypes::HasEnumValue(type.enumName, i)) v = i;
+            if (j.is_string())
+                v = VariableTypes::EnumValue(type.enumName, j.get<std::string>());
+            else if (integer(j, i) && VariableTypes::HasEnumValue(type.enumName, i))
+                v = i;
             if (!v) {
                 error = j.dump() + " is not a value of " + type.enumName;
                 return false;
@@ -185,7 +187,8 @@ Variable* TaskFields::VariableNamed(std::string_view name, bool required) {
         return nullptr;
     }
     Variable* v = variables_.Find(j->get<std::string>());
-    if (!v) Fail("setting '" + std::string(name) + "' refers to an undeclared variable '" + j->get<std::string>() + "'");
+    if (!v)
+        Fail("setting '" + std::string(name) + "' refers to an undeclared variable '" + j->get<std::string>() + "'");
     return v;
 }
 

@@ -27,7 +27,7 @@ public:
     void Field(std::string_view name, Vector3& out);  // [x, y, z]
     void Field(std::string_view name, Color& out);    // [r, g, b] or [r, g, b, a]
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Field(std::string_view name, E& out) {
         VariableValue v;
         if (Literal(name, TypeOf<E>(), v)) out = FromValue<E>(v);

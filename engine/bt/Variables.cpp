@@ -68,12 +68,15 @@ std::string ValueText(const VariableValue& value, const VariableType& type) {
     return std::visit(
         [&](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_same_v<T, int>) return std::to_string(v);
+            if constexpr (std::is_same_v<T, bool>)
+                return v ? "true" : "false";
+            else if constexpr (std::is_same_v<T, int>)
+                return std::to_string(v);
             else if constexpr (std::is_same_v<T, float>) {
                 std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
                 return buf;
-            } else if constexpr (std::is_same_v<T, std::string>) return "\"" + v + "\"";
+            } else if constexpr (std::is_same_v<T, std::string>)
+                return "\"" + v + "\"";
             else if constexpr (std::is_same_v<T, Vector3>) {
                 std::snprintf(buf, sizeof buf, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
                 return buf;

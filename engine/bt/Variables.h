@@ -34,16 +34,39 @@ using VariableValue = std::variant<bool, int, float, std::string, Vector3, Color
 // The C++ type that reads and writes each variable type.
 template <class T>
 struct VariableTraits;
-template <> struct VariableTraits<bool> { static constexpr VariableKind kind = VariableKind::Bool; };
-template <> struct VariableTraits<int> { static constexpr VariableKind kind = VariableKind::Int; };
-template <> struct VariableTraits<float> { static constexpr VariableKind kind = VariableKind::Float; };
-template <> struct VariableTraits<std::string> { static constexpr VariableKind kind = VariableKind::String; };
-template <> struct VariableTraits<Vector3> { static constexpr VariableKind kind = VariableKind::Vector3; };
-template <> struct VariableTraits<Color> { static constexpr VariableKind kind = VariableKind::Color; };
-template <> struct VariableTraits<Ref<GameObject>> { static constexpr VariableKind kind = VariableKind::Object; };
+template <>
+struct VariableTraits<bool> {
+    static constexpr VariableKind kind = VariableKind::Bool;
+};
+template <>
+struct VariableTraits<int> {
+    static constexpr VariableKind kind = VariableKind::Int;
+};
+template <>
+struct VariableTraits<float> {
+    static constexpr VariableKind kind = VariableKind::Float;
+};
+template <>
+struct VariableTraits<std::string> {
+    static constexpr VariableKind kind = VariableKind::String;
+};
+template <>
+struct VariableTraits<Vector3> {
+    static constexpr VariableKind kind = VariableKind::Vector3;
+};
+template <>
+struct VariableTraits<Color> {
+    static constexpr VariableKind kind = VariableKind::Color;
+};
+template <>
+struct VariableTraits<Ref<GameObject>> {
+    static constexpr VariableKind kind = VariableKind::Object;
+};
 
 template <class T>
-concept VariableValueType = std::is_enum_v<T> || requires { VariableTraits<T>::kind; };
+concept VariableValueType = std::is_enum_v<T> || requires {
+    VariableTraits<T>::kind;
+};
 
 // The variable type of T; empty for an enumeration that was never registered.
 template <VariableValueType T>
@@ -59,8 +82,10 @@ std::optional<VariableType> TypeOf() {
 
 template <VariableValueType T>
 VariableValue ToValue(const T& v) {
-    if constexpr (std::is_enum_v<T>) return VariableValue(std::in_place_type<int>, static_cast<int>(v));
-    else return VariableValue(std::in_place_type<T>, v);
+    if constexpr (std::is_enum_v<T>)
+        return VariableValue(std::in_place_type<int>, static_cast<int>(v));
+    else
+        return VariableValue(std::in_place_type<T>, v);
 }
 
 template <VariableValueType T>

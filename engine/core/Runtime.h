@@ -48,7 +48,7 @@ public:
     // Lifecycle plumbing for GameObject and Component.
     static void RegisterObject(std::unique_ptr<GameObject> object);
     static void OnComponentAttached(Component& c);
-    static void ActivateTree(GameObject& root);   // runs Awake/OnEnable on a finished build
+    static void ActivateTree(GameObject& root);  // runs Awake/OnEnable on a finished build
     static void RequestDestroy(GameObject& object, float delay);
     static void RequestDestroy(Component& component);
     static void DeliverEnable(Component& c);

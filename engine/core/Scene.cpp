@@ -148,7 +148,9 @@ bool Scene::isLoaded() const {
     return r && r->loaded;
 }
 
-void SceneManager::RegisterScene(std::string name, Builder builder) { Registry()[std::move(name)] = std::move(builder); }
+void SceneManager::RegisterScene(std::string name, Builder builder) {
+    Registry()[std::move(name)] = std::move(builder);
+}
 
 bool SceneManager::HasScene(std::string_view name) { return Registry().find(name) != Registry().end(); }
 

@@ -273,8 +273,8 @@ void ScriptedInput::ReportWaiting() {
         if (e.fired || e.timed || e.seen || (e.chained && i > 0 && !entries[i - 1].fired)) continue;
         std::string action = e.verb;
         for (const std::string& a : e.args) action += " " + a;
-        LogError("input: " + (e.line ? "line " + std::to_string(e.line) + ": " : std::string()) +
-                 "still waiting for " + e.object + " (to " + action + "): " + WhyNotReady(e.object));
+        LogError("input: " + (e.line ? "line " + std::to_string(e.line) + ": " : std::string()) + "still waiting for " +
+                 e.object + " (to " + action + "): " + WhyNotReady(e.object));
     }
 }
 

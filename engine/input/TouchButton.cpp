@@ -74,9 +74,7 @@ void TouchButton::Notify(bool release) {
     }
 }
 
-bool TouchButton::IsPressable() const {
-    return shown_ && isActiveAndEnabled() && !(useCooldown && IsCoolingDown());
-}
+bool TouchButton::IsPressable() const { return shown_ && isActiveAndEnabled() && !(useCooldown && IsCoolingDown()); }
 
 bool TouchButton::Press() {
     if (pressed_ || !IsPressable()) return false;

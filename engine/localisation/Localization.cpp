@@ -139,9 +139,7 @@ std::string Localization::FindLanguage(std::string_view name) {
     return column < 0 ? std::string() : S().table->Languages()[static_cast<size_t>(column)];
 }
 
-const std::vector<std::string>& Localization::Languages() {
-    return S().table ? S().table->Languages() : NoLanguages();
-}
+const std::vector<std::string>& Localization::Languages() { return S().table ? S().table->Languages() : NoLanguages(); }
 
 const TermTable* Localization::Table() { return S().table ? &*S().table : nullptr; }
 

@@ -26,10 +26,10 @@ std::string Lower(std::string_view s) {
 
 // Devices often report a locale code rather than a language name.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kLanguageCodes{{
-    {"en", "english"}, {"pt", "portuguese"}, {"fr", "french"}, {"hi", "hindi"}, {"th", "thai"},
-    {"id", "indonesian"}, {"in", "indonesian"}, {"ko", "korean"}, {"es", "spanish"}, {"de", "german"},
-    {"it", "italian"}, {"ja", "japanese"}, {"zh", "chinese"}, {"ru", "russian"}, {"ar", "arabic"},
-    {"tr", "turkish"}, {"vi", "vietnamese"}, {"nl", "dutch"}, {"pl", "polish"}, {"ms", "malay"},
+    {"en", "english"},    {"pt", "portuguese"}, {"fr", "french"},  {"hi", "hindi"},   {"th", "thai"},
+    {"id", "indonesian"}, {"in", "indonesian"}, {"ko", "korean"},  {"es", "spanish"}, {"de", "german"},
+    {"it", "italian"},    {"ja", "japanese"},   {"zh", "chinese"}, {"ru", "russian"}, {"ar", "arabic"},
+    {"tr", "turkish"},    {"vi", "vietnamese"}, {"nl", "dutch"},   {"pl", "polish"},  {"ms", "malay"},
 }};
 
 }  // namespace
@@ -63,7 +63,8 @@ std::optional<TermTable> TermTable::FromCsv(std::string_view text, std::string_v
     columnOf.push_back(-1);
     for (size_t f = 1; f < header.fields.size(); ++f) {
         const std::string name(Trim(header.fields[f]));
-        const bool duplicate = std::find(table.languages_.begin(), table.languages_.end(), name) != table.languages_.end();
+        const bool duplicate =
+            std::find(table.languages_.begin(), table.languages_.end(), name) != table.languages_.end();
         if (name.empty() || duplicate) {
             LogWarning(source + ": header column " + std::to_string(f + 1) + " (\"" + name + "\") is " +
                        (name.empty() ? "unnamed" : "a duplicate") + " and is ignored");

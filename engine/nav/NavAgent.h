@@ -21,14 +21,14 @@ public:
     NavAgent();
     ~NavAgent() override;
 
-    float speed = 3.5f;            // metres per second
-    float angularSpeed = 120.0f;   // degrees per second
-    float acceleration = 8.0f;     // metres per second squared, speeding up and braking
-    float stoppingDistance = 0.0f; // arrival this far short of the end
-    bool autoBraking = true;       // slows down to stop at the end instead of overshooting
-    bool isStopped = false;        // halts at once, keeping the path; clearing it walks on
-    bool updatePosition = true;    // moves the transform; off: only nextPosition() moves
-    bool updateRotation = true;    // turns the transform's yaw towards the heading
+    float speed = 3.5f;             // metres per second
+    float angularSpeed = 120.0f;    // degrees per second
+    float acceleration = 8.0f;      // metres per second squared, speeding up and braking
+    float stoppingDistance = 0.0f;  // arrival this far short of the end
+    bool autoBraking = true;        // slows down to stop at the end instead of overshooting
+    bool isStopped = false;         // halts at once, keeping the path; clearing it walks on
+    bool updatePosition = true;     // moves the transform; off: only nextPosition() moves
+    bool updateRotation = true;     // turns the transform's yaw towards the heading
 
     // Plans a path to the walkable point nearest to target. False (path unchanged)
     // without a mesh, when the agent or the target is too far from it, or when no
@@ -39,7 +39,7 @@ public:
     // Puts the agent on the walkable point nearest to position and drops its path.
     bool Warp(Vector3 position);
 
-    Vector3 destination() const;     // end of the current path (the clamped target)
+    Vector3 destination() const;  // end of the current path (the clamped target)
     bool hasPath() const;
     NavPathStatus pathStatus() const;
     std::vector<Vector3> PathCorners() const;  // from the agent's position to the end

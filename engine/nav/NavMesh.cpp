@@ -94,7 +94,8 @@ detail::NavMeshPtr LoadBaked(const detail::NavGeometry& geo, const NavMeshSettin
     data = detail::ReadNavMeshFile(path, geo, st, error);
     detail::NavMeshPtr mesh;
     if (!data.empty()) mesh = detail::MakeNavMesh(data, error);
-    if (!mesh && !error.empty()) LogWarning("NavMesh: baked mesh " + path + " unusable (" + error + "); scanning instead");
+    if (!mesh && !error.empty())
+        LogWarning("NavMesh: baked mesh " + path + " unusable (" + error + "); scanning instead");
     return mesh;
 }
 
@@ -283,8 +284,8 @@ NavPath NavMesh::FindPath(Vector3 from, Vector3 to) {
     if (partial) n.query->closestPointOnPoly(polys[count - 1], end, end, nullptr);
     float corners[MaxPathPolys * 3];
     int ncorners = 0;
-    if (dtStatusFailed(n.query->findStraightPath(start, end, polys, count, corners, nullptr, nullptr, &ncorners,
-                                                 MaxPathPolys)))
+    if (dtStatusFailed(
+            n.query->findStraightPath(start, end, polys, count, corners, nullptr, nullptr, &ncorners, MaxPathPolys)))
         return path;
     for (int i = 0; i < ncorners; ++i)
         path.corners.push_back(detail::OnSurface({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]}));

@@ -30,11 +30,21 @@ namespace {
 constexpr unsigned short WalkFlag = 1;
 constexpr int VertsPerPoly = 6;
 
-struct HeightfieldFree { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactFree { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContourFree { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshFree { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailFree { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct HeightfieldFree {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactFree {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourFree {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshFree {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailFree {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 // Outline seen from above (x, z), counter-clockwise; monotone chain.
 std::vector<Vector3> HullXZ(std::vector<Vector3> pts) {
@@ -171,8 +181,7 @@ std::vector<unsigned char> BuildNavMeshData(const NavGeometry& geo, const NavMes
         error = "too many vertices for one tile";
         return {};
     }
-    for (int i = 0; i < pmesh->npolys; ++i)
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? WalkFlag : 0;
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? WalkFlag : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;

@@ -126,8 +126,7 @@ std::vector<unsigned char> ReadNavMeshFile(const std::string& path, const NavGeo
     // In blocks: a byte at a time costs more than the rest of the load.
     std::vector<unsigned char> file;
     char block[1 << 14];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        file.insert(file.end(), block, block + in.gcount());
+    while (in.read(block, sizeof block) || in.gcount() > 0) file.insert(file.end(), block, block + in.gcount());
     const std::vector<unsigned char> key = BuildKey(geometry, settings);
     size_t at = 0;
     auto left = [&] { return file.size() - at; };

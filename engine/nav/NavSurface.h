@@ -19,9 +19,9 @@ public:
     NavSurface(NavSurfaceShape shape, Vector3 size, bool isObstacle = false);
 
     NavSurfaceShape shape = NavSurfaceShape::Box;
-    bool isObstacle = false;   // carved out of the walkable area instead of adding to it
+    bool isObstacle = false;  // carved out of the walkable area instead of adding to it
     Vector3 size = Vector3::One();
-    Vector3 center;            // in the object's local frame
+    Vector3 center;  // in the object's local frame
 
     // World-space corners: 8 for a box (bit 0: +x, bit 1: +y, bit 2: +z), 4 for a plane.
     std::vector<Vector3> WorldCorners() const;

@@ -21,7 +21,8 @@ inline bool RelistUnchanged(btDbvtBroadphase& bp, btBroadphaseProxy* handle, con
     if (p->stage == btDbvtBroadphase::STAGECOUNT || !p->leaf) return false;  // in the fixed set
     // Bullet keeps each leaf's volume around its proxy's box, so the tree needs nothing.
     constexpr size_t kXyz = 3 * sizeof(btScalar);
-    if (std::memcmp(p->m_aabbMin.m_floats, mn.m_floats, kXyz) != 0 || std::memcmp(p->m_aabbMax.m_floats, mx.m_floats, kXyz) != 0)
+    if (std::memcmp(p->m_aabbMin.m_floats, mn.m_floats, kXyz) != 0 ||
+        std::memcmp(p->m_aabbMax.m_floats, mx.m_floats, kXyz) != 0)
         return false;
     ++bp.m_updates_call;
     if (p->links[0])

@@ -30,8 +30,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
             box->setMargin(std::min(0.04f, 0.5f * std::max(thinnest, kMin)));
             return box;
         }
-        case ColliderShape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
+        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
         case ColliderShape::Kind::Capsule: {
             float r = std::max(s.radius, kMin);
             return std::make_unique<btCapsuleShape>(r, std::max(0.0f, s.height - 2.0f * r));
@@ -123,8 +122,8 @@ public:
                 e->aabbMin = mn;
                 e->aabbMax = mx;
             }
-            if (!RelistUnchanged(*static_cast<btDbvtBroadphase*>(m_broadphasePairCache), o->getBroadphaseHandle(), e->aabbMin,
-                        e->aabbMax))
+            if (!RelistUnchanged(*static_cast<btDbvtBroadphase*>(m_broadphasePairCache), o->getBroadphaseHandle(),
+                                 e->aabbMin, e->aabbMax))
                 m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), e->aabbMin, e->aabbMax, m_dispatcher1);
         }
     }
@@ -229,8 +228,8 @@ inline bool BulletScene::ShapeInPlace(const ColliderEntry& e) {
 }
 
 inline bool BulletScene::PoseInPlace(const ColliderEntry& e) {
-    return !e.object ||
-           (e.poseKnown && e.poseStamp == e.collider->transform().worldStamp() && SameBits(e.poseCenter, e.collider->center));
+    return !e.object || (e.poseKnown && e.poseStamp == e.collider->transform().worldStamp() &&
+                         SameBits(e.poseCenter, e.collider->center));
 }
 
 // Both at once, for the many colliders of a stage that never change.
@@ -410,7 +409,9 @@ void BulletScene::RebuildBody(BodyEntry& b) {
     }
     rb.velocityDirty_ = rb.angularVelocityDirty_ = false;
     int group = b.children.empty() ? 0 : kinematic ? SolidGroup : DynamicGroup;
-    int mask = b.children.empty() ? 0 : kinematic ? (btBroadphaseProxy::AllFilter ^ SolidGroup) : btBroadphaseProxy::AllFilter;
+    int mask = b.children.empty() ? 0
+               : kinematic        ? (btBroadphaseProxy::AllFilter ^ SolidGroup)
+                                  : btBroadphaseProxy::AllFilter;
     world_->addRigidBody(b.body.get(), group, mask);
     b.builtKinematic = kinematic;
     b.builtMass = mass;

@@ -105,11 +105,13 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     ShapeBounds selfBounds;
     bool hasBounds;
     OverlapCallback(const btCollisionObject* s, std::function<bool(const btCollisionObject*)> a)
-        : self(s), accept(std::move(a)), hasBounds(BoundsOf(s->getCollisionShape(), s->getWorldTransform(), &selfBounds)) {}
+        : self(s),
+          accept(std::move(a)),
+          hasBounds(BoundsOf(s->getCollisionShape(), s->getWorldTransform(), &selfBounds)) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const btCollisionObject* o = ClientOf(proxy);
-        if (o == self || !PassesGroups(proxy, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter) || !accept(o) ||
-            ClearOf(hasBounds ? &selfBounds : nullptr, o))
+        if (o == self || !PassesGroups(proxy, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter) ||
+            !accept(o) || ClearOf(hasBounds ? &selfBounds : nullptr, o))
             return false;
         // A deep overlap is one Bullet's test would report (once, or more: callers keep colliders once).
         if (!DeeplyOverlapping(self, o)) return true;
@@ -219,9 +221,8 @@ std::vector<Collider*> BulletScene::OverlapSphere(Vector3 center, float radius, 
 std::vector<Collider*> BulletScene::Overlapping(const ColliderEntry& entry) {
     if (!entry.object) return {};
     const GameObject* self = &entry.collider->gameObject();
-    OverlapCallback cb(entry.object.get(), [self](const btCollisionObject* o) {
-        return OwnerOf(o) && GameObjectOf(o) != self;
-    });
+    OverlapCallback cb(entry.object.get(),
+                       [self](const btCollisionObject* o) { return OwnerOf(o) && GameObjectOf(o) != self; });
     world_->contactTest(entry.object.get(), cb);
     return Resolve(*this, cb.found);
 }
@@ -271,10 +272,13 @@ std::vector<Penetration> BulletScene::CharacterPenetrations(const CharacterContr
         ShapeBounds selfBounds;
         bool hasBounds;
         Deepest(const btCollisionObject* s, const GameObject& g)
-            : self(s), selfObject(g), hasBounds(BoundsOf(s->getCollisionShape(), s->getWorldTransform(), &selfBounds)) {}
+            : self(s),
+              selfObject(g),
+              hasBounds(BoundsOf(s->getCollisionShape(), s->getWorldTransform(), &selfBounds)) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const btCollisionObject* o = ClientOf(proxy);
-            return o != self && BlocksCharacter(o, selfObject) && !ClearOf(hasBounds ? &selfBounds : nullptr, ClientOf(proxy));
+            return o != self && BlocksCharacter(o, selfObject) &&
+                   !ClearOf(hasBounds ? &selfBounds : nullptr, ClientOf(proxy));
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper* w1, int, int) override {

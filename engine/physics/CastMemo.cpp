@@ -33,9 +33,7 @@ struct KeyWriter {
         Put(static_cast<std::uint32_t>(type));
         Put(static_cast<float>(s->getMargin()));
         switch (type) {
-            case BOX_SHAPE_PROXYTYPE:
-                Put(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin());
-                return true;
+            case BOX_SHAPE_PROXYTYPE: Put(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin()); return true;
             case SPHERE_SHAPE_PROXYTYPE:
                 Put(static_cast<float>(static_cast<const btSphereShape*>(s)->getRadius()));
                 return true;
@@ -46,8 +44,7 @@ struct KeyWriter {
                 Put(static_cast<float>(c->getHalfHeight()));
                 return true;
             }
-            default:
-                return false;
+            default: return false;
         }
     }
 };
@@ -104,7 +101,14 @@ bool CastMemo::Query(const btConvexShape* cast, const btTransform& from, const b
                                             0);
         hit = &entries_[static_cast<size_t>(next_)];
         next_ = (next_ + 1) % kEntries;
-        *hit = {true, hash, key, capture.reported, capture.normal, capture.point, capture.fraction, capture.normalInWorldSpace};
+        *hit = {true,
+                hash,
+                key,
+                capture.reported,
+                capture.normal,
+                capture.point,
+                capture.fraction,
+                capture.normalInWorldSpace};
     }
     if (hit->reported) {
         btCollisionWorld::LocalConvexResult r(object, nullptr, hit->normal, hit->point, hit->fraction);

@@ -36,7 +36,8 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
         return collisionFlags_;
     }
     if (!inWorld()) {
-        if (!warnedOutsideWorld_) LogWarning("CharacterController.Move on " + name() + ", which is disabled or inactive");
+        if (!warnedOutsideWorld_)
+            LogWarning("CharacterController.Move on " + name() + ", which is disabled or inactive");
         warnedOutsideWorld_ = true;
         return collisionFlags_ = CollisionNone;
     }

@@ -17,7 +17,7 @@ enum CollisionFlags : int {
 class CharacterController : public Collider {
 public:
     float radius = 0.5f;
-    float height = 2.0f;  // total, caps included; `center` places it on the object
+    float height = 2.0f;       // total, caps included; `center` places it on the object
     float skinWidth = 0.02f;   // gap kept to what it touches
     float slopeLimit = 45.0f;  // degrees: flatter surfaces count as ground
     // Falls by the world's gravity in each physics step in which SimpleMove was

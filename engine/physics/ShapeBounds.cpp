@@ -13,7 +13,8 @@ bool Apart(const ShapeBounds& a, const ShapeBounds& b, const btVector3& axis) {
 // Extent along each world axis.
 btVector3 WorldExtents(const ShapeBounds& s) {
     btVector3 e = s.segment.absolute() + s.sweep.absolute() + btVector3(s.radius, s.radius, s.radius);
-    if (s.box) e += s.axes[0].absolute() * s.half[0] + s.axes[1].absolute() * s.half[1] + s.axes[2].absolute() * s.half[2];
+    if (s.box)
+        e += s.axes[0].absolute() * s.half[0] + s.axes[1].absolute() * s.half[1] + s.axes[2].absolute() * s.half[2];
     return e;
 }
 
@@ -49,9 +50,7 @@ bool CoreOf(const btCollisionObject* object, Core* out) {
             for (int i = 0; i < 3; ++i) c.axes[i] = pose.getBasis().getColumn(i);
             break;
         }
-        case SPHERE_SHAPE_PROXYTYPE:
-            c.margin = static_cast<const btSphereShape*>(shape)->getRadius();
-            break;
+        case SPHERE_SHAPE_PROXYTYPE: c.margin = static_cast<const btSphereShape*>(shape)->getRadius(); break;
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto* capsule = static_cast<const btCapsuleShape*>(shape);
             c.kind = Core::Kind::Segment;
@@ -59,8 +58,7 @@ bool CoreOf(const btCollisionObject* object, Core* out) {
             c.half = pose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
             break;
         }
-        default:
-            return false;
+        default: return false;
     }
     *out = c;
     return true;
@@ -70,8 +68,7 @@ bool CoreOf(const btCollisionObject* object, Core* out) {
 btScalar CoreDistance(const Core& c, const btVector3& p) {
     const btVector3 d = p - c.center;
     switch (c.kind) {
-        case Core::Kind::Point:
-            return d.length();
+        case Core::Kind::Point: return d.length();
         case Core::Kind::Segment: {
             const btScalar len2 = c.half.length2();
             const btScalar t = len2 > 0 ? btClamped(d.dot(c.half) / len2, btScalar(-1), btScalar(1)) : btScalar(0);
@@ -118,7 +115,8 @@ bool DeeplyOverlapping(const btCollisionObject* a, const btCollisionObject* b) {
 
 btScalar ShapeBounds::Extent(const btVector3& a) const {
     btScalar e = radius + btFabs(a.dot(segment)) + btFabs(a.dot(sweep));
-    if (box) e += btFabs(a.dot(axes[0])) * half[0] + btFabs(a.dot(axes[1])) * half[1] + btFabs(a.dot(axes[2])) * half[2];
+    if (box)
+        e += btFabs(a.dot(axes[0])) * half[0] + btFabs(a.dot(axes[1])) * half[1] + btFabs(a.dot(axes[2])) * half[2];
     return e;
 }
 
@@ -133,17 +131,14 @@ bool BoundsOf(const btCollisionShape* shape, const btTransform& pose, ShapeBound
             b.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
             for (int i = 0; i < 3; ++i) b.axes[i] = pose.getBasis().getColumn(i);
             break;
-        case SPHERE_SHAPE_PROXYTYPE:
-            b.radius = static_cast<const btSphereShape*>(shape)->getRadius();
-            break;
+        case SPHERE_SHAPE_PROXYTYPE: b.radius = static_cast<const btSphereShape*>(shape)->getRadius(); break;
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto* capsule = static_cast<const btCapsuleShape*>(shape);
             b.radius = capsule->getRadius();
             b.segment = pose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
             break;
         }
-        default:
-            return false;
+        default: return false;
     }
     *out = b;
     return true;
@@ -205,12 +200,12 @@ bool DeeplyInside(const btVector3& c, btScalar radius, const btCollisionObject* 
             const auto* capsule = static_cast<const btCapsuleShape*>(shape);
             margin = capsule->getRadius();
             const btVector3 axis = pose.getBasis().getColumn(capsule->getUpAxis());
-            const btScalar along = btClamped(axis.dot(c - pose.getOrigin()), -capsule->getHalfHeight(), capsule->getHalfHeight());
+            const btScalar along =
+                btClamped(axis.dot(c - pose.getOrigin()), -capsule->getHalfHeight(), capsule->getHalfHeight());
             coreDistance = (c - (pose.getOrigin() + axis * along)).length();
             break;
         }
-        default:
-            return false;
+        default: return false;
     }
     return coreDistance < margin + radius - kDeepOverlap;
 }

@@ -12,7 +12,7 @@ public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
-    float depth = 0;         // cameras draw from lowest to highest depth
+    float depth = 0;  // cameras draw from lowest to highest depth
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
     // The first enabled camera on an active object tagged "MainCamera", else the

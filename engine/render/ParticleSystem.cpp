@@ -121,4 +121,3 @@ void ParticleSystem::AdvanceAll() {
 }
 
 }  // namespace engine
-

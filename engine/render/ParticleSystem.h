@@ -10,10 +10,10 @@ namespace engine {
 
 class ParticleSystem : public Component {
 public:
-    float duration = 5;       // seconds of one emission cycle
+    float duration = 5;  // seconds of one emission cycle
     bool loop = false;
-    bool playOnAwake = false; // plays each time the system is enabled
-    float startLifetime = 1;  // seconds a particle lives
+    bool playOnAwake = false;  // plays each time the system is enabled
+    float startLifetime = 1;   // seconds a particle lives
 
     // From the start of a cycle, also when already playing. A system on an
     // inactive object does not play (logged when asked directly).

@@ -28,8 +28,9 @@ std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""
 
 void ReportWrongKind(std::string_view key, const json& value, const char* wanted) {
     if (!Store().FirstReport(key)) return;
-    LogWarning("Save key " + Quoted(key) + " holds " + value.type_name() + " " + value.dump(-1, ' ', false,
-               json::error_handler_t::replace).substr(0, 40) + ", not " + wanted + "; using the default");
+    LogWarning("Save key " + Quoted(key) + " holds " + value.type_name() + " " +
+               value.dump(-1, ' ', false, json::error_handler_t::replace).substr(0, 40) + ", not " + wanted +
+               "; using the default");
 }
 
 // The JSON writer accepts only valid UTF-8.
@@ -68,8 +69,7 @@ std::optional<long long> ParseInt32Key(const std::string& text) {
     long long value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty() || value < INT32_MIN || value > INT32_MAX)
-        return std::nullopt;
+    if (ec != std::errc() || ptr != end || text.empty() || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return value;
 }
 
@@ -187,10 +187,11 @@ std::optional<SaveFile::BoolDictionary> SaveFile::LoadBoolDictionary(std::string
 }
 
 std::optional<SaveFile::IntDictionary> SaveFile::LoadIntDictionary(std::string_view key, KeyFilter keyFilter) {
-    return LoadDictionary<std::int32_t>(key, keyFilter, "32-bit integer", [](const json& v) -> std::optional<std::int32_t> {
-        if (auto i = AsInt32(v)) return static_cast<std::int32_t>(*i);
-        return std::nullopt;
-    });
+    return LoadDictionary<std::int32_t>(key, keyFilter, "32-bit integer",
+                                        [](const json& v) -> std::optional<std::int32_t> {
+                                            if (auto i = AsInt32(v)) return static_cast<std::int32_t>(*i);
+                                            return std::nullopt;
+                                        });
 }
 
 bool SaveFile::SaveInt(std::string_view key, long long value) {
@@ -232,7 +233,8 @@ bool SaveFile::SaveIntDictionary(std::string_view key, const IntDictionary& valu
 }
 
 bool SaveFile::RefuseDictionaryKey(std::string_view key, long long entryKey) {
-    LogError("Save refused for key " + Quoted(key) + ": entry key " + std::to_string(entryKey) + " does not fit 32 bits");
+    LogError("Save refused for key " + Quoted(key) + ": entry key " + std::to_string(entryKey) +
+             " does not fit 32 bits");
     return false;
 }
 

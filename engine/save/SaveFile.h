@@ -22,20 +22,27 @@ namespace engine {
 
 namespace savedetail {
 
-template <class T> struct IsDictionary : std::false_type {};
+template <class T>
+struct IsDictionary : std::false_type {};
 template <class K, class V, class C, class A>
 struct IsDictionary<std::map<K, V, C, A>> : std::true_type {};
 template <class K, class V, class H, class Q, class A>
 struct IsDictionary<std::unordered_map<K, V, H, Q, A>> : std::true_type {};
 
-template <class T> concept Int = std::is_same_v<T, std::int32_t>;
-template <class T> concept Enum = std::is_enum_v<T>;
-template <class T> concept DictionaryKey = Int<T> || Enum<T>;
-template <class T> concept DictionaryValue = std::is_same_v<T, bool> || Int<T>;
-template <class T> concept Dictionary = IsDictionary<T>::value &&
-    DictionaryKey<typename T::key_type> && DictionaryValue<typename T::mapped_type>;
-template <class T> concept Scalar = std::is_same_v<T, bool> || Int<T> || std::is_same_v<T, float> ||
-    std::is_same_v<T, std::string> || Enum<T>;
+template <class T>
+concept Int = std::is_same_v<T, std::int32_t>;
+template <class T>
+concept Enum = std::is_enum_v<T>;
+template <class T>
+concept DictionaryKey = Int<T> || Enum<T>;
+template <class T>
+concept DictionaryValue = std::is_same_v<T, bool> || Int<T>;
+template <class T>
+concept Dictionary =
+    IsDictionary<T>::value && DictionaryKey<typename T::key_type> && DictionaryValue<typename T::mapped_type>;
+template <class T>
+concept Scalar =
+    std::is_same_v<T, bool> || Int<T> || std::is_same_v<T, float> || std::is_same_v<T, std::string> || Enum<T>;
 
 }  // namespace savedetail
 
@@ -47,15 +54,21 @@ public:
     static bool HasKey(std::string_view key);
 
     // The stored value, or defaultValue when it is absent, of another kind or out of range.
-    template <Saveable T> static T Load(std::string_view key, const T& defaultValue);
+    template <Saveable T>
+    static T Load(std::string_view key, const T& defaultValue);
     static std::string Load(std::string_view key, const char* defaultValue);
     // As above with the type's zero value (0, false, empty) as the default.
-    template <Saveable T> static T Load(std::string_view key) { return Load<T>(key, T{}); }
+    template <Saveable T>
+    static T Load(std::string_view key) {
+        return Load<T>(key, T{});
+    }
     // Empty when the value is absent, of another kind or out of range.
-    template <Saveable T> static std::optional<T> TryLoad(std::string_view key);
+    template <Saveable T>
+    static std::optional<T> TryLoad(std::string_view key);
 
     // Replaces any earlier value; false (and a log line) when it could not be written.
-    template <Saveable T> static bool Save(std::string_view key, const T& value);
+    template <Saveable T>
+    static bool Save(std::string_view key, const T& value);
     static bool Save(std::string_view key, std::string_view text);
     static bool Save(std::string_view key, const char* text) { return Save(key, std::string_view(text)); }
 
@@ -99,7 +112,8 @@ public:
     static bool SaveIntDictionary(std::string_view key, const IntDictionary& value);
 
 private:
-    template <class K> static bool KeyIsValid(long long key);
+    template <class K>
+    static bool KeyIsValid(long long key);
     static bool RefuseDictionaryKey(std::string_view key, long long entryKey);
 };
 

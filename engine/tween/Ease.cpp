@@ -15,11 +15,11 @@ struct Named {
     const char* name;
 };
 constexpr Named names[] = {
-    {Ease::Linear, "Linear"},       {Ease::InQuad, "InQuad"},       {Ease::OutQuad, "OutQuad"},
-    {Ease::InOutQuad, "InOutQuad"}, {Ease::InCubic, "InCubic"},     {Ease::OutCubic, "OutCubic"},
-    {Ease::InOutCubic, "InOutCubic"}, {Ease::InQuart, "InQuart"},   {Ease::OutQuart, "OutQuart"},
-    {Ease::InOutQuart, "InOutQuart"}, {Ease::InSine, "InSine"},     {Ease::OutSine, "OutSine"},
-    {Ease::InOutSine, "InOutSine"}, {Ease::InBack, "InBack"},       {Ease::OutBack, "OutBack"},
+    {Ease::Linear, "Linear"},         {Ease::InQuad, "InQuad"},   {Ease::OutQuad, "OutQuad"},
+    {Ease::InOutQuad, "InOutQuad"},   {Ease::InCubic, "InCubic"}, {Ease::OutCubic, "OutCubic"},
+    {Ease::InOutCubic, "InOutCubic"}, {Ease::InQuart, "InQuart"}, {Ease::OutQuart, "OutQuart"},
+    {Ease::InOutQuart, "InOutQuart"}, {Ease::InSine, "InSine"},   {Ease::OutSine, "OutSine"},
+    {Ease::InOutSine, "InOutSine"},   {Ease::InBack, "InBack"},   {Ease::OutBack, "OutBack"},
     {Ease::InOutBack, "InOutBack"},
 };
 
@@ -27,9 +27,13 @@ float InBack(float t) { return t * t * ((BackPull + 1) * t - BackPull); }
 
 // An in-curve mirrored into its out and in-out forms.
 template <class In>
-float Out(In in, float t) { return 1 - in(1 - t); }
+float Out(In in, float t) {
+    return 1 - in(1 - t);
+}
 template <class In>
-float InOut(In in, float t) { return t < 0.5f ? in(2 * t) / 2 : 1 - in(2 - 2 * t) / 2; }
+float InOut(In in, float t) {
+    return t < 0.5f ? in(2 * t) / 2 : 1 - in(2 - 2 * t) / 2;
+}
 
 }  // namespace
 

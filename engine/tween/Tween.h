@@ -55,7 +55,7 @@ public:
     Tween& OnRewind(std::function<void()> fn);
 
     // Controls.
-    void Play();           // resume in the present direction
+    void Play();  // resume in the present direction
     void Pause();
     void PlayForward();
     void PlayBackwards();  // towards the start value, no delay

@@ -53,9 +53,7 @@ Tween TweenAnimation::Build() {
             t = DOScale(go->transform(), endValueV3, duration);
             if (useFrom) t.From(fromValueV3);
             break;
-        case Type::PunchScale:
-            t = DOPunchScale(go->transform(), endValueV3, duration, vibrato, elasticity);
-            break;
+        case Type::PunchScale: t = DOPunchScale(go->transform(), endValueV3, duration, vibrato, elasticity); break;
         case Type::Move:
             t = DOLocalMove(go->transform(), endValueV3, duration);
             if (useFrom) t.From(fromValueV3);

@@ -34,26 +34,26 @@ public:
 
     // Authored settings.
     Type animationType = Type::Scale;
-    std::string id;                  // tells apart several animations on one object
-    Ref<GameObject> target;          // null (or already destroyed when built): this object
+    std::string id;          // tells apart several animations on one object
+    Ref<GameObject> target;  // null (or already destroyed when built): this object
     float endValueFloat = 0;
     Vector3 endValueV3 = Vector3::One();
     engine::Color endValueColor = engine::Color::White();
-    bool useFrom = false;            // start from the from values, not the present ones
+    bool useFrom = false;  // start from the from values, not the present ones
     float fromValueFloat = 0;
     Vector3 fromValueV3;
     engine::Color fromValueColor = engine::Color::White();
-    bool isRelative = false;         // end values count from the start value
+    bool isRelative = false;  // end values count from the start value
     float duration = 1;
     float delay = 0;
     Ease easeType = DefaultEase;
-    int loops = 1;                   // -1: forever
+    int loops = 1;  // -1: forever
     LoopType loopType = LoopType::Restart;
     bool isIndependentUpdate = false;  // real time, ignoring the time scale
     bool autoPlay = true;
     bool autoKill = false;
-    int vibrato = 10;                // punches
-    float elasticity = 1;            // punches
+    int vibrato = 10;      // punches
+    float elasticity = 1;  // punches
 
     // Controls (build the tween first when needed).
     void DOPlay();

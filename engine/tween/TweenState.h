@@ -42,8 +42,8 @@ struct TweenState {
     bool started = false;   // start value captured
     bool complete = false;  // at the end, going forwards
     double delayElapsed = 0;
-    double position = 0;    // seconds into the body, all loops
-    long holdFrame = -1;    // does not advance in this frame (the one it was made or set going in)
+    double position = 0;  // seconds into the body, all loops
+    long holdFrame = -1;  // does not advance in this frame (the one it was made or set going in)
 
     bool LinkAlive() const { return !link || link->alive; }
     bool Usable() const { return !killed && LinkAlive(); }

@@ -44,7 +44,8 @@ bool LiesUnderOthers(const UIElement& e, Vector2 screen) {
 }
 
 bool Inside(const Rect& r, Vector2 screen) {
-    return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= screen.x + kSlack && r.y + r.height <= screen.y + kSlack;
+    return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= screen.x + kSlack &&
+           r.y + r.height <= screen.y + kSlack;
 }
 
 bool HasInteractiveBelow(const GameObject& go) {
@@ -110,7 +111,8 @@ void CheckPlacement(const std::vector<UIElement>& drawn, const std::vector<UIEle
                                   ? "covered by " + UIPointer::Describe(*at.hit) + " (the touch goes to " +
                                         UIPointer::Describe(*at.object) + ")"
                                   : "covered by " + UIPointer::Describe(*at.hit);
-            out.push_back({ScreenFault::Kind::Covered, UIPointer::Describe(go), "is not the hit at its centre: " + why});
+            out.push_back(
+                {ScreenFault::Kind::Covered, UIPointer::Describe(go), "is not the hit at its centre: " + why});
             continue;
         }
         // A picture that lets touches through still hides what it is drawn over.

@@ -45,8 +45,10 @@ Watch& W() {
 // How opaque it is drawn: its groups' opacity times its picture's or label's.
 float Opacity(const UIElement& e) {
     float a = e.alpha;
-    if (const Image* image = e.object->GetComponent<Image>(); image && image->enabled()) a *= image->color().a;
-    else if (const Text* text = e.object->GetComponent<Text>(); text && text->enabled()) a *= text->color().a;
+    if (const Image* image = e.object->GetComponent<Image>(); image && image->enabled())
+        a *= image->color().a;
+    else if (const Text* text = e.object->GetComponent<Text>(); text && text->enabled())
+        a *= text->color().a;
     return a;
 }
 

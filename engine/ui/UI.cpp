@@ -148,14 +148,16 @@ void UI::RegisterScriptActions() {
     done = true;
     ScriptedInput::SetReadiness([](const std::string& name) { return WhyNotPressable(name); });
     ScriptedInput::RegisterAction("press", 1, [](const ScriptedInput::Args& a) { return Click(a[0]); });
-    ScriptedInput::RegisterAction("slider", 2, [](const ScriptedInput::Args& a) {
-        float v = 0;
-        if (!ScriptedInput::ParseNumber(a[1], &v)) {
-            LogError("input: slider: \"" + a[1] + "\" is not a number");
-            return false;
-        }
-        return Drag(a[0], v);
-    }, {1});
+    ScriptedInput::RegisterAction("slider", 2,
+                                  [](const ScriptedInput::Args& a) {
+                                      float v = 0;
+                                      if (!ScriptedInput::ParseNumber(a[1], &v)) {
+                                          LogError("input: slider: \"" + a[1] + "\" is not a number");
+                                          return false;
+                                      }
+                                      return Drag(a[0], v);
+                                  },
+                                  {1});
     ScriptedInput::RegisterAction("type", 1, [](const ScriptedInput::Args& a) {
         std::string text;
         for (size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];

@@ -68,8 +68,9 @@ std::vector<FocusTarget> UIFocus::Targets(Vector2 screen) const {
     }
     // Reading order: by the top of each row, a row being the controls whose centres lie
     // within half a control's height of the row's first one; each row from the left.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const FocusTarget& a, const FocusTarget& b) { return Centre(a.screen).y < Centre(b.screen).y; });
+    std::stable_sort(out.begin(), out.end(), [](const FocusTarget& a, const FocusTarget& b) {
+        return Centre(a.screen).y < Centre(b.screen).y;
+    });
     size_t rowStart = 0;
     for (size_t i = 1; i <= out.size(); ++i) {
         bool newRow = i == out.size();

@@ -18,10 +18,10 @@ class GameObject;
 
 struct UIElement {
     GameObject* object = nullptr;
-    Rect screen;        // pixels
-    float alpha = 1;    // canvas groups' opacity
+    Rect screen;      // pixels
+    float alpha = 1;  // canvas groups' opacity
     int canvasOrder = 0;
-    float scale = 1;    // the local scales' product (its height's): labels are drawn that much smaller
+    float scale = 1;  // the local scales' product (its height's): labels are drawn that much smaller
 };
 
 class UILayout {

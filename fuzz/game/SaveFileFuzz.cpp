@@ -23,7 +23,8 @@ std::filesystem::path dir;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzgame::QuietLog();
     // Memory-backed when the machine has it: every input is a file written and read.
-    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     dir = base / ("sauria-fuzz-save-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     engine::Application::SetPersistentDataPath(dir.string());

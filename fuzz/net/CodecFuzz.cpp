@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.empty()) Broken("a refusal without a reason");
         return 0;
     }
-    if (size == 0 || static_cast<std::uint8_t>(net::TypeOf(*message)) != data[0]) Broken("the type is not the first byte");
+    if (size == 0 || static_cast<std::uint8_t>(net::TypeOf(*message)) != data[0])
+        Broken("the type is not the first byte");
     if (!net::IsClientMessage(net::TypeOf(*message)) && !net::IsServerMessage(net::TypeOf(*message)))
         Broken("a message of neither direction");
     auto again = net::Encode(*message);

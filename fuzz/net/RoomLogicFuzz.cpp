@@ -205,7 +205,8 @@ private:
         if (proof == Proof::Asked && !valid) Broken("a cookie just handed out does not hold");
         for (int other = 0; other < 3; ++other) {
             const Source o = SourceOf(other);
-            if (proof == Proof::Asked && (o.ip != src.ip || o.port != src.port) && cookies_.Valid(o.ip, o.port, data, now))
+            if (proof == Proof::Asked && (o.ip != src.ip || o.port != src.port) &&
+                cookies_.Valid(o.ip, o.port, data, now))
                 Broken("a cookie holds for another address");
         }
         return valid;
@@ -341,13 +342,16 @@ private:
                     if (!s || s->room != id || s->actor != p.actor) Broken("a room player without its session");
                 }
                 for (const auto& o : room->Objects())
-                    if (o.OwnerActor() != 0 && !room->FindPlayer(o.OwnerActor())) Broken("an object of a player who left");
+                    if (o.OwnerActor() != 0 && !room->FindPlayer(o.OwnerActor()))
+                        Broken("an object of a player who left");
                 if (!h_.directory.HasRoom(room->Name(), h_.now)) Broken("a room the directory does not list");
             }
             if (server->Rooms().RoomCount() > limits.maxRooms) Broken("more rooms than allowed");
-            if (static_cast<std::size_t>(server->Counts().playersInRooms) != players) Broken("players in rooms miscounted");
+            if (static_cast<std::size_t>(server->Counts().playersInRooms) != players)
+                Broken("players in rooms miscounted");
         }
-        if (h_.directory.Counts().rooms > static_cast<std::int32_t>(limits.maxRooms)) Broken("more rooms listed than allowed");
+        if (h_.directory.Counts().rooms > static_cast<std::int32_t>(limits.maxRooms))
+            Broken("more rooms listed than allowed");
         if (cache != h_.Cache().Used()) Broken("the cache budget lost count");
         if (h_.Cache().Used() > limits.maxCacheBytes) Broken("the cache budget overdrawn");
         for (ClientId c : Open()) {

@@ -30,7 +30,8 @@ class RoomScriptWriter {
 public:
     RoomScriptWriter& Connect(std::uint8_t address, Proof proof = Proof::Asked, std::uint32_t guess = 0) {
         Put(Op::Connect).U8(address).U8(static_cast<std::uint8_t>(proof));
-        if (proof == Proof::Guessed) U16(static_cast<std::uint16_t>(guess >> 16)).U16(static_cast<std::uint16_t>(guess));
+        if (proof == Proof::Guessed)
+            U16(static_cast<std::uint16_t>(guess >> 16)).U16(static_cast<std::uint16_t>(guess));
         return *this;
     }
     RoomScriptWriter& Datagram(std::uint8_t address, std::span<const std::uint8_t> bytes) {

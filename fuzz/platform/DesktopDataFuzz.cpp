@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     if (auto m = platform::InputMapping::Parse(text, &error)) {
-        if (!(m->padDeadZone >= 0 && m->padDeadZone < 1) || !std::isfinite(m->mouseDragScale)) Broken("mapping numbers");
+        if (!(m->padDeadZone >= 0 && m->padDeadZone < 1) || !std::isfinite(m->mouseDragScale))
+            Broken("mapping numbers");
         for (auto* table : {&m->keys, &m->padButtons, &m->padTriggers})
             for (auto& [code, list] : *table)
                 for (auto& b : list)

@@ -68,8 +68,7 @@ void DebugDraw::Point(engine::Vector3 at, engine::Color color, float duration, b
     Add({DebugShape::Kind::Point, at, at, 0, color, 0, depthTest}, duration);
 }
 
-void DebugDraw::WireSphere(engine::Vector3 centre, float radius, engine::Color color, float duration,
-                           bool depthTest) {
+void DebugDraw::WireSphere(engine::Vector3 centre, float radius, engine::Color color, float duration, bool depthTest) {
     Add({DebugShape::Kind::WireSphere, centre, centre, radius, color, 0, depthTest}, duration);
 }
 

@@ -16,7 +16,7 @@ struct DebugShape {
     engine::Vector3 to;    // line end
     float radius = 0;
     engine::Color color = engine::Color::White();
-    double until = 0;      // game time at which it goes
+    double until = 0;  // game time at which it goes
     bool depthTest = true;
 };
 

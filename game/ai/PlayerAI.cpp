@@ -41,7 +41,8 @@ void PlayerAI::Initialize() {
     Agent = gameObject().GetComponent<engine::NavAgent>();
     if (auto* manager = gameObject().GetComponent<PlayerManager>()) CurrentAnimator = manager->GetCurrentAnimator();
     if (!BehaviorTree || !BehaviorTree->IsLoaded())
-        engine::LogError("PlayerAI '" + gameObject().name() + "': no behaviour tree loaded; the computer will not fight");
+        engine::LogError("PlayerAI '" + gameObject().name() +
+                         "': no behaviour tree loaded; the computer will not fight");
     if (Agent)
         Agent->SetEnabled(true);
     else

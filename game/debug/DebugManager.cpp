@@ -47,11 +47,8 @@ void DebugManager::Awake() { ClaimInstance(instance, *this, DuplicateRemoval::Wh
 
 void DebugManager::Start() {
     const std::pair<engine::Ref<engine::Text>*, const char*> labels[] = {
-        {&Button1_Text, "PLAYER 1 WIN"},
-        {&Button2_Text, "PLAYER 2 WIN"},
-        {&Button3_Text, "ADD GOLD"},
-        {&Button4_Text, "COMPLETE MISSION"},
-        {&Button5_Text, "COMPLETE CHALLENGE"},
+        {&Button1_Text, "PLAYER 1 WIN"},     {&Button2_Text, "PLAYER 2 WIN"},       {&Button3_Text, "ADD GOLD"},
+        {&Button4_Text, "COMPLETE MISSION"}, {&Button5_Text, "COMPLETE CHALLENGE"},
     };
     for (const auto& [label, text] : labels)
         if (engine::Text* t = label->Get()) t->SetText(text);

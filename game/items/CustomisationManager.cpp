@@ -26,7 +26,8 @@ bool Possessed(const std::map<E, bool>& possessed, E item) {
 }  // namespace
 
 void CustomisationManager::Awake() {
-    if (ClaimInstance(instance, *this, DuplicateRemoval::WholeObject, true)) Installed<IItemDressing>::Install(*this, *this);
+    if (ClaimInstance(instance, *this, DuplicateRemoval::WholeObject, true))
+        Installed<IItemDressing>::Install(*this, *this);
 }
 
 // The start-up order matters: the ownership maps exist before the buttons and the

@@ -278,7 +278,7 @@ private:
         Item_Hat hat = Item_Hat::None;
         Item_Necklace necklace = Item_Necklace::None;
         engine::Ref<engine::GameObject> attachTo;  // the hat's or the necklace's point
-        bool onFighter = false;  // not the menu dinosaur (its previews and dressings)
+        bool onFighter = false;                    // not the menu dinosaur (its previews and dressings)
     };
 
     // One kind's part of the menu state (CustomisationManagerMenu.cpp).

@@ -41,17 +41,29 @@ void PlayClickSelect() {
 CustomisationManager::MenuKind CustomisationManager::Kind(Item_Type type) {
     switch (type) {
         case Item_Type::Item_Hat:
-            return {&List_ButtonItem_Hats, &LastButton_ItemHat_Selected, &Current_ButtonItem_Hat_Selected,
-                    &Current_ButtonItem_Hat_Equipped, &Button_Tab_Hats, &Grp_Item_Hats_Buttons,
+            return {&List_ButtonItem_Hats,
+                    &LastButton_ItemHat_Selected,
+                    &Current_ButtonItem_Hat_Selected,
+                    &Current_ButtonItem_Hat_Equipped,
+                    &Button_Tab_Hats,
+                    &Grp_Item_Hats_Buttons,
                     &Scroll_Grp_Item_Hats_Buttons};
         case Item_Type::Item_Necklaces:
-            return {&List_ButtonItem_Necklaces, &LastButton_ItemNecklace_Selected,
-                    &Current_ButtonItem_Necklace_Selected, &Current_ButtonItem_Necklace_Equipped,
-                    &Button_Tab_Necklaces, &Grp_Item_Necklaces_Buttons, &Scroll_Grp_Item_Necklaces_Buttons};
+            return {&List_ButtonItem_Necklaces,
+                    &LastButton_ItemNecklace_Selected,
+                    &Current_ButtonItem_Necklace_Selected,
+                    &Current_ButtonItem_Necklace_Equipped,
+                    &Button_Tab_Necklaces,
+                    &Grp_Item_Necklaces_Buttons,
+                    &Scroll_Grp_Item_Necklaces_Buttons};
         case Item_Type::Item_Color: break;
     }
-    return {&List_ButtonItem_Colors, &LastButton_ItemColor_Selected, &Current_ButtonItem_Color_Selected,
-            &Current_ButtonItem_Color_Equipped, &Button_Tab_Color, &Grp_Item_Colors_Buttons,
+    return {&List_ButtonItem_Colors,
+            &LastButton_ItemColor_Selected,
+            &Current_ButtonItem_Color_Selected,
+            &Current_ButtonItem_Color_Equipped,
+            &Button_Tab_Color,
+            &Grp_Item_Colors_Buttons,
             &Scroll_Grp_Item_Colors_Buttons};
 }
 

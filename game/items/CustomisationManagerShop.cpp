@@ -128,7 +128,7 @@ void CustomisationManager::onRewardVideoCompleteMethod(bool completed, Item_Colo
             if (IsCustomisationMenuOpen() && Current_ButtonItem_Color_Selected.Get() == button)
                 ShowAdvertProgress(colorOfTheAdvert, needed);
             const char* key = colorOfTheAdvert == Item_Color::Gold ? Key_CurrentNumADToUnlocked_Gold
-                                                                    : Key_CurrentNumADToUnlocked_Silver;
+                                                                   : Key_CurrentNumADToUnlocked_Silver;
             if (!engine::SaveFile::Save(key, *counter))
                 engine::LogError(std::string("Customisation: ") + key + " could not be saved");
             return;
@@ -141,8 +141,7 @@ void CustomisationManager::onRewardVideoCompleteMethod(bool completed, Item_Colo
 // that colour's button; otherwise it is owned and waits for the player to choose it.
 void CustomisationManager::UnlockColor(Item_Color color) {
     ButtonItem* button = ColorButton(color);
-    const bool stillChosen =
-        button && IsCustomisationMenuOpen() && Current_ButtonItem_Color_Selected.Get() == button;
+    const bool stillChosen = button && IsCustomisationMenuOpen() && Current_ButtonItem_Color_Selected.Get() == button;
     if (stillChosen) {
         BuyTheItem(*button, 0);
         RecordPurchase(*button);

@@ -47,8 +47,8 @@ public:
 private:
     // The tweens running on one music track.
     struct TrackFades {
-        engine::Tween fade;   // the fade, duck or stop
-        engine::Tween rise;   // the delayed rise after a duck
+        engine::Tween fade;     // the fade, duck or stop
+        engine::Tween rise;     // the delayed rise after a duck
         bool stopping = false;  // fade ends by stopping the track
         void Kill();
     };

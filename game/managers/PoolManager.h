@@ -22,7 +22,7 @@ class PoolManager final : public engine::Component {
 public:
     struct Pool {
         std::string tag;
-        std::string templateName;           // the effect template to copy
+        std::string templateName;  // the effect template to copy
         int size = 0;
         engine::Ref<engine::GameObject> parent;  // none: under the pool manager's own object
     };

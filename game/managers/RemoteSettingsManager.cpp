@@ -86,7 +86,8 @@ void RemoteSettingsManager::GetRemoteConfigParameters(std::function<void()> call
     };
     services::ServiceScheduler::After(AnswerTimeLimitSeconds, [self, query] {
         if (query->answered) return;
-        engine::LogWarning("Remote settings: no answer within " + std::to_string(static_cast<int>(AnswerTimeLimitSeconds)) +
+        engine::LogWarning("Remote settings: no answer within " +
+                           std::to_string(static_cast<int>(AnswerTimeLimitSeconds)) +
                            " s; answering with the values held");
         query->Answer(*self, false);
     });

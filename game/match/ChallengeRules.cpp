@@ -14,8 +14,8 @@ bool Raise(std::int32_t& count) {
 }  // namespace
 
 void FillZero(Counters& counters) {
-    for (int c = static_cast<int>(Challenges::Challenge_None); c <= static_cast<int>(Challenges::Challenge_ForestSunset);
-         ++c)
+    for (int c = static_cast<int>(Challenges::Challenge_None);
+         c <= static_cast<int>(Challenges::Challenge_ForestSunset); ++c)
         counters[static_cast<Challenges>(c)] = 0;
 }
 

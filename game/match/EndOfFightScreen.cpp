@@ -130,9 +130,9 @@ void EndOfFightScreen::LocalPlayerLose() {
 // ---- the reward ----------------------------------------------------------------------------
 
 EndOfFightScreen::Reward EndOfFightScreen::RewardFor(bool online, bool won) const {
-    return RewardFlow::For({match_.RewardExp_VS_Player, match_.RewardExp_VS_AI, match_.RewardGold_VS_Player,
-                            match_.RewardGold_VS_AI},
-                           online, won);
+    return RewardFlow::For(
+        {match_.RewardExp_VS_Player, match_.RewardExp_VS_AI, match_.RewardGold_VS_Player, match_.RewardGold_VS_AI},
+        online, won);
 }
 
 void EndOfFightScreen::ShowReward() {
@@ -276,7 +276,8 @@ engine::Routine EndOfFightScreen::UnlockSeriesAnimation() {
     SetShown(Screens.EndGame_MenuRewards, false);
     SetShown(Screens.EndGame_UnlockSeries, true);
     SetShown(Screens.EndGame_Unlock_Forest_Button, true);
-    if (auto* group = Screens.EndGame_UnlockSeries ? Screens.EndGame_UnlockSeries->GetComponent<engine::CanvasGroup>() : nullptr)
+    if (auto* group =
+            Screens.EndGame_UnlockSeries ? Screens.EndGame_UnlockSeries->GetComponent<engine::CanvasGroup>() : nullptr)
         group->SetAlpha(1);
     match::PlaySound(&AudioManager::Coins1);
     if (Screens.EndGame_UnlockSeries)
@@ -285,12 +286,15 @@ engine::Routine EndOfFightScreen::UnlockSeriesAnimation() {
     co_await match_.Wait1sec;
 
     match::PlaySound(&AudioManager::Click_Confirm);
-    engine::Image* lock = Screens.EndGame_Unlock_Forest_Lock ? Screens.EndGame_Unlock_Forest_Lock->GetComponent<engine::Image>() : nullptr;
+    engine::Image* lock = Screens.EndGame_Unlock_Forest_Lock
+                              ? Screens.EndGame_Unlock_Forest_Lock->GetComponent<engine::Image>()
+                              : nullptr;
     if (lock) engine::DOFade(lock, 0, 0.5f);
     co_await match_.Wait05sec;
 
-    engine::Image* frame =
-        Screens.EndGame_Unlock_Forest_CadreImage ? Screens.EndGame_Unlock_Forest_CadreImage->GetComponent<engine::Image>() : nullptr;
+    engine::Image* frame = Screens.EndGame_Unlock_Forest_CadreImage
+                               ? Screens.EndGame_Unlock_Forest_CadreImage->GetComponent<engine::Image>()
+                               : nullptr;
     if (frame)
         engine::DOColor(frame, engine::Color::White(), 1).OnComplete([self = engine::Ref<MultiplayerManager>(&match_)] {
             if (self) SetShown(self->EndOfFight.Screens.EndGame_Unlock_Forest_Lock, false);
@@ -300,7 +304,8 @@ engine::Routine EndOfFightScreen::UnlockSeriesAnimation() {
     GVM::SetCurrentMissionIndex(0);
     co_await match_.Wait2sec;
 
-    auto* group = Screens.EndGame_UnlockSeries ? Screens.EndGame_UnlockSeries->GetComponent<engine::CanvasGroup>() : nullptr;
+    auto* group =
+        Screens.EndGame_UnlockSeries ? Screens.EndGame_UnlockSeries->GetComponent<engine::CanvasGroup>() : nullptr;
     if (group)
         engine::DOFade(group, 0, 0.4f).OnComplete([self = engine::Ref<MultiplayerManager>(&match_)] {
             if (self) SetShown(self->EndOfFight.Screens.EndGame_UnlockSeries, false);

@@ -173,7 +173,8 @@ void FightBookkeeping::RPC_UpdateHealthBars(bool PlayerHitIsMaster, float NewHea
     const bool ownFighter = PlayerHitIsMaster == match_.IsMasterClient();
     const MatchContext& c = match_.Context;
     Screens.HealthBarFillAmount = ownFighter ? c.HealthBarFillAmount_LEFT : c.HealthBarFillAmount_RIGHT;
-    Screens.HealthBarFillAmount_Damage = ownFighter ? c.HealthBarFillAmount_LEFT_Damage : c.HealthBarFillAmount_RIGHT_Damage;
+    Screens.HealthBarFillAmount_Damage =
+        ownFighter ? c.HealthBarFillAmount_LEFT_Damage : c.HealthBarFillAmount_RIGHT_Damage;
 
     engine::Image* fill = Screens.HealthBarFillAmount.Get();
     if (!fill) {
@@ -186,7 +187,8 @@ void FightBookkeeping::RPC_UpdateHealthBars(bool PlayerHitIsMaster, float NewHea
         engine::DOFillAmount(damage, fill->fillAmount(), kDamageFillDuration)
             .SetDelay(kDamageFillDelay)
             .SetEase(engine::Ease::InCubic);
-    if (engine::TweenAnimation* shake = (ownFighter ? Screens.Shake_LEFT_HealthBar : Screens.Shake_RIGHT_HealthBar).Get())
+    if (engine::TweenAnimation* shake =
+            (ownFighter ? Screens.Shake_LEFT_HealthBar : Screens.Shake_RIGHT_HealthBar).Get())
         shake->DORestart();
 }
 

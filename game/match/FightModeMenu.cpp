@@ -62,7 +62,8 @@ void FightModeMenu::OnClick_Button_QuickFight() {
     GVM::SetCurrentMissionIndex(0);
     GVM::SetCurrentChallenge(Challenges::Challenge_None);
     match::PlaySound(&AudioManager::Click_Select);
-    if (match_.Screens.CanvasComponent_MultiplayerMenu) match_.Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);
+    if (match_.Screens.CanvasComponent_MultiplayerMenu)
+        match_.Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);
     if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_QuickFight();
     match_.StartFightAgainstComputer();
 }
@@ -141,7 +142,8 @@ engine::Routine FightModeMenu::Coroutine_BackToMenu_FromModeSelection() {
     match_.Fades.FadeToWhite(kMenuFadeSeconds);
     co_await match_.Wait075sec;
     // Only now: the fade-in is drawn on this canvas.
-    if (match_.Screens.CanvasComponent_MultiplayerMenu) match_.Screens.CanvasComponent_MultiplayerMenu->SetEnabled(false);
+    if (match_.Screens.CanvasComponent_MultiplayerMenu)
+        match_.Screens.CanvasComponent_MultiplayerMenu->SetEnabled(false);
 }
 
 // ---- the error popups of an online attempt ---------------------------------------------------

@@ -41,7 +41,12 @@ struct FightModeMenuScreens {
 class FightModeMenu {
 public:
     // The screen showing in the fight-mode menu.
-    enum class Menus { MainMenu = 0, MissionsMenu_ChooseSeries = 1, MissionsMenu_ChooseMission = 2, ChallengesMenu = 3 };
+    enum class Menus {
+        MainMenu = 0,
+        MissionsMenu_ChooseSeries = 1,
+        MissionsMenu_ChooseMission = 2,
+        ChallengesMenu = 3
+    };
 
     explicit FightModeMenu(MultiplayerManager& match) : match_(match) {}
 

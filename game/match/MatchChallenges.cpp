@@ -90,7 +90,8 @@ void MatchChallenges::IncreaseChallengeProgress(Challenges Challenge, bool hasWo
         else
             engine::LogError("Match: no currency manager; the challenge's gold is not paid");
     }
-    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->SendEvent_ChallengeGameFinished(Challenge);
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get())
+        analytics->SendEvent_ChallengeGameFinished(Challenge);
     SaveChallengesProgress();
     if (!batch.Commit()) engine::LogError("Match: the challenge progress could not be saved");
 }

@@ -40,13 +40,17 @@ struct SeriesParts {
 std::optional<SeriesParts> PartsOf(MatchMissions& m, Series series) {
     switch (series) {
         case Series::Desert_Series:
-            return SeriesParts{m.Screens.Buttons_Missions_List_Desert, m.Dictionary_Missions_Unlocked_Desert,
-                               m.Dictionary_Missions_Completed_Desert, m.LastButtonMissionSelected_Desert,
+            return SeriesParts{m.Screens.Buttons_Missions_List_Desert,
+                               m.Dictionary_Missions_Unlocked_Desert,
+                               m.Dictionary_Missions_Completed_Desert,
+                               m.LastButtonMissionSelected_Desert,
                                MatchMissions::Key_Dictionary_Missions_Unlocked_Desert,
                                MatchMissions::Key_Dictionary_Missions_Completed_Desert};
         case Series::Forest_Series:
-            return SeriesParts{m.Screens.Buttons_Missions_List_Forest, m.Dictionary_Missions_Unlocked_Forest,
-                               m.Dictionary_Missions_Completed_Forest, m.LastButtonMissionSelected_Forest,
+            return SeriesParts{m.Screens.Buttons_Missions_List_Forest,
+                               m.Dictionary_Missions_Unlocked_Forest,
+                               m.Dictionary_Missions_Completed_Forest,
+                               m.LastButtonMissionSelected_Forest,
                                MatchMissions::Key_Dictionary_Missions_Unlocked_Forest,
                                MatchMissions::Key_Dictionary_Missions_Completed_Forest};
     }
@@ -97,7 +101,8 @@ void MatchMissions::UpdateButtonsMissions(Series MissionsSeries) {
         if (missions::IsSet(parts->completed, n)) {
             button->SetIsCompleted();
             if (MissionsSeries == Series::Desert_Series && n == missions::LastMissionOfSeries && !ForestIsUnlocked())
-                if (PlayerDataManager* data = PlayerDataManager::instance.Get()) data->SetToTrue_ForestSeriesIsUnlocked();
+                if (PlayerDataManager* data = PlayerDataManager::instance.Get())
+                    data->SetToTrue_ForestSeriesIsUnlocked();
         }
     }
     if (MissionsSeries != Series::Desert_Series) return;
@@ -126,7 +131,8 @@ void MatchMissions::SetIsUnlockedSeriesButton(Series SeriesToUnlock, bool isUnlo
     if (Screens.Image_Button_Series_Forest)
         Screens.Image_Button_Series_Forest->SetColor(isUnlocked ? engine::Color::White() : kSeriesLockedColor);
     if (Screens.Button_Series_Forest)
-        if (auto* button = Screens.Button_Series_Forest->GetComponent<engine::Button>()) button->SetInteractable(isUnlocked);
+        if (auto* button = Screens.Button_Series_Forest->GetComponent<engine::Button>())
+            button->SetInteractable(isUnlocked);
 }
 
 // ---- choosing and playing --------------------------------------------------------------------
@@ -160,7 +166,8 @@ void MatchMissions::OnClick_Button_Mission(std::int32_t MissionIndex) {
 }
 
 void MatchMissions::CenterScrollingOnSelectedButton(Button_Mission& LastButtonMissionSelected) {
-    auto* panel = Screens.PanelScrollMissions ? Screens.PanelScrollMissions->GetComponent<engine::RectTransform>() : nullptr;
+    auto* panel =
+        Screens.PanelScrollMissions ? Screens.PanelScrollMissions->GetComponent<engine::RectTransform>() : nullptr;
     auto* button = LastButtonMissionSelected.gameObject().GetComponent<engine::RectTransform>();
     if (!panel || !button) return;
     panel->SetAnchoredPosition({kScrollCentreX - button->anchoredPosition().x, 0});

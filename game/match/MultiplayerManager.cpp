@@ -213,13 +213,31 @@ void MultiplayerManager::InitializeMultiplayerMenu() {
     const EndOfFightScreens& end = EndOfFight.Screens;
     const FightBarScreens& bars = Fight.Screens;
     const ChallengeScreens& challenges = ChallengeBoard.Screens;
-    for (const engine::Ref<engine::GameObject>* hidden :
-         {&s.ConnectionStateParent, &lobby.Popup_OpponentFound, &menu.Popup_ErrorLobby, &s.LoadingScreen,
-          &s.LoadingCircle, &s.InGameUI, &s.IntroInGame, &s.GetReady, &s.Fight, &bars.HealthBarsParentGrp,
-          &end.VictoryCameraOrigin, &end.EndGame_Screen, &end.EndGame_MenuRewards, &end.EndGame_MenuNext,
-          &end.EndGame_Victory, &end.EndGame_Defeat, &end.EndGame_Draw, &end.Popup_Rematch, &end.RewardUI,
-          &end.Popup_ErrorRewardVideoNoInternet, &lobby.Button_Back_Lobby, &menu.CanvasFightModeSelection,
-          &challenges.Popup_ChallengeCompletedReward, &end.Popup_RateTheGame, &menu.Missions_MainMenu})
+    for (const engine::Ref<engine::GameObject>* hidden : {&s.ConnectionStateParent,
+                                                          &lobby.Popup_OpponentFound,
+                                                          &menu.Popup_ErrorLobby,
+                                                          &s.LoadingScreen,
+                                                          &s.LoadingCircle,
+                                                          &s.InGameUI,
+                                                          &s.IntroInGame,
+                                                          &s.GetReady,
+                                                          &s.Fight,
+                                                          &bars.HealthBarsParentGrp,
+                                                          &end.VictoryCameraOrigin,
+                                                          &end.EndGame_Screen,
+                                                          &end.EndGame_MenuRewards,
+                                                          &end.EndGame_MenuNext,
+                                                          &end.EndGame_Victory,
+                                                          &end.EndGame_Defeat,
+                                                          &end.EndGame_Draw,
+                                                          &end.Popup_Rematch,
+                                                          &end.RewardUI,
+                                                          &end.Popup_ErrorRewardVideoNoInternet,
+                                                          &lobby.Button_Back_Lobby,
+                                                          &menu.CanvasFightModeSelection,
+                                                          &challenges.Popup_ChallengeCompletedReward,
+                                                          &end.Popup_RateTheGame,
+                                                          &menu.Missions_MainMenu})
         SetShown(*hidden, false);
     SetShown(menu.Missions_Menu_ChooseSeries, true);
     for (const engine::Ref<engine::GameObject>* hidden :

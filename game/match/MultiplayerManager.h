@@ -104,7 +104,7 @@ public:
     float ItemsLoadingTimeLimit = 10;
 
     // ---- values the code sets ---------------------------------------------------------
-    std::string GameVersion = "1.0";  // the application version from the first frame on
+    std::string GameVersion = "1.0";           // the application version from the first frame on
     std::string DecorToLoad = "Decor_Desert";  // decor scene of the current or last fight
     engine::WaitForSeconds Wait01sec{0.1f};
     engine::WaitForSeconds Wait05sec{0.5f};
@@ -363,7 +363,9 @@ public:
     void ShowReward() { EndOfFight.ShowReward(); }
     void OnClick_Button_RewardNormal() { EndOfFight.OnClick_Button_RewardNormal(); }
     void DelayedActionsAfter_ClickOnRewardNormal() { EndOfFight.DelayedActionsAfter_ClickOnRewardNormal(); }
-    void onInterstitialClosed_AfterClickingNormalReward() { EndOfFight.onInterstitialClosed_AfterClickingNormalReward(); }
+    void onInterstitialClosed_AfterClickingNormalReward() {
+        EndOfFight.onInterstitialClosed_AfterClickingNormalReward();
+    }
     void OnClick_Button_RewardMultiplied() { EndOfFight.OnClick_Button_RewardMultiplied(); }
     void DelayedActionsAfter_ClickOnRewardMultiplied() { EndOfFight.DelayedActionsAfter_ClickOnRewardMultiplied(); }
     void ShowPopupError_RewardVideo_NoInternetConnection() {

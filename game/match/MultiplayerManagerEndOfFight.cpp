@@ -35,7 +35,8 @@ constexpr float kOpponentLeftPopupSeconds = 2;
 
 void MultiplayerManager::StartEndOfGame(bool PlayerWhoLostIsMaster, bool _isDraw, bool _hasGameEndedByTimer) {
     // A repeated end ends at once; the handle stays with the one that runs.
-    engine::RoutineHandle end = StartCoroutine(Coroutine_EndOfGame(PlayerWhoLostIsMaster, _isDraw, _hasGameEndedByTimer));
+    engine::RoutineHandle end =
+        StartCoroutine(Coroutine_EndOfGame(PlayerWhoLostIsMaster, _isDraw, _hasGameEndedByTimer));
     if (end.IsRunning()) endOfGameRoutine_ = end;
 }
 
@@ -57,7 +58,8 @@ engine::Routine MultiplayerManager::Coroutine_EndOfGame(bool PlayerWhoLostIsMast
         case GameState::MultiplayerInGame: SetGameState(GameState::MultiplayerEndOfGame); break;
         case GameState::VS_AI_InGame: SetGameState(GameState::VS_AI_EndGame); break;
         default:
-            engine::LogWarning(std::string("Match: an end of fight in ") + ToString(GVM::CurrentGameState) + "; ignored");
+            engine::LogWarning(std::string("Match: an end of fight in ") + ToString(GVM::CurrentGameState) +
+                               "; ignored");
             co_return;
     }
     SetPhase(MatchPhase::Ended);

@@ -127,8 +127,8 @@ engine::Routine MultiplayerManager::DressAndWait(PlayerManager& fighter, bool is
         while (!(on = ItemsAreOn(true)) && !timedOut()) co_await engine::NextFrame();
     }
     if (!on)
-        engine::LogWarning(std::string("Match: ") + side + " items are not all on after " + Seconds(ItemsLoadingTimeLimit) +
-                           "; the fight starts without the rest");
+        engine::LogWarning(std::string("Match: ") + side + " items are not all on after " +
+                           Seconds(ItemsLoadingTimeLimit) + "; the fight starts without the rest");
 }
 
 // ---- placing -------------------------------------------------------------------------------

@@ -17,7 +17,7 @@ namespace game {
 namespace {
 using GVM = GlobalVariablesManager;
 using match::SetShown;
-}
+}  // namespace
 
 void MultiplayerManager::RegisterRemoteCalls() {
     namespace m = match::manager;
@@ -33,20 +33,22 @@ void MultiplayerManager::RegisterRemoteCalls() {
                         RPC_Teleport_Player2_ToCorrectPosition_Multiplayer(position, rotation);
                     });
     // The fight start's and the hits' bar updates share one handler: the master's only.
-    match::Register(*this, m::RPC_UpdateHealthBars,
-                    [this](bool playerHitIsMaster, float newHealth) { RPC_UpdateHealthBars(playerHitIsMaster, newHealth); });
+    match::Register(*this, m::RPC_UpdateHealthBars, [this](bool playerHitIsMaster, float newHealth) {
+        RPC_UpdateHealthBars(playerHitIsMaster, newHealth);
+    });
     match::Register(*this, m::RPC_StartFight, [this] { RPC_StartFight(); });
     match::Register(*this, m::RPC_PlayerGetHit,
                     [this](net::NetworkPlayer* playerHit, bool isAI) { RPC_PlayerGetHit(playerHit, isAI); });
-    match::Register(*this, m::RPC_PlayerSetIsGuarding,
-                    [this](const net::NetworkMessageInfo& info, net::NetworkPlayer* player, bool isGuarding, bool isAI) {
-                        if (!match::SenderOwnsFighter(info, player, isAI)) {
-                            match::detail::LogDropped(m::RPC_PlayerSetIsGuarding.name, info,
-                                                      "only the fighter's owner may change its guard");
-                            return;
-                        }
-                        RPC_PlayerSetIsGuarding(player, isGuarding, isAI);
-                    });
+    match::Register(
+        *this, m::RPC_PlayerSetIsGuarding,
+        [this](const net::NetworkMessageInfo& info, net::NetworkPlayer* player, bool isGuarding, bool isAI) {
+            if (!match::SenderOwnsFighter(info, player, isAI)) {
+                match::detail::LogDropped(m::RPC_PlayerSetIsGuarding.name, info,
+                                          "only the fighter's owner may change its guard");
+                return;
+            }
+            RPC_PlayerSetIsGuarding(player, isGuarding, isAI);
+        });
     match::Register(*this, m::RPC_EndOfGame, [this](bool loserIsMaster, bool draw, bool byTimer) {
         RPC_EndOfGame(loserIsMaster, draw, byTimer);
     });

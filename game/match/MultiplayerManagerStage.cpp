@@ -104,7 +104,8 @@ void MultiplayerManager::onSceneLoaded(engine::Scene scene, engine::LoadSceneMod
 void MultiplayerManager::LoadAndConfigureDecor() {
     switch (GVM::CurrentGameState) {
         case GameState::VS_AI_InGame:
-            DecorToLoad = ChooseDecor_VS_AI(GVM::CurrentChallenge, GVM::CurrentMissionIndex, GVM::CurrentDecor, DecorToLoad);
+            DecorToLoad =
+                ChooseDecor_VS_AI(GVM::CurrentChallenge, GVM::CurrentMissionIndex, GVM::CurrentDecor, DecorToLoad);
             // A stage loaded again for the same match finds its decor chosen already.
             if (!hasLoadedDecor()) SetPhase(MatchPhase::DecorLoading);
             engine::SceneManager::LoadScene(DecorToLoad, engine::LoadSceneMode::Additive);
@@ -117,13 +118,13 @@ void MultiplayerManager::LoadAndConfigureDecor() {
                 if (net::NetworkView* view = networkView())
                     match::Send(*view, match::manager::RPC_Multiplayer_LoadDecor, DecorToLoad);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 std::string MultiplayerManager::GetRandomDecor() {
-    return match::kDecorScenes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(match::kDecorScenes.size())))];
+    return match::kDecorScenes[static_cast<size_t>(
+        engine::Random::Range(0, static_cast<int>(match::kDecorScenes.size())))];
 }
 
 std::string MultiplayerManager::ChooseDecor_VS_AI(Challenges challenge, std::int32_t missionIndex, Decor decor,
@@ -169,8 +170,8 @@ void MultiplayerManager::RPC_PlayerSceneIsLoaded(const net::NetworkMessageInfo& 
     bool fromMaster = info.sender && info.sender->IsMasterClient();
     bool& side = fromMaster ? Round.Player1_ScenesAreReady : Round.Player2_ScenesAreReady;
     if (side) {
-        engine::LogWarning(std::string("Match: repeated RPC_PlayerSceneIsLoaded from player ") + (fromMaster ? "one" : "two") +
-                           "; ignored");
+        engine::LogWarning(std::string("Match: repeated RPC_PlayerSceneIsLoaded from player ") +
+                           (fromMaster ? "one" : "two") + "; ignored");
         return;
     }
     side = true;

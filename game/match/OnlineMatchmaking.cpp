@@ -155,7 +155,8 @@ void OnlineMatchmaking::JoinRandomOrCreateRoom() {
     net::NetworkClient& client = match_.Client();
     // The delay may outlive the lobby: a disconnection or a room since then.
     if (!client.IsConnectedAndReady() || client.InRoom()) {
-        engine::LogWarning("Match: matchmaking skipped, the client is " + std::string(net::ClientStateName(client.State())));
+        engine::LogWarning("Match: matchmaking skipped, the client is " +
+                           std::string(net::ClientStateName(client.State())));
         return;
     }
     client.JoinRandomOrCreateRoom(match::kMaxPlayersInMatch, RoomName, roomOptions);
@@ -237,8 +238,8 @@ engine::Routine OnlineMatchmaking::WaitingLobbyOnline() {
         if (auto* rect = panel->GetComponent<engine::RectTransform>()) {
             rect->SetAnchoredPosition(rect->anchoredPosition() + engine::Vector2{0, kStatusRiseUnits});
             connectionPanelTween_.Kill();
-            connectionPanelTween_ =
-                engine::DOAnchorPos(rect, match_.Screens.OriginalConnectionStateParentAnchoredPosition, kStatusSlideSeconds);
+            connectionPanelTween_ = engine::DOAnchorPos(
+                rect, match_.Screens.OriginalConnectionStateParentAnchoredPosition, kStatusSlideSeconds);
             connectionPanelTween_.SetEase(engine::Ease::OutQuad).SetDelay(kStatusSlideDelaySeconds);
         }
         panel->transform().SetLocalScale(panel->transform().localScale() * kStatusScale);
@@ -270,7 +271,8 @@ engine::Routine OnlineMatchmaking::Timer_SearchingForPlayers() {
 engine::Routine OnlineMatchmaking::TimerPopup_OpponentFound() {
     for (std::int32_t counter = CountdownStart; counter > 0;) {
         --counter;
-        if (Screens.TimerText_OpponentFound) Screens.TimerText_OpponentFound->SetText(FightBookkeeping::TimerText(counter));
+        if (Screens.TimerText_OpponentFound)
+            Screens.TimerText_OpponentFound->SetText(FightBookkeeping::TimerText(counter));
         co_await match_.Wait1sec;
     }
     // Nobody answered: the joiner is refused.
@@ -329,7 +331,8 @@ void OnlineMatchmaking::OnClick_Button_Accept() {
     waitingLobbyRoutine_.Stop();
     match_.ResetMultiplayerParameters();
     SetGameState(GameState::MultiplayerLoading);
-    if (net::NetworkView* view = match_.networkView()) match::Send(*view, match::manager::RPC_StartLoadGame_Multiplayer);
+    if (net::NetworkView* view = match_.networkView())
+        match::Send(*view, match::manager::RPC_StartLoadGame_Multiplayer);
 }
 
 void OnlineMatchmaking::OnClick_Button_Refuse() {

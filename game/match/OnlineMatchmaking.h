@@ -28,7 +28,7 @@ namespace game {
 class MultiplayerManager;
 
 struct LobbyScreens {
-    engine::Ref<engine::GameObject> Button_Back_Lobby;  // the joiner's way out
+    engine::Ref<engine::GameObject> Button_Back_Lobby;    // the joiner's way out
     engine::Ref<engine::GameObject> Popup_OpponentFound;  // the master's decision
     engine::Ref<engine::Text> TimerText_OpponentFound;
     engine::Ref<engine::GameObject> Popup_PlayerFound_Player2;  // the joiner waiting for it

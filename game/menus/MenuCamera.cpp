@@ -8,7 +8,8 @@ namespace game {
 
 void MenuCamera::Awake() {
     instance = engine::Ref<MenuCamera>(this);
-    if (!TouchPad_CamMenu) TouchPad_CamMenu = engine::Ref<engine::TouchPad>(engine::TouchPad::Find(Name_TouchPad_CamMenu));
+    if (!TouchPad_CamMenu)
+        TouchPad_CamMenu = engine::Ref<engine::TouchPad>(engine::TouchPad::Find(Name_TouchPad_CamMenu));
 }
 
 void MenuCamera::Start() {

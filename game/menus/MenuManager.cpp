@@ -43,7 +43,8 @@ constexpr float kOpenOptionsAfterSeconds = 0.05f;
 }  // namespace
 
 void MenuManager::Awake() {
-    if (ClaimInstance(instance, *this, DuplicateRemoval::ComponentOnly, false)) Installed<IMainMenu>::Install(*this, *this);
+    if (ClaimInstance(instance, *this, DuplicateRemoval::ComponentOnly, false))
+        Installed<IMainMenu>::Install(*this, *this);
     BindOperation("OpenOptions", [this] { OpenOptions(); });
 }
 
@@ -52,14 +53,16 @@ void MenuManager::Start() {
         if (engine::Templates::Has(MultiplayerManagerTemplate))
             engine::Instantiate(MultiplayerManagerTemplate);
         else
-            engine::LogError("MenuManager: no template \"" + MultiplayerManagerTemplate + "\"; no fights from this menu");
+            engine::LogError("MenuManager: no template \"" + MultiplayerManagerTemplate +
+                             "\"; no fights from this menu");
     }
     SetToCameraCustomisation(false);
     Show(MainMenu, false);
     Show(ProfileMenu, false);
     const GameState state = GVM::CurrentGameState;
     if (state == GameState::StartScreen) {
-        if (engine::SceneManager::IsSceneLoaded(StartScreenScene)) engine::SceneManager::UnloadSceneAsync(StartScreenScene);
+        if (engine::SceneManager::IsSceneLoaded(StartScreenScene))
+            engine::SceneManager::UnloadSceneAsync(StartScreenScene);
         if (FadeManager* fade = FadeManager::instance.Get()) fade->FadeToWhite(FadeInFromStartScreenSeconds);
     }
     if (state == GameState::StartScreen || state == GameState::None) {

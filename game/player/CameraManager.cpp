@@ -177,7 +177,8 @@ void CameraManager::LockOnStep(float dt) {
     Vector3 root = transform().position();
     float rate = Mathf::Clamp01(LockOnFollowRate * dt);
 
-    Vector3 wanted = root + Vector3::Up() * LockOnHeightMultiplier - cam.forward() * distance * LockOnDistanceMultiplier;
+    Vector3 wanted =
+        root + Vector3::Up() * LockOnHeightMultiplier - cam.forward() * distance * LockOnDistanceMultiplier;
     cam.SetPosition(Vector3::Lerp(cam.position(), wanted, rate));
 
     Vector3 d = (opponent->transform().position() - root).Normalized();

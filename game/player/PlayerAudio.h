@@ -32,7 +32,7 @@ public:
     engine::Ref<engine::AudioSource> JumpBackwards;
     std::vector<engine::AudioClip> GruntsSounds;  // clips of the ambient grunt
     engine::Ref<engine::GameObject> AudioParent;  // its direct children carry the sources
-    float GruntWaitMin = 9;   // seconds between ambient grunts, both ends drawn
+    float GruntWaitMin = 9;                       // seconds between ambient grunts, both ends drawn
     float GruntWaitMax = 15;
 
     // ---- state ----------------------------------------------------------------------------

@@ -82,13 +82,13 @@ public:
     float SpecialAttack_CurrentLevel = 0;
     float SpecialAttack_MaxLevel = 100;
     bool BlockSpecialAttackLevel = false;  // the meter is full and takes no more
-    std::int32_t ComboInt = 0;  // 0 none since the reset, 1 bite sent last, 2 head-butt sent last
+    std::int32_t ComboInt = 0;             // 0 none since the reset, 1 bite sent last, 2 head-butt sent last
     engine::RoutineHandle Coroutine_TimerResetCombo;
     bool isInInvincibleFrames = false;  // the match bookkeeping ignores hits on this fighter
     bool isGettingHit = false;
     engine::RoutineHandle Coroutine_Reset_IsGettingHit;
     bool isGuarding = false;
-    engine::MaterialPtr GuardMaterial_Local;             // own copies made at set-up
+    engine::MaterialPtr GuardMaterial_Local;  // own copies made at set-up
     engine::MaterialPtr GuardImpactSparksMaterial_Local;
     // From the special attack's trigger to its event 5; lapses when the clip is cut short
     // or never plays, and the invincibility then ends all the same.
@@ -100,7 +100,7 @@ public:
     engine::Ref<engine::ParticleSystem> Particle_SpecialAttackCharging;
     engine::Ref<engine::GameObject> ProjectileFXCharging_SpotLight;
     engine::Ref<engine::GameObject> HitBoxesATK_ParentGrp;
-    engine::Ref<game::HitBoxATK> HitBoxATK_Front;       // bite and head-butt
+    engine::Ref<game::HitBoxATK> HitBoxATK_Front;  // bite and head-butt
     engine::Ref<game::HitBoxATK> HitBox_SpecialAttack;
     engine::Ref<engine::TouchButton> Button_Attack_Combo;
     engine::Ref<engine::TouchButton> Button_Attack_Projectile;
@@ -196,9 +196,9 @@ public:
     void AnimEvent_CancelAnimations();              // 7
     // 8: input back (only while the fight runs and the fighter lives), guard down.
     void AnimEvent_EndOfStunGuardBroken();
-    void AnimEvent_AttackFront_End();               // 12
-    void AnimEvent_Attack_Projectile_End();         // 13
-    void AnimEvent_GetHit_End();                    // 14
+    void AnimEvent_AttackFront_End();        // 12
+    void AnimEvent_Attack_Projectile_End();  // 13
+    void AnimEvent_GetHit_End();             // 14
 
 private:
     void RegisterRemoteCalls();

@@ -133,7 +133,8 @@ void PlayerCombat::RPC_GuardHit(std::int32_t _GuardHits) {
     }
     if (GuardOrigin && attacker) {
         engine::Vector3 towards = attacker->transform().position() - transform().position();
-        if (towards.SqrMagnitude() > 1e-6f) GuardOrigin->transform().SetRotation(engine::Quaternion::LookRotation(towards));
+        if (towards.SqrMagnitude() > 1e-6f)
+            GuardOrigin->transform().SetRotation(engine::Quaternion::LookRotation(towards));
     }
     engine::Log(LogName() + ": guarded hit " + std::to_string(_GuardHits));
     if (GuardFX) GuardFX->Play();

@@ -112,7 +112,8 @@ void PlayerCombat::AnimEvent_Attack_Projectile_Fire_Start() {
     net::NetworkView* view = networkView();
     net::NetworkClient* client = view ? view->Client() : nullptr;
     if (!client) {
-        engine::LogWarning("PlayerCombat on " + gameObject().name() + ": no multiplayer client; the projectile is not fired");
+        engine::LogWarning("PlayerCombat on " + gameObject().name() +
+                           ": no multiplayer client; the projectile is not fired");
         return;
     }
     if (client->Instantiate(match::kProjectileTemplate, origin, engine::Quaternion::LookRotation(direction), 0,

@@ -51,7 +51,8 @@ void PlayerManager::OnNetworkInstantiate(const net::NetworkMessageInfo& info) {
     Initialize();
     if (info.sender) {
         info.sender->SetTagObject(&gameObject());
-        if (GVM::CurrentGameState != GameState::VS_AI_InGame) gameObject().SetName(PlayerDataManager::SanitizePlayerName(info.sender->NickName()));
+        if (GVM::CurrentGameState != GameState::VS_AI_InGame)
+            gameObject().SetName(PlayerDataManager::SanitizePlayerName(info.sender->NickName()));
     }
 }
 
@@ -112,7 +113,8 @@ void PlayerManager::ConfigurePlayerLocal() {
     if (PlayerAudio) PlayerAudio->StartAmbientAudioPlayer();
     net::NetworkView* view = networkView();
     net::NetworkClient* client = view ? view->Client() : nullptr;
-    SetLabel(GVM::Player1_Name_Text, client ? PlayerDataManager::SanitizePlayerName(client->NickName()) : GVM::PlayerName);
+    SetLabel(GVM::Player1_Name_Text,
+             client ? PlayerDataManager::SanitizePlayerName(client->NickName()) : GVM::PlayerName);
 }
 
 void PlayerManager::ConfigureAI() {

@@ -86,7 +86,8 @@ void PlayerMovement::Move() {
     if (engine::GameObject* cam = PlayerCamera.Get()) {
         forward = Flat(cam->transform().forward()).Normalized();
     } else if (!warnedNoCamera_) {
-        engine::LogWarning("PlayerMovement on " + gameObject().name() + ": no fight camera; the stick moves along the world axes");
+        engine::LogWarning("PlayerMovement on " + gameObject().name() +
+                           ": no fight camera; the stick moves along the world axes");
         warnedNoCamera_ = true;
     }
     HorizontalInput = JoystickMovement ? JoystickMovement->Horizontal() : 0.0f;
@@ -176,8 +177,8 @@ void PlayerMovement::Reset() {
     // Facing the centre of the stage; a fighter standing on it keeps its facing rather
     // than snapping to a made-up one.
     Vector3 toOrigin = Flat(Vector3::Zero() - transform().position());
-    Quaternion facing = toOrigin.SqrMagnitude() > 1e-10f ? Quaternion::LookRotation(toOrigin, Vector3::Up())
-                                                         : transform().rotation();
+    Quaternion facing =
+        toOrigin.SqrMagnitude() > 1e-10f ? Quaternion::LookRotation(toOrigin, Vector3::Up()) : transform().rotation();
     lastRotation = facing;
     desiredRotation = facing;
     direction = Vector3::Zero();

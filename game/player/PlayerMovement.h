@@ -41,8 +41,8 @@ public:
     engine::Ref<game::PlayerCombat> PlayerCombat;  // its guard stops the movement
 
     // ---- state ----------------------------------------------------------------------------
-    engine::Vector3 direction;      // wanted movement and facing
-    float directionMagnitude = 0;   // squared length of direction after the move; streamed
+    engine::Vector3 direction;                          // wanted movement and facing
+    float directionMagnitude = 0;                       // squared length of direction after the move; streamed
     std::optional<engine::Quaternion> lastRotation;     // facing applied last frame
     std::optional<engine::Quaternion> desiredRotation;  // facing being turned to
     bool InputIsEnabled = false;

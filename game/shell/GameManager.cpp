@@ -18,9 +18,7 @@ namespace {
 
 using GVM = GlobalVariablesManager;
 
-bool FightersAreIn() {
-    return GVM::LocalPlayerInstance && GVM::OpponentPlayerInstance;
-}
+bool FightersAreIn() { return GVM::LocalPlayerInstance && GVM::OpponentPlayerInstance; }
 
 }  // namespace
 
@@ -67,8 +65,10 @@ void GameManager::Start() {
 
 void GameManager::Subscribe() {
     if (sceneLoadedListener_ != 0) return;
-    sceneLoadedListener_ = engine::SceneManager::AddSceneLoadedListener(
-        [this](engine::Scene scene, engine::LoadSceneMode mode) { SceneManager_OnSceneLoaded(std::move(scene), mode); });
+    sceneLoadedListener_ =
+        engine::SceneManager::AddSceneLoadedListener([this](engine::Scene scene, engine::LoadSceneMode mode) {
+            SceneManager_OnSceneLoaded(std::move(scene), mode);
+        });
 }
 
 void GameManager::Unsubscribe() {
@@ -102,8 +102,7 @@ void GameManager::DelayedActions() {
             SetGameState(GameState::LobbyMultiplayer);
             Invoke("DelayedCallMultiplayerStart", 0.1f);
             return;
-        default:
-            return;
+        default: return;
     }
     if (!mm) engine::LogError("GameManager: no match manager; the developer start cannot go offline");
 }
@@ -147,7 +146,8 @@ void GameManager::SceneManager_OnSceneLoaded(engine::Scene scene, engine::LoadSc
     engine::Log("GameManager: \"" + scene.name + "\" makes way for the developer decor \"" + decor + "\"");
     engine::SceneManager::UnloadSceneAsync(scene.name);
     // Two scenes swapped in one run must not stack two copies of the decor.
-    if (!engine::SceneManager::IsSceneLoaded(decor)) engine::SceneManager::LoadScene(decor, engine::LoadSceneMode::Additive);
+    if (!engine::SceneManager::IsSceneLoaded(decor))
+        engine::SceneManager::LoadScene(decor, engine::LoadSceneMode::Additive);
 }
 
 }  // namespace game

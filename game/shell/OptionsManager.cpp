@@ -113,8 +113,8 @@ void OptionsManager::LoadSettings() {
     std::snprintf(volume, sizeof volume, "%g", static_cast<double>(Current_MasterVolume));
     char sensitivity[32];
     std::snprintf(sensitivity, sizeof sensitivity, "%g", static_cast<double>(Current_CameraSensitivity_Multiplier));
-    engine::Log("OptionsManager : settings in force: quality " + std::to_string(Current_QualityLevelIndex) + ", volume " +
-                volume + ", sensitivity " + sensitivity + ", language " + ToString(CurrentLanguage));
+    engine::Log("OptionsManager : settings in force: quality " + std::to_string(Current_QualityLevelIndex) +
+                ", volume " + volume + ", sensitivity " + sensitivity + ", language " + ToString(CurrentLanguage));
 }
 
 void OptionsManager::ResetAll() {
@@ -128,7 +128,8 @@ void OptionsManager::ResetAll() {
 
 void OptionsManager::UpdateQuality() {
     if (Current_QualityLevelIndex == -1) Current_QualityLevelIndex = MaxQualityLevelIndex;
-    if (Current_QualityLevelIndex > MaxQualityLevelIndex || Current_QualityLevelIndex < 0) Current_QualityLevelIndex = 0;
+    if (Current_QualityLevelIndex > MaxQualityLevelIndex || Current_QualityLevelIndex < 0)
+        Current_QualityLevelIndex = 0;
     engine::Application::SetTargetFrameRate(Current_QualityLevelIndex == 0 ? 30 : 60);
     engine::QualitySettings::SetQualityLevel(Current_QualityLevelIndex);
     if (QualityTerm(Current_QualityLevelIndex)) {

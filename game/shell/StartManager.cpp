@@ -53,7 +53,8 @@ engine::Routine StartManager::StartUp() {
     while (!services::Advertising::IsInitialized()) {
         if (waited.Seconds() >= AdvertWaitLimitSeconds) {
             engine::LogWarning("StartManager: the advertising client has not reported itself ready after " +
-                               std::to_string(static_cast<int>(AdvertWaitLimitSeconds)) + " s; going on without adverts");
+                               std::to_string(static_cast<int>(AdvertWaitLimitSeconds)) +
+                               " s; going on without adverts");
             break;
         }
         co_await engine::NextFrame();
@@ -76,7 +77,8 @@ engine::Routine StartManager::StartUp() {
         StartCoroutine(ShowLoadingScreen());
         co_return;
     }
-    engine::Log("StartManager: the device language \"" + device + "\" is not one of the game's; the language screen follows");
+    engine::Log("StartManager: the device language \"" + device +
+                "\" is not one of the game's; the language screen follows");
     languageScreenScheduled_ = true;
     Invoke("ShowLanguageSelectScreen", LanguageScreenAfterSeconds);
 }

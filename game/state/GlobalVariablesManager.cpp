@@ -11,16 +11,26 @@ const char* NameOf(E v, const char* const (&names)[N]) {
     return i < N ? names[i] : "";
 }
 
-const char* const kGameState[] = {"None", "Menu", "SoloLoading", "DebugSolo", "DebugMultiplayer", "LobbyMultiplayer",
-                                  "VS_AI_InGame", "VS_AI_EndGame", "MultiplayerLoading", "MultiplayerInGame",
-                                  "MultiplayerEndOfGame", "StartScreen"};
+const char* const kGameState[] = {"None",
+                                  "Menu",
+                                  "SoloLoading",
+                                  "DebugSolo",
+                                  "DebugMultiplayer",
+                                  "LobbyMultiplayer",
+                                  "VS_AI_InGame",
+                                  "VS_AI_EndGame",
+                                  "MultiplayerLoading",
+                                  "MultiplayerInGame",
+                                  "MultiplayerEndOfGame",
+                                  "StartScreen"};
 const char* const kDecor[] = {"Decor_Desert", "Decor_Forest"};
 const char* const kSeries[] = {"Desert_Series", "Forest_Series"};
 const char* const kChallenges[] = {"Challenge_None", "Challenge_DesertMidday", "Challenge_DesertSunset",
                                    "Challenge_ForestMidday", "Challenge_ForestSunset"};
 const char* const kLanguages[] = {"English", "Portuguese", "French", "Hindi", "Thai", "Indonesian", "Korean"};
 const char* const kItemType[] = {"Item_Color", "Item_Hat", "Item_Necklaces"};
-const char* const kItemColor[] = {"None", "Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Black", "Silver", "Gold"};
+const char* const kItemColor[] = {"None", "Red",    "Orange", "Yellow", "Green",
+                                  "Blue", "Purple", "Black",  "Silver", "Gold"};
 const char* const kItemHat[] = {"None", "Cowboy_Hat", "Cap_Hat", "Propeller_Hat", "Party_Hat"};
 const char* const kItemNecklace[] = {"None", "CubanChain_Gold", "Pendant_DollarSign", "Pendant_DogTags"};
 

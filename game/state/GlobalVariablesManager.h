@@ -56,7 +56,18 @@ constexpr int LanguagesCount = 7;
 
 // Customisation items; None means nothing of that kind is worn and is always owned.
 enum class Item_Type { Item_Color = 0, Item_Hat = 1, Item_Necklaces = 2 };
-enum class Item_Color { None = 0, Red = 1, Orange = 2, Yellow = 3, Green = 4, Blue = 5, Purple = 6, Black = 7, Silver = 8, Gold = 9 };
+enum class Item_Color {
+    None = 0,
+    Red = 1,
+    Orange = 2,
+    Yellow = 3,
+    Green = 4,
+    Blue = 5,
+    Purple = 6,
+    Black = 7,
+    Silver = 8,
+    Gold = 9
+};
 enum class Item_Hat { None = 0, Cowboy_Hat = 1, Cap_Hat = 2, Propeller_Hat = 3, Party_Hat = 4 };
 enum class Item_Necklace { None = 0, CubanChain_Gold = 1, Pendant_DollarSign = 2, Pendant_DogTags = 3 };
 constexpr int Item_TypeCount = 3;
@@ -131,7 +142,8 @@ public:
     static inline const engine::Ref<engine::Image>& HealthBarFillAmount_LEFT = healthBarFillAmount_LEFT_;
     static inline const engine::Ref<engine::Image>& HealthBarFillAmount_RIGHT = healthBarFillAmount_RIGHT_;
     static inline const engine::Ref<engine::Image>& HealthBarFillAmount_LEFT_Damage = healthBarFillAmount_LEFT_Damage_;
-    static inline const engine::Ref<engine::Image>& HealthBarFillAmount_RIGHT_Damage = healthBarFillAmount_RIGHT_Damage_;
+    static inline const engine::Ref<engine::Image>& HealthBarFillAmount_RIGHT_Damage =
+        healthBarFillAmount_RIGHT_Damage_;
     static inline const std::int32_t& CurrentMissionIndex = currentMissionIndex_;
     static inline const Challenges& CurrentChallenge = currentChallenge_;
     static inline const Series& CurrentSeries = currentSeries_;
@@ -154,20 +166,38 @@ public:
     static void SetCurrentCamera(const engine::Ref<engine::GameObject>& value) { currentCamera_ = value; }
     static void SetCurrentCameraLockOn(const engine::Ref<engine::GameObject>& value) { currentCameraLockOn_ = value; }
     static void SetLocalPlayerInstance(const engine::Ref<engine::GameObject>& value) { localPlayerInstance_ = value; }
-    static void SetLocalPlayerManagerInstance(const engine::Ref<PlayerManager>& value) { localPlayerManagerInstance_ = value; }
-    static void SetLocalPlayerCombatInstance(const engine::Ref<PlayerCombat>& value) { localPlayerCombatInstance_ = value; }
-    static void SetOpponentPlayerInstance(const engine::Ref<engine::GameObject>& value) { opponentPlayerInstance_ = value; }
-    static void SetOpponentPlayerCombatInstance(const engine::Ref<PlayerCombat>& value) { opponentPlayerCombatInstance_ = value; }
-    static void SetOpponentPlayerAnimator(const engine::Ref<engine::Animator>& value) { opponentPlayerAnimator_ = value; }
+    static void SetLocalPlayerManagerInstance(const engine::Ref<PlayerManager>& value) {
+        localPlayerManagerInstance_ = value;
+    }
+    static void SetLocalPlayerCombatInstance(const engine::Ref<PlayerCombat>& value) {
+        localPlayerCombatInstance_ = value;
+    }
+    static void SetOpponentPlayerInstance(const engine::Ref<engine::GameObject>& value) {
+        opponentPlayerInstance_ = value;
+    }
+    static void SetOpponentPlayerCombatInstance(const engine::Ref<PlayerCombat>& value) {
+        opponentPlayerCombatInstance_ = value;
+    }
+    static void SetOpponentPlayerAnimator(const engine::Ref<engine::Animator>& value) {
+        opponentPlayerAnimator_ = value;
+    }
     static void SetSpawnPositionPlayer1(const engine::Ref<engine::GameObject>& value) { spawnPositionPlayer1_ = value; }
     static void SetSpawnPositionPlayer2(const engine::Ref<engine::GameObject>& value) { spawnPositionPlayer2_ = value; }
     static void SetAMenuIsAlreadyOpen(bool value) { aMenuIsAlreadyOpen_ = value; }
     static void SetHealthBar_Player1(const engine::Ref<engine::GameObject>& value) { healthBar_Player1_ = value; }
     static void SetHealthBar_Player2(const engine::Ref<engine::GameObject>& value) { healthBar_Player2_ = value; }
-    static void SetHealthBarFillAmount_LEFT(const engine::Ref<engine::Image>& value) { healthBarFillAmount_LEFT_ = value; }
-    static void SetHealthBarFillAmount_RIGHT(const engine::Ref<engine::Image>& value) { healthBarFillAmount_RIGHT_ = value; }
-    static void SetHealthBarFillAmount_LEFT_Damage(const engine::Ref<engine::Image>& value) { healthBarFillAmount_LEFT_Damage_ = value; }
-    static void SetHealthBarFillAmount_RIGHT_Damage(const engine::Ref<engine::Image>& value) { healthBarFillAmount_RIGHT_Damage_ = value; }
+    static void SetHealthBarFillAmount_LEFT(const engine::Ref<engine::Image>& value) {
+        healthBarFillAmount_LEFT_ = value;
+    }
+    static void SetHealthBarFillAmount_RIGHT(const engine::Ref<engine::Image>& value) {
+        healthBarFillAmount_RIGHT_ = value;
+    }
+    static void SetHealthBarFillAmount_LEFT_Damage(const engine::Ref<engine::Image>& value) {
+        healthBarFillAmount_LEFT_Damage_ = value;
+    }
+    static void SetHealthBarFillAmount_RIGHT_Damage(const engine::Ref<engine::Image>& value) {
+        healthBarFillAmount_RIGHT_Damage_ = value;
+    }
     static void SetCurrentMissionIndex(std::int32_t value) { currentMissionIndex_ = value; }
     static void SetCurrentChallenge(Challenges value) { currentChallenge_ = value; }
     static void SetCurrentSeries(Series value) { currentSeries_ = value; }

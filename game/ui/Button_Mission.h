@@ -17,7 +17,7 @@ namespace game {
 
 class Button_Mission : public engine::Component {
 public:
-    engine::Ref<engine::Button> Button;     // looked up on its own object when unset
+    engine::Ref<engine::Button> Button;      // looked up on its own object when unset
     engine::Ref<engine::Image> ImageSprite;  // looked up on its own object when unset
     std::string SpriteCompleted;
     engine::Ref<engine::GameObject> LockGo;

@@ -164,9 +164,7 @@ void ClientReceiver::On(const OperationFailed& m) {
         case MsgType::JoinRandomRoom:
             client_.NotifyAll([&](NetworkCallbacks& t) { t.OnJoinRandomFailed(code, message); });
             break;
-        default:
-            client_.NotifyAll([&](NetworkCallbacks& t) { t.OnJoinRoomFailed(code, message); });
-            break;
+        default: client_.NotifyAll([&](NetworkCallbacks& t) { t.OnJoinRoomFailed(code, message); }); break;
     }
 }
 
@@ -268,8 +266,8 @@ void ClientReceiver::On(const RpcRelay& m) {
     }
     NetworkMessageInfo info{m.sender, sender, view, &client_};
     RpcArgs args(m.args, &client_);
-    if (view->DispatchRpc(m.method, args, info) == 0) Drop(what, "no component of \"" + view->gameObject().name() +
-                                                                   "\" handles it");
+    if (view->DispatchRpc(m.method, args, info) == 0)
+        Drop(what, "no component of \"" + view->gameObject().name() + "\" handles it");
 }
 
 void ClientReceiver::On(const EventRelay& m) {

@@ -133,8 +133,7 @@ void EnetTransport::Poll(std::vector<Event>& out) {
                     out.push_back({Event::Kind::Disconnected, {}, ev.data});
                 }
                 break;
-            case ENET_EVENT_TYPE_NONE:
-                break;
+            case ENET_EVENT_TYPE_NONE: break;
         }
     }
 }
@@ -173,7 +172,7 @@ std::uint32_t EnetTransport::RoundTripMs() const { return chosen_ ? chosen_->rou
 
 const ServerAddress* EnetTransport::ChosenServer() const {
     return chosenIndex_ >= 0 && chosenIndex_ < static_cast<int>(addresses_.size()) ? &addresses_[chosenIndex_]
-                                                                                    : nullptr;
+                                                                                   : nullptr;
 }
 
 }  // namespace net

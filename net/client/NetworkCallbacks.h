@@ -45,8 +45,8 @@ struct SpawnRefusal {
 class NetworkCallbacks {
 public:
     virtual ~NetworkCallbacks() = default;
-    virtual void OnConnected() {}             // transport up, before the server's welcome
-    virtual void OnConnectedToMaster() {}     // ready for lobby and matchmaking
+    virtual void OnConnected() {}          // transport up, before the server's welcome
+    virtual void OnConnectedToMaster() {}  // ready for lobby and matchmaking
     virtual void OnDisconnected(DisconnectCause) {}
     virtual void OnJoinedLobby() {}
     virtual void OnLeftLobby() {}

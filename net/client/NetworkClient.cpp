@@ -86,7 +86,8 @@ void NetworkClient::SetSettings(ClientSettings settings) {
 
 void NetworkClient::SetSendRate(int perSecond) {
     int clamped = std::clamp(perSecond, 1, 60);
-    if (clamped != perSecond) engine::LogWarning("Network: send rate " + std::to_string(perSecond) + " clamped to 1..60");
+    if (clamped != perSecond)
+        engine::LogWarning("Network: send rate " + std::to_string(perSecond) + " clamped to 1..60");
     settings_.sendRate = clamped;
 }
 
@@ -245,8 +246,7 @@ bool NetworkClient::RequireReady(std::string_view what) const {
 
 bool NetworkClient::RequireRoom(std::string_view what) const {
     if (InRoom()) return true;
-    engine::LogWarning(std::string(what) + ": only in a room (client is " + std::string(ClientStateName(state_)) +
-                       ")");
+    engine::LogWarning(std::string(what) + ": only in a room (client is " + std::string(ClientStateName(state_)) + ")");
     return false;
 }
 
@@ -272,8 +272,7 @@ void NetworkClient::StartJoin(const Message& request) {
 namespace {
 bool ValidRoomName(std::string_view what, const std::string& name, bool allowEmpty) {
     if ((name.empty() && !allowEmpty) || name.size() > kMaxRoomNameLength) {
-        engine::LogError(std::string(what) + ": room name must be 1.." + std::to_string(kMaxRoomNameLength) +
-                         " bytes");
+        engine::LogError(std::string(what) + ": room name must be 1.." + std::to_string(kMaxRoomNameLength) + " bytes");
         return false;
     }
     return true;
@@ -381,8 +380,8 @@ engine::GameObject* NetworkClient::Spawn(std::string_view templateName, engine::
         engine::LogError(what + ": position or rotation not finite");
         return nullptr;
     }
-    net::Instantiate message{std::string(templateName), position, rotation.Normalized(), {MakeViewId(1, 1)},
-                             group, std::move(data), roomObject};
+    net::Instantiate message{std::string(templateName), position,  rotation.Normalized(), {MakeViewId(1, 1)}, group,
+                             std::move(data),           roomObject};
     if (Encode(message).empty()) {
         engine::LogError(what + ": the spawn data breaks a size cap");
         return nullptr;
@@ -401,8 +400,8 @@ engine::GameObject* NetworkClient::Spawn(std::string_view templateName, engine::
     HoldOutgoing();
     const NetworkObjects::Entry& entry = objects_->Spawn(std::move(spawn));
     if (entry.spawn.viewIds.empty() || entry.spawn.viewIds.size() > kMaxViewsPerObject) {
-        engine::LogError(what + ": " + std::to_string(entry.spawn.viewIds.size()) +
-                         " view ids (1.." + std::to_string(kMaxViewsPerObject) + " allowed); it stays local");
+        engine::LogError(what + ": " + std::to_string(entry.spawn.viewIds.size()) + " view ids (1.." +
+                         std::to_string(kMaxViewsPerObject) + " allowed); it stays local");
         ReleaseOutgoing(nullptr);
         return entry.object.Get();
     }
@@ -443,8 +442,8 @@ bool NetworkClient::Destroy(NetworkView& view) {
         engine::LogError("Destroy: view " + std::to_string(view.ViewID()) + " is not a network-spawned object");
         return false;
     }
-    bool allowed = entry->spawn.ownerActor == 0 ? IsMasterClient()
-                                                : entry->spawn.ownerActor == localPlayer_->ActorNumber();
+    bool allowed =
+        entry->spawn.ownerActor == 0 ? IsMasterClient() : entry->spawn.ownerActor == localPlayer_->ActorNumber();
     if (!allowed) {
         engine::LogWarning("Destroy: view " + std::to_string(view.ViewID()) + " is not ours to remove");
         return false;
@@ -464,8 +463,8 @@ bool NetworkClient::Destroy(engine::GameObject* object) {
         engine::LogError("Destroy: \"" + object->name() + "\" is not a network-spawned object");
         return false;
     }
-    bool allowed = entry->spawn.ownerActor == 0 ? IsMasterClient()
-                                                : entry->spawn.ownerActor == localPlayer_->ActorNumber();
+    bool allowed =
+        entry->spawn.ownerActor == 0 ? IsMasterClient() : entry->spawn.ownerActor == localPlayer_->ActorNumber();
     if (!allowed) {
         engine::LogWarning("Destroy: \"" + object->name() + "\" is not ours to remove");
         return false;
@@ -621,8 +620,7 @@ void NetworkClient::LoadLevel(std::string_view sceneName) {
         engine::LogError("LoadLevel: no scene named \"" + std::string(sceneName) + "\"");
         return;
     }
-    if (InRoom() && !offline_ && IsMasterClient() && AutomaticallySyncScene())
-        Send(LoadScene{std::string(sceneName)});
+    if (InRoom() && !offline_ && IsMasterClient() && AutomaticallySyncScene()) Send(LoadScene{std::string(sceneName)});
     StartNetworkSceneLoad(std::string(sceneName));
 }
 

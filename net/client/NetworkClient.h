@@ -133,8 +133,7 @@ public:
     // expectedMaxPlayers 0: any room. Fails with OnJoinRandomFailed when none is open.
     bool JoinRandomRoom(std::uint8_t expectedMaxPlayers = 0);
     // The fullest open room of that size, else a new one with roomName ("" = server picks).
-    bool JoinRandomOrCreateRoom(std::uint8_t expectedMaxPlayers, std::string roomName,
-                                const RoomOptions& options = {});
+    bool JoinRandomOrCreateRoom(std::uint8_t expectedMaxPlayers, std::string roomName, const RoomOptions& options = {});
     bool LeaveRoom();
     RoomInfo* CurrentRoom() const { return room_.get(); }
     // Master only: the server disconnects that player.

@@ -61,8 +61,8 @@ const NetworkObjects::Entry& NetworkObjects::Spawn(NetworkSpawn spawn) {
         detail::SpawnScope scope(client_, e.spawn, [this, allocatingActor] { return AllocateViewId(allocatingActor); });
         e.object = engine::Ref<engine::GameObject>(handler_->Spawn(e.spawn));
         if (scope.ViewsBuilt() < e.spawn.viewIds.size() && !e.spawn.isLocal && e.object)
-            engine::LogWarning("Network spawn of \"" + e.spawn.templateName + "\": " +
-                               std::to_string(e.spawn.viewIds.size()) + " view ids but " +
+            engine::LogWarning("Network spawn of \"" + e.spawn.templateName +
+                               "\": " + std::to_string(e.spawn.viewIds.size()) + " view ids but " +
                                std::to_string(scope.ViewsBuilt()) + " network views");
     }
     entries_.push_back(std::move(entry));
@@ -73,8 +73,7 @@ const NetworkObjects::Entry& NetworkObjects::Spawn(NetworkSpawn spawn) {
         info.view = go->GetComponent<NetworkView>();
         info.client = &client_;
         std::vector<engine::Ref<NetworkBehaviour>> targets;
-        for (NetworkBehaviour* b : go->GetComponentsInChildren<NetworkBehaviour>(true))
-            targets.emplace_back(b);
+        for (NetworkBehaviour* b : go->GetComponentsInChildren<NetworkBehaviour>(true)) targets.emplace_back(b);
         for (auto& b : targets)
             if (b && !b->pendingDestroy()) b->OnNetworkInstantiate(info);
     }

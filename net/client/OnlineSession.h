@@ -78,7 +78,7 @@ private:
     std::string ticket_;
     std::optional<MsgType> roomRequest_;  // the request the lobby placed, until its answer
     bool entering_ = false;               // EnterRoom sent, no answer yet
-    bool quietWelcome_ = false;  // the next Welcome is a move's
+    bool quietWelcome_ = false;           // the next Welcome is a move's
     bool swallowLobbyJoined_ = false;     // back on the lobby, the client is its member again quietly
     std::deque<Message> held_;
     Clock::time_point connectDeadline_{};

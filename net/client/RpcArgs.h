@@ -161,7 +161,8 @@ RpcHandler MakeTypedRpcHandler(std::string method, Fn fn) {
         if (ok) {
             ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
                 return (detail::RpcArg<std::decay_t<Args>>::Read(args, I, std::get<I>(values)) && ...);
-            }(std::index_sequence_for<Args...>{});
+            }
+            (std::index_sequence_for<Args...>{});
         }
         if (!ok) {
             detail::LogRpcMismatch(info, method, detail::ExpectedList<std::decay_t<Args>...>(), args);

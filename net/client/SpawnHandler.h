@@ -23,8 +23,8 @@ struct NetworkSpawn {
     engine::Quaternion rotation;
     std::uint8_t group = 0;
     ValueArray data;
-    std::int32_t ownerActor = 0;    // 0: a room object, controlled by the master
-    std::int32_t creatorActor = 0;  // who spawned it
+    std::int32_t ownerActor = 0;        // 0: a room object, controlled by the master
+    std::int32_t creatorActor = 0;      // who spawned it
     std::vector<std::int32_t> viewIds;  // of its network views, in construction order
     bool isLocal = false;               // spawned by this client
 };

@@ -90,8 +90,8 @@ struct Dictionary {
 // ValueArray{true, 3, 1.5f, std::string("Decor_Forest")}.
 class Value {
 public:
-    using Storage = std::variant<std::monostate, bool, std::uint8_t, std::int32_t, float, std::string,
-                                 engine::Vector3, engine::Quaternion, PlayerRef, Dictionary, ValueArray>;
+    using Storage = std::variant<std::monostate, bool, std::uint8_t, std::int32_t, float, std::string, engine::Vector3,
+                                 engine::Quaternion, PlayerRef, Dictionary, ValueArray>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -161,7 +161,7 @@ public:
     void WriteVector3(const engine::Vector3& v);
     void WriteQuaternion(const engine::Quaternion& q);
     void WriteValue(const net::Value& v);
-    void WriteArray(const ValueArray& values);  // u8 count + values (an Array body without tag)
+    void WriteArray(const ValueArray& values);       // u8 count + values (an Array body without tag)
     void WriteDictionary(const net::Dictionary& d);  // u8 count + entries (body without tag)
 
     bool Ok() const { return ok_ && bytes_.size() <= kMaxMessageSize; }
@@ -193,8 +193,8 @@ public:
     bool ReadVector3(engine::Vector3& v);
     bool ReadQuaternion(engine::Quaternion& q);
     bool ReadValue(net::Value& v);
-    bool ReadArray(ValueArray& values);        // body without tag, as WriteArray
-    bool ReadDictionary(net::Dictionary& d);   // body without tag, as WriteDictionary
+    bool ReadArray(ValueArray& values);       // body without tag, as WriteArray
+    bool ReadDictionary(net::Dictionary& d);  // body without tag, as WriteDictionary
     // Fails unless every byte has been read (no trailing garbage).
     bool ReadEnd();
 

@@ -50,8 +50,7 @@ std::array<std::uint8_t, kCookieRequestSize> EncodeCookieRequest(std::uint32_t n
 
 std::optional<std::uint32_t> DecodeCookieRequest(std::span<const std::uint8_t> d) {
     if (!HasHeader(d, kCookieRequestSize, kRequestKind)) return std::nullopt;
-    if (!std::all_of(d.begin() + kHeaderSize + 4, d.end(), [](std::uint8_t b) { return b == 0; }))
-        return std::nullopt;
+    if (!std::all_of(d.begin() + kHeaderSize + 4, d.end(), [](std::uint8_t b) { return b == 0; })) return std::nullopt;
     return GetU32(d.data() + kHeaderSize);
 }
 

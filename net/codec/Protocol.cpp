@@ -26,7 +26,9 @@ public:
     void Arr(ValueArray& a) { w_.WriteArray(a); }
     void Dict(Dictionary& d) { w_.WriteDictionary(d); }
     template <class E>
-    void Enum(E& e, E /*max*/) { w_.WriteU8(static_cast<std::uint8_t>(e)); }
+    void Enum(E& e, E /*max*/) {
+        w_.WriteU8(static_cast<std::uint8_t>(e));
+    }
     void Count(std::size_t& n, std::size_t max) {
         if (n > max) ok_ = false;
         w_.WriteU8(static_cast<std::uint8_t>(n > max ? max : n));

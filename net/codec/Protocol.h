@@ -190,9 +190,9 @@ enum class RpcTarget : std::uint8_t { All = 0, Others = 1, AllViaServer = 2 };
 
 enum class ErrorCode : std::uint8_t {
     None = 0,
-    NotWelcome = 1,       // no Hello yet
-    BadRequest = 2,       // a field out of range (names, positions, counts)
-    NoMatchFound = 3,     // random join found no room and was not asked to create
+    NotWelcome = 1,    // no Hello yet
+    BadRequest = 2,    // a field out of range (names, positions, counts)
+    NoMatchFound = 3,  // random join found no room and was not asked to create
     RoomNotFound = 4,
     RoomFull = 5,
     RoomClosed = 6,
@@ -202,7 +202,7 @@ enum class ErrorCode : std::uint8_t {
     NotInRoom = 10,
     NotMaster = 11,
     NotOwner = 12,
-    InvalidViewId = 13,   // outside the sender's range, in use, or unknown
+    InvalidViewId = 13,  // outside the sender's range, in use, or unknown
     PlayerNotFound = 14,
     ServerFull = 15,
 };

@@ -35,10 +35,10 @@ std::size_t Sequence(std::string_view text, std::size_t i, char32_t& cp) {
 }
 
 bool Shown(char32_t cp) {
-    if (cp < 0x20 || cp == 0x7F) return false;              // C0 controls, DEL
-    if (cp >= 0x80 && cp <= 0x9F) return false;             // C1 controls
-    if (cp >= 0x202A && cp <= 0x202E) return false;         // bidi embeddings, overrides
-    if (cp >= 0x2066 && cp <= 0x2069) return false;         // bidi isolates
+    if (cp < 0x20 || cp == 0x7F) return false;       // C0 controls, DEL
+    if (cp >= 0x80 && cp <= 0x9F) return false;      // C1 controls
+    if (cp >= 0x202A && cp <= 0x202E) return false;  // bidi embeddings, overrides
+    if (cp >= 0x2066 && cp <= 0x2069) return false;  // bidi isolates
     return true;
 }
 

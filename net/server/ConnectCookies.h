@@ -26,8 +26,8 @@ public:
     // The answer to a datagram of the cookie step from ip:port, when it is a
     // well-formed request (nothing is kept either way).
     std::optional<std::array<std::uint8_t, kCookieAnswerSize>> Answer(std::span<const std::uint8_t> datagram,
-                                                                     std::uint32_t ip, std::uint16_t port,
-                                                                     std::int64_t nowMs) const;
+                                                                      std::uint32_t ip, std::uint16_t port,
+                                                                      std::int64_t nowMs) const;
 
 private:
     std::uint32_t For(std::uint32_t ip, std::uint16_t port, std::int64_t window) const;

@@ -195,8 +195,9 @@ int ConnectionGuard::Inspect(ENetHost* host) {
 bool ConnectionGuard::Admit(std::uint32_t from) {
     const std::uint32_t prefix = PrefixKey(from);
     const std::size_t halfFromAddress = Get(halfOpenFrom_, from), halfFromPrefix = Get(halfOpenFromPrefix_, prefix);
-    const AddressCounts established = addresses_ ? addresses_->Count(HostText(from))
-                                                 : AddressCounts{Get(connectedFrom_, from), Get(connectedFromPrefix_, prefix)};
+    const AddressCounts established = addresses_
+                                          ? addresses_->Count(HostText(from))
+                                          : AddressCounts{Get(connectedFrom_, from), Get(connectedFromPrefix_, prefix)};
     const std::size_t fromAddress = established.address + halfFromAddress;
     const std::size_t fromPrefix = established.prefix + halfFromPrefix;
     auto over = [](std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; };
@@ -212,7 +213,8 @@ bool ConnectionGuard::Admit(std::uint32_t from) {
     // A newcomer's prefix holds next to nothing here: the last share of each pool is its.
     const bool newcomer = fromPrefix < limits_.newcomerConnections;
     const std::size_t share = std::min<std::size_t>(limits_.newcomerSharePercent, 100);
-    const std::size_t halfOpenFor = newcomer ? limits_.maxHalfOpen : limits_.maxHalfOpen - limits_.maxHalfOpen * share / 100;
+    const std::size_t halfOpenFor =
+        newcomer ? limits_.maxHalfOpen : limits_.maxHalfOpen - limits_.maxHalfOpen * share / 100;
     const std::size_t slotsFor = newcomer ? allSlots_ : allSlots_ - allSlots_ * share / 100;
     if (halfOpen_ >= halfOpenFor || over(halfFromAddress, limits_.maxHalfOpenPerAddress) ||
         over(halfFromPrefix, limits_.maxHalfOpenPerPrefix))
@@ -279,7 +281,8 @@ std::vector<ConnectionGuard::Cut> ConnectionGuard::Census(ENetHost* host, std::i
             if (queues[i] >= from) cuts.push_back(Cut{queued[i], queues[i], true});
     }
     if (std::uint64_t more = refused_.Due(nowMs))
-        engine::LogWarning("server: " + std::to_string(more) + " more connection requests refused (too many unfinished)");
+        engine::LogWarning("server: " + std::to_string(more) +
+                           " more connection requests refused (too many unfinished)");
     if (std::uint64_t more = crowded_.Due(nowMs))
         engine::LogWarning("server: " + std::to_string(more) +
                            " more connection requests refused (too many connections from their address or prefix)");

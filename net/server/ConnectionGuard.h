@@ -30,7 +30,8 @@ class ConnectionGuard {
 public:
     // addresses (may be null): the process's established connections per address and
     // prefix, which the bounds count together with this host's unfinished requests.
-    ConnectionGuard(const ConnectionLimits& limits, const ConnectCookies& cookies, const AddressBook* addresses = nullptr)
+    ConnectionGuard(const ConnectionLimits& limits, const ConnectCookies& cookies,
+                    const AddressBook* addresses = nullptr)
         : limits_(limits), cookies_(cookies), addresses_(addresses) {}
     ConnectionGuard(const ConnectionGuard&) = delete;
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
@@ -97,8 +98,8 @@ private:
     const AddressBook* addresses_;
     OutgoingBudget* outgoing_ = nullptr;
     std::size_t outgoingHost_ = 0;
-    std::size_t allSlots_ = 0;     // as the host was created
-    std::size_t activeSlots_ = 0;  // the host's peer count now
+    std::size_t allSlots_ = 0;                 // as the host was created
+    std::size_t activeSlots_ = 0;              // the host's peer count now
     std::vector<std::int64_t> halfOpenSince_;  // per slot, -1 = not half-open
     std::size_t halfOpen_ = 0;
     std::size_t inUse_ = 0;  // slots taken, half-open ones included (as of the census, and since)

@@ -37,9 +37,9 @@ struct RoomEntry {
 
 struct PlaceRequest {
     MsgType request = MsgType::JoinRandomRoom;  // CreateRoom, JoinRoom, JoinOrCreateRoom, JoinRandomRoom
-    std::string roomName;  // a room to make may have none: the directory names it
+    std::string roomName;                       // a room to make may have none: the directory names it
     RoomOptions options;
-    bool createIfNone = false;  // JoinRandomRoom
+    bool createIfNone = false;            // JoinRandomRoom
     std::uint8_t expectedMaxPlayers = 0;  // JoinRandomRoom, 0 = any
     std::string appId;
     std::string appVersion;

@@ -35,16 +35,16 @@ struct ConnectionLimits {
 };
 
 struct RoomLimits {
-    std::size_t maxRooms = 20000;               // all rooms, empty ones included
+    std::size_t maxRooms = 20000;  // all rooms, empty ones included
     // Players of one room, whatever its creator asks: the game's rooms are for two, and
     // each message in a room goes to all of its other players.
     std::size_t maxPlayersPerRoom = 2;
-    std::size_t maxRoomsPerConnection = 4;      // rooms it created that still exist
-    std::size_t maxRoomsPerAddress = 32;        // the same, for every connection of an IP
-    std::size_t maxRoomsPerPrefix = 64;         // the same, for one /24 (IPv4) or /56 (IPv6)
-    std::size_t maxObjectsPerRoom = 256;        // network-spawned objects in a room's cache
-    std::size_t maxRoomCacheBytes = 128 * 1024; // encoded bytes of those objects
-    std::size_t maxObjectsPerPlayer = 64;       // cached objects one player spawned
+    std::size_t maxRoomsPerConnection = 4;         // rooms it created that still exist
+    std::size_t maxRoomsPerAddress = 32;           // the same, for every connection of an IP
+    std::size_t maxRoomsPerPrefix = 64;            // the same, for one /24 (IPv4) or /56 (IPv6)
+    std::size_t maxObjectsPerRoom = 256;           // network-spawned objects in a room's cache
+    std::size_t maxRoomCacheBytes = 128 * 1024;    // encoded bytes of those objects
+    std::size_t maxObjectsPerPlayer = 64;          // cached objects one player spawned
     std::size_t maxCacheBytes = 64 * 1024 * 1024;  // all rooms' caches together
     // What the players of one address, and of one prefix, may have cached in all rooms
     // together: a fight caches a few hundred bytes, and 275 prefixes at their bound hold
@@ -58,9 +58,9 @@ struct RoomLimits {
 
 struct SpawnLimits {
     // Live objects of each spawnable template per player.
-    std::size_t maxPlayers = 1;      // "Player"
-    std::size_t maxAiPlayers = 1;    // "PlayerVariantAI"
-    std::size_t maxProjectiles = 32; // "Projectile"
+    std::size_t maxPlayers = 1;       // "Player"
+    std::size_t maxAiPlayers = 1;     // "PlayerVariantAI"
+    std::size_t maxProjectiles = 32;  // "Projectile"
 };
 
 struct TrafficLimits {

@@ -19,9 +19,8 @@ LobbyServer::LobbyServer(ServerSettings settings, std::string id, SharedState sh
     : settings_(std::move(settings)),
       id_(std::move(id)),
       shared_(shared),
-      sessions_(settings_, out_, *shared_.addresses, [this](ClientSession& s, DisconnectReason) {
-          members_.erase(s.peer);
-      }) {}
+      sessions_(settings_, out_, *shared_.addresses,
+                [this](ClientSession& s, DisconnectReason) { members_.erase(s.peer); }) {}
 
 LobbyServer::~LobbyServer() { shared_.directory->SetLobbyPlayers(id_, 0); }
 

@@ -196,8 +196,7 @@ Placement LocalDirectory::Place(const PlaceRequest& request, std::int64_t nowMs)
         return Join(r, nowMs);
     };
     switch (request.request) {
-        case MsgType::CreateRoom:
-            return Create(request, nowMs);
+        case MsgType::CreateRoom: return Create(request, nowMs);
         case MsgType::JoinRoom: {
             auto it = rooms_.find(request.roomName);
             if (it == rooms_.end()) return Refused(ErrorCode::RoomNotFound, request.roomName);
@@ -218,8 +217,7 @@ Placement LocalDirectory::Place(const PlaceRequest& request, std::int64_t nowMs)
             if (!request.createIfNone) return Refused(ErrorCode::NoMatchFound);
             return Create(request, nowMs);
         }
-        default:
-            return Refused(ErrorCode::BadRequest, "not a room request");
+        default: return Refused(ErrorCode::BadRequest, "not a room request");
     }
 }
 

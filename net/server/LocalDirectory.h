@@ -35,8 +35,8 @@ private:
     struct Record {
         RoomEntry room;
         std::string server;
-        std::uint64_t order = 0;  // creation order: ties go to the oldest
-        bool settled = false;     // the room server has it (else it is being made)
+        std::uint64_t order = 0;            // creation order: ties go to the oldest
+        bool settled = false;               // the room server has it (else it is being made)
         std::vector<std::uint64_t> claims;  // seats (or the name) held for clients on their way
         std::size_t Taken() const { return room.players + claims.size(); }
     };

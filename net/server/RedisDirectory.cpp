@@ -121,10 +121,15 @@ std::vector<std::string> RedisDirectory::RegisterStep(const Mirror& m) const {
 
 std::vector<std::string> RedisDirectory::ChangedStep(const std::string& server, const RoomEntry& room,
                                                      std::uint64_t claim) const {
-    Json e = {{"name", room.name},       {"app", room.appId},      {"ver", room.appVersion},
-              {"creator", room.creatorHost}, {"net", PrefixOf(room.creatorHost)}, {"max", room.maxPlayers},
+    Json e = {{"name", room.name},
+              {"app", room.appId},
+              {"ver", room.appVersion},
+              {"creator", room.creatorHost},
+              {"net", PrefixOf(room.creatorHost)},
+              {"max", room.maxPlayers},
               {"players", room.players},
-              {"open", room.isOpen},     {"visible", room.isVisible}};
+              {"open", room.isOpen},
+              {"visible", room.isVisible}};
     return Step({"changed", server, e.dump(), claim == 0 ? std::string() : std::to_string(claim)});
 }
 
@@ -198,8 +203,7 @@ void RedisDirectory::Sync() {
     const std::uint64_t renewals = renewals_;
     renewNow_ = true;
     wake_.notify_one();
-    synced_.wait_for(lock, std::chrono::seconds(5),
-                     [&] { return (sent_ >= target && renewals_ > renewals) || stop_; });
+    synced_.wait_for(lock, std::chrono::seconds(5), [&] { return (sent_ >= target && renewals_ > renewals) || stop_; });
 }
 
 DirectoryCounts RedisDirectory::Counts() const {

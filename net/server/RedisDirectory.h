@@ -88,7 +88,7 @@ private:
     std::map<std::string, Mirror> mirror_;
     std::map<std::string, std::int32_t> lobbies_;
     DirectoryCounts counts_;
-    std::string secret_;  // the tickets' key as Redis keeps it
+    std::string secret_;                   // the tickets' key as Redis keeps it
     std::uint64_t queued_ = 0, sent_ = 0;  // steps, for Sync
     std::uint64_t renewals_ = 0;
     bool renewNow_ = false;

@@ -70,7 +70,7 @@ public:
 
     struct Departure {
         bool wasInRoom = false;
-        bool masterChanged = false;      // the leaver was master and someone is left
+        bool masterChanged = false;  // the leaver was master and someone is left
         std::int32_t newMaster = 0;
         std::size_t objectsRemoved = 0;  // the leaver's cached objects
     };

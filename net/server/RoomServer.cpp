@@ -278,9 +278,9 @@ void RoomServer::Enter(ClientSession& s, Room& room, bool created, MsgType reque
     out_.Send(s.peer, joined);
     for (const auto& o : room.Objects()) out_.Send(s.peer, o.spawn);
     relay_.ToRoom(room, Outbox::Pack(PlayerEntered{s.Info()}), Channel::Reliable, true, s.peer);
-    sessions_.Note(s, engine::LogLevel::Info,
-                   "server: " + PeerText(s) + " joined room " + Quote(room.Name()) + " as actor " +
-                       std::to_string(s.actor));
+    sessions_.Note(
+        s, engine::LogLevel::Info,
+        "server: " + PeerText(s) + " joined room " + Quote(room.Name()) + " as actor " + std::to_string(s.actor));
     Publish(room, claim);
 }
 
@@ -354,8 +354,7 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
     }
     sessions_.Note(s, engine::LogLevel::Info,
                    "server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
-                       (departure.masterChanged ? ", master is now actor " + std::to_string(departure.newMaster)
-                                                : ""));
+                       (departure.masterChanged ? ", master is now actor " + std::to_string(departure.newMaster) : ""));
     // A closed room that nobody is in can never be joined again: it goes at once.
     if (room->IsEmpty() && (room->Options().emptyRoomTtlMs == 0 || !room->IsOpen())) {
         sessions_.Note(s, engine::LogLevel::Info, "server: room " + Quote(room->Name()) + " removed (empty)");

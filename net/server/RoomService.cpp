@@ -47,9 +47,7 @@ void RoomService::RunOnce(std::uint32_t timeoutMs) {
             switch (e.kind) {
                 case EnetHost::Event::Kind::Connected: s.logic->OnConnect(e.peer, e.address, now); break;
                 case EnetHost::Event::Kind::Disconnected: s.logic->OnDisconnect(e.peer, now); break;
-                case EnetHost::Event::Kind::Received:
-                    s.logic->OnPacket(e.peer, e.channel, e.data, now, e.rttMs);
-                    break;
+                case EnetHost::Event::Kind::Received: s.logic->OnPacket(e.peer, e.channel, e.data, now, e.rttMs); break;
             }
         });
     }

@@ -14,7 +14,7 @@ void Decrement(auto& counts, const auto& key) {
 RoomTable::RoomTable(const RoomLimits& limits, CacheBudget& budget) : limits_(limits), cache_(budget) {}
 
 Room* RoomTable::CreateRoom(const std::string& name, const std::string& appId, const std::string& appVersion,
-                        const RoomOptions& options, std::int64_t nowMs, const RoomCreator& creator) {
+                            const RoomOptions& options, std::int64_t nowMs, const RoomCreator& creator) {
     if (byName_.count(name)) return nullptr;
     RoomId id = nextId_++;
     auto room = std::make_unique<Room>(id, name, appId, appVersion, options, nowMs, limits_, &cache_);

@@ -21,9 +21,9 @@ struct RoomTicket {
     RoomOptions options;  // of a room to make
     std::string appId;
     std::string appVersion;
-    std::string creatorHost;  // the address the lobby saw (the quotas' key)
-    std::string server;       // the room server's id
-    std::uint64_t claim = 0;  // the directory's hold on the seat or the name
+    std::string creatorHost;       // the address the lobby saw (the quotas' key)
+    std::string server;            // the room server's id
+    std::uint64_t claim = 0;       // the directory's hold on the seat or the name
     std::int64_t expiresAtMs = 0;  // wall clock
     bool operator==(const RoomTicket&) const = default;
 };

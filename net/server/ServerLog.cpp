@@ -53,7 +53,8 @@ void ServerLog::CloseWindowLocked(std::int64_t now, bool force) {
                            std::to_string((now - windowStartMs_ + 500) / 1000) + " s (over " +
                            std::to_string(linesPerWindow_) + " a window";
         if (droppedWarnings_ + droppedErrors_ > 0)
-            line += "; " + std::to_string(droppedWarnings_) + " warnings, " + std::to_string(droppedErrors_) + " errors";
+            line +=
+                "; " + std::to_string(droppedWarnings_) + " warnings, " + std::to_string(droppedErrors_) + " errors";
         Emit(engine::LogLevel::Warning, line + ")", now);
     }
     windowStartMs_ = now;

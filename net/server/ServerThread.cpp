@@ -75,8 +75,7 @@ void ServerThread::Join() {
 double ServerThread::CpuSeconds() const {
     clockid_t clock;
     timespec ts{};
-    if (!thread_.joinable() || pthread_getcpuclockid(native_, &clock) != 0 || clock_gettime(clock, &ts) != 0)
-        return 0;
+    if (!thread_.joinable() || pthread_getcpuclockid(native_, &clock) != 0 || clock_gettime(clock, &ts) != 0) return 0;
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -116,7 +115,8 @@ void ServerThread::Loop() {
         // Only a quiet host is asked what it waits for (a walk over its peers).
         std::uint32_t timeoutMs = busy ? kBusyWaitMs : host_.MsUntilDue();
         const std::int64_t untilTick = lastTickMs_ + kTickIntervalMs - NowMs();
-        timeoutMs = std::min<std::uint32_t>(timeoutMs, static_cast<std::uint32_t>(std::max<std::int64_t>(0, untilTick)));
+        timeoutMs =
+            std::min<std::uint32_t>(timeoutMs, static_cast<std::uint32_t>(std::max<std::int64_t>(0, untilTick)));
         Wait(timeoutMs);
     }
     // Goodbye to everyone, then a grace for them to go.

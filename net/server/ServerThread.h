@@ -40,8 +40,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // epoch: the process's clock origin, shared by its servers.
-    ServerThread(EnetHost& host, ServerLogic& logic, Clock::time_point epoch, std::uint32_t batchUs,
-                 std::string name);
+    ServerThread(EnetHost& host, ServerLogic& logic, Clock::time_point epoch, std::uint32_t batchUs, std::string name);
     ~ServerThread();
     ServerThread(const ServerThread&) = delete;
     ServerThread& operator=(const ServerThread&) = delete;

@@ -42,7 +42,8 @@ std::unique_ptr<ServiceLayout> ServiceLayout::Bind(const ServiceSettings& settin
         return EnetHost::Listen(settings.bindAddress, port, options, why);
     };
     std::uint16_t roomPort = settings.roomPort;
-    if (roomPort == 0 && settings.port != 0 && settings.port < 65535) roomPort = static_cast<std::uint16_t>(settings.port + 1);
+    if (roomPort == 0 && settings.port != 0 && settings.port < 65535)
+        roomPort = static_cast<std::uint16_t>(settings.port + 1);
     if (settings.lobby) {
         std::string why;
         auto host = listen(settings.port, &why);

@@ -79,7 +79,7 @@ private:
     Directory* directory_ = nullptr;
     AddressBook addresses_;
     std::unique_ptr<CacheBudget> cache_;
-    std::unique_ptr<ConnectCookies> cookies_;  // of every host of the process
+    std::unique_ptr<ConnectCookies> cookies_;   // of every host of the process
     std::unique_ptr<OutgoingBudget> outgoing_;  // what waits to go out, over all hosts
     // Hosts are destroyed before the logic that names their peers (see ~ServiceLayout).
     std::vector<Server> servers_;

@@ -69,9 +69,8 @@ ServiceStats::ServiceStats(const ThreadedRoomService& service) : service_(servic
 ServiceStats::Sample ServiceStats::Take() {
     Sample s;
     const auto now = std::chrono::steady_clock::now();
-    s.seconds = lastAt_ == std::chrono::steady_clock::time_point{}
-                    ? 0
-                    : std::chrono::duration<double>(now - lastAt_).count();
+    s.seconds =
+        lastAt_ == std::chrono::steady_clock::time_point{} ? 0 : std::chrono::duration<double>(now - lastAt_).count();
     lastAt_ = now;
     std::array<std::uint64_t, ServerTraffic::kBuckets> relay{};
     std::uint64_t refused = 0, lastRefused = 0;

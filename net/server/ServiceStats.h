@@ -32,7 +32,7 @@ public:
         std::string name;  // "lobby", "room-1", ...
         std::int32_t rooms = 0, playersInRooms = 0, playersInLobby = 0;
         std::uint64_t messagesIn = 0, bytesIn = 0, messagesOut = 0, bytesOut = 0, refused = 0;  // so far
-        std::array<std::uint64_t, ServerTraffic::kBuckets> relayUs{};                          // so far
+        std::array<std::uint64_t, ServerTraffic::kBuckets> relayUs{};                           // so far
         std::uint64_t relaySumUs = 0;
     };
     struct Sample {

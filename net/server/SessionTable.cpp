@@ -174,9 +174,9 @@ bool SessionTable::WithinRate(ClientSession& s, std::size_t bytes) {
     if (s.rate.Admit(bytes, now_, limits, lateMs_)) return true;
     ++refused_;
     if (!wasOver)
-        Note(s, engine::LogLevel::Warning, "server: " + PeerText(s) + " is over its rate of " +
-                                               std::to_string(limits.messagesPerSecond) + " messages / " +
-                                               std::to_string(limits.bytesPerSecond) + " bytes a second: dropping");
+        Note(s, engine::LogLevel::Warning,
+             "server: " + PeerText(s) + " is over its rate of " + std::to_string(limits.messagesPerSecond) +
+                 " messages / " + std::to_string(limits.bytesPerSecond) + " bytes a second: dropping");
     if (limits.floodCutMs > 0 && now_ - s.rate.OverSinceMs() >= limits.floodCutMs) {
         engine::LogWarning("server: " + PeerText(s) + " kept over its rate (" + std::to_string(s.rate.Refused()) +
                            " messages dropped), cut");

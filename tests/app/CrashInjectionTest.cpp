@@ -68,8 +68,9 @@ protected:
         return rc == 0 ? pid : -1;
     }
     std::vector<std::string> FightArgs() const {
-        return {"--headless", "--quiet", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame", "--decor",
-                "Decor_Forest", "--input", (dir_ / "fight.txt").string(), "--save-dir", SaveDir().string()};
+        return {"--headless",   "--quiet",         "--scene",      "BaseScene", "--dev-start",
+                "VS_AI_InGame", "--decor",         "Decor_Forest", "--input",   (dir_ / "fight.txt").string(),
+                "--save-dir",   SaveDir().string()};
     }
     std::string Stderr() const {
         std::ifstream in(dir_ / "stderr.txt");
@@ -163,8 +164,8 @@ TEST_F(CrashInjectionTest, KillsDuringSavesNeverCorruptOrLoseAcknowledgedProgres
             << "nothing was moved aside as corrupt";
         EXPECT_GE(now.played, acknowledged.played);
         EXPECT_LE(now.played, acknowledged.played + 1);
-        EXPECT_GE(now.Total(), acknowledged.Total()) << "experience and level went back: level " << now.level
-                                                      << " exp " << now.exp;
+        EXPECT_GE(now.Total(), acknowledged.Total())
+            << "experience and level went back: level " << now.level << " exp " << now.exp;
         EXPECT_GE(now.gold, acknowledged.gold);
         if (killed) {
             ++kills;
@@ -186,8 +187,8 @@ TEST_F(CrashInjectionTest, KillsDuringSavesNeverCorruptOrLoseAcknowledgedProgres
 
 TEST_F(CrashInjectionTest, ASecondGameOnTheSameSaveIsRefusedUnlessItDoesNotSave) {
     ASSERT_TRUE(fs::exists(kGame)) << kGame;
-    const pid_t first = Start({"--headless", "--quiet", "--realtime", "--seconds", "600", "--save-dir",
-                               SaveDir().string()});
+    const pid_t first =
+        Start({"--headless", "--quiet", "--realtime", "--seconds", "600", "--save-dir", SaveDir().string()});
     ASSERT_GT(first, 0);
     // Its lock is taken before its first frame; wait for the lock file.
     const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -201,8 +202,8 @@ TEST_F(CrashInjectionTest, ASecondGameOnTheSameSaveIsRefusedUnlessItDoesNotSave)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
     EXPECT_NE(Stderr().find("in use by another game process"), std::string::npos) << Stderr();
 
-    const pid_t reader = Start({"--headless", "--quiet", "--frames", "10", "--no-save", "--save-dir",
-                                SaveDir().string()});
+    const pid_t reader =
+        Start({"--headless", "--quiet", "--frames", "10", "--no-save", "--save-dir", SaveDir().string()});
     ::waitpid(reader, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Stderr();
 

@@ -15,9 +15,11 @@ app::RunnerParse Parse(std::initializer_list<const char*> args) {
 }
 
 TEST(RunnerOptions, EveryFlagKeepsItsMeaning) {
-    auto p = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--realtime", "--save-dir", "/tmp/s",
-                    "--seed", "4294967295", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame", "--decor",
-                    "Decor_Forest", "--quiet", "--no-save", "--play", "online", "--speed", "4", "--check-screens", "--list-screens"});
+    auto p = Parse(
+        {"--headless", "--frames",        "600",           "--seconds", "2.5",       "--realtime",  "--save-dir",
+         "/tmp/s",     "--seed",          "4294967295",    "--scene",   "BaseScene", "--dev-start", "VS_AI_InGame",
+         "--decor",    "Decor_Forest",    "--quiet",       "--no-save", "--play",    "online",      "--speed",
+         "4",          "--check-screens", "--list-screens"});
     ASSERT_TRUE(p.options) << p.err;
     const auto& o = *p.options;
     EXPECT_EQ(o.frames, 600);
@@ -75,10 +77,11 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
     auto p = Parse({"--help"});
     EXPECT_FALSE(p.options);
     EXPECT_EQ(p.exitCode, 0);
-    for (const char* flag : {"--headless", "--width", "--height", "--fullscreen", "--screenshot", "--frames",
-                             "--seconds", "--realtime", "--save-dir", "--seed", "--scene", "--dev-start", "--decor",
-                             "--input", "--quiet", "--no-save", "--language", "--developer", "--robo-walk",
-                             "--play", "--speed", "--check-screens", "--list-screens", "--help"})
+    for (const char* flag :
+         {"--headless",  "--width",    "--height",   "--fullscreen",    "--screenshot",   "--frames",
+          "--seconds",   "--realtime", "--save-dir", "--seed",          "--scene",        "--dev-start",
+          "--decor",     "--input",    "--quiet",    "--no-save",       "--language",     "--developer",
+          "--robo-walk", "--play",     "--speed",    "--check-screens", "--list-screens", "--help"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
 }
 
@@ -86,18 +89,40 @@ TEST(RunnerOptions, HelpIsGeneratedAndListsEveryFlag) {
 // are refused with the flag's name, instead of being cast.
 TEST(RunnerOptions, BadValuesAreRefused) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--frames", "1e30"},        {"--frames", "nan"},     {"--frames", "9223372036854775807"},
-        {"--frames", "-1"},          {"--frames", "2.5"},     {"--frames", "0x10"},
-        {"--frames", "99999999999"}, {"--seed", "1e10"},      {"--seed", "4294967296"},
-        {"--seed", "-1"},            {"--seconds", "nan"},    {"--seconds", "inf"},
-        {"--seconds", "-inf"},       {"--seconds", "1e9"},    {"--seconds", "-0.5"},
-        {"--seconds", "2s"},         {"--seconds", ""},       {"--frames"},
-        {"--dev-start", "Fight"},    {"--decor", "Moon"},     {"--input", "/"},
-        {"--input", "/no/such/file"}, {"--no-such-flag"},     {"stray"},
-        {"--play", "offline"},       {"--play"},              {"--speed", "0"},
-        {"--speed", "nan"},          {"--speed", "1000"},
-        {"--width", "100"},          {"--width", "20000"},    {"--height", "0"},
-        {"--height", "720.5"},       {"--headless", "--screenshot", "shot.png"},
+        {"--frames", "1e30"},
+        {"--frames", "nan"},
+        {"--frames", "9223372036854775807"},
+        {"--frames", "-1"},
+        {"--frames", "2.5"},
+        {"--frames", "0x10"},
+        {"--frames", "99999999999"},
+        {"--seed", "1e10"},
+        {"--seed", "4294967296"},
+        {"--seed", "-1"},
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--seconds", "-inf"},
+        {"--seconds", "1e9"},
+        {"--seconds", "-0.5"},
+        {"--seconds", "2s"},
+        {"--seconds", ""},
+        {"--frames"},
+        {"--dev-start", "Fight"},
+        {"--decor", "Moon"},
+        {"--input", "/"},
+        {"--input", "/no/such/file"},
+        {"--no-such-flag"},
+        {"stray"},
+        {"--play", "offline"},
+        {"--play"},
+        {"--speed", "0"},
+        {"--speed", "nan"},
+        {"--speed", "1000"},
+        {"--width", "100"},
+        {"--width", "20000"},
+        {"--height", "0"},
+        {"--height", "720.5"},
+        {"--headless", "--screenshot", "shot.png"},
     };
     for (const auto& args : cases) {
         std::vector<const char*> argv{"sauria"};
@@ -145,9 +170,9 @@ TEST(RunnerOptions, BoundsAreInclusive) {
 // lacks keeps a name of its own so that the start screen asks for one.
 TEST(RunnerOptions, TheDeviceLanguageComesFromTheLocale) {
     const std::pair<const char*, const char*> cases[] = {
-        {"fr_FR.UTF-8", "French"}, {"pt_BR", "Portuguese"}, {"ko_KR.UTF-8", "Korean"}, {"en_GB.UTF-8@euro", "English"},
-        {"C", "English"},          {"POSIX", "English"},    {"C.UTF-8", "English"},    {"de_DE.UTF-8", "German"},
-        {"xx_YY", "xx"}};
+        {"fr_FR.UTF-8", "French"},       {"pt_BR", "Portuguese"},   {"ko_KR.UTF-8", "Korean"},
+        {"en_GB.UTF-8@euro", "English"}, {"C", "English"},          {"POSIX", "English"},
+        {"C.UTF-8", "English"},          {"de_DE.UTF-8", "German"}, {"xx_YY", "xx"}};
     for (const auto& [locale, language] : cases) EXPECT_EQ(app::DeviceLanguageFromLocale(locale), language) << locale;
 }
 

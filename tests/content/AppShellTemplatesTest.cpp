@@ -30,7 +30,8 @@ TEST_F(AppShellTemplatesTest, EverySceneBootsAnAudioManagerAndOnlyTheFirstStays)
     EXPECT_FALSE(second);
     ASSERT_EQ(AudioManager::instance.Get(), first->GetComponent<AudioManager>());
     AudioManager& audio = *AudioManager::instance;
-    for (auto* source : {audio.Click_Select.Get(), audio.Coins1.Get(), audio.GetReadyFight.Get(), audio.MusicMenu.Get()})
+    for (auto* source :
+         {audio.Click_Select.Get(), audio.Coins1.Get(), audio.GetReadyFight.Get(), audio.MusicMenu.Get()})
         ASSERT_NE(source, nullptr);
     audio.Play_Click_Select();
     audio.PlayMusic_Menu();

@@ -142,8 +142,8 @@ protected:
                 if (!IsControl(*e.object) || !IsUnder(*e.object, under) || e.object->GetComponent<TouchPad>()) continue;
                 const Rect& r = e.screen;
                 GameObject* hit = UILayout::HitTest({r.x + r.width / 2, r.y + r.height / 2}, size);
-                EXPECT_TRUE(hit && IsUnder(*hit, modal))
-                    << e.object->name() << " takes a click through " << modal.name() << " at " << size.x << "x" << size.y;
+                EXPECT_TRUE(hit && IsUnder(*hit, modal)) << e.object->name() << " takes a click through "
+                                                         << modal.name() << " at " << size.x << "x" << size.y;
             }
     }
     // An object of that name under root, shown or not.

@@ -61,7 +61,8 @@ TEST_F(StageNavMeshesTest, TheStageOfEveryDecorLoadsItsBakedMesh) {
         Runtime::Step();
         ASSERT_TRUE(SceneManager::IsSceneLoaded(decor)) << decor;
         ASSERT_TRUE(NavMesh::Scan()) << decor;
-        EXPECT_EQ(NavMesh::Source(), NavMeshSource::Baked) << decor << ": not baked by the build, or from another stage";
+        EXPECT_EQ(NavMesh::Source(), NavMeshSource::Baked)
+            << decor << ": not baked by the build, or from another stage";
     }
     EXPECT_FALSE(log.Contains("unusable"));
 }

@@ -58,9 +58,7 @@ std::map<std::string, std::string> TermsNamedInCode() {
     return out;
 }
 
-TEST(TranslationTermsTest, TheTableHasTheSevenLanguages) {
-    EXPECT_EQ(Table().Languages(), kLanguages);
-}
+TEST(TranslationTermsTest, TheTableHasTheSevenLanguages) { EXPECT_EQ(Table().Languages(), kLanguages); }
 
 TEST(TranslationTermsTest, EveryTermTheGameNamesIsTranslatedIntoEveryLanguage) {
     const engine::TermTable table = Table();

@@ -18,10 +18,9 @@ namespace ui = content::ui;
 
 namespace {
 
-constexpr const char* kTable =
-    "Term,English,French\n"
-    "Menu_PLAY,PLAY,JOUER\n"
-    "Menu_SHOP,SHOP,BOUTIQUE\n";
+constexpr const char* kTable = "Term,English,French\n"
+                               "Menu_PLAY,PLAY,JOUER\n"
+                               "Menu_SHOP,SHOP,BOUTIQUE\n";
 
 class UiKitTest : public ::testing::Test {
 protected:

@@ -82,11 +82,13 @@ TEST(ArtBookTest, MalformedArtIsRefusedWithTheReason) {
          "poses.Idle[0].move must be a list of 3 numbers"},
         {"{\"controller\": \"D\", \"poses\": {\"Idle\": [{\"node\": \"Head\", \"curve\": \"wobble\"}]}}",
          "poses.Idle[0].curve must be hold"},
-        {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Torus\"}]}", "\"Torus\" is not Cube"},
+        {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Torus\"}]}",
+         "\"Torus\" is not Cube"},
         {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Cube\", \"bodyTint\": 0}]}",
          "parts[0].bodyTint must be a number above 0"},
         {"{\"controller\": \"D\", \"parts\": [7]}", "parts[0] must be an object"},
-        {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Cube\", \"scale\": [1, 1e300, 1]}]}",
+        {"{\"controller\": \"D\", \"parts\": [{\"node\": \"Head\", \"primitive\": \"Cube\", \"scale\": [1, 1e300, "
+         "1]}]}",
          "parts[0].scale must hold numbers"},
         {"{\"controller\": \"D\", \"poses\": {\"Idle\": [\"x\"]}}", "poses.Idle[0] must be an object"},
     };

@@ -89,7 +89,8 @@ protected:
     }
     Rect RectOf(const GameObject* go) {
         Rect r;
-        EXPECT_TRUE(go && UILayout::ScreenRect(*go, window->ScreenSize(), &r)) << (go ? go->name() : "?") << " is not drawn";
+        EXPECT_TRUE(go && UILayout::ScreenRect(*go, window->ScreenSize(), &r))
+            << (go ? go->name() : "?") << " is not drawn";
         return r;
     }
     Rect RectOf(const char* name) { return RectOf(GameObject::Find(name)); }
@@ -123,7 +124,8 @@ TEST_F(CustomisationWindowTest, EveryItemIsSeenAndClickedWhereItIsDrawn) {
     platform::Picture pic = window->Capture();
     for (const auto& ref : m->List_ButtonItem_Colors) {
         Rect swatch = Middle(RectOf(&ref->ItemImage->gameObject()), 0.5f);
-        EXPECT_GT(ShareOf(pic, swatch, ref->GetItemColorValue()), 0.9f) << ref->gameObject().name() << " shows its colour";
+        EXPECT_GT(ShareOf(pic, swatch, ref->GetItemColorValue()), 0.9f)
+            << ref->gameObject().name() << " shows its colour";
     }
 
     const Color highlight = GameObject::Find("ButtonItem_None")
@@ -136,14 +138,16 @@ TEST_F(CustomisationWindowTest, EveryItemIsSeenAndClickedWhereItIsDrawn) {
         const char* name;
         const std::vector<Ref<game::ButtonItem>>* items;
     };
-    for (const Tab tab : {Tab{"Button_Tab_Color", &m->List_ButtonItem_Colors}, Tab{"Button_Tab_Hats", &m->List_ButtonItem_Hats},
-                          Tab{"Button_Tab_Necklaces", &m->List_ButtonItem_Necklaces}}) {
+    for (const Tab tab :
+         {Tab{"Button_Tab_Color", &m->List_ButtonItem_Colors}, Tab{"Button_Tab_Hats", &m->List_ButtonItem_Hats},
+          Tab{"Button_Tab_Necklaces", &m->List_ButtonItem_Necklaces}}) {
         Click(RectOf(tab.name));
         for (const auto& ref : *tab.items) {
             game::ButtonItem* item = ref.Get();
             const Rect r = RectOf(&item->gameObject());
             Click(r);
-            EXPECT_TRUE(item->SelectedHighlight->activeSelf()) << tab.name << ": a click on " << item->gameObject().name();
+            EXPECT_TRUE(item->SelectedHighlight->activeSelf())
+                << tab.name << ": a click on " << item->gameObject().name();
             // Its frame is drawn in the highlight's colour: the top left corner, inside the frame.
             pic = window->Capture();
             EXPECT_GT(ShareOf(pic, {r.x + 1, r.y + 1, 3, 3}, highlight), 0.8f) << item->gameObject().name();

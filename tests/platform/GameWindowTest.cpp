@@ -22,12 +22,11 @@ TEST(GameWindowTest, TheGameOpensItsWindowFromTheModule) {
     if (!server.Start(640, 360, &why)) GTEST_SKIP() << "no X server for window tests: " << why;
     const fs::path dir = FreshTestFolder("sauria-game-window");
     const fs::path shot = dir / "shot.png";
-    const ProgramRun run =
-        RunProgram(SAURIA_BINARY_DIR "/app/sauria",
-                   {"--quiet", "--width", "640", "--height", "360", "--scene", "BaseScene", "--dev-start",
-                    "VS_AI_InGame", "--frames", "20", "--screenshot", shot.string(), "--no-save", "--save-dir",
-                    (dir / "saves").string()},
-                   dir);
+    const ProgramRun run = RunProgram(
+        SAURIA_BINARY_DIR "/app/sauria",
+        {"--quiet", "--width", "640", "--height", "360", "--scene", "BaseScene", "--dev-start", "VS_AI_InGame",
+         "--frames", "20", "--screenshot", shot.string(), "--no-save", "--save-dir", (dir / "saves").string()},
+        dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("frames: 20"), std::string::npos) << run.out;
     EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 1000u) << "no screenshot written";

@@ -36,8 +36,8 @@ TEST(InputMappingTest, TheShippedMappingReachesEveryFightControl) {
     ASSERT_TRUE(Bound(*m, SDLK_e, InputBinding::Kind::Look));
 
     // Every touch button of the fighter has a key and a gamepad input.
-    for (const char* button : {"Button_Attack_Combo", "Button_Guard", "Button_Attack_Projectile", "Button_SpecialAttack",
-                               "Button_LockOn"}) {
+    for (const char* button :
+         {"Button_Attack_Combo", "Button_Guard", "Button_Attack_Projectile", "Button_SpecialAttack", "Button_LockOn"}) {
         bool key = false, pad = false;
         for (auto& [code, list] : m->keys)
             for (auto& b : list) key |= b.kind == InputBinding::Kind::TouchButton && b.targets.front() == button;
@@ -60,8 +60,8 @@ TEST(InputMappingTest, TheShippedMappingReachesEveryFightControl) {
 
     // The focus: arrows and Return, the d-pad and A.
     using platform::FocusAction;
-    const std::map<int, FocusAction> keys{{SDLK_UP, FocusAction::Up},       {SDLK_DOWN, FocusAction::Down},
-                                          {SDLK_LEFT, FocusAction::Left},   {SDLK_RIGHT, FocusAction::Right},
+    const std::map<int, FocusAction> keys{{SDLK_UP, FocusAction::Up},        {SDLK_DOWN, FocusAction::Down},
+                                          {SDLK_LEFT, FocusAction::Left},    {SDLK_RIGHT, FocusAction::Right},
                                           {SDLK_RETURN, FocusAction::Press}, {SDLK_KP_ENTER, FocusAction::Press}};
     EXPECT_EQ(m->focusKeys, keys);
     const std::map<int, FocusAction> pad{{SDL_CONTROLLER_BUTTON_DPAD_UP, FocusAction::Up},
@@ -82,13 +82,17 @@ TEST(InputMappingTest, AMalformedMappingIsRefusedWithWhatAndWhere) {
         {"{\"keyboards\": {}}", "unknown entry \"keyboards\""},
         {"{\"keyboard\": {\"move\": {\"up\": [\"NoSuchKey\"]}}}", "keyboard.move.up: no key named \"NoSuchKey\""},
         {"{\"keyboard\": {\"move\": {\"forward\": [\"W\"]}}}", "keyboard.move: unknown entry \"forward\""},
-        {"{\"keyboard\": {\"touchButtons\": {\"Button_Guard\": []}}}", "keyboard.touchButtons.Button_Guard must be a non-empty list"},
-        {"{\"keyboard\": {\"touchButtons\": {\"Button_Guard\": \"K\"}}}", "keyboard.touchButtons.Button_Guard must be a non-empty list"},
-        {"{\"keyboard\": {\"uiButtons\": [{\"inputs\": [\"P\"]}]}}", "keyboard.uiButtons[0] needs \"inputs\" and \"press\""},
+        {"{\"keyboard\": {\"touchButtons\": {\"Button_Guard\": []}}}",
+         "keyboard.touchButtons.Button_Guard must be a non-empty list"},
+        {"{\"keyboard\": {\"touchButtons\": {\"Button_Guard\": \"K\"}}}",
+         "keyboard.touchButtons.Button_Guard must be a non-empty list"},
+        {"{\"keyboard\": {\"uiButtons\": [{\"inputs\": [\"P\"]}]}}",
+         "keyboard.uiButtons[0] needs \"inputs\" and \"press\""},
         {"{\"keyboard\": {\"lookSpeed\": -3}}", "keyboard.lookSpeed must be a number"},
         {"{\"gamepad\": {\"touchButtons\": {\"Button_Guard\": [\"triangle\"]}}}",
          "gamepad.touchButtons.Button_Guard: no gamepad button or trigger named \"triangle\""},
-        {"{\"gamepad\": {\"touchButtons\": {\"Button_Guard\": [\"leftx\"]}}}", "no gamepad button or trigger named \"leftx\""},
+        {"{\"gamepad\": {\"touchButtons\": {\"Button_Guard\": [\"leftx\"]}}}",
+         "no gamepad button or trigger named \"leftx\""},
         {"{\"gamepad\": {\"deadZone\": 1.5}}", "gamepad.deadZone must be a number"},
         {"{\"joystick\": 3}", "\"joystick\" must be an object name"},
         {"{\"mouse\": {\"dragScale\": \"fast\"}}", "mouse.dragScale must be a number"},

@@ -257,10 +257,12 @@ std::string ShowsItself(const XScreen::Frame& f, const Element& e, const platfor
             if (x < 0 || y < 0 || x >= f.width || y >= f.height) continue;
             int r, g, b;
             f.At(x, y, &r, &g, &b);
-            if (shadeOfAny(r, g, b, own)) ++mine;
+            if (shadeOfAny(r, g, b, own))
+                ++mine;
             else if (shadeOfAny(r, g, b, label) || (r > 170 && g > 170 && b > 170) || (r < 90 && g < 90 && b < 90))
                 ++letters;
-            else ++other;
+            else
+                ++other;
         }
     const int all = std::max(1, mine + letters + other);
     // Letters drawn smooth over the picture blend the two at their edges.
@@ -268,8 +270,8 @@ std::string ShowsItself(const XScreen::Frame& f, const Element& e, const platfor
     int r, g, b;
     f.At(std::clamp(e.cx(), 0, f.width - 1), std::clamp(e.cy(), 0, f.height - 1), &r, &g, &b);
     return "its middle shows " + std::to_string(mine * 100 / all) + "% of its own pictures' colours, " +
-           std::to_string(other * 100 / all) + "% of something else; the centre pixel is " + std::to_string(r) +
-           ", " + std::to_string(g) + ", " + std::to_string(b);
+           std::to_string(other * 100 / all) + "% of something else; the centre pixel is " + std::to_string(r) + ", " +
+           std::to_string(g) + ", " + std::to_string(b);
 }
 
 bool Xdotool(const fs::path& dir, std::vector<std::string> args) {
@@ -307,7 +309,8 @@ protected:
         ASSERT_TRUE(e) << name << " cannot be pressed: " << last.why << "\n" << game.Tail();
         ExpectDrawn(*e);
         mark = game.LineCount();
-        ASSERT_TRUE(Xdotool(dir, {"mousemove", "--sync", std::to_string(e->cx()), std::to_string(e->cy()), "click", "1"}));
+        ASSERT_TRUE(
+            Xdotool(dir, {"mousemove", "--sync", std::to_string(e->cx()), std::to_string(e->cy()), "click", "1"}));
     }
     void ExpectDrawn(const Element& e) {
         // A frame or two after the listing, so that the settled screen is what is shown.
@@ -325,9 +328,9 @@ protected:
 };
 
 TEST_F(PixelRoadTest, APersonWithAMouseAndKeysPlaysTheRoadAndReachesEveryItemOfATab) {
-    ASSERT_TRUE(game.Start(dir, {"--width", std::to_string(kWidth), "--height", std::to_string(kHeight), "--save-dir",
-                                 (dir / "save").string(), "--seed", "7", "--language", "English", "--list-screens",
-                                 "--seconds", "400"}));
+    ASSERT_TRUE(game.Start(
+        dir, {"--width", std::to_string(kWidth), "--height", std::to_string(kHeight), "--save-dir",
+              (dir / "save").string(), "--seed", "7", "--language", "English", "--list-screens", "--seconds", "400"}));
     // The start screen leads to the main menu by itself; then the fight-mode menu.
     ASSERT_NO_FATAL_FAILURE(Click("Button_FIGHT", 30));
     ASSERT_NO_FATAL_FAILURE(Click("Button_QuickFight"));
@@ -366,7 +369,8 @@ TEST_F(PixelRoadTest, APersonWithAMouseAndKeysPlaysTheRoadAndReachesEveryItemOfA
         EXPECT_TRUE(item.pressable) << item.name << ": " << item.why;
         ExpectDrawn(item);
         const size_t before = game.LineCount();
-        ASSERT_TRUE(Xdotool(dir, {"mousemove", "--sync", std::to_string(item.cx()), std::to_string(item.cy()), "click", "1"}));
+        ASSERT_TRUE(
+            Xdotool(dir, {"mousemove", "--sync", std::to_string(item.cx()), std::to_string(item.cy()), "click", "1"}));
         bool answered = false;
         for (int i = 0; i < 50 && !answered; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -96,7 +96,8 @@ protected:
     // Runs until `frames` more game frames have run, one a drawn frame.
     void RunFrames(long frames, std::string screenshot = {}) {
         std::string error;
-        ASSERT_TRUE(window->Run({window->stats().gameFrames + frames, -1, false, std::move(screenshot)}, &error)) << error;
+        ASSERT_TRUE(window->Run({window->stats().gameFrames + frames, -1, false, std::move(screenshot)}, &error))
+            << error;
     }
     Rect RectOf(const char* name) {
         GameObject* go = GameObject::Find(name);

@@ -116,8 +116,8 @@ TEST_F(WindowLoopTest, TheGraphicsLevelChangesWhatIsDrawn) {
     o->GlobalVolume->SetActive(false);
     platform::Picture plain = window->Capture();
     EXPECT_LT(Brightness(graded, 0, 0, 20), Brightness(plain, 0, 0, 20) * 0.85f) << "a darker corner";
-    EXPECT_NEAR(Brightness(graded, kWidth / 2 - 10, kHeight / 8, 20), Brightness(plain, kWidth / 2 - 10, kHeight / 8, 20),
-                15)
+    EXPECT_NEAR(Brightness(graded, kWidth / 2 - 10, kHeight / 8, 20),
+                Brightness(plain, kWidth / 2 - 10, kHeight / 8, 20), 15)
         << "the sky above the middle keeps its light";
 }
 

@@ -77,7 +77,8 @@ TEST_F(WindowTest, AFightShowsBothFightersInTheirColoursTheHealthBarsAndTheTimer
     ASSERT_TRUE(player && opponent) << "the fight has started";
     for (auto [fighter, colour] : {std::pair{player, red}, std::pair{opponent, blue}}) {
         Vector2 at;
-        ASSERT_TRUE(window->ProjectToScreen(fighter->transform().position() + Vector3{0, 1.8f, 0}, &at)) << fighter->name();
+        ASSERT_TRUE(window->ProjectToScreen(fighter->transform().position() + Vector3{0, 1.8f, 0}, &at))
+            << fighter->name();
         int seen = CountShades(pic, {at.x - 40, at.y - 40, 80, 80}, colour);
         EXPECT_GT(seen, 40) << fighter->name() << "'s body colour near (" << at.x << ", " << at.y << ")";
     }
@@ -139,8 +140,8 @@ void BuildControlsScene() {
             go->GetComponent<RectTransform>()->SetSizeDelta(size);
             return go;
         };
-        for (auto [name, x] : {std::pair{"Button_Play", -500.0f}, std::pair{"Button_Shop", 0.0f},
-                               std::pair{"Button_Options", 500.0f}}) {
+        for (auto [name, x] :
+             {std::pair{"Button_Play", -500.0f}, std::pair{"Button_Shop", 0.0f}, std::pair{"Button_Options", 500.0f}}) {
             GameObject* b = element(*canvas, name, {x, 200}, {400, 160});
             b->AddComponent<Image>()->SetColor({0.95f, 0.7f, 0.15f, 1});
             b->AddComponent<Button>()->SetInteractable(std::string(name) != "Button_Shop");
@@ -443,7 +444,8 @@ TEST_F(WindowTest, ABiteAHeadButtAGuardAHitAndADeathEachLookDifferent) {
             for (int x = 0; x < pic.width; ++x) {
                 int r, g, b;
                 pic.At(x, y, &r, &g, &b);
-                p.mask.push_back(std::abs(r - sky.r * 255) + std::abs(g - sky.g * 255) + std::abs(b - sky.b * 255) > 30);
+                p.mask.push_back(std::abs(r - sky.r * 255) + std::abs(g - sky.g * 255) + std::abs(b - sky.b * 255) >
+                                 30);
             }
     }
     for (size_t i = 0; i < poses.size(); ++i)
@@ -508,7 +510,8 @@ TEST_F(WindowTest, WithoutADisplayOrOpenGL33TheGameSaysSoInOneLineAndSuggestsHea
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.env << ": " << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
-        EXPECT_FALSE(std::filesystem::exists(dir / "save" / engine::SaveStore::FileName())) << "nothing was loaded or saved";
+        EXPECT_FALSE(std::filesystem::exists(dir / "save" / engine::SaveStore::FileName()))
+            << "nothing was loaded or saved";
     }
 }
 

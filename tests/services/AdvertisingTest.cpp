@@ -142,15 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
     Roads, RewardedRoadTest,
     ::testing::Values(
         RewardRoad{"WatchedToEnd", [](auto&) {}, false, true, true, {true}, nullptr},
-        RewardRoad{"ClosedEarly", [](auto& a) { a.outcome = AdOutcome::ClosedEarly; }, false, true, true, {false},
-                   nullptr},
+        RewardRoad{
+            "ClosedEarly", [](auto& a) { a.outcome = AdOutcome::ClosedEarly; }, false, true, true, {false}, nullptr},
         RewardRoad{"NoFill", [](auto& a) { a.fill = false; }, false, true, false, {}, "not ready"},
         RewardRoad{"NoFillWithoutOnFailed", [](auto& a) { a.fill = false; }, false, false, false, {false}, nullptr},
         RewardRoad{"FailToLoad", [](auto& a) { a.failToLoad = true; }, false, true, false, {}, "not ready"},
         RewardRoad{"Offline", [](auto&) {}, true, true, false, {}, "not ready"},
         RewardRoad{"FailToShow", [](auto& a) { a.failToShow = true; }, false, true, true, {}, "failed to show"},
-        RewardRoad{"FailToShowWithoutOnFailed", [](auto& a) { a.failToShow = true; }, false, false, true, {false},
-                   nullptr}),
+        RewardRoad{
+            "FailToShowWithoutOnFailed", [](auto& a) { a.failToShow = true; }, false, false, true, {false}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdvertisingTest, RewardedReloadsAfterEachShowAndCountsEach) {

@@ -97,15 +97,14 @@ TEST_P(InitializationTest, ReportsItsOutcomeAfterTheDelay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, InitializationTest,
-    ::testing::Values(
-        InitCase{"Online", true, InitializationOutcome::Initialized, InitializationOutcome::Initialized,
-                 ServiceError::None, true, false},
-        InitCase{"ConsentCheckFailed", true, InitializationOutcome::ConsentCheckFailed,
-                 InitializationOutcome::ConsentCheckFailed, ServiceError::ConsentCheck, true, true},
-        InitCase{"TimedOut", true, InitializationOutcome::Failed, InitializationOutcome::Failed, ServiceError::Failed,
-                 false, false},
-        InitCase{"NoInternet", false, InitializationOutcome::Initialized, InitializationOutcome::Failed,
-                 ServiceError::NoInternet, false, false}),
+    ::testing::Values(InitCase{"Online", true, InitializationOutcome::Initialized, InitializationOutcome::Initialized,
+                               ServiceError::None, true, false},
+                      InitCase{"ConsentCheckFailed", true, InitializationOutcome::ConsentCheckFailed,
+                               InitializationOutcome::ConsentCheckFailed, ServiceError::ConsentCheck, true, true},
+                      InitCase{"TimedOut", true, InitializationOutcome::Failed, InitializationOutcome::Failed,
+                               ServiceError::Failed, false, false},
+                      InitCase{"NoInternet", false, InitializationOutcome::Initialized, InitializationOutcome::Failed,
+                               ServiceError::NoInternet, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameServicesTest, InitialisationIsSharedWhileInFlightAndRetriedAfterAFailure) {

@@ -121,14 +121,13 @@ TEST_P(FetchFailureTest, AnswersAndKeepsTheLastValues) {
     EXPECT_EQ(RemoteConfig::GetBool("isOnlineModeAvailable", false), f.initialize && f.signIn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, FetchFailureTest,
-                         ::testing::Values(FetchFailure{"NotInitialized", false, false, false, false,
-                                                        ServiceError::NotInitialized},
-                                           FetchFailure{"NotSignedIn", true, false, false, false,
-                                                        ServiceError::NotSignedIn},
-                                           FetchFailure{"Offline", true, true, true, false, ServiceError::NoInternet},
-                                           FetchFailure{"Refused", true, true, false, true, ServiceError::Failed}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Roads, FetchFailureTest,
+    ::testing::Values(FetchFailure{"NotInitialized", false, false, false, false, ServiceError::NotInitialized},
+                      FetchFailure{"NotSignedIn", true, false, false, false, ServiceError::NotSignedIn},
+                      FetchFailure{"Offline", true, true, true, false, ServiceError::NoInternet},
+                      FetchFailure{"Refused", true, true, false, true, ServiceError::Failed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RemoteConfigTest, OneCompletionAnswersEveryWaitingListener) {
     Ready();

@@ -18,8 +18,8 @@ namespace {
 class ServicesSettingsTest : public servicestest::ServicesFixture {
 protected:
     void TearDown() override {
-        for (const char* v : {"SAURIA_SERVICES", "SAURIA_ADS", "SAURIA_GAME_SERVICES", "SAURIA_REMOTE_CONFIG",
-                              "SAURIA_STORE_REVIEW"})
+        for (const char* v :
+             {"SAURIA_SERVICES", "SAURIA_ADS", "SAURIA_GAME_SERVICES", "SAURIA_REMOTE_CONFIG", "SAURIA_STORE_REVIEW"})
             ::unsetenv(v);
         ServicesFixture::TearDown();
     }
@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServicesSettingsTest, EnvironmentPatchesTheDefaultsOneServiceAfterTheWhole) {
-    SetEnv("SAURIA_SERVICES", R"({"ads": {"fill": false, "showDurationSeconds": 3}, "remoteConfig": {"fetchSucceeds": false}})");
+    SetEnv("SAURIA_SERVICES",
+           R"({"ads": {"fill": false, "showDurationSeconds": 3}, "remoteConfig": {"fetchSucceeds": false}})");
     SetEnv("SAURIA_ADS", R"({"fill": true, "failToLoad": true})");
     SetEnv("SAURIA_GAME_SERVICES", R"({"consentCheckSucceeds": false})");
     ServicesSettings s = ServicesSettings::FromEnvironment();

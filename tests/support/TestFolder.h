@@ -12,8 +12,8 @@
 
 inline std::filesystem::path FreshTestFolder(std::string_view prefix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(prefix) + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-                       info->name();
+    std::string name =
+        std::string(prefix) + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
     const auto dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);

@@ -35,7 +35,7 @@ TaskStatus FaceTarget::OnUpdate() {
     }
     self.SetRotation(engine::Quaternion::RotateTowards(now, wanted, TurnSpeed * engine::Time::DeltaTime()));
     return engine::Quaternion::Angle(self.rotation(), wanted) <= kFacingToleranceDegrees ? TaskStatus::Success
-                                                                                           : TaskStatus::Running;
+                                                                                         : TaskStatus::Running;
 }
 
 }  // namespace game

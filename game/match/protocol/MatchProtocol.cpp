@@ -63,8 +63,8 @@ bool IsPlacement(const engine::Vector3& position, const engine::Quaternion& rota
 namespace detail {
 
 void LogDropped(std::string_view call, const net::NetworkMessageInfo& info, std::string_view why) {
-    engine::LogWarning("Match: dropped " + std::string(call) + " from actor " + std::to_string(info.senderActor) + ": " +
-                       std::string(why));
+    engine::LogWarning("Match: dropped " + std::string(call) + " from actor " + std::to_string(info.senderActor) +
+                       ": " + std::string(why));
 }
 
 void LogNotSent(std::string_view call, std::string_view why) {

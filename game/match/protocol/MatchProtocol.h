@@ -74,8 +74,7 @@ inline constexpr Call<> RPC_PlayerSceneIsLoaded{"RPC_PlayerSceneIsLoaded", net::
                                                 Sender::AnyPlayer};
 inline constexpr Call<> RPC_GameStart{"RPC_GameStart", net::RpcTarget::AllViaServer, false, Sender::Master};
 inline constexpr Call<engine::Vector3, engine::Quaternion> RPC_Teleport_Player2_ToCorrectPosition_Multiplayer{
-    "RPC_Teleport_Player2_ToCorrectPosition_Multiplayer", net::RpcTarget::Others, false, Sender::Master,
-    &IsPlacement};
+    "RPC_Teleport_Player2_ToCorrectPosition_Multiplayer", net::RpcTarget::Others, false, Sender::Master, &IsPlacement};
 // At the fight start (queued); after a hit the master sends RPC_UpdateHealthBars_AfterHit.
 inline constexpr Call<bool, float> RPC_UpdateHealthBars{"RPC_UpdateHealthBars", net::RpcTarget::AllViaServer, false,
                                                         Sender::Master};
@@ -133,14 +132,15 @@ std::optional<std::tuple<Args...>> Decode(const Call<Args...>& call, const net::
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    if (!SenderMay(call.sender, info)) return fail("the sender may not send it (" + std::string(SenderName(call.sender)) +
-                                                   " only)");
+    if (!SenderMay(call.sender, info))
+        return fail("the sender may not send it (" + std::string(SenderName(call.sender)) + " only)");
     if (args.Count() != sizeof...(Args))
         return fail("expected " + net::detail::ExpectedList<Args...>() + ", got " + args.Describe());
     std::tuple<Args...> values{};
     bool typed = [&]<std::size_t... I>(std::index_sequence<I...>) {
         return (net::detail::RpcArg<Args>::Read(args, I, std::get<I>(values)) && ...);
-    }(std::index_sequence_for<Args...>{});
+    }
+    (std::index_sequence_for<Args...>{});
     if (!typed) return fail("expected " + net::detail::ExpectedList<Args...>() + ", got " + args.Describe());
     if (call.valuesAreValid && !std::apply(call.valuesAreValid, values)) return fail("a value is out of range");
     return values;
@@ -151,7 +151,8 @@ std::optional<std::tuple<Args...>> Decode(const Call<Args...>& call, const net::
 template <class... Args, class Fn>
 void Register(net::NetworkBehaviour& behaviour, const Call<Args...>& call, Fn fn) {
     behaviour.RegisterRpcHandler(
-        std::string(call.name), [call, fn = std::move(fn)](const net::RpcArgs& args, const net::NetworkMessageInfo& info) {
+        std::string(call.name),
+        [call, fn = std::move(fn)](const net::RpcArgs& args, const net::NetworkMessageInfo& info) {
             std::string why;
             auto values = Decode(call, args, info, &why);
             if (!values) {

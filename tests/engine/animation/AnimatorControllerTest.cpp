@@ -54,13 +54,11 @@ TEST_P(BadControllers, AreLoggedAndDegradeSafely) {
     EXPECT_TRUE(log.Contains("bad.json"));
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadControllers,
     ::testing::Values(
         BadCase{"NotJson", "{ states: oops", "not valid JSON", false},
-        BadCase{"NotAnObject", "[1, 2]", "not valid JSON", false},
-        BadCase{"NoStates", "{}", "no usable state", false},
+        BadCase{"NotAnObject", "[1, 2]", "not valid JSON", false}, BadCase{"NoStates", "{}", "no usable state", false},
         BadCase{"StatesNotAList", R"({ "states": 3 })", "not a list", false},
         BadCase{"NoLength", R"({ "states": [ { "name": "A" } ] })", "positive length", true},
         BadCase{"DuplicateState", R"({ "states": [ { "name": "A", "length": 1 }, { "name": "A", "length": 2 } ] })",
@@ -90,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EventWithoutOperation", R"({ "states": [ { "name": "A", "length": 1,
                  "events": [ { "time": 0.5 } ] } ] })",
                 "names no operation", true},
-        BadCase{"UnknownParameterType", R"({ "parameters": [ { "name": "P", "type": "vector" } ], )" R"("states": [ { "name": "A", "length": 1 } ] })",
+        BadCase{"UnknownParameterType",
+                R"({ "parameters": [ { "name": "P", "type": "vector" } ], )"
+                R"("states": [ { "name": "A", "length": 1 } ] })",
                 "unknown type", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

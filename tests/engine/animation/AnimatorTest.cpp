@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConditionCase{"BoolTrue", [](Animator& a) { a.SetBool("Flag", true); }, "Hold"},
                       ConditionCase{"BoolFalse", [](Animator& a) { a.SetBool("Flag", false); }, "Idle"},
                       ConditionCase{"FloatAbove", [](Animator& a) { a.SetFloat("Speed", 0.6f); }, "Walk"},
-                      ConditionCase{"FloatAtThresholdIsNotAbove", [](Animator& a) { a.SetFloat("Speed", 0.5f); }, "Idle"},
+                      ConditionCase{"FloatAtThresholdIsNotAbove", [](Animator& a) { a.SetFloat("Speed", 0.5f); },
+                                    "Idle"},
                       ConditionCase{"IntAbove", [](Animator& a) { a.SetInteger("Count", 3); }, "Hurt"},
                       ConditionCase{"IntAtThreshold", [](Animator& a) { a.SetInteger("Count", 2); }, "Idle"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -209,13 +210,12 @@ TEST_P(Frozen, KeepsItsStateAndTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, Frozen,
-    ::testing::Values(
-        FreezeCase{"Disabled", [](GameObject&, Animator& a) { a.SetEnabled(false); },
-                   [](GameObject&, Animator& a) { a.SetEnabled(true); }},
-        FreezeCase{"ObjectInactive", [](GameObject& g, Animator&) { g.SetActive(false); },
-                   [](GameObject& g, Animator&) { g.SetActive(true); }},
-        FreezeCase{"ClockStopped", [](GameObject&, Animator&) { Time::SetTimeScale(0); },
-                   [](GameObject&, Animator&) { Time::SetTimeScale(1); }}),
+    ::testing::Values(FreezeCase{"Disabled", [](GameObject&, Animator& a) { a.SetEnabled(false); },
+                                 [](GameObject&, Animator& a) { a.SetEnabled(true); }},
+                      FreezeCase{"ObjectInactive", [](GameObject& g, Animator&) { g.SetActive(false); },
+                                 [](GameObject& g, Animator&) { g.SetActive(true); }},
+                      FreezeCase{"ClockStopped", [](GameObject&, Animator&) { Time::SetTimeScale(0); },
+                                 [](GameObject&, Animator&) { Time::SetTimeScale(1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, PlayJumpsToAStateAndTime) {
@@ -318,22 +318,21 @@ TEST_P(HeldThenChanged, FollowsInTheFrameOfTheChange) {
     EXPECT_EQ(animator->CurrentStateName(), GetParam().to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HeldThenChanged,
-    ::testing::Values(
-        HeldCase{"FloatRises", [](Animator& a) { a.SetFloat("Speed", 0.4f); },
-                 [](Animator& a) { a.SetFloat("Speed", 0.6f); }, "Idle", "Walk"},
-        HeldCase{"FloatFalls", [](Animator& a) { a.SetFloat("Speed", 0.7f); },
-                 [](Animator& a) { a.SetFloat("Speed", 0.1f); }, "Walk", "Idle"},
-        HeldCase{"BoolSet", [](Animator& a) { a.SetBool("Flag", false); }, [](Animator& a) { a.SetBool("Flag", true); },
-                 "Idle", "Hold"},
-        HeldCase{"BoolCleared", [](Animator& a) { a.SetBool("Flag", true); },
-                 [](Animator& a) { a.SetBool("Flag", false); }, "Hold", "Idle"},
-        HeldCase{"IntAnyState", [](Animator& a) { a.SetInteger("Count", 2); },
-                 [](Animator& a) { a.SetInteger("Count", 3); }, "Idle", "Hurt"},
-        HeldCase{"TriggerAfterQuietFrames", [](Animator& a) { a.ResetTrigger("Go"); },
-                 [](Animator& a) { a.SetTrigger("Go"); }, "Idle", "Attack"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HeldThenChanged,
+                         ::testing::Values(HeldCase{"FloatRises", [](Animator& a) { a.SetFloat("Speed", 0.4f); },
+                                                    [](Animator& a) { a.SetFloat("Speed", 0.6f); }, "Idle", "Walk"},
+                                           HeldCase{"FloatFalls", [](Animator& a) { a.SetFloat("Speed", 0.7f); },
+                                                    [](Animator& a) { a.SetFloat("Speed", 0.1f); }, "Walk", "Idle"},
+                                           HeldCase{"BoolSet", [](Animator& a) { a.SetBool("Flag", false); },
+                                                    [](Animator& a) { a.SetBool("Flag", true); }, "Idle", "Hold"},
+                                           HeldCase{"BoolCleared", [](Animator& a) { a.SetBool("Flag", true); },
+                                                    [](Animator& a) { a.SetBool("Flag", false); }, "Hold", "Idle"},
+                                           HeldCase{"IntAnyState", [](Animator& a) { a.SetInteger("Count", 2); },
+                                                    [](Animator& a) { a.SetInteger("Count", 3); }, "Idle", "Hurt"},
+                                           HeldCase{"TriggerAfterQuietFrames",
+                                                    [](Animator& a) { a.ResetTrigger("Go"); },
+                                                    [](Animator& a) { a.SetTrigger("Go"); }, "Idle", "Attack"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, ParameterSetByAnEventIsSeenByThatFramesTransitions) {
     log->onCall = [&](const std::string& op, int) {

@@ -119,9 +119,18 @@ TEST_F(CameraShakeTest, AShakeOfNothingMovesTheCameraAsMovingByZeroWould) {
     };
     const std::vector<Change> changes = {
         {"nothing", nullptr},
-        {"mount turns", [](Transform& c) { c.parent()->SetEulerAngles({0, -71, 3}); }},
-        {"camera moves", [](Transform& c) { c.SetPosition({4.1f, 2.2f, 0.9f}); }},
-        {"mount scales", [](Transform& c) { c.parent()->SetLocalScale({0.9f, 1, 1.1f}); }},
+        {"mount turns",
+         [](Transform& c) {
+             c.parent()->SetEulerAngles({0, -71, 3});
+         }},
+        {"camera moves",
+         [](Transform& c) {
+             c.SetPosition({4.1f, 2.2f, 0.9f});
+         }},
+        {"mount scales",
+         [](Transform& c) {
+             c.parent()->SetLocalScale({0.9f, 1, 1.1f});
+         }},
         {"camera turns", [](Transform& c) { c.SetLocalRotation(Quaternion::Euler(0, 12, 0)); }},
     };
     int settled = 0;

@@ -79,9 +79,9 @@ TEST_F(DinosaurControllerTest, LoadsWithoutAProblemAndHasTheFightersParameters) 
     EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
     using T = AnimatorParameterType;
     std::vector<std::pair<const char*, T>> expected = {
-        {"SpeedZ", T::Float},        {"isGuarding", T::Bool},        {"isDead", T::Bool},
-        {"Attack_Bite", T::Trigger}, {"Attack_Head", T::Trigger},    {"Attack_Projectile", T::Trigger},
-        {"SpecialAttack", T::Trigger}, {"GetHit", T::Trigger},       {"GetHitGuardBroken", T::Trigger},
+        {"SpeedZ", T::Float},          {"isGuarding", T::Bool},     {"isDead", T::Bool},
+        {"Attack_Bite", T::Trigger},   {"Attack_Head", T::Trigger}, {"Attack_Projectile", T::Trigger},
+        {"SpecialAttack", T::Trigger}, {"GetHit", T::Trigger},      {"GetHitGuardBroken", T::Trigger},
         {"JumpBackwards", T::Trigger}};
     for (auto& [name, type] : expected) {
         int i = c->FindParameter(Animator::StringToHash(name));

@@ -49,8 +49,8 @@ TEST_P(Weights, TurnTheHeadThatFarTowardsTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Weights,
                          ::testing::Values(WeightCase{1.0f, 80.0f},  // stopped at maxAngle
-                                           WeightCase{0.5f, 40.0f}, WeightCase{0.0f, 0.0f},
-                                           WeightCase{7.0f, 80.0f}, WeightCase{-1.0f, 0.0f}));
+                                           WeightCase{0.5f, 40.0f}, WeightCase{0.0f, 0.0f}, WeightCase{7.0f, 80.0f},
+                                           WeightCase{-1.0f, 0.0f}));
 
 TEST_F(LookAtIKTest, FollowsAMovingTargetAndRestsWhenItIsGone) {
     look->maxAngle = 180;
@@ -103,7 +103,7 @@ TEST_F(LookAtIKTest, KeptLookFollowsEveryInputToTheBit) {
     struct Step {
         const char* name;
         std::function<void(Transform& model)> change;  // done to both models
-        std::function<void()> other;                  // done once
+        std::function<void()> other;                   // done once
     };
     auto neck = [](Transform& model) -> Transform& { return *model.GetChild(0); };
     Transform& h = head->transform();
@@ -144,7 +144,8 @@ TEST_F(LookAtIKTest, KeptLookFollowsEveryInputToTheBit) {
         const Transform& twinTarget = t == &h ? twinHead : t == &eye ? twinEye : *t;
         Quaternion want = LookFromRest(twinHead, rest, twinTarget, look->targetOffset, look->weight, look->maxAngle);
         EXPECT_TRUE(SameBits(h.localRotation(), want)) << s.name;
-        if (std::string(s.name).starts_with("nothing changes")) EXPECT_EQ(h.worldStamp(), stamp) << s.name << ": posed again";
+        if (std::string(s.name).starts_with("nothing changes"))
+            EXPECT_EQ(h.worldStamp(), stamp) << s.name << ": posed again";
     }
 }
 

@@ -56,7 +56,8 @@ protected:
 
 TEST_F(AudioClipsTest, TableEntriesAndSkippedBadOnes) {
     LogCapture log;
-    EXPECT_TRUE(AudioClips::LoadText(R"({"roar": 2.5, "zero": 0, "minus": -1, "text": "long", "huge": 1e300})", "t.json"));
+    EXPECT_TRUE(
+        AudioClips::LoadText(R"({"roar": 2.5, "zero": 0, "minus": -1, "text": "long", "huge": 1e300})", "t.json"));
     EXPECT_EQ(AudioClips::Length("roar"), 2.5f);
     for (const char* bad : {"zero", "minus", "text", "huge"}) {
         EXPECT_FALSE(AudioClips::Has(bad)) << bad;
@@ -88,8 +89,6 @@ TEST_F(AudioClipsTest, MissingFileIsLoggedAndShippedTableIsClean) {
     EXPECT_TRUE(AudioClips::Has("Click_Select"));
 }
 
-TEST_F(AudioClipsTest, LengthsLoadLazilyFromContent) {
-    EXPECT_GT(AudioClips::Length("MusicMenu"), 10.0f);
-}
+TEST_F(AudioClipsTest, LengthsLoadLazilyFromContent) { EXPECT_GT(AudioClips::Length("MusicMenu"), 10.0f); }
 
 }  // namespace

@@ -20,8 +20,10 @@ public:
         setenv("SAURIA_CONTENT_DIR", kTestContent.c_str(), 1);
     }
     ~ContentDir() {
-        if (had_) setenv("SAURIA_CONTENT_DIR", old_.c_str(), 1);
-        else unsetenv("SAURIA_CONTENT_DIR");
+        if (had_)
+            setenv("SAURIA_CONTENT_DIR", old_.c_str(), 1);
+        else
+            unsetenv("SAURIA_CONTENT_DIR");
     }
 
 private:

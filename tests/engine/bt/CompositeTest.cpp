@@ -19,7 +19,8 @@ class SequentialTest : public BtTest, public ::testing::WithParamInterface<Seque
 
 TEST_P(SequentialTest, StopsAtTheFirstDecidingChildWithinOneTick) {
     const auto& c = GetParam();
-    BehaviorTree* tree = MakeRoot(std::string("{\"type\": \"") + c.composite + "\", \"children\": [" + c.children + "]}");
+    BehaviorTree* tree =
+        MakeRoot(std::string("{\"type\": \"") + c.composite + "\", \"children\": [" + c.children + "]}");
     Runtime::Step();
     EXPECT_EQ(tree->ExecutionStatus(), c.status);
     EXPECT_EQ(Only(".start"), c.started);
@@ -30,19 +31,28 @@ TEST_P(SequentialTest, StopsAtTheFirstDecidingChildWithinOneTick) {
 #define P(id, result) "{\"type\": \"Probe\", \"id\": \"" id "\", \"result\": \"" result "\"}"
 INSTANTIATE_TEST_SUITE_P(
     Cases, SequentialTest,
-    ::testing::Values(
-        SequentialCase{"SequenceAllSucceed", "Sequence", P("A", "success") "," P("B", "success") "," P("C", "success"),
-                       bt::TreeStatus::Success, {"A", "B", "C"}},
-        SequentialCase{"SequenceFailsAtFirstFailure", "Sequence",
-                       P("A", "success") "," P("B", "failure") "," P("C", "success"), bt::TreeStatus::Failure,
-                       {"A", "B"}},
-        SequentialCase{"SelectorSucceedsAtFirstSuccess", "Selector",
-                       P("A", "failure") "," P("B", "success") "," P("C", "success"), bt::TreeStatus::Success,
-                       {"A", "B"}},
-        SequentialCase{"SelectorAllFail", "Selector", P("A", "failure") "," P("B", "failure"), bt::TreeStatus::Failure,
-                       {"A", "B"}},
-        SequentialCase{"EmptySequenceSucceeds", "Sequence", "", bt::TreeStatus::Success, {}},
-        SequentialCase{"EmptySelectorFails", "Selector", "", bt::TreeStatus::Failure, {}}),
+    ::testing::Values(SequentialCase{"SequenceAllSucceed",
+                                     "Sequence",
+                                     P("A", "success") "," P("B", "success") "," P("C", "success"),
+                                     bt::TreeStatus::Success,
+                                     {"A", "B", "C"}},
+                      SequentialCase{"SequenceFailsAtFirstFailure",
+                                     "Sequence",
+                                     P("A", "success") "," P("B", "failure") "," P("C", "success"),
+                                     bt::TreeStatus::Failure,
+                                     {"A", "B"}},
+                      SequentialCase{"SelectorSucceedsAtFirstSuccess",
+                                     "Selector",
+                                     P("A", "failure") "," P("B", "success") "," P("C", "success"),
+                                     bt::TreeStatus::Success,
+                                     {"A", "B"}},
+                      SequentialCase{"SelectorAllFail",
+                                     "Selector",
+                                     P("A", "failure") "," P("B", "failure"),
+                                     bt::TreeStatus::Failure,
+                                     {"A", "B"}},
+                      SequentialCase{"EmptySequenceSucceeds", "Sequence", "", bt::TreeStatus::Success, {}},
+                      SequentialCase{"EmptySelectorFails", "Selector", "", bt::TreeStatus::Failure, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef P
 
@@ -90,22 +100,37 @@ TEST_P(ParallelTest, FinishesAsItsPoliciesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParallelTest,
     ::testing::Values(
-        ParallelCase{"AllSucceed", "",
+        ParallelCase{"AllSucceed",
+                     "",
                      R"({"type": "Probe", "id": "A"}, {"type": "Probe", "id": "B", "ticks": 3})",
-                     bt::TreeStatus::Success, 4, {}},
-        ParallelCase{"OneFailureStopsTheRest", "",
+                     bt::TreeStatus::Success,
+                     4,
+                     {}},
+        ParallelCase{"OneFailureStopsTheRest",
+                     "",
                      R"({"type": "Probe", "id": "A", "result": "failure", "ticks": 1},
                         {"type": "Probe", "id": "B", "result": "running"})",
-                     bt::TreeStatus::Failure, 2, {"B"}},
-        ParallelCase{"OneSuccessIsEnough", R"(, "success": "one")",
+                     bt::TreeStatus::Failure,
+                     2,
+                     {"B"}},
+        ParallelCase{"OneSuccessIsEnough",
+                     R"(, "success": "one")",
                      R"({"type": "Probe", "id": "A", "ticks": 1}, {"type": "Probe", "id": "B", "result": "running"})",
-                     bt::TreeStatus::Success, 2, {"B"}},
-        ParallelCase{"FailOnlyWhenAllFail", R"(, "failure": "all")",
+                     bt::TreeStatus::Success,
+                     2,
+                     {"B"}},
+        ParallelCase{"FailOnlyWhenAllFail",
+                     R"(, "failure": "all")",
                      R"({"type": "Probe", "id": "A", "result": "failure"}, {"type": "Probe", "id": "B", "ticks": 2})",
-                     bt::TreeStatus::Failure, 3, {}},
-        ParallelCase{"BothPoliciesMetFails", R"(, "success": "one")",
+                     bt::TreeStatus::Failure,
+                     3,
+                     {}},
+        ParallelCase{"BothPoliciesMetFails",
+                     R"(, "success": "one")",
                      R"({"type": "Probe", "id": "A"}, {"type": "Probe", "id": "B", "result": "failure"})",
-                     bt::TreeStatus::Failure, 1, {}}),
+                     bt::TreeStatus::Failure,
+                     1,
+                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BtTest, ParallelTicksEveryChildInTheSameTick) {

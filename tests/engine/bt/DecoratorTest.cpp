@@ -17,9 +17,9 @@ class ResultDecoratorTest : public BtTest, public ::testing::WithParamInterface<
 
 TEST_P(ResultDecoratorTest, MapsTheChildsResultAndPassesRunning) {
     const auto& c = GetParam();
-    BehaviorTree* tree = MakeRoot(std::string("{\"type\": \"") + c.decorator +
-                                  R"(", "child": {"type": "Probe", "id": "A", "ticks": 1, "result": ")" +
-                                  c.childResult + "\"}}");
+    BehaviorTree* tree =
+        MakeRoot(std::string("{\"type\": \"") + c.decorator +
+                 R"(", "child": {"type": "Probe", "id": "A", "ticks": 1, "result": ")" + c.childResult + "\"}}");
     Runtime::Step();
     EXPECT_EQ(tree->ExecutionStatus(), bt::TreeStatus::Running);
     Runtime::Step();
@@ -75,8 +75,8 @@ TEST_F(BtTest, UntilSuccessAndUntilFailureRetryOncePerTickUntilTheChildTurns) {
         bool holdWhile;  // the flag's value that keeps it going
         bt::TreeStatus end;
     };
-    for (const Case c : {Case{"UntilSuccess", false, bt::TreeStatus::Success},
-                         Case{"UntilFailure", true, bt::TreeStatus::Failure}}) {
+    for (const Case c :
+         {Case{"UntilSuccess", false, bt::TreeStatus::Success}, Case{"UntilFailure", true, bt::TreeStatus::Failure}}) {
         SCOPED_TRACE(c.decorator);
         trace.clear();
         BehaviorTree* tree = Make(std::string(R"({"variables": {"Ready": {"type": "bool", "value": )") +

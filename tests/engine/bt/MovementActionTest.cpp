@@ -66,7 +66,8 @@ protected:
         if (withAgent) agent = go->AddComponent<FakeAgent>();
         auto* tree = go->AddComponent<BehaviorTree>();
         EXPECT_TRUE(tree->LoadFromString(R"({"variables": {"Goal": {"type": "vector3", "value": [0, 0, 6]}},
-            "root": {"type": "SeekGoal", "goal": {"var": "Goal"})" + settings + "}}"));
+            "root": {"type": "SeekGoal", "goal": {"var": "Goal"})" +
+                                         settings + "}}"));
         return tree;
     }
     FakeAgent* agent = nullptr;

@@ -198,35 +198,35 @@ struct CompareCase {
     const char* with;
     bool holds;
 };
-void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.type << " " << c.value << " " << c.op << " " << c.with; }
+void PrintTo(const CompareCase& c, std::ostream* os) {
+    *os << c.type << " " << c.value << " " << c.op << " " << c.with;
+}
 
 class CompareVariableTest : public VariablesTest, public ::testing::WithParamInterface<CompareCase> {};
 
 TEST_P(CompareVariableTest, SucceedsWhenTheComparisonHolds) {
     const auto& c = GetParam();
-    BehaviorTree* tree = Make(std::string(R"({"variables": {"V": {"type": ")") + c.type + R"(", "value": )" +
-                              c.value + R"(}, "W": {"type": ")" + c.type + R"(", "value": )" + c.with +
+    BehaviorTree* tree = Make(std::string(R"({"variables": {"V": {"type": ")") + c.type + R"(", "value": )" + c.value +
+                              R"(}, "W": {"type": ")" + c.type + R"(", "value": )" + c.with +
                               R"(}}, "root": {"type": "Parallel", "children": [
-                                  {"type": "CompareVariable", "variable": "V", "op": ")" + c.op +
-                              R"(", "value": )" + c.with + R"(},
-                                  {"type": "CompareVariable", "variable": "V", "op": ")" + c.op +
-                              R"(", "value": {"var": "W"}}]}})");
+                                  {"type": "CompareVariable", "variable": "V", "op": ")" +
+                              c.op + R"(", "value": )" + c.with + R"(},
+                                  {"type": "CompareVariable", "variable": "V", "op": ")" +
+                              c.op + R"(", "value": {"var": "W"}}]}})");
     Runtime::Step();
     EXPECT_EQ(tree->ExecutionStatus(), c.holds ? bt::TreeStatus::Success : bt::TreeStatus::Failure);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CompareVariableTest,
-                         ::testing::Values(CompareCase{"float", "2.5", "<", "3", true},
-                                           CompareCase{"float", "3", "<", "3", false},
-                                           CompareCase{"float", "3", "<=", "3", true},
-                                           CompareCase{"int", "7", ">", "7", false},
-                                           CompareCase{"int", "7", ">=", "7", true},
-                                           CompareCase{"int", "7", "!=", "8", true},
-                                           CompareCase{"AIState", "\"isAttacking\"", "==", "\"isAttacking\"", true},
-                                           CompareCase{"AIState", "\"isSeeking\"", "<", "\"isAttacking\"", true},
-                                           CompareCase{"bool", "true", "==", "false", false},
-                                           CompareCase{"string", "\"a\"", "!=", "\"b\"", true},
-                                           CompareCase{"vector3", "[1, 2, 3]", "==", "[1, 2, 3]", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareVariableTest,
+    ::testing::Values(CompareCase{"float", "2.5", "<", "3", true}, CompareCase{"float", "3", "<", "3", false},
+                      CompareCase{"float", "3", "<=", "3", true}, CompareCase{"int", "7", ">", "7", false},
+                      CompareCase{"int", "7", ">=", "7", true}, CompareCase{"int", "7", "!=", "8", true},
+                      CompareCase{"AIState", "\"isAttacking\"", "==", "\"isAttacking\"", true},
+                      CompareCase{"AIState", "\"isSeeking\"", "<", "\"isAttacking\"", true},
+                      CompareCase{"bool", "true", "==", "false", false},
+                      CompareCase{"string", "\"a\"", "!=", "\"b\"", true},
+                      CompareCase{"vector3", "[1, 2, 3]", "==", "[1, 2, 3]", true}));
 
 }  // namespace
 }  // namespace bttest

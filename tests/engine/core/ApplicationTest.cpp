@@ -22,7 +22,8 @@ TEST(ApplicationTest, TheVersionIsTheProjectsVersionInTheBuild) {
     text << in.rdbuf();
     std::smatch m;
     std::string cmake = text.str();
-    ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(project\(sauria VERSION ([0-9.]+))"))) << "the project's version";
+    ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(project\(sauria VERSION ([0-9.]+))")))
+        << "the project's version";
     engine::Runtime::Reset();
     EXPECT_EQ(Application::Version(), m[1].str());
     Application::SetVersion("1.6");

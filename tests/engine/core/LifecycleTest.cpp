@@ -80,8 +80,8 @@ TEST_F(LifecycleTest, TemplateAwakesAfterWholeBuildParentFirst) {
     });
     GameObject* go = Instantiate("Pair");
     ASSERT_NE(go, nullptr);
-    EXPECT_EQ(calls, (Calls{"Pair.Awake", "Pair.OnEnable", "Pair.Awake", "Pair.OnEnable", "Child.Awake",
-                            "Child.OnEnable"}));
+    EXPECT_EQ(calls,
+              (Calls{"Pair.Awake", "Pair.OnEnable", "Pair.Awake", "Pair.OnEnable", "Child.Awake", "Child.OnEnable"}));
     calls.clear();
     Destroy(go);
     Runtime::Step();

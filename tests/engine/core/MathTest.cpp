@@ -65,9 +65,9 @@ TEST(LastResultTest, CallsAgainOnlyWhenTheArgumentsBitsChange) {
 }
 
 TEST(QuaternionTest, EulerYawIsTheYOfTheEulerAngles) {
-    std::vector<Quaternion> rotations = {
-        Quaternion::Identity(), Quaternion{0, 0, 0, 0}, Quaternion{kNaN, 0, 0, 1}, Quaternion{0, 0.3f, 0, 2.5f},
-        Quaternion{0, 1, 0, -1e-8f}, Quaternion{0.1f, -0.7f, 0.2f, 0.6f}};
+    std::vector<Quaternion> rotations = {Quaternion::Identity(),      Quaternion{0, 0, 0, 0},
+                                         Quaternion{kNaN, 0, 0, 1},   Quaternion{0, 0.3f, 0, 2.5f},
+                                         Quaternion{0, 1, 0, -1e-8f}, Quaternion{0.1f, -0.7f, 0.2f, 0.6f}};
     for (float x : {0.0f, 30.0f, 89.9f, 90.0f, -90.0f, 135.0f})
         for (float y : {0.0f, 45.0f, 179.99f, 180.0f, 270.0f, -10.0f, 359.9999f})
             for (float z : {0.0f, -60.0f, 200.0f}) rotations.push_back(Quaternion::Euler(x, y, z));
@@ -80,20 +80,22 @@ TEST(QuaternionTest, EulerYawIsTheYOfTheEulerAngles) {
 TEST(QuaternionTest, SlerpGivesTheSameBitsAtEveryT) {
     const Quaternion a = Quaternion::Euler(10, 20, 30);
     const std::vector<std::pair<Quaternion, Quaternion>> pairs = {
-        {a, Quaternion::Euler(10, 100, 30)},                                    // far apart
-        {a, Quaternion{-a.x, -a.y, -a.z, -a.w}},                                // the same, other sign
-        {a, Quaternion::Euler(-50, 200, 0)},                                    // the other hemisphere
-        {a, Quaternion::Euler(10, 20.5f, 30)},                                  // close: the straight blend
-        {Quaternion{0, 0, 0, 1}, Quaternion{0, -0.0f, 1, 0}},                   // signed zeros
+        {a, Quaternion::Euler(10, 100, 30)},                   // far apart
+        {a, Quaternion{-a.x, -a.y, -a.z, -a.w}},               // the same, other sign
+        {a, Quaternion::Euler(-50, 200, 0)},                   // the other hemisphere
+        {a, Quaternion::Euler(10, 20.5f, 30)},                 // close: the straight blend
+        {Quaternion{0, 0, 0, 1}, Quaternion{0, -0.0f, 1, 0}},  // signed zeros
         {Quaternion{-0.0f, 0.6f, 0, 0.8f}, Quaternion{0.6f, 0, -0.0f, 0.8f}},
-        {Quaternion{0, 1, 0, 1}, Quaternion{0.5f, 0, 0, 0.2f}},                 // not unit length
-        {a, Quaternion{kNaN, 0, 0, 1}}, {Quaternion{kInf, 0, 0, 1}, a}, {a, Quaternion{0, kInf, 0, 0}},
+        {Quaternion{0, 1, 0, 1}, Quaternion{0.5f, 0, 0, 0.2f}},  // not unit length
+        {a, Quaternion{kNaN, 0, 0, 1}},
+        {Quaternion{kInf, 0, 0, 1}, a},
+        {a, Quaternion{0, kInf, 0, 0}},
     };
     for (const auto& [from, to] : pairs)
         for (float t : {0.0f, 1.0f, -0.0f, -2.0f, 3.0f, 0.25f, 0.5f, 0.999f, 1e-7f}) {
             Quaternion got = Quaternion::Slerp(from, to, t), want = SlerpEveryWay(from, to, t);
-            EXPECT_TRUE(SameBits(got, want)) << Show(from) << " to " << Show(to) << " at " << t << ": " << Show(got)
-                                             << " for " << Show(want);
+            EXPECT_TRUE(SameBits(got, want))
+                << Show(from) << " to " << Show(to) << " at " << t << ": " << Show(got) << " for " << Show(want);
         }
 }
 

@@ -26,9 +26,8 @@ protected:
         Runtime::Reset();
         events.clear();
         for (const char* name : {"Menu", "Decor", "Base"}) {
-            SceneManager::RegisterScene(name, [n = std::string(name)] {
-                GameObject::Create(n + "Root")->AddComponent<Marker>();
-            });
+            SceneManager::RegisterScene(
+                name, [n = std::string(name)] { GameObject::Create(n + "Root")->AddComponent<Marker>(); });
         }
         listener = SceneManager::AddSceneLoadedListener([](Scene s, LoadSceneMode m) {
             events.push_back("Loaded " + s.name + (m == LoadSceneMode::Single ? " single" : " additive"));
@@ -62,7 +61,8 @@ TEST_F(SceneTest, LoadInsideAFrameWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Base");
     EXPECT_TRUE(rk) << "kept alive across the single load";
     EXPECT_FALSE(rl);
-    EXPECT_EQ(events, (std::vector<std::string>{"Start MenuRoot", "Destroy MenuRoot", "Awake BaseRoot", "Loaded Base single"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Start MenuRoot", "Destroy MenuRoot", "Awake BaseRoot", "Loaded Base single"}));
     Runtime::Step();
     EXPECT_EQ(events.back(), "Start BaseRoot") << "Start comes after the loaded notification";
 }

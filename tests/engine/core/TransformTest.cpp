@@ -165,7 +165,9 @@ TEST_F(TransformTest, OnlyAChangedValueMovesTheStamp) {
 // where a destroyed one was.
 TEST_F(TransformTest, NoTwoTransformsShareAStamp) {
     std::set<std::uint64_t> seen;
-    auto note = [&](GameObject* go) { EXPECT_TRUE(seen.insert(go->transform().ReadWorldStamp()).second) << go->name(); };
+    auto note = [&](GameObject* go) {
+        EXPECT_TRUE(seen.insert(go->transform().ReadWorldStamp()).second) << go->name();
+    };
     for (GameObject* go : {root, arm, hand, other}) note(go);
     root->transform().SetLocalPosition({0, 0, 0});
     for (GameObject* go : {root, arm, hand}) note(go);

@@ -60,8 +60,12 @@ TEST_F(ScriptedTouchTest, BadNumbersAreRefusedWhenLoaded) {
         const char* line;
         const char* word;
     } cases[] = {
-        {"at 1 joystick abc def", "abc"}, {"at 1 joystick 0.5 nan", "nan"},  {"at 1 joystick inf 0", "inf"},
-        {"at 1 joystick 1e99 0", "1e99"}, {"at 1 joystick 0.5x 0", "0.5x"},  {"at 1 touchpad Cam 1 y", "y"},
+        {"at 1 joystick abc def", "abc"},
+        {"at 1 joystick 0.5 nan", "nan"},
+        {"at 1 joystick inf 0", "inf"},
+        {"at 1 joystick 1e99 0", "1e99"},
+        {"at 1 joystick 0.5x 0", "0.5x"},
+        {"at 1 touchpad Cam 1 y", "y"},
         {"when Fighter after 2 touchpad Cam - 1", "-"},
     };
     for (const auto& c : cases) {

@@ -32,8 +32,8 @@ struct StickCase {
 TEST_F(TouchTest, JoystickDirectionStaysWithinTheUnitCircle) {
     auto* stick = GameObject::Create("JoystickMovement")->AddComponent<Joystick>();
     const float d = std::sqrt(0.5f);
-    for (StickCase c : {StickCase{0.3f, -0.4f, 0.3f, -0.4f}, {3, 4, 0.6f, 0.8f}, {1, 1, d, d}, {-2, 0, -1, 0},
-                        {0, 0, 0, 0}}) {
+    for (StickCase c :
+         {StickCase{0.3f, -0.4f, 0.3f, -0.4f}, {3, 4, 0.6f, 0.8f}, {1, 1, d, d}, {-2, 0, -1, 0}, {0, 0, 0, 0}}) {
         stick->SetInput(c.x, c.y);
         EXPECT_TRUE(stick->isTouched());
         EXPECT_NEAR(stick->Horizontal(), c.h, 1e-6) << c.x << "," << c.y;

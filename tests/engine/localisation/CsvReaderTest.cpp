@@ -40,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"EmptyFields", "A,,\"\",\n", {{"A", "", "", ""}}},
         CsvCase{"BlankLineKept", "A\n\nB\n", {{"A"}, {""}, {"B"}}},
         CsvCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBFTerm,English\n", {{"Term", "English"}}},
-        CsvCase{"Utf8", "T,\"로딩 중...\",कनेक्ट,กำลังโหลด,ÉTÉ\n",
-                {{"T", "로딩 중...", "कनेक्ट", "กำลังโหลด", "ÉTÉ"}}},
+        CsvCase{"Utf8", "T,\"로딩 중...\",कनेक्ट,กำลังโหลด,ÉTÉ\n", {{"T", "로딩 중...", "कनेक्ट", "กำลังโหลด", "ÉTÉ"}}},
         CsvCase{"QuoteInsideUnquotedFieldKeptAsIs", "A,5\" screen\n", {{"A", "5\" screen"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -59,12 +58,12 @@ TEST(CsvReaderTest, MalformedTextIsRefusedWithTheLine) {
         std::string text;
         std::string error;
     };
-    for (const Bad& bad : {Bad{"A,b\nC,\"never closed\n\n", "line 2: unterminated quoted field"},
-                           Bad{"A,\"x\"y\n", "line 1: text after the closing quote of a field"},
-                           Bad{"A,b\nC,\xff\n", "line 2: invalid UTF-8"},
-                           Bad{"A,\xc0\xaf\n", "line 1: invalid UTF-8"},       // overlong '/'
-                           Bad{"A,\xed\xa0\x80\n", "line 1: invalid UTF-8"},   // surrogate
-                           Bad{"A,\xe2\x82\n", "line 1: invalid UTF-8"}}) {   // cut short
+    for (const Bad& bad :
+         {Bad{"A,b\nC,\"never closed\n\n", "line 2: unterminated quoted field"},
+          Bad{"A,\"x\"y\n", "line 1: text after the closing quote of a field"},
+          Bad{"A,b\nC,\xff\n", "line 2: invalid UTF-8"}, Bad{"A,\xc0\xaf\n", "line 1: invalid UTF-8"},  // overlong '/'
+          Bad{"A,\xed\xa0\x80\n", "line 1: invalid UTF-8"},                                             // surrogate
+          Bad{"A,\xe2\x82\n", "line 1: invalid UTF-8"}}) {                                              // cut short
         std::string error;
         EXPECT_FALSE(CsvReader::Parse(bad.text, &error)) << bad.text;
         EXPECT_EQ(error, bad.error) << bad.text;

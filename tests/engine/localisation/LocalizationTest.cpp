@@ -106,12 +106,12 @@ TEST_F(LocalizationTest, LanguagesMatchIgnoringCaseAndRegion) {
         const char* asked;
         const char* found;  // empty: no such language
     };
-    for (const Case& c : {Case{"French", "French"}, Case{"french", "French"}, Case{"French (Canada)", "French"},
-                          Case{"fr-CA", "French"}, Case{"FR", "French"}, Case{"pt_BR", "Portuguese"},
-                          Case{"Portuguese-Brazil", "Portuguese"}, Case{"  Korean  ", "Korean"},
-                          Case{"ko-KR", "Korean"}, Case{"in_ID", "Indonesian"}, Case{"en-GB", "English"},
-                          Case{"Spanish", ""}, Case{"es-MX", ""}, Case{"Fren", ""}, Case{"", ""},
-                          Case{"(French)", ""}, Case{"Frenchy", ""}}) {
+    for (const Case& c :
+         {Case{"French", "French"}, Case{"french", "French"}, Case{"French (Canada)", "French"},
+          Case{"fr-CA", "French"}, Case{"FR", "French"}, Case{"pt_BR", "Portuguese"},
+          Case{"Portuguese-Brazil", "Portuguese"}, Case{"  Korean  ", "Korean"}, Case{"ko-KR", "Korean"},
+          Case{"in_ID", "Indonesian"}, Case{"en-GB", "English"}, Case{"Spanish", ""}, Case{"es-MX", ""},
+          Case{"Fren", ""}, Case{"", ""}, Case{"(French)", ""}, Case{"Frenchy", ""}}) {
         EXPECT_EQ(Localization::HasLanguage(c.asked), *c.found != '\0') << c.asked;
         EXPECT_EQ(Localization::FindLanguage(c.asked), c.found) << c.asked;
     }
@@ -206,11 +206,10 @@ TEST(ContentTranslationsTest, EveryTermIsTranslatedInEveryLanguage) {
             ASSERT_NE(cell, nullptr);
             EXPECT_FALSE(cell->empty()) << term << " has no " << table->Languages()[static_cast<size_t>(l)];
         }
-    for (const char* term :
-         {"Interface_LOADING", "Interface_CONNECTING", "Interface_SEARCHING_FOR_PLAYERS",
-          "Interface_MATCH_WILL_SOON_START", "Options_GRAPHICS_POWER_SAVING", "Options_GRAPHICS_BEST_PERFORMANCE",
-          "Options_GRAPHICS_BALANCED", "Options_GRAPHICS_BEST_QUALITY", "GameMode_DESERT_SERIES",
-          "GameMode_FOREST_SERIES"})
+    for (const char* term : {"Interface_LOADING", "Interface_CONNECTING", "Interface_SEARCHING_FOR_PLAYERS",
+                             "Interface_MATCH_WILL_SOON_START", "Options_GRAPHICS_POWER_SAVING",
+                             "Options_GRAPHICS_BEST_PERFORMANCE", "Options_GRAPHICS_BALANCED",
+                             "Options_GRAPHICS_BEST_QUALITY", "GameMode_DESERT_SERIES", "GameMode_FOREST_SERIES"})
         EXPECT_TRUE(table->HasTerm(term)) << term;
 
     Localization::Reset();

@@ -160,18 +160,17 @@ TEST_P(NavMeshBadFileTest, IsPassedOverForTheVoxelPassWithAWarning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, NavMeshBadFileTest,
-    ::testing::Values(
-        DamageCase{"Empty", [](Bytes& b) { b.clear(); }, "not a nav mesh file"},
-        DamageCase{"NotAMeshFile", [](Bytes& b) { b.assign(100, 'x'); }, "not a nav mesh file"},
-        DamageCase{"CutShort", [](Bytes& b) { b.resize(b.size() - 10); }, "cut short"},
-        DamageCase{"CutInTheKey", [](Bytes& b) { b.resize(40); }, "other geometry"},
-        DamageCase{"TrailingBytes", [](Bytes& b) { b.push_back(0); }, "overlong"},
-        DamageCase{"FlippedDataByte", [](Bytes& b) { b[b.size() - 200] ^= 0x10; }, "checksum"},
-        // What it claims to be built from differs: a stale file.
-        DamageCase{"OtherSettings", [](Bytes& b) { b[40] ^= 0x01; }, "other geometry or settings"},
-        DamageCase{"OtherStage", [](Bytes& b) { b[60] ^= 0x01; }, "other geometry or settings"},
-        DamageCase{"OtherFormatVersion", [](Bytes& b) { b[4] = 99; }, "format version 99"},
-        DamageCase{"HugeDataSize", [](Bytes& b) { b[DataSizeAt(b) + 6] = 0x7f; }, "overlong"}),
+    ::testing::Values(DamageCase{"Empty", [](Bytes& b) { b.clear(); }, "not a nav mesh file"},
+                      DamageCase{"NotAMeshFile", [](Bytes& b) { b.assign(100, 'x'); }, "not a nav mesh file"},
+                      DamageCase{"CutShort", [](Bytes& b) { b.resize(b.size() - 10); }, "cut short"},
+                      DamageCase{"CutInTheKey", [](Bytes& b) { b.resize(40); }, "other geometry"},
+                      DamageCase{"TrailingBytes", [](Bytes& b) { b.push_back(0); }, "overlong"},
+                      DamageCase{"FlippedDataByte", [](Bytes& b) { b[b.size() - 200] ^= 0x10; }, "checksum"},
+                      // What it claims to be built from differs: a stale file.
+                      DamageCase{"OtherSettings", [](Bytes& b) { b[40] ^= 0x01; }, "other geometry or settings"},
+                      DamageCase{"OtherStage", [](Bytes& b) { b[60] ^= 0x01; }, "other geometry or settings"},
+                      DamageCase{"OtherFormatVersion", [](Bytes& b) { b[4] = 99; }, "format version 99"},
+                      DamageCase{"HugeDataSize", [](Bytes& b) { b[DataSizeAt(b) + 6] = 0x7f; }, "overlong"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file baked from another stage, put under this stage's name, is not taken for it.

@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         ObstacleCase{"Block", {4, 2, 4}, 0, [](Vector3 p) { return std::fabs(p.x) < 2 && std::fabs(p.z) < 2; }},
         // Lower than the step height: still carved, an obstacle is never walked over.
         ObstacleCase{"LowKerb", {1, 0.2f, 8}, 0, [](Vector3 p) { return std::fabs(p.x) < 0.5f && std::fabs(p.z) < 4; }},
-        ObstacleCase{"Turned45", {4, 2, 4}, 45,
+        ObstacleCase{"Turned45",
+                     {4, 2, 4},
+                     45,
                      [](Vector3 p) { return std::fabs(p.x) + std::fabs(p.z) < 2.0f * std::sqrt(2.0f) - 0.05f; }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -19,9 +19,7 @@ struct Hit {
     bool hit = false;
     float fraction = 1;
     float normal[3]{}, point[3]{};
-    bool operator==(const Hit& o) const {
-        return hit == o.hit && std::memcmp(this, &o, sizeof(Hit)) == 0;
-    }
+    bool operator==(const Hit& o) const { return hit == o.hit && std::memcmp(this, &o, sizeof(Hit)) == 0; }
 };
 
 struct Recorder : btCollisionWorld::ClosestConvexResultCallback {
@@ -97,7 +95,7 @@ TEST_F(CastMemoTest, AnswersAsBulletForRepeatedAndChangedCasts) {
         {&fighter, {0, standing, 0}, {0, standing - 0.0027f, 0}},  // the same again: from the memo
         {&fighter, {0, standing, 0}, {0.05f, standing, 0}},        // along the ground
         {&fighter, {0, standing, 0}, {0.05f, standing, 0}},
-        {&wider, {0, standing, 0}, {0, standing - 0.0027f, 0}},    // another shape, by a hair
+        {&wider, {0, standing, 0}, {0, standing - 0.0027f, 0}},         // another shape, by a hair
         {&fighter, {1.2f, standing, 0}, {2.0f, standing - 0.001f, 0}},  // into the rock
         {&fighter, {1.2f, standing, 0}, {2.0f, standing - 0.001f, 0}},
         {&fighter, {1.2f, standing, 0}, {std::nextafter(2.0f, 3.0f), standing - 0.001f, 0}},

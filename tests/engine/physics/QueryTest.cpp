@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"PlayerOnly", LayerMask::GetMask("Player"), "Fighter"},
                       MaskCase{"PlayerAndGround", LayerMask::GetMask("Ground", "Player"), "Fighter"},
                       MaskCase{"GroundOnly", LayerMask::GetMask("Ground"), "BackWall"},
-                      MaskCase{"HitBoxOnly", LayerMask::GetMask("HitBox"), ""},
-                      MaskCase{"Nothing", 0, ""}),
+                      MaskCase{"HitBoxOnly", LayerMask::GetMask("HitBox"), ""}, MaskCase{"Nothing", 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryTest, TriggersAreSeenOnlyWhenAsked) {
@@ -261,7 +260,7 @@ TEST_F(QueryTest, OverlapSphereFindsCapsulesDeepInsideAndAtTheEdge) {
         go->transform().SetPosition(at);
         return go->AddComponent<CapsuleCollider>();  // radius 0.5, height 2, upright
     };
-    capsuleAt("Edge", {2.5f - 0.002f, 0, 0});  // 2 mm into a ball of radius 2 at the origin
+    capsuleAt("Edge", {2.5f - 0.002f, 0, 0});     // 2 mm into a ball of radius 2 at the origin
     capsuleAt("Apart", {-2.5f - 0.0001f, 0, 0});  // a tenth of a millimetre short: Bullet decides
     capsuleAt("Deep", {0, 0.5f, 0});
     GameObject* dino = GameObject::Create("Dino");

@@ -68,7 +68,8 @@ TEST_F(RigidbodyTest, HittingAFighterReportsOneCollisionToBothSides) {
     EXPECT_EQ(dinoLog->collisions[0].gameObject.Get(), &rb->gameObject());
     EXPECT_EQ(dinoLog->collisions[0].rigidbody.Get(), rb);
     EXPECT_NEAR(dinoLog->collisions[0].relativeVelocity.z, -15.0f, 0.01f);
-    EXPECT_EQ(ballLog->events[0].substr(ballLog->events[0].find('@')), dinoLog->events[0].substr(dinoLog->events[0].find('@')));
+    EXPECT_EQ(ballLog->events[0].substr(ballLog->events[0].find('@')),
+              dinoLog->events[0].substr(dinoLog->events[0].find('@')));
     // About 4.25 units at 15/s: the 17th frame.
     EXPECT_NEAR(std::stoi(ballLog->events[0].substr(ballLog->events[0].find('@') + 1)), 17, 1);
 }

@@ -245,7 +245,8 @@ TEST(ShapeBoundsUse, PassesOverWhatIsPlainlyApartOnly) {
     ASSERT_TRUE(BoundsOf(ground.get(), btTransform::getIdentity(), &g));  // top at y = 0.4
     auto capsuleAt = [&](float gapAboveGround) {
         ShapeBounds b;
-        EXPECT_TRUE(BoundsOf(capsule.get(), btTransform(btQuaternion::getIdentity(), {0, 0.4f + 1.0f + gapAboveGround, 0}), &b));
+        EXPECT_TRUE(BoundsOf(capsule.get(),
+                             btTransform(btQuaternion::getIdentity(), {0, 0.4f + 1.0f + gapAboveGround, 0}), &b));
         return b;
     };
     EXPECT_TRUE(ClearlyApart(capsuleAt(0.001f), g));
@@ -318,7 +319,8 @@ TEST_P(DeepOverlapTest, BulletFindsEveryOverlapTakenAsDeep) {
     }
     // Even poses: every pairing of lined-up turns, centres shifted along the axes.
     const btQuaternion turns[] = {btQuaternion::getIdentity(), btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI),
-                                  btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI), btQuaternion(btVector3(0, 1, 0), SIMD_PI / 4)};
+                                  btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI),
+                                  btQuaternion(btVector3(0, 1, 0), SIMD_PI / 4)};
     const float shifts[] = {0.0f, 0.25f, 0.5f, 1.0f, 1.5f};
     for (const btQuaternion& otherTurn : turns)
         for (const btQuaternion& turn : turns)
@@ -328,7 +330,8 @@ TEST_P(DeepOverlapTest, BulletFindsEveryOverlapTakenAsDeep) {
                     MiniWorld w(otherKind, otherPose);
                     btVector3 at(0, 0, 0);
                     at[axis] = shift;
-                    if (check(w, btTransform(turn, at), "even pose, axis " + std::to_string(axis) + " shift " + std::to_string(shift)))
+                    if (check(w, btTransform(turn, at),
+                              "even pose, axis " + std::to_string(axis) + " shift " + std::to_string(shift)))
                         ++deep;
                 }
     EXPECT_GT(deep, 400) << "the table holds many overlaps taken as deep";
@@ -376,12 +379,13 @@ std::string PairName(const ::testing::TestParamInfo<std::pair<Kind, Kind>>& info
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapeBoundsTest,
                          ::testing::ValuesIn(Pairs({Kind::Box, Kind::ThinBox, Kind::Sphere, Kind::Capsule})), PairName);
-INSTANTIATE_TEST_SUITE_P(Shapes, DeepOverlapTest,
-                         ::testing::Values(std::pair{Kind::Fighter, Kind::HitBox}, std::pair{Kind::Capsule, Kind::Box},
-                                           std::pair{Kind::Capsule, Kind::ThinBox}, std::pair{Kind::Capsule, Kind::Sphere},
-                                           std::pair{Kind::Capsule, Kind::Capsule}, std::pair{Kind::Fighter, Kind::Capsule},
-                                           std::pair{Kind::Sphere, Kind::Fighter}, std::pair{Kind::HitBox, Kind::Capsule}),
-                         PairName);
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DeepOverlapTest,
+    ::testing::Values(std::pair{Kind::Fighter, Kind::HitBox}, std::pair{Kind::Capsule, Kind::Box},
+                      std::pair{Kind::Capsule, Kind::ThinBox}, std::pair{Kind::Capsule, Kind::Sphere},
+                      std::pair{Kind::Capsule, Kind::Capsule}, std::pair{Kind::Fighter, Kind::Capsule},
+                      std::pair{Kind::Sphere, Kind::Fighter}, std::pair{Kind::HitBox, Kind::Capsule}),
+    PairName);
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapeBoundsCastTest, ::testing::ValuesIn(Pairs({Kind::Sphere, Kind::Capsule})),
                          PairName);
 

@@ -44,7 +44,8 @@ TEST_F(TriggerTest, EnterAndExitReachBothObjectsOnce) {
     int left = std::stoi(volumeLog->events[1].substr(volumeLog->events[1].find('@') + 1));
     EXPECT_NEAR(entered, 21, 1);
     EXPECT_NEAR(left, 41, 1);
-    EXPECT_EQ(dinoLog->events, (Events{"enter:Volume@" + std::to_string(entered), "exit:Volume@" + std::to_string(left)}));
+    EXPECT_EQ(dinoLog->events,
+              (Events{"enter:Volume@" + std::to_string(entered), "exit:Volume@" + std::to_string(left)}));
 }
 
 TEST_F(TriggerTest, AnyColliderCountsWithoutABodyOrController) {

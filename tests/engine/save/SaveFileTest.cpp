@@ -239,17 +239,17 @@ TEST_P(CorruptSaveFileTest, IsMovedAsideWithOneLogLineAndDefaultsAreUsed) {
 
 INSTANTIATE_TEST_SUITE_P(Contents, CorruptSaveFileTest,
                          ::testing::Values<SaveText>(std::string(R"({"CurrentPlayerGold": 12,)"),  // cut short
-                                           std::string("[1, 2, 3]"),                    // not an object
-                                           std::string("\"text\""), std::string(""),
-                                           std::string("{\"PlayerName\": \"\xc3\x28\"}"),  // bad UTF-8
-                                           std::string("\0\0\0\0", 4),
-                                           // Deep enough to overflow the writer's stack on the next save.
-                                           R"({"CurrentPlayerGold": 1, "x": )" + std::string(300000, '[') +
-                                               std::string(300000, ']') + "}",
-                                           R"({"x": )" + std::string(32, '[') + std::string(32, ']') + "}",
-                                           // Larger than any save file the game writes.
-                                           R"({"CurrentPlayerGold": 1, "x": ")" + std::string(5 << 20, 'a') +
-                                               "\"}"));
+                                                     std::string("[1, 2, 3]"),                     // not an object
+                                                     std::string("\"text\""), std::string(""),
+                                                     std::string("{\"PlayerName\": \"\xc3\x28\"}"),  // bad UTF-8
+                                                     std::string("\0\0\0\0", 4),
+                                                     // Deep enough to overflow the writer's stack on the next save.
+                                                     R"({"CurrentPlayerGold": 1, "x": )" + std::string(300000, '[') +
+                                                         std::string(300000, ']') + "}",
+                                                     R"({"x": )" + std::string(32, '[') + std::string(32, ']') + "}",
+                                                     // Larger than any save file the game writes.
+                                                     R"({"CurrentPlayerGold": 1, "x": ")" + std::string(5 << 20, 'a') +
+                                                         "\"}"));
 
 TEST_F(SaveFileTest, AFolderInPlaceOfTheFileIsMovedAsideWholeAndSavesWorkAgain) {
     // Something put there by hand or by another program: kept, every file in it.

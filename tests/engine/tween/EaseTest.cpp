@@ -9,10 +9,10 @@ using namespace engine;
 
 namespace {
 
-const Ease allEases[] = {Ease::Linear,     Ease::InQuad,   Ease::OutQuad,  Ease::InOutQuad, Ease::InCubic,
-                         Ease::OutCubic,   Ease::InOutCubic, Ease::InQuart, Ease::OutQuart, Ease::InOutQuart,
-                         Ease::InSine,     Ease::OutSine,  Ease::InOutSine, Ease::InBack,   Ease::OutBack,
-                         Ease::InOutBack};
+const Ease allEases[] = {Ease::Linear,    Ease::InQuad,     Ease::OutQuad,    Ease::InOutQuad,
+                         Ease::InCubic,   Ease::OutCubic,   Ease::InOutCubic, Ease::InQuart,
+                         Ease::OutQuart,  Ease::InOutQuart, Ease::InSine,     Ease::OutSine,
+                         Ease::InOutSine, Ease::InBack,     Ease::OutBack,    Ease::InOutBack};
 
 TEST(EaseTest, EveryCurveStartsAtZeroAndEndsExactlyAtOne) {
     for (Ease e : allEases) {
@@ -33,10 +33,10 @@ TEST(EaseTest, KnownPointsOfTheCurves) {
         Ease ease;
         float t, value;
     } cases[] = {
-        {Ease::Linear, 0.5f, 0.5f},      {Ease::InQuad, 0.5f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.5f, 0.5f},   {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},
-        {Ease::InCubic, 0.5f, 0.125f},   {Ease::OutCubic, 0.5f, 0.875f},   {Ease::InOutCubic, 0.5f, 0.5f},
-        {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InSine, 0.5f, 0.29289f}, {Ease::OutSine, 0.5f, 0.70711f},
+        {Ease::Linear, 0.5f, 0.5f},         {Ease::InQuad, 0.5f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.5f, 0.5f},      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},      {Ease::OutCubic, 0.5f, 0.875f},   {Ease::InOutCubic, 0.5f, 0.5f},
+        {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InSine, 0.5f, 0.29289f},   {Ease::OutSine, 0.5f, 0.70711f},
     };
     for (auto c : cases) EXPECT_NEAR(EaseValue(c.ease, c.t), c.value, 1e-4) << EaseName(c.ease) << " at " << c.t;
     EXPECT_GT(EaseValue(Ease::OutBack, 0.8f), 1) << "overshoots";

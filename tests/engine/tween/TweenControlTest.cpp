@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LetGoCase{"Killed", [](Tween& t, Image*&, GameObject*) { t.Kill(); }},
                       LetGoCase{"Completed", [](Tween& t, Image*&, GameObject*) { t.Complete(); }},
                       LetGoCase{"RanOut", [](Tween&, Image*&, GameObject*) { Runtime::Run(40); }},
-                      LetGoCase{"TargetDestroyed", [](Tween&, Image*& image, GameObject*) { Destroy(&image->gameObject()); }},
+                      LetGoCase{"TargetDestroyed",
+                                [](Tween&, Image*& image, GameObject*) { Destroy(&image->gameObject()); }},
                       LetGoCase{"LinkedObjectDestroyed",
                                 [](Tween& t, Image*&, GameObject* other) {
                                     t.SetLink(*other);
@@ -185,9 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     Destroy(other);
                                 }},
                       LetGoCase{"AllKilled", [](Tween&, Image*&, GameObject*) { TweenManager::KillAll(false); }},
-                      LetGoCase{"KilledByTarget", [](Tween&, Image*& image, GameObject*) {
-                                    TweenManager::KillTweensOf(*image, false);
-                                }}),
+                      LetGoCase{"KilledByTarget",
+                                [](Tween&, Image*& image, GameObject*) { TweenManager::KillTweensOf(*image, false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenControlTest, DestroyedTargetStopsTheTweenSilently) {

@@ -52,7 +52,9 @@ TEST_F(ButtonTest, PressRunsListenersOnlyWhileUsable) {
         {"group above not interactable",
          [](GameObject& r, GameObject&, Button&) { r.AddComponent<CanvasGroup>()->SetInteractable(false); }, false},
         {"group on the button not interactable",
-         [](GameObject&, GameObject&, Button& b) { b.gameObject().AddComponent<CanvasGroup>()->SetInteractable(false); },
+         [](GameObject&, GameObject&, Button& b) {
+             b.gameObject().AddComponent<CanvasGroup>()->SetInteractable(false);
+         },
          false},
         {"disabled group has no say",
          [](GameObject& r, GameObject&, Button&) {

@@ -90,7 +90,8 @@ TEST_F(HitTestRoadsTest, TouchControlsAreHitInDrawOrderAndNotWhileHidden) {
     button->Hide();
     EXPECT_EQ(UIPointer::At(At({600, -300}), kScreen).object, pad) << "a hidden button lets the pad have it";
     EXPECT_EQ(UIPointer::Obstacle(*guard, kScreen), "it is hidden");
-    for (const UIElement& e : UILayout::DrawList(kScreen)) EXPECT_NE(e.object, guard) << "a hidden control is not drawn";
+    for (const UIElement& e : UILayout::DrawList(kScreen))
+        EXPECT_NE(e.object, guard) << "a hidden control is not drawn";
     button->Show();
     EXPECT_EQ(UIPointer::Obstacle(*guard, kScreen), "");
 }

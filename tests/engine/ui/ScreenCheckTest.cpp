@@ -155,10 +155,10 @@ TEST_F(ScreenCheckTest, RawKeysAreTermsOrShapedLikeThem) {
         const char* text;
         bool key;
     } cases[] = {
-        {"Menu_PLAY", true},          {"GDPR_PRIVACY", true},  {"Options_GRAPHICS_BALANCED", true},
-        {"Shop_GOLD2", true},         {"PLAY", false},         {"CPU", false},
-        {"Player_1234", false},       {"Rex_the_Mighty", false}, {"100 GOLD", false},
-        {"GDPR_Text", false},         {"_PLAY", false},        {"Menu_", false},
+        {"Menu_PLAY", true},         {"GDPR_PRIVACY", true},    {"Options_GRAPHICS_BALANCED", true},
+        {"Shop_GOLD2", true},        {"PLAY", false},           {"CPU", false},
+        {"Player_1234", false},      {"Rex_the_Mighty", false}, {"100 GOLD", false},
+        {"GDPR_Text", false},        {"_PLAY", false},          {"Menu_", false},
         {"Level 3 - XP_MAX", false},
     };
     for (const auto& c : cases) EXPECT_EQ(ScreenCheck::LooksLikeKey(c.text), c.key) << c.text;

@@ -128,7 +128,8 @@ TEST_F(ScriptedPressTest, APressIsAClickAtTheCentreAndWhenWaitsUntilItWouldWork)
     } refusals[] = {
         {"press Button_QuickFight", "input: press Button_QuickFight: it is covered by Fond_ModeSelection"},
         {"press Nowhere", "input: press Nowhere: no active object of that name with a Button"},
-        {"slider Button_QuickFight 0.5", "input: slider Button_QuickFight: no active object of that name with a Slider"},
+        {"slider Button_QuickFight 0.5",
+         "input: slider Button_QuickFight: no active object of that name with a Slider"},
     };
     for (const auto& r : refusals) {
         ScriptedInput::Clear();

@@ -30,7 +30,6 @@ constexpr Vector2 kScreen{960, 540};  // half the reference: half a pixel per un
 
 class UIFocusTest : public CanvasTest {
 protected:
-
     GameObject* AddButton(GameObject& parent, const char* name, Vector2 pos, Vector2 size = {300, 120}) {
         GameObject* go = Element(parent, name, pos, size);
         go->AddComponent<Image>();
@@ -85,14 +84,14 @@ TEST_F(UIFocusTest, ReachesTheUsableControlsAClickWouldReachInReadingOrder) {
     Element(*GameObject::Find("A2"), "A2_Caption", {}, {300, 60});
 
     EXPECT_EQ(TargetNames(), (std::vector<std::string>{"Profile", "Gold", "A1", "A2", "A3", "B1", "B2", "B3",
-                                                        "Slider_Volume", "InputField_Name", "Back"}));
+                                                       "Slider_Volume", "InputField_Name", "Back"}));
 
     // A popup over the right of the grid leaves what is still uncovered, and its own
     // buttons; a group that lets touches through takes a whole screen out of reach.
     GameObject* popup = AddPopup({200, 50}, {900, 500});
     AddButton(*popup, "Popup_OK", {200, 50});
     EXPECT_EQ(TargetNames(), (std::vector<std::string>{"Profile", "Gold", "A1", "Popup_OK", "B1", "Slider_Volume",
-                                                        "InputField_Name", "Back"}));
+                                                       "InputField_Name", "Back"}));
     canvas->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     EXPECT_EQ(TargetNames(), (std::vector<std::string>{"Popup_OK"}));
 }
@@ -111,9 +110,9 @@ TEST_F(UIFocusTest, ADirectionMovesToTheNearestControlThatWayAndStopsAtTheEdge) 
     };
     // The same row or column first, else the nearest that way with the least sideways
     // gap; at an edge the focus stays.
-    const Case road[] = {{Dir::Down, "A1"},   {Dir::Right, "A2"},   {Dir::Right, "A3"}, {Dir::Right, "Gold"},
-                         {Dir::Right, "Gold"}, {Dir::Up, "Gold"},    {Dir::Down, "A3"},  {Dir::Down, "B3"},
-                         {Dir::Down, "Back"},  {Dir::Down, "Back"},  {Dir::Up, "B2"},    {Dir::Left, "B1"},
+    const Case road[] = {{Dir::Down, "A1"},    {Dir::Right, "A2"},   {Dir::Right, "A3"},  {Dir::Right, "Gold"},
+                         {Dir::Right, "Gold"}, {Dir::Up, "Gold"},    {Dir::Down, "A3"},   {Dir::Down, "B3"},
+                         {Dir::Down, "Back"},  {Dir::Down, "Back"},  {Dir::Up, "B2"},     {Dir::Left, "B1"},
                          {Dir::Up, "A1"},      {Dir::Up, "Profile"}, {Dir::Right, "Gold"}};
     for (const Case& c : road) {
         std::string from = FocusName();

@@ -77,7 +77,8 @@ TEST_F(UILayoutTest, LocalScalesScaleAnElementAndWhatIsBelowItAboutItsPivot) {
     EXPECT_EQ(RectOf(*close), (Rect{480 - 50, 270 - 50 + 100 - 25, 100, 50}));
     dialog->transform().SetLocalScale({0.5f, 0.5f, 1});
     EXPECT_EQ(RectOf(*dialog), (Rect{480 - 100, 270 - 50 - 75, 200, 150}));
-    EXPECT_EQ(RectOf(*close), (Rect{480 - 25, 270 - 50 + 50 - 12.5f, 50, 25})) << "placed and sized in the dialog's scale";
+    EXPECT_EQ(RectOf(*close), (Rect{480 - 25, 270 - 50 + 50 - 12.5f, 50, 25}))
+        << "placed and sized in the dialog's scale";
     dialog->transform().SetLocalScale({1, 0, 1});
     EXPECT_EQ(UILayout::HitTest({480, 270 - 50 + 100}, kHalfHd), nullptr);
     EXPECT_EQ(RectOf(*close).height, 0);
@@ -112,7 +113,6 @@ TEST_F(UILayoutTest, HitTestFindsTheTopmostElementThatTouchesReach) {
     black->SetRaycastTarget(true);
     overlay->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     EXPECT_EQ(UILayout::HitTest(centre, kHalfHd), button) << "a group that lets touches through";
-
 }
 
 }  // namespace

@@ -41,11 +41,19 @@ TEST_F(DebugDrawTest, EachShapeGoesAtItsOwnTimeAndTheRestKeepTheirOrder) {
         std::vector<float> left;
     };
     const std::vector<Case> cases = {
-        {"same durations", {FramesAndAHalf(60), FramesAndAHalf(60), FramesAndAHalf(60), FramesAndAHalf(60)}, 58, {3, 4}},
+        {"same durations",
+         {FramesAndAHalf(60), FramesAndAHalf(60), FramesAndAHalf(60), FramesAndAHalf(60)},
+         58,
+         {3, 4}},
         {"growing durations", {FramesAndAHalf(30), FramesAndAHalf(60), FramesAndAHalf(90)}, 60, {3}},
         {"a short one after long ones",
-         {FramesAndAHalf(120), FramesAndAHalf(120), FramesAndAHalf(12), FramesAndAHalf(120)}, 30, {1, 2, 4}},
-        {"a long one first", {FramesAndAHalf(180), FramesAndAHalf(30), FramesAndAHalf(30), FramesAndAHalf(60)}, 45, {1, 4}},
+         {FramesAndAHalf(120), FramesAndAHalf(120), FramesAndAHalf(12), FramesAndAHalf(120)},
+         30,
+         {1, 2, 4}},
+        {"a long one first",
+         {FramesAndAHalf(180), FramesAndAHalf(30), FramesAndAHalf(30), FramesAndAHalf(60)},
+         45,
+         {1, 4}},
         {"a negative duration is none", {-1, FramesAndAHalf(60)}, 1, {2}},
         {"all gone", {FramesAndAHalf(60), FramesAndAHalf(30), FramesAndAHalf(120)}, 200, {}},
     };

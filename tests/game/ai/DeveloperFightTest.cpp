@@ -56,8 +56,8 @@ TEST_F(DeveloperFightTest, FromTheDeveloperStartToTheEndScreenAndTheSavedReward)
     // The player takes the plain reward on the end screen, as a script would.
     std::string error;
     engine::UI::RegisterScriptActions();
-    ASSERT_TRUE(engine::ScriptedInput::LoadText(
-        "when EndGame_MenuRewards after 3.5 press Button_Reward_NormalGold\n", &error))
+    ASSERT_TRUE(
+        engine::ScriptedInput::LoadText("when EndGame_MenuRewards after 3.5 press Button_Reward_NormalGold\n", &error))
         << error;
     SceneManager::LoadScene("BaseScene");
     Runtime::Step();
@@ -81,8 +81,11 @@ TEST_F(DeveloperFightTest, FromTheDeveloperStartToTheEndScreenAndTheSavedReward)
 
     // The computer knocks the idle human out, or the 99 s timer runs out.
     ASSERT_TRUE(RunUntil([&] { return GVM::CurrentGameState == GameState::VS_AI_EndGame; }, 110));
-    ASSERT_TRUE(
-        RunUntil([&] { return mm->EndOfFight.Screens.EndGame_Screen && mm->EndOfFight.Screens.EndGame_Screen->activeInHierarchy(); }, 5))
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return mm->EndOfFight.Screens.EndGame_Screen && mm->EndOfFight.Screens.EndGame_Screen->activeInHierarchy();
+        },
+        5))
         << "the end screen shows";
     ASSERT_TRUE(RunUntil([] { return GVM::CurrentGameState == GameState::Menu; }, 15))
         << "the scripted reward choice leads back to the menu";

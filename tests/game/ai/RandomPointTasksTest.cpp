@@ -24,7 +24,8 @@ protected:
     }
     BehaviorTree* Make(const std::string& task) {
         tree = TreeOn(*cpu, R"({"variables": {"Origin": {"type": "object"}, "Found": {"type": "vector3"}},
-                               "root": )" + task + "}");
+                               "root": )" +
+                                task + "}");
         tree->SetVariable("Origin", origin);
         return tree;
     }

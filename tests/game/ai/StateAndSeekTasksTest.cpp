@@ -153,7 +153,8 @@ TEST_F(FighterTasksTest, AttackActionBitesOnEveryTickItRuns) {
         ASSERT_TRUE(animator->LoadController("animation/Dinosaur.json"));
         combat->CurrentAnimator = animator;
         animator->SetEnabled(false);  // keep the trigger where the test can see it
-        BehaviorTree* tree = TreeOn(*cpu, R"({"root": {"type": "Repeater", "count": 3, "child": {"type": "AttackAction"}}})");
+        BehaviorTree* tree =
+            TreeOn(*cpu, R"({"root": {"type": "Repeater", "count": 3, "child": {"type": "AttackAction"}}})");
         tree->EnableBehavior();
         for (int tick = 0; tick < 3; ++tick) {
             SCOPED_TRACE(tick);

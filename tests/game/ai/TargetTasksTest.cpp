@@ -26,10 +26,10 @@ TEST_F(AIWorld, WithinDistanceIsStrictAndCountsHeight) {
         TreeStatus expected;
     };
     const Case cases[] = {
-        {{3, 0, 4}, TreeStatus::Failure},       // exactly 5 away
-        {{3, 0, 3.99f}, TreeStatus::Success},   // just inside
-        {{0, 5.5f, 0}, TreeStatus::Failure},    // straight above, out of reach
-        {{3, 3, 3}, TreeStatus::Failure},       // 4.2 on the ground plane, 5.2 in all
+        {{3, 0, 4}, TreeStatus::Failure},      // exactly 5 away
+        {{3, 0, 3.99f}, TreeStatus::Success},  // just inside
+        {{0, 5.5f, 0}, TreeStatus::Failure},   // straight above, out of reach
+        {{3, 3, 3}, TreeStatus::Failure},      // 4.2 on the ground plane, 5.2 in all
         {{0, 0, 0}, TreeStatus::Success},
     };
     for (const Case& c : cases) {

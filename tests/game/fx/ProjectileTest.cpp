@@ -41,8 +41,7 @@ protected:
     // The impacts shown so far.
     static int ImpactsShown() {
         int n = 0;
-        for (GameObject* go : GameObject::AllLive())
-            n += go->name() == "FX Impact Projectile" && go->activeSelf();
+        for (GameObject* go : GameObject::AllLive()) n += go->name() == "FX Impact Projectile" && go->activeSelf();
         return n;
     }
     static void HideImpacts() {
@@ -156,12 +155,12 @@ TEST_F(ProjectileTest, TheShootersFlagIsTheFirstElementOfTheSpawnData) {
         net::ValueArray data;
         bool isAI;
     };
-    for (const Case& c : {Case{{}, false}, Case{{net::Value(true)}, true},
-                          Case{{net::Value(true), net::Value(std::int32_t{7})}, true},
-                          Case{{net::Value(false), net::Value(true)}, false},
-                          Case{{net::Value(std::int32_t{1})}, false}}) {
+    for (const Case& c :
+         {Case{{}, false}, Case{{net::Value(true)}, true}, Case{{net::Value(true), net::Value(std::int32_t{7})}, true},
+          Case{{net::Value(false), net::Value(true)}, false}, Case{{net::Value(std::int32_t{1})}, false}}) {
         SCOPED_TRACE(testing::Message() << c.data.size() << " elements");
-        GameObject* go = Client().Instantiate(match::kProjectileTemplate, {0, 20, 0}, Quaternion::Identity(), 0, c.data);
+        GameObject* go =
+            Client().Instantiate(match::kProjectileTemplate, {0, 20, 0}, Quaternion::Identity(), 0, c.data);
         ASSERT_NE(go, nullptr);
         EXPECT_EQ(go->GetComponent<Projectile>()->isAI, c.isAI);
         Destroy(go);
@@ -264,8 +263,7 @@ TEST_F(ProjectileTest, EveryImpactSoundsAndBurstsEvenOnACopyStillShowing) {
     ASSERT_GE(copies, 1u);
     GameObject* first = nullptr;
     for (std::size_t i = 0; i <= copies; ++i) {
-        GameObject* impact =
-            pool->SpawnFromPool("FX Impact Projectile", {float(i), 1, 0}, Quaternion::Identity(), 1);
+        GameObject* impact = pool->SpawnFromPool("FX Impact Projectile", {float(i), 1, 0}, Quaternion::Identity(), 1);
         ASSERT_NE(impact, nullptr);
         if (i == 0) first = impact;
         Runtime::Step();

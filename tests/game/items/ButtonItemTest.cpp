@@ -86,16 +86,16 @@ TEST_F(ButtonItemTest, ConfigureShowsPriceLockAndPictureByKind) {
 TEST_F(ButtonItemTest, OneButtonPerEntryInCatalogueOrderUnderItsGroup) {
     auto* m = NewMenu(0, [](CustomisationManager& cm) {
         // Two entries of one colour both get buttons; a value without an entry gets none.
-        cm.CustomisationItemsList_Colors = {Colour(Item_Color::None), Colour(Item_Color::Blue),
-                                            Colour(Item_Color::Red), Colour(Item_Color::Blue)};
+        cm.CustomisationItemsList_Colors = {Colour(Item_Color::None), Colour(Item_Color::Blue), Colour(Item_Color::Red),
+                                            Colour(Item_Color::Blue)};
     });
     std::vector<std::string> colours;
     for (const auto& b : m->List_ButtonItem_Colors) {
         colours.push_back(b->gameObject().name());
         EXPECT_EQ(b->transform().parent(), &m->Grp_Item_Colors_Buttons->transform());
     }
-    EXPECT_EQ(colours, (std::vector<std::string>{"ButtonItem_None", "ButtonItem_Blue", "ButtonItem_Red",
-                                                 "ButtonItem_Blue"}));
+    EXPECT_EQ(colours,
+              (std::vector<std::string>{"ButtonItem_None", "ButtonItem_Blue", "ButtonItem_Red", "ButtonItem_Blue"}));
     ASSERT_EQ(m->List_ButtonItem_Hats.size(), m->CustomisationItemsList_Hats.size());
     for (size_t i = 0; i < m->List_ButtonItem_Hats.size(); ++i) {
         EXPECT_EQ(m->List_ButtonItem_Hats[i]->GetItemHat(), m->CustomisationItemsList_Hats[i].ItemHat);
@@ -125,8 +125,8 @@ TEST_F(ButtonItemTest, TheTabOnShowIsBrightAndFullSizeTheOthersDimmed) {
                              {"Button_Tab_Color", m->Button_Tab_Color.Get()}};
     for (const TabCase& c : cases) {
         ASSERT_TRUE(Press(c.press));
-        for (Button_Customisation_Tab* tab : {m->Button_Tab_Color.Get(), m->Button_Tab_Hats.Get(),
-                                              m->Button_Tab_Necklaces.Get()}) {
+        for (Button_Customisation_Tab* tab :
+             {m->Button_Tab_Color.Get(), m->Button_Tab_Hats.Get(), m->Button_Tab_Necklaces.Get()}) {
             const bool onShow = tab == c.onShow;
             const Color expected = onShow ? Color::White() : tab->DisabledColor;
             EXPECT_EQ(tab->ButtonTab->color(), expected) << c.press << " " << tab->gameObject().name();

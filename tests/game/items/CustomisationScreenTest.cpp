@@ -137,7 +137,8 @@ protected:
         return out;
     }
     static void OwnAndWear(Item_Color color, Item_Hat hat, Item_Necklace necklace) {
-        SaveFile::Save(CustomisationManager::Key_Dictionary_ItemColors_IsPossessed, std::map<Item_Color, bool>{{color, true}});
+        SaveFile::Save(CustomisationManager::Key_Dictionary_ItemColors_IsPossessed,
+                       std::map<Item_Color, bool>{{color, true}});
         SaveFile::Save(CustomisationManager::Key_Current_ItemColorType_Equipped, color);
         SaveFile::Save(CustomisationManager::Key_Dictionary_ItemHat_IsPossessed, std::map<Item_Hat, bool>{{hat, true}});
         SaveFile::Save(CustomisationManager::Key_Current_ItemHatType_Equipped, hat);
@@ -214,7 +215,8 @@ TEST_F(CustomisationScreenTest, NoneTakesTheHatOff) {
         EXPECT_FALSE(b->CheckmarkEquipped->activeSelf()) << b->gameObject().name() << ": nothing is marked worn";
     Click("Button_Back");
     SaveFile::Reload();
-    EXPECT_EQ(SaveFile::Load(CustomisationManager::Key_Current_ItemHatType_Equipped, Item_Hat::Cowboy_Hat), Item_Hat::None);
+    EXPECT_EQ(SaveFile::Load(CustomisationManager::Key_Current_ItemHatType_Equipped, Item_Hat::Cowboy_Hat),
+              Item_Hat::None);
 }
 
 // The main menu's gold stays in view over the customisation: a purchase shows the new
@@ -292,7 +294,8 @@ TEST_F(CustomisationScreenTest, TheMenuDinosaurIsDressedFromItsFirstShownFrame) 
             MenuDinosaur* dino = Dinosaur();
             if (!dino || !dino->IsShown()) continue;
             ++shownFrames;
-            ASSERT_EQ(Worn(dino->Attach_Item_Hat), "ItemModel_Cowboy_Hat") << road.name << ", shown frame " << shownFrames;
+            ASSERT_EQ(Worn(dino->Attach_Item_Hat), "ItemModel_Cowboy_Hat")
+                << road.name << ", shown frame " << shownFrames;
             ASSERT_EQ(Worn(dino->Attach_Item_Necklace), "ItemModel_Pendant_DogTags") << road.name;
             ASSERT_EQ(Items().Grolk_LocalPlayer_Mat->GetColor(CustomisationManager::Grolk_Mat_ColorID),
                       Items().FindColorItem(Item_Color::Red)->ItemColorValue)
@@ -346,9 +349,11 @@ TEST_F(CustomisationScreenTest, TheDinosaurIsInViewAndBesideTheItems) {
         ASSERT_TRUE(Drawn(Live("Button_Back"), screen, &back));
         for (const auto& [what, p] : points()) {
             const Vector2 at = OnScreen(p, screen);
-            const std::string where = std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+            const std::string where =
+                std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
             EXPECT_TRUE(at.x > 0 && at.x < panel.x) << where << ": the " << what << " is not left of the items";
-            EXPECT_TRUE(at.y > back.y + back.height && at.y < screen.y) << where << ": the " << what << " is out of view";
+            EXPECT_TRUE(at.y > back.y + back.height && at.y < screen.y)
+                << where << ": the " << what << " is out of view";
         }
     }
 }
@@ -360,7 +365,8 @@ TEST_F(CustomisationScreenTest, TheCameraTiltsAndTurnsWithoutRoll) {
     Click("Button_Customize");
     Camera* camera = Camera::Main();
     ASSERT_NE(camera, nullptr);
-    ASSERT_EQ(camera->transform().parent()->gameObject().name(), CustomisationManager::Name_Parent_Camera_Customisation);
+    ASSERT_EQ(camera->transform().parent()->gameObject().name(),
+              CustomisationManager::Name_Parent_Camera_Customisation);
     TouchPad* pad = TouchPad::Find(CustomisationManager::Name_TouchPad_Customisation);
     ASSERT_NE(pad, nullptr);
     const Transform& t = camera->transform();
@@ -371,8 +377,8 @@ TEST_F(CustomisationScreenTest, TheCameraTiltsAndTurnsWithoutRoll) {
         Vector2 axes;
         const char* what;
     };
-    for (const Drag drag : {Drag{{0, -600}, "down"}, Drag{{0, 600}, "up"}, Drag{{90, 0}, "sideways"},
-                            Drag{{60, -300}, "both"}}) {
+    for (const Drag drag :
+         {Drag{{0, -600}, "down"}, Drag{{0, 600}, "up"}, Drag{{90, 0}, "sideways"}, Drag{{60, -300}, "both"}}) {
         pad->SetDrag(drag.axes.x, drag.axes.y);
         for (int i = 0; i < 60; ++i) {
             Runtime::Step();
@@ -456,8 +462,8 @@ TEST_F(CustomisationScreenTest, EveryCaptionIsTranslatedAndFollowsTheLanguage) {
         for (const char* tab : {"Button_Tab_Color", "Button_Tab_Hats", "Button_Tab_Necklaces"}) {
             Click(tab, 1);
             for (LocalizedText* caption : shownCaptions()) {
-                ASSERT_TRUE(Localization::HasTerm(caption->term())) << "'" << caption->term() << "' on "
-                                                                    << caption->gameObject().name();
+                ASSERT_TRUE(Localization::HasTerm(caption->term()))
+                    << "'" << caption->term() << "' on " << caption->gameObject().name();
                 const std::string shown = caption->GetComponent<Text>()->text();
                 EXPECT_EQ(shown, Localization::GetTranslation(caption->term())) << language << " " << caption->term();
                 EXPECT_FALSE(shown.empty() || shown == caption->term()) << language << " " << caption->term();

@@ -52,10 +52,10 @@ struct GoldCase {
 TEST_F(CustomisationShopTest, AnItemAtExactlyTheBalanceIsBoughtEquippedAndSaved) {
     const GoldCase cases[] = {
         {"a hat", "Button_Tab_Hats", "Cowboy_Hat", 300, kHat, "AA_Buy_itemHat",
-         CustomisationManager::Key_Dictionary_ItemHat_IsPossessed, CustomisationManager::Key_Current_ItemHatType_Equipped,
-         static_cast<int>(Item_Hat::Cowboy_Hat)},
-        {"a necklace", "Button_Tab_Necklaces", "Pendant_DogTags", 250, Item_Type::Item_Necklaces,
-         "AA_Buy_itemNecklace", CustomisationManager::Key_Dictionary_ItemNecklaces_IsPossessed,
+         CustomisationManager::Key_Dictionary_ItemHat_IsPossessed,
+         CustomisationManager::Key_Current_ItemHatType_Equipped, static_cast<int>(Item_Hat::Cowboy_Hat)},
+        {"a necklace", "Button_Tab_Necklaces", "Pendant_DogTags", 250, Item_Type::Item_Necklaces, "AA_Buy_itemNecklace",
+         CustomisationManager::Key_Dictionary_ItemNecklaces_IsPossessed,
          CustomisationManager::Key_Current_ItemNecklaceType_Equipped, static_cast<int>(Item_Necklace::Pendant_DogTags)},
     };
     for (const GoldCase& c : cases) {

@@ -103,7 +103,11 @@ TEST(FoldersIncludeOneWayTest, TheCycleFinderSeesCyclesAndOnlyThem) {
         {{{"a", {{"b", ""}}}, {"b", {{"c", ""}}}}, {}},
         {{{"a", {{"b", ""}}}, {"b", {{"a", ""}}}}, {{"a", "b"}}},
         // A long way round, and a separate pair beside it.
-        {{{"a", {{"b", ""}}}, {"b", {{"c", ""}}}, {"c", {{"a", ""}, {"d", ""}}}, {"d", {{"e", ""}}}, {"e", {{"d", ""}}}},
+        {{{"a", {{"b", ""}}},
+          {"b", {{"c", ""}}},
+          {"c", {{"a", ""}, {"d", ""}}},
+          {"d", {{"e", ""}}},
+          {"e", {{"d", ""}}}},
          {{"d", "e"}, {"a", "b", "c"}}},
         // A subfolder is a folder of its own.
         {{{"ai", {{"ai/tasks", ""}}}, {"ai/tasks", {{"ai", ""}}}}, {{"ai", "ai/tasks"}}},

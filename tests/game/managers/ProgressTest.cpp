@@ -37,9 +37,7 @@ protected:
         Runtime::Reset();
         std::filesystem::remove_all(dir);
     }
-    PlayerDataManager* NewPlayerData() {
-        return GameObject::Create("PlayerData")->AddComponent<PlayerDataManager>();
-    }
+    PlayerDataManager* NewPlayerData() { return GameObject::Create("PlayerData")->AddComponent<PlayerDataManager>(); }
     CurrencyManager* NewCurrency() {
         auto* c = GameObject::Create("Currency")->AddComponent<CurrencyManager>();
         Runtime::Step();  // loads before its first frame
@@ -219,14 +217,14 @@ TEST_F(ProgressTest, PlayerNameIsCappedAndCleaned) {
         {"T\xC3\xA9o", "T\xC3\xA9o"},  // UTF-8 kept whole
         {"\xF0\x9F\xA6\x96 Rex", "\xF0\x9F\xA6\x96 Rex"},
         // Broken UTF-8 is dropped byte by byte, never passed on.
-        {"R\xC3\x28x", "R(x"},                     // a lead byte without its continuation
-        {"R\xC0\xAFx", "Rx"},                      // overlong '/'
-        {"R\xE0\x80\xAFx", "Rx"},                  // overlong, three bytes
-        {"R\xED\xA0\x80x", "Rx"},                  // a surrogate
-        {"R\xF4\x90\x80\x80x", "Rx"},              // past U+10FFFF
-        {"R\xF8\x88\x80\x80\x80x", "Rx"},          // five-byte form
-        {"R\x80\xBFx", "Rx"},                      // stray continuation bytes
-        {"Rex\xE2\x82", "Rex"},                    // cut short at the end
+        {"R\xC3\x28x", "R(x"},                             // a lead byte without its continuation
+        {"R\xC0\xAFx", "Rx"},                              // overlong '/'
+        {"R\xE0\x80\xAFx", "Rx"},                          // overlong, three bytes
+        {"R\xED\xA0\x80x", "Rx"},                          // a surrogate
+        {"R\xF4\x90\x80\x80x", "Rx"},                      // past U+10FFFF
+        {"R\xF8\x88\x80\x80\x80x", "Rx"},                  // five-byte form
+        {"R\x80\xBFx", "Rx"},                              // stray continuation bytes
+        {"Rex\xE2\x82", "Rex"},                            // cut short at the end
         {"R\xC2\x85x\xC2\x9Fy\xC2\xA0z", "Rxy\xC2\xA0z"},  // C1 controls out, no-break space kept
         {"\xFF\xFE", "Player"},
     };
@@ -283,8 +281,13 @@ TEST_F(ProgressTest, DisplaysRefreshOnlyInMenuAndLobby) {
 TEST_F(ProgressTest, GoldShowsFiveDigitsAfterItsSign) {
     auto* menu = NewMenu();
     const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "00000"},      {5, "00005"},           {123456, "123456"},          {-5, "-00005"},
-        {-320, "-00320"}, {-123456, "-123456"}, {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+        {0, "00000"},
+        {5, "00005"},
+        {123456, "123456"},
+        {-5, "-00005"},
+        {-320, "-00320"},
+        {-123456, "-123456"},
+        {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
     };
     for (const auto& [gold, shown] : cases) {
         menu->SetCurrentPlayerGold(gold);

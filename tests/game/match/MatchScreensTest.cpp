@@ -124,7 +124,8 @@ TEST_F(MatchScreensTest, TheLockableSelectionButtonShowsItsLockedOrOpenLook) {
     ASSERT_NE(desert, nullptr);
     EXPECT_TRUE(desert->Button->interactable());
     EXPECT_FALSE(desert->LockedUI->activeSelf());
-    EXPECT_FALSE(mm.Missions.Screens.Image_Button_Series_Forest->color() == Color::White()) << "a new player's forest is grey";
+    EXPECT_FALSE(mm.Missions.Screens.Image_Button_Series_Forest->color() == Color::White())
+        << "a new player's forest is grey";
 }
 
 TEST_F(MatchScreensTest, TheSeriesTitleAndTheStatusLineFollowALanguageChangeWhileShown) {

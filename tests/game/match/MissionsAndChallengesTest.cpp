@@ -48,7 +48,8 @@ TEST(MissionRulesTest, OneIsOpenEachNeedsTheOneBeforeAndSavedExtrasAreDropped) {
     EXPECT_TRUE(fresh[2]);
     // The one-time fix runs under exactly that version.
     EXPECT_TRUE(missions::ShouldApplyForestFix("1.6", false));
-    for (const char* other : {"1.60", "1.6.1", "1.5", ""}) EXPECT_FALSE(missions::ShouldApplyForestFix(other, false)) << other;
+    for (const char* other : {"1.60", "1.6.1", "1.5", ""})
+        EXPECT_FALSE(missions::ShouldApplyForestFix(other, false)) << other;
     EXPECT_FALSE(missions::ShouldApplyForestFix("1.6", true));
 }
 
@@ -78,7 +79,8 @@ TEST(ChallengeRulesTest, PlayedAndWonCountToTenAndStay) {
 class MissionsTest : public matchtest::FightWorld {
 protected:
     static Button_Mission* Mission(const char* series, int n) {
-        GameObject* go = GameObject::FindIncludingInactive(std::string("Button_Mission_") + series + "_" + std::to_string(n));
+        GameObject* go =
+            GameObject::FindIncludingInactive(std::string("Button_Mission_") + series + "_" + std::to_string(n));
         return go ? go->GetComponent<Button_Mission>() : nullptr;
     }
     // A mission fight won by knock-out, from the menu's play button to the reward choice.
@@ -112,7 +114,8 @@ TEST_F(MissionsTest, ANewPlayerHasMissionOneOfEachSeriesAndALockedForest) {
     EXPECT_EQ(mm.Menu.Screens.SeriesNameText->text(), Localization::GetTranslation("GameMode_DESERT_SERIES"));
     // The list sits so that the selected button's x plus the panel's x is 600.
     const float panelX = mm.Missions.Screens.PanelScrollMissions->GetComponent<RectTransform>()->anchoredPosition().x;
-    EXPECT_FLOAT_EQ(panelX + Mission("Desert", 1)->gameObject().GetComponent<RectTransform>()->anchoredPosition().x, 600);
+    EXPECT_FLOAT_EQ(panelX + Mission("Desert", 1)->gameObject().GetComponent<RectTransform>()->anchoredPosition().x,
+                    600);
     mm.OnClick_Button_Mission(2);
     EXPECT_FALSE(mm.Missions.Screens.Play_Button_Mission->Button->interactable()) << "mission 2 needs mission 1 won";
     // A locked button's click is ignored; back from the list returns to the series choice.
@@ -231,7 +234,8 @@ TEST_F(ChallengesTest, ANewPlayerReadsZeroOfTenAndALossRaisesPlayedOnly) {
     EXPECT_FLOAT_EQ(e->ProgressChallenge_Play10_FillAmount->fillAmount(), 0.1f);
     EXPECT_EQ(GVM::CurrentDecor, Decor::Decor_Desert);
     EXPECT_EQ(mm.DecorToLoad, "Decor_Desert_Sunset");
-    EXPECT_EQ((OnDisk<challenges::Counters>(MatchChallenges::Key_Play10Battles, {})[Challenges::Challenge_DesertSunset]), 1);
+    EXPECT_EQ(
+        (OnDisk<challenges::Counters>(MatchChallenges::Key_Play10Battles, {})[Challenges::Challenge_DesertSunset]), 1);
     EXPECT_EQ(Entry(Challenges::Challenge_DesertMidday)->ProgressChallenge_Play10_CountText->text(), "0/10");
 }
 
@@ -254,11 +258,14 @@ TEST_F(ChallengesTest, TheTenthPlayedAndWonPaysTwiceAndShowsTwoPopupsHalfASecond
     EXPECT_EQ(currency->GetCurrentPlayerGold(), 1300);
 
     // After the way back: the popup, its OK, and the second one 0.5 s later.
-    ASSERT_GE(StepUntil([&] { return mm.ChallengeBoard.Screens.Popup_ChallengeCompletedReward->activeInHierarchy(); }, 1200), 0);
+    ASSERT_GE(
+        StepUntil([&] { return mm.ChallengeBoard.Screens.Popup_ChallengeCompletedReward->activeInHierarchy(); }, 1200),
+        0);
     EXPECT_FALSE(BackInTheMainMenu());
     ASSERT_TRUE(UI::PressButton("Button_Ok_ChallengeCompletedReward"));
     EXPECT_FALSE(mm.ChallengeBoard.Screens.Popup_ChallengeCompletedReward->activeSelf());
-    const int frames = StepUntil([&] { return mm.ChallengeBoard.Screens.Popup_ChallengeCompletedReward->activeInHierarchy(); }, 120);
+    const int frames =
+        StepUntil([&] { return mm.ChallengeBoard.Screens.Popup_ChallengeCompletedReward->activeInHierarchy(); }, 120);
     EXPECT_NEAR(frames, 30, 1) << "half a second";
     ASSERT_TRUE(UI::PressButton("Button_Ok_ChallengeCompletedReward"));
     EXPECT_GE(StepUntil(BackInTheMainMenu, 120), 0) << "the main menu after the last OK";
@@ -282,8 +289,10 @@ TEST_F(ChallengesTest, ACountOnItsOwnIsOneWriteOfBothCountersAndTheGold) {
     mm.IncreaseChallengeProgress(Challenges::Challenge_DesertSunset, true);
     EXPECT_EQ(Writes() - before, 1);
     EXPECT_EQ(OnDisk<std::int32_t>(CurrencyManager::Key_CurrentPlayerGold, 0), 1200);
-    EXPECT_EQ((OnDisk<challenges::Counters>(MatchChallenges::Key_Play10Battles, {})[Challenges::Challenge_DesertSunset]), 10);
-    EXPECT_EQ((OnDisk<challenges::Counters>(MatchChallenges::Key_Win10Battles, {})[Challenges::Challenge_DesertSunset]), 10);
+    EXPECT_EQ(
+        (OnDisk<challenges::Counters>(MatchChallenges::Key_Play10Battles, {})[Challenges::Challenge_DesertSunset]), 10);
+    EXPECT_EQ((OnDisk<challenges::Counters>(MatchChallenges::Key_Win10Battles, {})[Challenges::Challenge_DesertSunset]),
+              10);
     const long none = Writes();
     mm.IncreaseChallengeProgress(Challenges::Challenge_None, true);
     EXPECT_EQ(Writes(), none) << "a fight that is no challenge saves nothing";

@@ -57,7 +57,8 @@ TEST_F(BarsTest, TheLeftBarIsTheOwnFighterOnTheMasterAndOnTheJoiner) {
         EXPECT_FLOAT_EQ(drawn.fillAmount(), 0.75f) << (c.onMaster ? "master" : "joiner") << ", " << c.playerHitIsMaster;
         EXPECT_FLOAT_EQ(other.fillAmount(), 1.0f);
         EXPECT_EQ(mm.Fight.Screens.HealthBarFillAmount.Get(), &drawn);
-        EXPECT_TRUE((c.left ? mm.Fight.Screens.Shake_LEFT_HealthBar : mm.Fight.Screens.Shake_RIGHT_HealthBar)->IsPlaying());
+        EXPECT_TRUE(
+            (c.left ? mm.Fight.Screens.Shake_LEFT_HealthBar : mm.Fight.Screens.Shake_RIGHT_HealthBar)->IsPlaying());
         Runtime::Run(60);
     }
 }
@@ -69,8 +70,8 @@ TEST_F(BarsTest, BothBarsLoseHealthOnTheTimersSide) {
     mm.Screens.CanvasComponent_MultiplayerMenu->SetEnabled(true);
     mm.Screens.InGameUI->SetActive(true);
     mm.EnableHeathBars(true);
-    Client().SetOfflineMode(true);  // this device is the master
-    mm.RPC_UpdateHealthBars(true, 50);   // the own fighter, on the left, at a quarter
+    Client().SetOfflineMode(true);        // this device is the master
+    mm.RPC_UpdateHealthBars(true, 50);    // the own fighter, on the left, at a quarter
     mm.RPC_UpdateHealthBars(false, 150);  // the opponent, on the right, at three quarters
     Runtime::Run(60);                     // the damage fills have followed
     for (Vector2 screen : {Vector2{1280, 720}, Vector2{2400, 1080}}) {
@@ -166,7 +167,7 @@ TEST(TimeOutRuleTest, ADrawIsLessThanATenthApartAndTheMasterLosesTies) {
         bool isDraw;
     };
     const Case cases[] = {
-        {200, 200, true, true},    {150, 160, true, false},  {160, 150, false, false},
+        {200, 200, true, true},     {150, 160, true, false},     {160, 150, false, false},
         {150, 150.05f, true, true}, {150.2f, 150, false, false}, {-10, 0, true, false},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,8 @@ protected:
     }
     // Back on the fight-mode menu with the popup; its OK leaves the mode buttons.
     void ExpectTheConnectionErrorPopup(MultiplayerManager& mm) {
-        ASSERT_TRUE(Pump([&] { return Shown(mm.Menu.Screens.Popup_ErrorLobby); }, 15000)) << "no connection-error popup";
+        ASSERT_TRUE(Pump([&] { return Shown(mm.Menu.Screens.Popup_ErrorLobby); }, 15000))
+            << "no connection-error popup";
         EXPECT_FALSE(Own().IsConnected());
         EXPECT_EQ(GVM::CurrentGameState, GameState::Menu);
         EXPECT_TRUE(Shown(mm.Menu.Screens.MainMenu_ModeSelection));

@@ -72,7 +72,8 @@ TEST_F(EndOfFightTest, AWinCountsAndItsRewardIsPaidOnceThenTheMenuFollows) {
     ASSERT_GE(StepUntil(BackInTheMenu, 900), 0);
     EXPECT_EQ(services::Advertising::InterstitialsShown(), 1);
     EXPECT_EQ(GoldGained(), 100);
-    EXPECT_EQ(currency->GetCurrentPlayerGold(), SaveFile::Load<std::int32_t>(CurrencyManager::Key_CurrentPlayerGold, 0));
+    EXPECT_EQ(currency->GetCurrentPlayerGold(),
+              SaveFile::Load<std::int32_t>(CurrencyManager::Key_CurrentPlayerGold, 0));
 }
 
 TEST_F(EndOfFightTest, ALossCountsNoWinAndPaysAQuarter) {
@@ -88,7 +89,6 @@ TEST_F(EndOfFightTest, ALossCountsNoWinAndPaysAQuarter) {
     EXPECT_EQ(GoldGained(), 25);
     EXPECT_FLOAT_EQ(ExpGained(), 25);
 }
-
 
 TEST_F(EndOfFightTest, OnlyTheRewardChecksTheLevelSoAStoredSurplusGivesOneLevelAFight) {
     // Experience at or above the threshold waits for the next grant; the end of the
@@ -131,7 +131,8 @@ TEST_F(EndOfFightTest, AnAdvertClosedEarlyPaysNothingAndOpensTheChoiceAgain) {
     EXPECT_EQ(GoldGained(), 0);
     EXPECT_FALSE(mm.IsRewardPaid());
     // The tripled button shows again once another advert is ready.
-    EXPECT_EQ(mm.EndOfFight.Screens.Button_Reward_MultipliedGold->activeSelf(), services::Advertising::IsRewardedReady());
+    EXPECT_EQ(mm.EndOfFight.Screens.Button_Reward_MultipliedGold->activeSelf(),
+              services::Advertising::IsRewardedReady());
     ASSERT_TRUE(UI::PressButton("Button_Reward_NormalGold"));
     EXPECT_EQ(GoldGained(), 100);
 }
@@ -190,7 +191,9 @@ TEST_P(AfterRewardTest, TheNextMissionPanelOrTheWayBack) {
     LogCapture log;
     mm.OnClick_Button_RewardNormal();
     // The forest's unlock animation ends on the panel too, a few seconds later.
-    StepUntil([&] { return mm.EndOfFight.Screens.EndGame_MenuNext->activeSelf() || log.Contains("going back to the menu"); }, 600);
+    StepUntil(
+        [&] { return mm.EndOfFight.Screens.EndGame_MenuNext->activeSelf() || log.Contains("going back to the menu"); },
+        600);
     EXPECT_EQ(mm.EndOfFight.Screens.EndGame_MenuNext->activeSelf(), c.nextPanel) << c.what;
     EXPECT_EQ(log.Contains("going back to the menu"), !c.nextPanel) << c.what;
     if (!c.nextPanel) return;
@@ -202,7 +205,8 @@ TEST_P(AfterRewardTest, TheNextMissionPanelOrTheWayBack) {
 INSTANTIATE_TEST_SUITE_P(
     Roads, AfterRewardTest,
     ::testing::Values(
-        AfterRewardCase{"quick fight won", GameState::VS_AI_EndGame, true, 0, Series::Desert_Series, false, false, {}, 0},
+        AfterRewardCase{
+            "quick fight won", GameState::VS_AI_EndGame, true, 0, Series::Desert_Series, false, false, {}, 0},
         AfterRewardCase{"mission lost", GameState::VS_AI_EndGame, false, 5, Series::Desert_Series, false, false, {}, 0},
         AfterRewardCase{"mission won", GameState::VS_AI_EndGame, true, 5, Series::Desert_Series, false, true,
                         Series::Desert_Series, 5},
@@ -211,8 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
         AfterRewardCase{"desert 24 again", GameState::VS_AI_EndGame, true, 24, Series::Desert_Series, true, true,
                         Series::Forest_Series, 0},
         AfterRewardCase{"forest 24", GameState::VS_AI_EndGame, true, 24, Series::Forest_Series, true, false, {}, 0},
-        AfterRewardCase{"online win with an old mission index", GameState::MultiplayerEndOfGame, true, 3,
-                        Series::Desert_Series, false, false, {}, 0}),
+        AfterRewardCase{"online win with an old mission index",
+                        GameState::MultiplayerEndOfGame,
+                        true,
+                        3,
+                        Series::Desert_Series,
+                        false,
+                        false,
+                        {},
+                        0}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& ch : name)

@@ -17,8 +17,9 @@ protected:
 TEST_F(OneEndTest, AnEndOutsideARunningFightIsIgnoredWhateverTheState) {
     MultiplayerManager& mm = CreateManager();
     const int deaths = CountEvents(GVM::RaiseEvent_PlayerDeath);
-    for (GameState state : {GameState::None, GameState::Menu, GameState::LobbyMultiplayer, GameState::MultiplayerLoading,
-                            GameState::VS_AI_EndGame, GameState::MultiplayerEndOfGame, GameState::StartScreen}) {
+    for (GameState state :
+         {GameState::None, GameState::Menu, GameState::LobbyMultiplayer, GameState::MultiplayerLoading,
+          GameState::VS_AI_EndGame, GameState::MultiplayerEndOfGame, GameState::StartScreen}) {
         SCOPED_TRACE(ToString(state));
         GVM::SetCurrentGameState(state);
         mm.RPC_EndOfGame(false, false, false);

@@ -63,19 +63,18 @@ TEST_P(OnlineChecksTest, TheAnswersComeInOrderAndEachRefusalShowsItsPopup) {
     EXPECT_EQ(services::RemoteConfig::FetchCount() - fetchesBefore, c.fetches);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, OnlineChecksTest,
-    ::testing::Values(CheckCase{"no internet", false, true, true, "NoInternet", 0},
-                      // Online off: no version query follows.
-                      CheckCase{"online off", true, false, true, "NotAvailable", 1},
-                      CheckCase{"not the latest version", true, true, false, "NotLatest", 2},
-                      CheckCase{"all good", true, true, true, nullptr, 2}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (ch == ' ') ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Answers, OnlineChecksTest,
+                         ::testing::Values(CheckCase{"no internet", false, true, true, "NoInternet", 0},
+                                           // Online off: no version query follows.
+                                           CheckCase{"online off", true, false, true, "NotAvailable", 1},
+                                           CheckCase{"not the latest version", true, true, false, "NotLatest", 2},
+                                           CheckCase{"all good", true, true, true, nullptr, 2}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
 
 // ---- matchmaking ----------------------------------------------------------------------------
 
@@ -325,7 +324,8 @@ TEST_F(JoinerTest, TheMastersNicknameFromTheNetworkIsShownCappedAndWithoutContro
     GameObject* copy = nullptr;
     ASSERT_TRUE(Pump([&] {
         for (const net::NetworkObjects::Entry* e : Own().Objects().Entries())
-            if (e->spawn.templateName == match::kPlayerTemplate && e->spawn.ownerActor != Own().LocalPlayer().ActorNumber())
+            if (e->spawn.templateName == match::kPlayerTemplate &&
+                e->spawn.ownerActor != Own().LocalPlayer().ActorNumber())
                 copy = e->object.Get();
         return copy != nullptr;
     }));

@@ -90,16 +90,31 @@ TEST_F(WireFormatTest, RemoteCallArgumentsAndSenders) {
         {"scene loaded, sender gone", Accepts(m::RPC_PlayerSceneIsLoaded), {}, Who::Nobody, false},
         {"game start from master", Accepts(m::RPC_GameStart), {}, Who::Master, true},
         {"game start from joiner", Accepts(m::RPC_GameStart), {}, Who::Joiner, false},
-        {"teleport", Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
-         {Vector3{1, 0, 12}, Quaternion::Euler(0, 180, 0)}, Who::Master, true},
-        {"teleport from joiner", Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
-         {Vector3{1, 0, 12}, Quaternion::Identity()}, Who::Joiner, false},
-        {"teleport: NaN position", Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
-         {Vector3{nan, 0, 0}, Quaternion::Identity()}, Who::Master, false},
-        {"teleport: zero rotation", Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
-         {Vector3{0, 0, 0}, Quaternion{0, 0, 0, 0}}, Who::Master, false},
-        {"teleport: swapped", Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
-         {Quaternion::Identity(), Vector3{0, 0, 0}}, Who::Master, false},
+        {"teleport",
+         Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
+         {Vector3{1, 0, 12}, Quaternion::Euler(0, 180, 0)},
+         Who::Master,
+         true},
+        {"teleport from joiner",
+         Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
+         {Vector3{1, 0, 12}, Quaternion::Identity()},
+         Who::Joiner,
+         false},
+        {"teleport: NaN position",
+         Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
+         {Vector3{nan, 0, 0}, Quaternion::Identity()},
+         Who::Master,
+         false},
+        {"teleport: zero rotation",
+         Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
+         {Vector3{0, 0, 0}, Quaternion{0, 0, 0, 0}},
+         Who::Master,
+         false},
+        {"teleport: swapped",
+         Accepts(m::RPC_Teleport_Player2_ToCorrectPosition_Multiplayer),
+         {Quaternion::Identity(), Vector3{0, 0, 0}},
+         Who::Master,
+         false},
         {"bars", Accepts(m::RPC_UpdateHealthBars), {true, 150.0f}, Who::Master, true},
         {"bars below zero", Accepts(m::RPC_UpdateHealthBars), {false, -10.0f}, Who::Master, true},
         {"bars: NaN", Accepts(m::RPC_UpdateHealthBars), {true, nan}, Who::Master, false},
@@ -122,7 +137,7 @@ TEST_F(WireFormatTest, RemoteCallArgumentsAndSenders) {
     for (const Case& c : cases) {
         net::NetworkPlayer* sender = c.from == Who::Master   ? &client.LocalPlayer()
                                      : c.from == Who::Joiner ? &joiner
-                                                              : nullptr;
+                                                             : nullptr;
         net::RpcArgs args(c.args, &client);
         EXPECT_EQ(c.check(args, From(sender)), c.accepted) << c.what;
     }
@@ -140,8 +155,8 @@ TEST_F(WireFormatTest, FighterAttacksOnlyFromTheFightersOwner) {
     const ValueArray lowered{Value(false)};
     net::RpcArgs guard(lowered, &client);
     EXPECT_TRUE(match::Decode(match::fighter::RPC_SetIsGuarding, guard, From(&joiner, fighterView)).has_value());
-    EXPECT_FALSE(match::Decode(match::fighter::RPC_SetIsGuarding, guard, From(&client.LocalPlayer(), fighterView))
-                     .has_value())
+    EXPECT_FALSE(
+        match::Decode(match::fighter::RPC_SetIsGuarding, guard, From(&client.LocalPlayer(), fighterView)).has_value())
         << "another device may not change the fighter's guard";
 }
 

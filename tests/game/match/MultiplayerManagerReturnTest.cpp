@@ -198,9 +198,10 @@ TEST_F(ReviewTest, TheDesertBackdropLoadedOnTheWayBackStartsNoStage) {
     // count as the stage being ready.
     mm.DecorToLoad = "Decor_Desert";
     mm.PlayerQuitFromPause();
-    ASSERT_GE(StepUntil([] { return SceneManager::IsSceneLoaded("Decor_Desert") && SceneManager::IsSceneLoaded("Menu"); },
-                        600),
-              0);
+    ASSERT_GE(
+        StepUntil([] { return SceneManager::IsSceneLoaded("Decor_Desert") && SceneManager::IsSceneLoaded("Menu"); },
+                  600),
+        0);
     // The menu scene's start has set the menu state.
     EXPECT_EQ(GVM::CurrentGameState, GameState::Menu);
     EXPECT_FALSE(mm.hasLoadedDecor());

@@ -53,7 +53,7 @@ TEST_F(StageTest, HandshakeSendsOneGameStartAfterBothSides) {
         const char* what;
         GameState state;
         std::vector<char> reports;  // 'M' master, 'J' joiner
-        int startsAfter;             // index of the report that starts the game, -1: none
+        int startsAfter;            // index of the report that starts the game, -1: none
     };
     const Case cases[] = {
         {"master first", GameState::MultiplayerLoading, {'M', 'J'}, 1},

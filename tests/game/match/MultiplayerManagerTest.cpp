@@ -118,11 +118,11 @@ TEST_F(MultiplayerManagerTest, DisabledManagerHearsNothing) {
 
 TEST_F(MultiplayerManagerTest, ResetClearsTheMatchButKeepsHealth) {
     MultiplayerManager& mm = CreateManager();
-    for (bool* flag :
-         {&mm.Round.Player1_ScenesAreReady, &mm.Round.Player2_ScenesAreReady, &mm.Round.OnlineOpponentLeftTheGame,
-          &mm.Round.isGoingToNextMission, &mm.Round.hasGameEndedByTimer, &mm.Round.isDraw,
-          &mm.Round.PlayerJustLeftOnlineGame, &mm.Fight.Book.Player1Master.IsGuarding, &mm.Fight.Book.Player2.IsGuarding,
-          &mm.Fight.Book.Player1Master.GuardIsBroken, &mm.Fight.Book.Player2.GuardIsBroken})
+    for (bool* flag : {&mm.Round.Player1_ScenesAreReady, &mm.Round.Player2_ScenesAreReady,
+                       &mm.Round.OnlineOpponentLeftTheGame, &mm.Round.isGoingToNextMission,
+                       &mm.Round.hasGameEndedByTimer, &mm.Round.isDraw, &mm.Round.PlayerJustLeftOnlineGame,
+                       &mm.Fight.Book.Player1Master.IsGuarding, &mm.Fight.Book.Player2.IsGuarding,
+                       &mm.Fight.Book.Player1Master.GuardIsBroken, &mm.Fight.Book.Player2.GuardIsBroken})
         *flag = true;
     ASSERT_TRUE(mm.SetPhase(MatchPhase::Ended));
     mm.Fight.Book.Player1Master.GuardHits = 3;

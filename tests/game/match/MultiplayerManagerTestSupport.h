@@ -87,7 +87,8 @@ public:
     int breaks = 0;
     std::vector<std::int32_t> guardHits;  // the counts sent with each guard hit
     void Awake() override {
-        RegisterRpcHandler("RPC_PlayerGetHit", [this](const net::RpcArgs&, const net::NetworkMessageInfo&) { ++getHits; });
+        RegisterRpcHandler("RPC_PlayerGetHit",
+                           [this](const net::RpcArgs&, const net::NetworkMessageInfo&) { ++getHits; });
         RegisterRpcHandler("RPC_BreakGuard", [this](const net::RpcArgs&, const net::NetworkMessageInfo&) { ++breaks; });
         RegisterRpcHandler("RPC_GuardHit", [this](const net::RpcArgs& args, const net::NetworkMessageInfo&) {
             guardHits.push_back(args.GetInt(0).value_or(-1));

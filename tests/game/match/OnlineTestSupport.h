@@ -139,8 +139,9 @@ protected:
     game::MultiplayerManager& CreatorInLobby() {
         game::MultiplayerManager& mm = CreateManager();
         mm.StartCoroutine(mm.Play_Online1v1());
-        EXPECT_TRUE(Pump([&] { return mm.AreCombatSidesBound() && mm.Online.Coroutine_TimerSearchingForPlayers.IsRunning(); },
-                         10000))
+        EXPECT_TRUE(
+            Pump([&] { return mm.AreCombatSidesBound() && mm.Online.Coroutine_TimerSearchingForPlayers.IsRunning(); },
+                 10000))
             << "the waiting lobby never came up";
         return mm;
     }

@@ -73,7 +73,8 @@ protected:
 
 TEST(FreeGoldSchedule, OnlyTheListedCounts) {
     for (int n : {3, 10, 20, 50, 100}) EXPECT_TRUE(FreeGoldOffer::IsOfferedAtGamesPlayed(n)) << n;
-    for (int n : {0, 1, 2, 4, 9, 11, 15, 99, 101, 110, 200}) EXPECT_FALSE(FreeGoldOffer::IsOfferedAtGamesPlayed(n)) << n;
+    for (int n : {0, 1, 2, 4, 9, 11, 15, 99, 101, 110, 200})
+        EXPECT_FALSE(FreeGoldOffer::IsOfferedAtGamesPlayed(n)) << n;
 }
 
 TEST_F(MenuComponentsTest, AtThreeFightsTheButtonShowsOnceAnAdvertIsReadyAndPaysOnlyForAWholeAdvert) {

@@ -190,7 +190,8 @@ TEST_P(OrbitTest, TouchpadTurnsTheOrbitYaw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, OrbitTest,
-                         ::testing::Values(OrbitCase{{75, 0}, 1, 75 * 0.5f / 60}, OrbitCase{{100, 0}, 1, 75 * 0.5f / 60},
+                         ::testing::Values(OrbitCase{{75, 0}, 1, 75 * 0.5f / 60},
+                                           OrbitCase{{100, 0}, 1, 75 * 0.5f / 60},
                                            OrbitCase{{-200, 0}, 1, -75 * 0.5f / 60},
                                            OrbitCase{{30, 0}, 2, 30 * 0.5f * 2 / 60}, OrbitCase{{30, 0}, 0, 0},
                                            OrbitCase{{0, 500}, 1, 0}));

@@ -88,10 +88,10 @@ TEST_F(GuardTest, TheEndOfTheStunGivesNoInputBackOutsideARunningFight) {
         bool dead;
         bool inputBack;
     };
-    for (Case c : {Case{"fight running", GameState::VS_AI_InGame, false, true},
-                   Case{"fight ended", GameState::VS_AI_EndGame, false, false},
-                   Case{"menu", GameState::Menu, false, false},
-                   Case{"fighter dead", GameState::VS_AI_InGame, true, false}}) {
+    for (Case c :
+         {Case{"fight running", GameState::VS_AI_InGame, false, true},
+          Case{"fight ended", GameState::VS_AI_EndGame, false, false}, Case{"menu", GameState::Menu, false, false},
+          Case{"fighter dead", GameState::VS_AI_InGame, true, false}}) {
         PlayerCombat& combat = Combat(own);
         GVM::SetCurrentGameState(GameState::VS_AI_InGame);
         combat.RPC_BreakGuard();
@@ -170,10 +170,10 @@ TEST_F(GuardTest, GuardChangesAreTakenOnlyFromTheFightersOwner) {
         bool isAI;
         bool accepted;
     };
-    for (Case c : {Case{"own fighter", me, me, false, true}, Case{"someone else's", me, ann, false, false},
-                   Case{"the master's computer", me, me, true, true},
-                   Case{"a computer of a joiner", ann, ann, true, false}, Case{"no sender", nullptr, me, false, false},
-                   Case{"no owner", me, nullptr, false, false}}) {
+    for (Case c :
+         {Case{"own fighter", me, me, false, true}, Case{"someone else's", me, ann, false, false},
+          Case{"the master's computer", me, me, true, true}, Case{"a computer of a joiner", ann, ann, true, false},
+          Case{"no sender", nullptr, me, false, false}, Case{"no owner", me, nullptr, false, false}}) {
         net::NetworkMessageInfo info{c.sender ? c.sender->ActorNumber() : 0, c.sender, nullptr, &Client()};
         EXPECT_EQ(match::SenderOwnsFighter(info, c.owner, c.isAI), c.accepted) << c.what;
     }

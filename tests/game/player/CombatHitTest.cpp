@@ -129,9 +129,7 @@ protected:
     static bool Dead(PlayerManager* pm) {
         return pm->PlayerCombat->GetPlayerIsDead() && pm->GetCurrentAnimator()->GetBool(PlayerCombat::Animator_isDead);
     }
-    static void RaiseDeath(bool loserIsMaster) {
-        ASSERT_TRUE(match::RaisePlayerDeath(Client(), loserIsMaster));
-    }
+    static void RaiseDeath(bool loserIsMaster) { ASSERT_TRUE(match::RaisePlayerDeath(Client(), loserIsMaster)); }
 };
 
 // Against the computer the flag names the human as the loser (also on a draw).
@@ -169,8 +167,8 @@ TEST_F(DeathTest, EventOutsideTheEndOfAFightOrMalformedChangesNothing) {
         EXPECT_FALSE(Dead(own)) << ToString(state);
     }
     GVM::SetCurrentGameState(GameState::VS_AI_EndGame);
-    ASSERT_TRUE(Client().RaiseEvent(GVM::RaiseEvent_PlayerDeath, net::Value(std::int32_t{1}),
-                                    GVM::DefaultRaiseEventOptions()));
+    ASSERT_TRUE(
+        Client().RaiseEvent(GVM::RaiseEvent_PlayerDeath, net::Value(std::int32_t{1}), GVM::DefaultRaiseEventOptions()));
     EXPECT_FALSE(Dead(own)) << "a payload that is no bool is dropped";
     EXPECT_FALSE(Dead(cpu));
 }

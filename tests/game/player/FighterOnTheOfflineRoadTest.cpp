@@ -83,8 +83,8 @@ TEST_F(OfflineRoadFighterTest, SpawnedFighterRunsTurnsDashesAndIsFilmed) {
     }
 
     // The start of the fight, as the master raises it.
-    ASSERT_TRUE(net::NetworkClient::Default().RaiseEvent(GVM::RaiseEvent_StartFight, {},
-                                                         GVM::DefaultRaiseEventOptions()));
+    ASSERT_TRUE(
+        net::NetworkClient::Default().RaiseEvent(GVM::RaiseEvent_StartFight, {}, GVM::DefaultRaiseEventOptions()));
     ASSERT_TRUE(fighter->CanvasPlayer->activeSelf());
 
     // Run "up" the screen for a second, then to the right for a second.

@@ -139,8 +139,9 @@ public:
     };
     std::vector<Entry> events;
     void Awake() override {
-        BindOperation(game::Player_AnimationEventReceiver::EventOperation,
-                      [this](int n) { events.push_back({n, engine::Time::GameTimeExact()}); });
+        BindOperation(game::Player_AnimationEventReceiver::EventOperation, [this](int n) {
+            events.push_back({n, engine::Time::GameTimeExact()});
+        });
     }
     // Time of the first event with that number after `from`; -1 when none.
     double FirstAfter(int number, double from) const {

@@ -66,8 +66,8 @@ TEST_F(FramingTest, AtBitingRangeTheOpponentStandsClearOfTheOwnFightersHead) {
         EXPECT_LT(Apart(cam, cam.position() + cam.forward(), body), lens->fieldOfView * 0.5f) << lockedOn;
         // ...and its middle is not behind the head in front of it.
         const float apart = Apart(cam, head, body), headRadius = AngularRadius(cam, head, kHeadRadius);
-        EXPECT_GT(apart, headRadius)
-            << (lockedOn ? "lock-on" : "follow") << " view: the own fighter's head hides the opponent";
+        EXPECT_GT(apart, headRadius) << (lockedOn ? "lock-on" : "follow")
+                                     << " view: the own fighter's head hides the opponent";
     }
 }
 
@@ -77,8 +77,10 @@ TEST_F(FramingTest, EachTouchButtonSaysWhatItDoesWhileItShows) {
     const struct {
         const char* button;
         const char* term;
-    } buttons[] = {{"Button_Attack_Combo", "Fight_ATTACK"}, {"Button_Attack_Projectile", "Fight_SHOOT"},
-                   {"Button_Guard", "Fight_GUARD"}, {"Button_LockOn", "Fight_LOCK_ON"},
+    } buttons[] = {{"Button_Attack_Combo", "Fight_ATTACK"},
+                   {"Button_Attack_Projectile", "Fight_SHOOT"},
+                   {"Button_Guard", "Fight_GUARD"},
+                   {"Button_LockOn", "Fight_LOCK_ON"},
                    {"Button_SpecialAttack", "Fight_SPECIAL"}};
     for (const auto& b : buttons) {
         const Transform* caption = Below(own->transform(), std::string(b.button) + "_Text");

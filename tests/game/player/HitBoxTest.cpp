@@ -17,11 +17,16 @@ TEST(HitBoxTargetTag, ByMatchStateAndAttacker) {
         std::string_view tag;
     };
     const Case cases[] = {
-        {GameState::VS_AI_InGame, false, "EnemyAI"},     {GameState::VS_AI_InGame, true, "Player"},
-        {GameState::LobbyMultiplayer, false, "EnemyAI"}, {GameState::LobbyMultiplayer, true, "Player"},
-        {GameState::MultiplayerInGame, false, "OtherPlayer"}, {GameState::MultiplayerInGame, true, "OtherPlayer"},
-        {GameState::VS_AI_EndGame, false, ""},           {GameState::MultiplayerEndOfGame, false, ""},
-        {GameState::MultiplayerLoading, false, ""},      {GameState::Menu, true, ""},
+        {GameState::VS_AI_InGame, false, "EnemyAI"},
+        {GameState::VS_AI_InGame, true, "Player"},
+        {GameState::LobbyMultiplayer, false, "EnemyAI"},
+        {GameState::LobbyMultiplayer, true, "Player"},
+        {GameState::MultiplayerInGame, false, "OtherPlayer"},
+        {GameState::MultiplayerInGame, true, "OtherPlayer"},
+        {GameState::VS_AI_EndGame, false, ""},
+        {GameState::MultiplayerEndOfGame, false, ""},
+        {GameState::MultiplayerLoading, false, ""},
+        {GameState::Menu, true, ""},
         {GameState::None, false, ""},
     };
     for (const Case& c : cases)

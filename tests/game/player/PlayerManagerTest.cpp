@@ -258,13 +258,17 @@ TEST(ComputerItemsTest, NeverTheLastColourAndNecklacesOnlyAfterFourFights) {
     std::set<int> colors;
     int necklacesAt4 = 0, necklacesAt5 = 0, bareAt5 = 0;
     for (int i = 0; i < 400; ++i) {
-        ComputerItems at4 = PlayerManager::DrawComputerItems(GameState::VS_AI_InGame, 4, Item_ColorCount, Item_NecklaceCount);
-        ComputerItems at5 = PlayerManager::DrawComputerItems(GameState::VS_AI_InGame, 5, Item_ColorCount, Item_NecklaceCount);
+        ComputerItems at4 =
+            PlayerManager::DrawComputerItems(GameState::VS_AI_InGame, 4, Item_ColorCount, Item_NecklaceCount);
+        ComputerItems at5 =
+            PlayerManager::DrawComputerItems(GameState::VS_AI_InGame, 5, Item_ColorCount, Item_NecklaceCount);
         colors.insert(static_cast<int>(at4.color));
         colors.insert(static_cast<int>(at5.color));
         if (at4.necklace != Item_Necklace::None) ++necklacesAt4;
-        if (at5.necklace != Item_Necklace::None) ++necklacesAt5;
-        else ++bareAt5;
+        if (at5.necklace != Item_Necklace::None)
+            ++necklacesAt5;
+        else
+            ++bareAt5;
     }
     EXPECT_EQ(colors.size(), static_cast<size_t>(Item_ColorCount - 1));
     EXPECT_EQ(colors.count(static_cast<int>(Item_Color::Gold)), 0u);
@@ -312,9 +316,9 @@ TEST_F(DressingTest, OwnFighterTakesItsItemsOffThenPutsOnItsOwn) {
     own->StartCoroutine(own->Customisation_EquipItemsOnPlayers());
     EXPECT_EQ(Names().size(), 2u) << "one frame between taking off and putting on";
     Runtime::Step();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"remove Item_Hat local", "remove Item_Necklaces local",
-                                                 "load Item_Color local", "load Item_Hat local",
-                                                 "load Item_Necklaces local"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"remove Item_Hat local", "remove Item_Necklaces local", "load Item_Color local",
+                                        "load Item_Hat local", "load Item_Necklaces local"}));
     EXPECT_EQ(steps[2].color, Item_Color::Blue);
     EXPECT_EQ(steps[3].hat, Item_Hat::Cap_Hat);
     EXPECT_EQ(steps[3].attachTo.Get(), own->Attach_Item_Hat.Get());
@@ -339,8 +343,8 @@ TEST_F(DressingTest, RemoteCopyWearsItsOwnersItems) {
     net::NetworkPlayer* owner = Client().GetPlayer(2);
     owner->MergeProperties(match::ItemProperties({Item_Color::Red, Item_Hat::Party_Hat, Item_Necklace::None}));
     copy->StartCoroutine(copy->Customisation_EquipItemsOnPlayers());
-    ASSERT_EQ(Names(), (std::vector<std::string>{"load Item_Color other", "load Item_Hat other",
-                                                 "load Item_Necklaces other"}));
+    ASSERT_EQ(Names(),
+              (std::vector<std::string>{"load Item_Color other", "load Item_Hat other", "load Item_Necklaces other"}));
     EXPECT_EQ(steps[0].color, Item_Color::Red);
     EXPECT_EQ(steps[1].hat, Item_Hat::Party_Hat);
 }

@@ -67,8 +67,8 @@ TEST_P(StickTest, RunsAtSixUnitsPerSecondAlongTheCameraRelativeStick) {
 
 INSTANTIATE_TEST_SUITE_P(Sticks, StickTest,
                          ::testing::Values(StickCase{{0, 1}, 0, {0, 0, 1}}, StickCase{{0.2f, 0}, 0, {1, 0, 0}},
-                                           StickCase{{-0.3f, -0.3f}, 0, {-1, 0, -1}},
-                                           StickCase{{0, 1}, 90, {1, 0, 0}}, StickCase{{1, 0}, 90, {0, 0, -1}}));
+                                           StickCase{{-0.3f, -0.3f}, 0, {-1, 0, -1}}, StickCase{{0, 1}, 90, {1, 0, 0}},
+                                           StickCase{{1, 0}, 90, {0, 0, -1}}));
 
 TEST_F(MovementTest, GuardStopsMovingAndTurning) {
     PlayerManager* pm = Ready();

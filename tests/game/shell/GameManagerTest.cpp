@@ -41,9 +41,8 @@ protected:
     }
     static int CountNamed(std::string_view name) {
         auto all = GameObject::AllLive();
-        return static_cast<int>(std::count_if(all.begin(), all.end(), [&](GameObject* go) {
-            return go->name() == name && !go->pendingDestroy();
-        }));
+        return static_cast<int>(std::count_if(
+            all.begin(), all.end(), [&](GameObject* go) { return go->name() == name && !go->pendingDestroy(); }));
     }
     static int IndexOf(std::string_view name) {
         auto all = GameObject::AllLive();
@@ -205,7 +204,7 @@ TEST(GameStateLog, EveryChangeIsOneLineWhoeverMakesIt) {
     game::GameStateLog::Check();  // whatever an earlier test left
     LogCapture log;
     game::SetGameState(GameState::Menu);
-    game::SetGameState(GameState::Menu);  // no change, no line
+    game::SetGameState(GameState::Menu);                // no change, no line
     GVM::SetCurrentGameState(GameState::VS_AI_InGame);  // written directly
     game::SetGameState(GameState::VS_AI_EndGame);
     game::GameStateLog::Check();

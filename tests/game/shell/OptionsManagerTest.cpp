@@ -32,12 +32,11 @@ using namespace game;
 
 namespace {
 
-constexpr const char* kTranslations =
-    "Term,English,Portuguese,French,Hindi,Thai,Indonesian,Korean\n"
-    "Options_GRAPHICS_POWER_SAVING,POWER SAVING,p,ECONOMIE,h,t,i,k\n"
-    "Options_GRAPHICS_BEST_PERFORMANCE,BEST PERFORMANCE,p,PERFORMANCES,h,t,i,k\n"
-    "Options_GRAPHICS_BALANCED,BALANCED,p,EQUILIBRE,h,t,i,k\n"
-    "Options_GRAPHICS_BEST_QUALITY,BEST QUALITY,p,QUALITE,h,t,i,k\n";
+constexpr const char* kTranslations = "Term,English,Portuguese,French,Hindi,Thai,Indonesian,Korean\n"
+                                      "Options_GRAPHICS_POWER_SAVING,POWER SAVING,p,ECONOMIE,h,t,i,k\n"
+                                      "Options_GRAPHICS_BEST_PERFORMANCE,BEST PERFORMANCE,p,PERFORMANCES,h,t,i,k\n"
+                                      "Options_GRAPHICS_BALANCED,BALANCED,p,EQUILIBRE,h,t,i,k\n"
+                                      "Options_GRAPHICS_BEST_QUALITY,BEST QUALITY,p,QUALITE,h,t,i,k\n";
 
 class OptionsTest : public ::testing::Test {
 protected:
@@ -98,8 +97,15 @@ TEST(OptionsDefaults, QualityByMemoryNeverNegative) {
         int maxIndex;
         int expected;
     };
-    for (const Case& c : std::vector<Case>{{5100, 3, 3}, {9000, 3, 3}, {5099, 3, 2}, {3100, 3, 2},
-                                           {3099, 3, 1}, {512, 3, 1}, {3099, 1, 0}, {3099, 0, 0}, {3100, 0, 0}})
+    for (const Case& c : std::vector<Case>{{5100, 3, 3},
+                                           {9000, 3, 3},
+                                           {5099, 3, 2},
+                                           {3100, 3, 2},
+                                           {3099, 3, 1},
+                                           {512, 3, 1},
+                                           {3099, 1, 0},
+                                           {3099, 0, 0},
+                                           {3100, 0, 0}})
         EXPECT_EQ(OptionsManager::DefaultQualityFor(c.memory, c.maxIndex), c.expected)
             << c.memory << " MB, highest level " << c.maxIndex;
 }

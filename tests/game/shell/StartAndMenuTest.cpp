@@ -32,7 +32,8 @@ protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // The process id too: other checkouts on the machine run the same tests at once.
-        std::string name = std::string("sauria-start-") + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+        std::string name = std::string("sauria-start-") + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+                           "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
         saveDir = std::filesystem::temp_directory_path() / name;
@@ -66,7 +67,7 @@ protected:
 
 struct LanguageCase {
     const char* device;
-    bool screen;                   // the language screen follows
+    bool screen;                     // the language screen follows
     std::optional<Languages> saved;  // "Language" after the start-up
 };
 
@@ -208,7 +209,8 @@ TEST_F(StartTest, TheBarNeverShowsBetweenNinetyPercentAndFullAndTheMenuTakesOver
     ASSERT_GE(frames, 0);
     for (float f : fills) EXPECT_TRUE(f < 0.9f || f == 1.0f) << f;
     EXPECT_FALSE(SceneManager::IsSceneLoaded("StartScreen")) << "the menu unloads the start screen";
-    EXPECT_GE(StepUntil([] { return SceneManager::IsSceneLoaded("Decor_Desert"); }, 10), 0) << "the match manager's backdrop";
+    EXPECT_GE(StepUntil([] { return SceneManager::IsSceneLoaded("Decor_Desert"); }, 10), 0)
+        << "the match manager's backdrop";
     EXPECT_NE(MultiplayerManager::instance.Get(), nullptr);
     EXPECT_EQ(GVM::CurrentGameState, GameState::Menu);
     EXPECT_EQ(Application::TargetFrameRate(), 60);
@@ -302,13 +304,15 @@ TEST_F(MainMenuTest, TheFightModeMenuOpensGoesBackAndDisablesItsCanvasLast) {
     ASSERT_TRUE(Press("Button_FIGHT"));
     EXPECT_FALSE(MenuManager::instance->MainMenu->activeSelf());
     EXPECT_TRUE(mm.Screens.CanvasComponent_MultiplayerMenu->enabled());
-    EXPECT_GE(StepUntil([&] { return mm.Menu.Screens.MainMenu_ModeSelection->activeInHierarchy(); }, 60), 40) << "after 0.75 s";
+    EXPECT_GE(StepUntil([&] { return mm.Menu.Screens.MainMenu_ModeSelection->activeInHierarchy(); }, 60), 40)
+        << "after 0.75 s";
     Runtime::Run(60);
 
     // The challenges list opens at its start; back returns to the mode buttons.
     mm.ChallengeBoard.Screens.PanelScrollChallenges->GetComponent<RectTransform>()->SetAnchoredPosition({0, -300});
     ASSERT_TRUE(Press("Button_Challenges"));
-    EXPECT_EQ(mm.ChallengeBoard.Screens.PanelScrollChallenges->GetComponent<RectTransform>()->anchoredPosition(), (Vector2{0, 0}));
+    EXPECT_EQ(mm.ChallengeBoard.Screens.PanelScrollChallenges->GetComponent<RectTransform>()->anchoredPosition(),
+              (Vector2{0, 0}));
     ASSERT_TRUE(Press("Button_Back_ModeSelection"));
     EXPECT_EQ(mm.Menu.CurrentMenu, MultiplayerManager::Menus::MainMenu);
     EXPECT_TRUE(mm.Menu.Screens.MainMenu_ModeSelection->activeSelf());
@@ -412,12 +416,12 @@ TEST_F(MainMenuTest, TheOnlineErrorPopupsLeadBackToTheModeButtons) {
         const char* button;
     };
     const Popup popups[] = {
-        {&MultiplayerManager::ShowPopupErrorMessage_NoInternet_InFightModeSelection, &FightModeMenuScreens::Popup_ErrorLobby,
-         "Button_OK_ErrorConnection"},
-        {&MultiplayerManager::ShowPopupError_OnlineModeIsNotAvailable, &FightModeMenuScreens::Popup_OnlineMode_NotAvailable,
-         "Button_OK_Error_OnlineMode_Unavailable"},
-        {&MultiplayerManager::ShowPopupError_NotLatestVersion, &FightModeMenuScreens::Popup_OnlineMode_Error_NotLatestVersion,
-         "Button_Back_Error_NotLatestVersion"}};
+        {&MultiplayerManager::ShowPopupErrorMessage_NoInternet_InFightModeSelection,
+         &FightModeMenuScreens::Popup_ErrorLobby, "Button_OK_ErrorConnection"},
+        {&MultiplayerManager::ShowPopupError_OnlineModeIsNotAvailable,
+         &FightModeMenuScreens::Popup_OnlineMode_NotAvailable, "Button_OK_Error_OnlineMode_Unavailable"},
+        {&MultiplayerManager::ShowPopupError_NotLatestVersion,
+         &FightModeMenuScreens::Popup_OnlineMode_Error_NotLatestVersion, "Button_Back_Error_NotLatestVersion"}};
     for (const Popup& p : popups) {
         mm.OnClick_Button_Challenges();
         (mm.*p.open)();

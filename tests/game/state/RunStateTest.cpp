@@ -18,11 +18,8 @@ TEST(RemapTest, MapsLinearlyWithoutClamping) {
         float v, a1, b1, a2, b2, expected;
     };
     const Case cases[] = {
-        {1250, 0, 2500, 0, 1, 0.5f},
-        {3000, 0, 2500, 0, 1, 1.2f},
-        {-10, 0, 100, 0, 1, -0.1f},
-        {150, 0, 200, 0, 1, 0.75f},
-        {5, 10, 0, 0, 1, 0.5f},  // a reversed range
+        {1250, 0, 2500, 0, 1, 0.5f}, {3000, 0, 2500, 0, 1, 1.2f}, {-10, 0, 100, 0, 1, -0.1f},
+        {150, 0, 200, 0, 1, 0.75f},  {5, 10, 0, 0, 1, 0.5f},  // a reversed range
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(ExtensionMethods::Remap(c.v, c.a1, c.b1, c.a2, c.b2), c.expected);
 }

@@ -208,7 +208,8 @@ TEST_F(ClientHostileServerTest, AKickReportsTheServersCause) {
 // for some refusals: the client lays each refusal at the oldest of its spawns still
 // waiting (of that template when named) and tells the game.
 TEST_F(ClientHostileServerTest, ARefusedSpawnIsReportedAsTheSpawnItWas) {
-    engine::Templates::Register("PlayerVariantAI", [](engine::GameObject& root) { root.AddComponent<net::NetworkView>(); });
+    engine::Templates::Register("PlayerVariantAI",
+                                [](engine::GameObject& root) { root.AddComponent<net::NetworkView>(); });
     EnterRoom();
     engine::GameObject* shot = client->Instantiate("Projectile", {}, {});
     engine::GameObject* fighter = client->Instantiate("PlayerVariantAI", {}, {});
@@ -220,13 +221,14 @@ TEST_F(ClientHostileServerTest, ARefusedSpawnIsReportedAsTheSpawnItWas) {
 
     using net::ErrorCode;
     using net::MsgType;
-    SendThenMark(net::OperationFailed{MsgType::Instantiate, ErrorCode::BadRequest, "PlayerVariantAI: one is enough"}, 1);
+    SendThenMark(net::OperationFailed{MsgType::Instantiate, ErrorCode::BadRequest, "PlayerVariantAI: one is enough"},
+                 1);
     SendThenMark(net::OperationFailed{MsgType::Instantiate, ErrorCode::ServerFull, ""}, 2);
     SendThenMark(net::OperationFailed{MsgType::Instantiate, ErrorCode::ServerFull, ""}, 3);
     EXPECT_EQ(probe->log, (std::vector<std::string>{
-                              "SpawnRefused PlayerVariantAI " + std::to_string(fighterId) + " BadRequest", "RPC_Count 1",
-                              "SpawnRefused Projectile " + std::to_string(shotId) + " ServerFull", "RPC_Count 2",
-                              "SpawnRefused  0 ServerFull", "RPC_Count 3"}))
+                              "SpawnRefused PlayerVariantAI " + std::to_string(fighterId) + " BadRequest",
+                              "RPC_Count 1", "SpawnRefused Projectile " + std::to_string(shotId) + " ServerFull",
+                              "RPC_Count 2", "SpawnRefused  0 ServerFull", "RPC_Count 3"}))
         << "named first, then the oldest waiting, then none left to lay it at";
     EXPECT_TRUE(client->InRoom()) << "a refusal ends nothing by itself";
     EXPECT_NE(client->GetView(fighterId), nullptr) << "and removes nothing: the game decides";

@@ -317,9 +317,8 @@ TEST_F(ClientOnlineTest, TheMasterClosesAConnectionAndThePlayersObjectsGo) {
     engine::LogCapture logs;
     EXPECT_FALSE(b->CloseConnection(*b->GetPlayer(a->LocalPlayer().ActorNumber()))) << "master only";
     ASSERT_TRUE(a->CloseConnection(*bOnA));
-    ASSERT_TRUE(WaitFor([&] {
-        return probeB->Has("Disconnected DisconnectByServerLogic") && probeA->Has("PlayerLeft B");
-    }));
+    ASSERT_TRUE(
+        WaitFor([&] { return probeB->Has("Disconnected DisconnectByServerLogic") && probeA->Has("PlayerLeft B"); }));
     EXPECT_EQ(a->Objects().Count(), 0u);
     EXPECT_EQ(a->CurrentRoom()->PlayerCount(), 1);
     EXPECT_EQ(b->State(), net::ClientState::Disconnected);
@@ -351,9 +350,8 @@ TEST_F(ClientOnlineTest, ANetworkSceneLoadHoldsCallsUntilTheSceneHasLoaded) {
     a->SetAutomaticallySyncScene(true);
     b->SetAutomaticallySyncScene(true);
     Meet();
-    engine::SceneManager::AddSceneLoadedListener([&](engine::Scene s, engine::LoadSceneMode) {
-        order.push_back("loaded " + s.name);
-    });
+    engine::SceneManager::AddSceneLoadedListener(
+        [&](engine::Scene s, engine::LoadSceneMode) { order.push_back("loaded " + s.name); });
     probeB->onNote = [&](Probe&, const std::string& note) { order.push_back("B " + note); };
 
     a->LoadLevel("Stage");

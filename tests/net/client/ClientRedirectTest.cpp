@@ -95,8 +95,9 @@ TEST_F(ClientRedirectTest, FollowsTheRedirectWithHelloPropertiesAndTicketInOneGo
     more.Set(std::string("ItemColor"), std::int32_t{4});
     client->SetLocalPlayerProperties(more);
     ASSERT_TRUE(WaitFor([&] { return rooms.inbox.size() >= 4; }));
-    EXPECT_EQ(Types(rooms.inbox), (std::vector<net::MsgType>{net::MsgType::Hello, net::MsgType::SetPlayerProperties,
-                                                             net::MsgType::EnterRoom, net::MsgType::SetPlayerProperties}));
+    EXPECT_EQ(Types(rooms.inbox),
+              (std::vector<net::MsgType>{net::MsgType::Hello, net::MsgType::SetPlayerProperties,
+                                         net::MsgType::EnterRoom, net::MsgType::SetPlayerProperties}));
     const auto& hello = std::get<net::Hello>(rooms.inbox[0]);
     EXPECT_EQ(hello.appVersion, "1.0");
     EXPECT_EQ(hello.nickname, "me");

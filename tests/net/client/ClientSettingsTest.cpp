@@ -12,15 +12,14 @@ using net::ClientSettings;
 using net::ServerAddress;
 
 TEST(ClientSettings, ParsesOneOrSeveralServersWithOptionalRegions) {
-    EXPECT_EQ(ClientSettings::ParseServers("127.0.0.1:5055"),
-              (std::vector<ServerAddress>{{"", "127.0.0.1", 5055}}));
+    EXPECT_EQ(ClientSettings::ParseServers("127.0.0.1:5055"), (std::vector<ServerAddress>{{"", "127.0.0.1", 5055}}));
     EXPECT_EQ(ClientSettings::ParseServers("eu=eu.example.org:5055, us=10.0.0.2:6000"),
               (std::vector<ServerAddress>{{"eu", "eu.example.org", 5055}, {"us", "10.0.0.2", 6000}}));
 }
 
 TEST(ClientSettings, RefusesAnyBadEntry) {
-    for (const char* bad : {"", "host", "host:", ":5055", "host:0", "host:65536", "host:12x", "=host:1",
-                            "a:1,,b:2", "a:1,"}) {
+    for (const char* bad :
+         {"", "host", "host:", ":5055", "host:0", "host:65536", "host:12x", "=host:1", "a:1,,b:2", "a:1,"}) {
         EXPECT_FALSE(ClientSettings::ParseServers(bad)) << "\"" << bad << "\"";
     }
 }

@@ -239,11 +239,7 @@ TEST_F(OfflineModeTest, TypedHandlersDropCallsOfTheWrongShape) {
         bool runs;
     };
     const Case cases[] = {
-        {{7}, true},
-        {{}, false},
-        {{7, 8}, false},
-        {{7.5f}, false},
-        {{"7"}, false},
+        {{7}, true}, {{}, false}, {{7, 8}, false}, {{7.5f}, false}, {{"7"}, false},
     };
     for (const Case& c : cases) {
         probe->log.clear();

@@ -20,11 +20,9 @@ TEST(PendingSpawnsTest, ARefusalGoesToTheOldestWaitingSpawnOfTheNamedTemplate) {
         std::int32_t expected;  // 0: none
     };
     const Case cases[] = {
-        {"Projectile: 32 live already", 10.5, 1002},
-        {"", 10.5, 1001},                      // no name: the oldest waiting
-        {"Arena: not spawnable", 10.5, 1003},  // a name that is no template counts as none
-        {"Player: one is enough", 10.5, 1004},
-        {"", 10.5, 0},                         // nothing waits any more
+        {"Projectile: 32 live already", 10.5, 1002}, {"", 10.5, 1001},  // no name: the oldest waiting
+        {"Arena: not spawnable", 10.5, 1003},                           // a name that is no template counts as none
+        {"Player: one is enough", 10.5, 1004},       {"", 10.5, 0},     // nothing waits any more
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);

@@ -148,7 +148,9 @@ TEST(CodecMessages, ChannelsFollowReliability) {
 TEST(CodecMessages, EncoderRefusesOverlongNames) {
     EXPECT_TRUE(Encode(Hello{kProtocolVersion, "app", "1.0", std::string(kMaxNicknameLength + 1, 'n')}).empty());
     EXPECT_TRUE(Encode(CreateRoom{std::string(kMaxRoomNameLength + 1, 'r'), {}}).empty());
-    EXPECT_TRUE(Encode(Instantiate{"Player", {}, {}, std::vector<std::int32_t>(kMaxViewsPerObject + 1, 1001), 0, {}, false}).empty());
+    EXPECT_TRUE(
+        Encode(Instantiate{"Player", {}, {}, std::vector<std::int32_t>(kMaxViewsPerObject + 1, 1001), 0, {}, false})
+            .empty());
     EXPECT_FALSE(Encode(Hello{kProtocolVersion, "app", "1.0", std::string(kMaxNicknameLength, 'n')}).empty());
     EXPECT_TRUE(Encode(Redirect{std::string(kMaxHostLength + 1, 'h'), 5056, "t"}).empty());
     EXPECT_TRUE(Encode(EnterRoom{std::string(kMaxTicketLength + 1, 't')}).empty());
@@ -249,7 +251,10 @@ TEST(CodecMessages, MutatedMessagesNeverMisread) {
             switch (next() % 3) {
                 case 0: b[next() % b.size()] = static_cast<std::uint8_t>(next() >> 24); break;
                 case 1: b.resize(next() % b.size()); break;
-                case 2: b.insert(b.begin() + static_cast<long>(next() % (b.size() + 1)), static_cast<std::uint8_t>(next() >> 24)); break;
+                case 2:
+                    b.insert(b.begin() + static_cast<long>(next() % (b.size() + 1)),
+                             static_cast<std::uint8_t>(next() >> 24));
+                    break;
             }
             if (auto back = Decode(b)) {
                 ASSERT_EQ(Encode(*back), b) << MsgTypeName(TypeOf(m));

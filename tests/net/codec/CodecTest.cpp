@@ -127,7 +127,8 @@ TEST(CodecValues, MalformedInputIsRejected) {
         {"truncated float", {4, 0, 0}},
         {"truncated string length", {5, 3}},
         {"string shorter than its length", {5, 3, 0, 'a', 'b'}},
-        {"string over the cap", [] {
+        {"string over the cap",
+         [] {
              const std::size_t n = net::kMaxStringLength + 1;
              Bytes b(3 + n, 'x');
              b[0] = 5;
@@ -147,7 +148,8 @@ TEST(CodecValues, MalformedInputIsRejected) {
         {"dictionary with a null key", {9, 1, 0, 0}},
         {"dictionary with a duplicate key", {9, 2, 2, 1, 0, 2, 1, 0}},
         {"dictionary missing a value", {9, 1, 2, 1}},
-        {"nested too deep", [] {
+        {"nested too deep",
+         [] {
              Bytes b(2 * (net::kMaxDepth + 1) + 1, 0);
              for (int i = 0; i <= net::kMaxDepth; ++i) {
                  b[2 * i] = 10;
@@ -191,8 +193,14 @@ TEST(CodecReader, FailureIsStickyAndLeavesOutputsAlone) {
 TEST(CodecReader, PrefixesAndMutationsNeverMisread) {
     net::Dictionary props;
     props.Set(std::string("ItemColor"), std::int32_t{4});
-    Value v = ValueArray{std::string("RPC_PlayerGetHit"), net::PlayerRef{2}, false, props,
-                         engine::Vector3{1, 2, 3}, engine::Quaternion::Identity(), 0.5f, std::uint8_t{4}};
+    Value v = ValueArray{std::string("RPC_PlayerGetHit"),
+                         net::PlayerRef{2},
+                         false,
+                         props,
+                         engine::Vector3{1, 2, 3},
+                         engine::Quaternion::Identity(),
+                         0.5f,
+                         std::uint8_t{4}};
     const Bytes bytes = net::EncodeValue(v);
     for (std::size_t n = 0; n < bytes.size(); ++n)
         EXPECT_FALSE(net::DecodeValue(std::span(bytes.data(), n))) << "prefix " << n;

@@ -88,8 +88,8 @@ TEST(FuzzCorpusTest, EveryMessageTypeHasASeedAndTheFilesAreCurrent) {
             fs::remove_all(dir);
             fs::create_directories(dir);
             for (const auto& [name, bytes] : expected)
-                std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                  static_cast<std::streamsize>(bytes.size()));
+                std::ofstream(dir / name, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
         std::set<std::string> onDisk;
         for (const auto& e : fs::directory_iterator(dir)) onDisk.insert(e.path().filename().string());

@@ -136,13 +136,15 @@ protected:
         Peer& n = Add(Fresh(newcomers_++));
         const auto start = Clock::now();
         bool asked = false;
-        const bool in = Run(2000, [&] { return n.InRoom() || n.LastError() != ErrorCode::None; }, [&] {
-            if (!asked && n.Greet()) {
-                asked = true;
-                n.Send(CreateRoom{"newcomer " + std::to_string(newcomers_), Options(2)});
-            }
-            if (each) each();
-        });
+        const bool in = Run(
+            2000, [&] { return n.InRoom() || n.LastError() != ErrorCode::None; },
+            [&] {
+                if (!asked && n.Greet()) {
+                    asked = true;
+                    n.Send(CreateRoom{"newcomer " + std::to_string(newcomers_), Options(2)});
+                }
+                if (each) each();
+            });
         if (!in || !n.InRoom()) {
             std::printf("newcomer from %s: %s\n", n.From().c_str(),
                         in ? ErrorCodeName(n.LastError()).data() : "nothing within 2 s");
@@ -339,7 +341,8 @@ TEST_P(AttackTest, ACrowdedRoomsTrafficDoesNotHoldUpAPair) {
             pair.Call();
         }
     });
-    Run(1000, [&] { return pair.heard == pair.next; }, talk);
+    Run(
+        1000, [&] { return pair.heard == pair.next; }, talk);
     int joined = 0;
     for (std::size_t i = 2; i < peers.size(); ++i)
         if (const RoomJoined* j = peers[i]->Find<RoomJoined>()) {
@@ -430,7 +433,8 @@ TEST_P(AttackTest, ReadersThatNeverAcknowledgeCannotFillTheServer) {
             rssPeak = std::max(rssPeak, service.RssKb());
         }
     });
-    Run(1000, [&] { return pair.heard == pair.next; }, talk);
+    Run(
+        1000, [&] { return pair.heard == pair.next; }, talk);
     EXPECT_TRUE(service.Logged("outgoing queues are over")) << "the largest queues were cut";
     EXPECT_EQ(pair.heard, pair.next) << "every call of the pair arrived";
     EXPECT_TRUE(a.Live() && b.Live());

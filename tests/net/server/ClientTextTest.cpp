@@ -19,16 +19,17 @@ TEST(ClientTextTest, CleanTextIsValidUtf8WithoutControls) {
     };
     const Case cases[] = {
         {"Rex", true, "Rex"},
-        {"T-Rex \xC3\xA9 \xE6\x81\x90\xE7\xAB\x9C \xF0\x9F\xA6\x96", true, "T-Rex \xC3\xA9 \xE6\x81\x90\xE7\xAB\x9C \xF0\x9F\xA6\x96"},
+        {"T-Rex \xC3\xA9 \xE6\x81\x90\xE7\xAB\x9C \xF0\x9F\xA6\x96", true,
+         "T-Rex \xC3\xA9 \xE6\x81\x90\xE7\xAB\x9C \xF0\x9F\xA6\x96"},
         {"", true, ""},
         {"a\nb", false, "a?b"},
         {"\x1B[31mred", false, "?[31mred"},
         {"del\x7F", false, "del?"},
-        {"c1\xC2\x85", false, "c1?"},               // NEL, a C1 control
-        {"bidi\xE2\x80\xAE", false, "bidi?"},       // right-to-left override
-        {"cut\xC3", false, "cut?"},                 // truncated sequence
-        {"over\xC0\xAF", false, "over??"},          // overlong '/'
-        {"sur\xED\xA0\x80", false, "sur???"},       // a surrogate
+        {"c1\xC2\x85", false, "c1?"},          // NEL, a C1 control
+        {"bidi\xE2\x80\xAE", false, "bidi?"},  // right-to-left override
+        {"cut\xC3", false, "cut?"},            // truncated sequence
+        {"over\xC0\xAF", false, "over??"},     // overlong '/'
+        {"sur\xED\xA0\x80", false, "sur???"},  // a surrogate
         {"\xFF\xFE", false, "??"},
     };
     for (const auto& c : cases) {

@@ -63,11 +63,28 @@ protected:
         std::string error;
         ASSERT_TRUE(redis.Start(&error)) << error;
         // Every player comes from 127.0.0.1: the per-address and per-prefix bounds are lifted.
-        const std::vector<std::string> common = {
-            "--directory", redis.Url(), "--lease-ms", std::to_string(kLeaseMs), "--port", "0",
-            "--max-connections-per-address", "0", "--max-half-open-per-address", "0", "--max-rooms-per-address", "0",
-            "--max-connections-per-prefix", "0", "--max-half-open-per-prefix", "0", "--max-rooms-per-prefix", "0",
-            "--max-cache-bytes-per-address", "0", "--max-cache-bytes-per-prefix", "0"};
+        const std::vector<std::string> common = {"--directory",
+                                                 redis.Url(),
+                                                 "--lease-ms",
+                                                 std::to_string(kLeaseMs),
+                                                 "--port",
+                                                 "0",
+                                                 "--max-connections-per-address",
+                                                 "0",
+                                                 "--max-half-open-per-address",
+                                                 "0",
+                                                 "--max-rooms-per-address",
+                                                 "0",
+                                                 "--max-connections-per-prefix",
+                                                 "0",
+                                                 "--max-half-open-per-prefix",
+                                                 "0",
+                                                 "--max-rooms-per-prefix",
+                                                 "0",
+                                                 "--max-cache-bytes-per-address",
+                                                 "0",
+                                                 "--max-cache-bytes-per-prefix",
+                                                 "0"};
         auto start = [&](std::vector<std::string> flags) {
             flags.insert(flags.end(), common.begin(), common.end());
             auto p = std::make_unique<nettest::ServerProcess>(flags);
@@ -78,7 +95,8 @@ protected:
         // One room server per process: each stands for a host.
         for (int i = 0; i < 3; ++i)
             hosts.push_back(start({"--role", "room", "--threads", "1", "--name", "host" + std::to_string(i)}));
-        for (int i = 0; i < 2; ++i) lobbies.push_back(start({"--role", "lobby", "--name", "lobby" + std::to_string(i)}));
+        for (int i = 0; i < 2; ++i)
+            lobbies.push_back(start({"--role", "lobby", "--name", "lobby" + std::to_string(i)}));
         for (int i = 0; i < kPlayers; ++i) {
             auto p = std::make_unique<Player>();
             net::ClientSettings s;
@@ -135,9 +153,12 @@ protected:
             p->heard.clear();
             p->client->RaiseEvent(kEventCode, net::Value(tag), net::RaiseEventOptions{net::Receivers::Others});
         }
-        return Pump([&] { return std::all_of(who.begin(), who.end(), [&](Player* p) {
-                                 return std::count(p->heard.begin(), p->heard.end(), tag) == 1; }); },
-                    5000);
+        return Pump(
+            [&] {
+                return std::all_of(who.begin(), who.end(),
+                                   [&](Player* p) { return std::count(p->heard.begin(), p->heard.end(), tag) == 1; });
+            },
+            5000);
     }
     // Where the players who are not in a fight stand.
     static std::string Report(const std::vector<Player*>& who) {
@@ -190,8 +211,11 @@ TEST_F(ClusterTest, RoomsSpreadOverTheHostsAndOutliveWhatDiesAroundThem) {
     EXPECT_TRUE(Relay(fighting, 2)) << "the other hosts' fights play on";
     // The dropped players match again, on the hosts that are left.
     for (Player* p : dropped) ASSERT_TRUE(p->client->ConnectUsingSettings());
-    ASSERT_TRUE(Pump([&] { return std::all_of(dropped.begin(), dropped.end(), [](Player* p) {
-                               return p->connectedToMaster == 2; }); }, 10000));
+    ASSERT_TRUE(Pump(
+        [&] {
+            return std::all_of(dropped.begin(), dropped.end(), [](Player* p) { return p->connectedToMaster == 2; });
+        },
+        10000));
     Match(dropped);
     ASSERT_TRUE(Pump([&] { return CountOf([](Player& p) { return p.InFight(); }) == kPlayers; }, 15000))
         << Report(All());
@@ -215,11 +239,15 @@ TEST_F(ClusterTest, RoomsSpreadOverTheHostsAndOutliveWhatDiesAroundThem) {
         before[p] = p->connectedToMaster;
         p->client->LeaveRoom();
     }
-    ASSERT_TRUE(Pump([&] { return std::all_of(some.begin(), some.end(), [&](Player* p) {
-                               return p->connectedToMaster == before[p] + 1; }); }, 10000));
+    ASSERT_TRUE(Pump(
+        [&] {
+            return std::all_of(some.begin(), some.end(),
+                               [&](Player* p) { return p->connectedToMaster == before[p] + 1; });
+        },
+        10000));
     Match(some);
-    ASSERT_TRUE(Pump([&] { return std::all_of(some.begin(), some.end(), [](Player* p) { return p->InFight(); }); },
-                     15000))
+    ASSERT_TRUE(
+        Pump([&] { return std::all_of(some.begin(), some.end(), [](Player* p) { return p->InFight(); }); }, 15000))
         << Report(some);
     EXPECT_TRUE(Relay(some, 4));
     for (auto& p : players) EXPECT_LE(p->disconnects.size(), 1u) << p->name;

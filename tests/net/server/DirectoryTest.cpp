@@ -105,7 +105,8 @@ protected:
         D().Register(e);
         return e;
     }
-    static PlaceRequest Create(const std::string& name, std::uint8_t maxPlayers = 2, const std::string& host = "10.0.0.1") {
+    static PlaceRequest Create(const std::string& name, std::uint8_t maxPlayers = 2,
+                               const std::string& host = "10.0.0.1") {
         PlaceRequest r;
         r.request = MsgType::CreateRoom;
         r.roomName = name;
@@ -181,8 +182,8 @@ TEST_P(DirectoryTest, DrainingAndFullServersGetNoNewRoomsNorPlayers) {
 
 TEST_P(DirectoryTest, RandomJoinsTakeTheFullestOpenVisibleRoomOfTheSameVersion) {
     Server("a");
-    auto made = [&](const std::string& name, std::uint8_t players, const std::string& version = "1.0",
-                    bool open = true, bool visible = true) {
+    auto made = [&](const std::string& name, std::uint8_t players, const std::string& version = "1.0", bool open = true,
+                    bool visible = true) {
         PlaceRequest r = Create(name, 4);
         r.appVersion = version;
         Placement p = Place(r);

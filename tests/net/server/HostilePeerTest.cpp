@@ -38,9 +38,9 @@ using namespace net;
 using Clock = std::chrono::steady_clock;
 
 // Bounds this test holds the server to.
-constexpr std::int64_t kMaxRssGrowthKb = 64 * 1024;        // over the whole attack
-constexpr std::size_t kMaxLogLines = 5000;                 // in all, for ~150 hostile connections
-constexpr std::int64_t kMaxCallLatencyMs = 1000;           // the good pair's reliable calls
+constexpr std::int64_t kMaxRssGrowthKb = 64 * 1024;  // over the whole attack
+constexpr std::size_t kMaxLogLines = 5000;           // in all, for ~150 hostile connections
+constexpr std::int64_t kMaxCallLatencyMs = 1000;     // the good pair's reliable calls
 const std::vector<std::string> kServerFlags = {"--idle-timeout-ms", "3000", "--max-outgoing-bytes", "262144"};
 
 using Service = nettest::ServiceLayout;

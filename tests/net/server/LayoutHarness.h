@@ -42,8 +42,7 @@ public:
         bool reliable = true;
     };
 
-    explicit LayoutHarness(server::ServerSettings settings = {}, int roomServers = 1)
-        : settings_(std::move(settings)) {
+    explicit LayoutHarness(server::ServerSettings settings = {}, int roomServers = 1) : settings_(std::move(settings)) {
         settings_.wallClockMs = [this] { return kWallEpochMs + now; };
         cache_ = std::make_unique<server::CacheBudget>(settings_.limits.rooms);
         server::SharedState shared{key_, &directory, &addresses_, cache_.get()};
@@ -93,7 +92,8 @@ public:
             cl.version = hello->appVersion;
             cl.nickname = hello->nickname;
         }
-        if (auto* props = std::get_if<SetPlayerProperties>(&m)) server::RoomRelay::MergeProperties(cl.properties, props->properties);
+        if (auto* props = std::get_if<SetPlayerProperties>(&m))
+            server::RoomRelay::MergeProperties(cl.properties, props->properties);
         if (auto* nick = std::get_if<SetNickname>(&m)) cl.nickname = nick->nickname;
         if (IsRoomRequest(TypeOf(m))) cl.request = TypeOf(m);
         auto bytes = Encode(m);

@@ -82,8 +82,10 @@ public:
                 continue;
             }
             if (e.type == ENET_EVENT_TYPE_CONNECT) {
-                if (!moving_) connected = true;
-                else Arrive();
+                if (!moving_)
+                    connected = true;
+                else
+                    Arrive();
             }
             if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
                 disconnected = true;
@@ -121,7 +123,7 @@ public:
     bool reading = true;  // false: never services its socket again (silent or slow)
     // Reads the cookie, sends its connection request, then never services its socket again.
     bool stopAfterRequest = false;
-    bool follow = true;   // false: Redirects stay in the inbox; it never moves
+    bool follow = true;  // false: Redirects stay in the inbox; it never moves
     bool connected = false;
     bool disconnected = false;
     std::uint32_t disconnectData = 0;
@@ -241,10 +243,10 @@ private:
     std::optional<Hello> hello_;
     std::string ticket_;
     MsgType request_ = MsgType::JoinRandomRoom;
-    bool awaiting_ = false;  // a room request is out, no answer yet
-    bool entering_ = false;  // EnterRoom is out, no answer yet
-    bool leaving_ = false;   // LeaveRoom is out, no answer yet
-    bool moving_ = false;    // connecting to the next server
+    bool awaiting_ = false;      // a room request is out, no answer yet
+    bool entering_ = false;      // EnterRoom is out, no answer yet
+    bool leaving_ = false;       // LeaveRoom is out, no answer yet
+    bool moving_ = false;        // connecting to the next server
     bool quietWelcome_ = false;  // the next Welcome is a move's
     bool onRoomServer_ = false;
     std::deque<Message> held_;

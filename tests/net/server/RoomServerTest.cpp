@@ -127,10 +127,10 @@ TEST_F(RoomServerTest, SilentConnectionsAreDroppedAfterTheHelloTimeout) {
 TEST_F(RoomServerTest, BadMessagesAreDroppedAndLoggedThenThePeerIsCut) {
     auto [a, b] = Pair();
     const std::vector<std::vector<std::uint8_t>> bad = {
-        {},                                                   // empty
-        {200},                                                // unknown type
-        {static_cast<std::uint8_t>(MsgType::Rpc), 1, 2},      // truncated
-        Encode(RpcRelay{2, 100, "RPC_GameStart", 0, {}}),     // a server message: a forged stamp
+        {},                                                // empty
+        {200},                                             // unknown type
+        {static_cast<std::uint8_t>(MsgType::Rpc), 1, 2},   // truncated
+        Encode(RpcRelay{2, 100, "RPC_GameStart", 0, {}}),  // a server message: a forged stamp
         Encode(Disconnecting{DisconnectReason::Kicked}),
     };
     for (const auto& bytes : bad) SendBytes(a, bytes);
@@ -164,10 +164,10 @@ TEST_F(RoomServerTest, RandomJoinPairsPlayersIntoTwoPlayerRooms) {
 
     PeerId b = Connect("B");
     Send(b, SetPlayerProperties{[] {
-        Dictionary d;
-        d.Set(std::string("ItemHat"), std::int32_t{2});
-        return d;
-    }()});
+             Dictionary d;
+             d.Set(std::string("ItemHat"), std::int32_t{2});
+             return d;
+         }()});
     Send(b, JoinRandomRoom{2, true, "Room of B", TwoPlayers()});
     RoomJoined jb = Only<RoomJoined>(b);
     EXPECT_FALSE(jb.created);

@@ -185,8 +185,10 @@ TEST_F(ServerThreadedTest, PairsAreSpreadOverTheRoomServersAndRelayThere) {
         clients.push_back(std::make_unique<RawClient>());
         clients.back()->Connect(service->Port());
     }
-    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
-    for (int i = 0; i < 2 * kPairs; ++i) clients[i]->Send(Hello{kProtocolVersion, "app", "1.0", "P" + std::to_string(i)});
+    ASSERT_TRUE(
+        WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
+    for (int i = 0; i < 2 * kPairs; ++i)
+        clients[i]->Send(Hello{kProtocolVersion, "app", "1.0", "P" + std::to_string(i)});
     for (int p = 0; p < kPairs; ++p) clients[2 * p]->Send(CreateRoom{"room " + std::to_string(p), {}});
     ASSERT_TRUE(WaitFor([&] {
         for (int p = 0; p < kPairs; ++p)
@@ -201,7 +203,9 @@ TEST_F(ServerThreadedTest, PairsAreSpreadOverTheRoomServersAndRelayThere) {
     }));
     for (int p = 0; p < kPairs; ++p)
         clients[2 * p + 1]->Send(Rpc{100, "RPC_PlayerSceneIsLoaded", 0, RpcTarget::AllViaServer, {std::int32_t{p}}});
-    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->template Find<RpcRelay>(); }); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->template Find<RpcRelay>(); });
+    }));
     for (int p = 0; p < kPairs; ++p) {
         for (int side = 0; side < 2; ++side) {
             const RpcRelay* r = clients[2 * p + side]->Find<RpcRelay>();
@@ -220,7 +224,8 @@ TEST_F(ServerThreadedTest, PairsAreSpreadOverTheRoomServersAndRelayThere) {
     }
 
     service->Stop(0);
-    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->disconnected; }); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->disconnected; }); }));
     for (auto& c : clients) EXPECT_EQ(c->disconnectData, static_cast<std::uint32_t>(DisconnectReason::ServerShutdown));
 }
 
@@ -233,7 +238,8 @@ TEST_F(ServerThreadedTest, RelaysKeepTheirOrderWhileOtherRoomsComeAndGo) {
         clients.push_back(std::make_unique<RawClient>());
         clients.back()->Connect(service->Port());
     }
-    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
     for (std::size_t i = 0; i < clients.size(); ++i)
         clients[i]->Send(Hello{kProtocolVersion, "app", "1.0", "P" + std::to_string(i)});
     for (int p = 0; p < kPairs; ++p) clients[2 * p]->Send(CreateRoom{"play " + std::to_string(p), {}});
@@ -316,8 +322,10 @@ TEST_F(ServerThreadedTest, SilentConnectionsAreDroppedWithoutAnyTraffic) {
         clients.push_back(std::make_unique<RawClient>());
         clients.back()->Connect(ports[static_cast<std::size_t>(i) % ports.size()]);
     }
-    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
-    ASSERT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->disconnected; }); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->connected; }); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->disconnected; }); }));
     for (auto& c : clients) EXPECT_EQ(c->disconnectData, static_cast<std::uint32_t>(DisconnectReason::ProtocolError));
 }
 

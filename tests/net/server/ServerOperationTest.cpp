@@ -28,8 +28,8 @@ using nettest::ServerProcess;
 using Clock = std::chrono::steady_clock;
 
 // Every client of these tests comes from 127.0.0.1.
-const std::vector<std::string> kOneAddress = {"--max-connections-per-address", "0", "--max-half-open-per-address",
-                                              "0", "--max-rooms-per-address", "0"};
+const std::vector<std::string> kOneAddress = {"--max-connections-per-address", "0", "--max-half-open-per-address", "0",
+                                              "--max-rooms-per-address",       "0"};
 
 std::vector<std::string> With(std::vector<std::string> flags, const std::vector<std::string>& more = kOneAddress) {
     flags.insert(flags.end(), more.begin(), more.end());
@@ -82,8 +82,8 @@ protected:
 TEST_F(ServerOperationTest, MaxRoomsAdmitsExactlyThatMany) {
     for (int bound : {1, 3}) {
         SCOPED_TRACE(bound);
-        ServerProcess server(With({"--port", "0", "--threads", "2", "--max-rooms", std::to_string(bound),
-                                   "--drain-seconds", "0"}));
+        ServerProcess server(
+            With({"--port", "0", "--threads", "2", "--max-rooms", std::to_string(bound), "--drain-seconds", "0"}));
         std::string error;
         ASSERT_TRUE(server.Start(&error)) << error;
         std::vector<RawClient*> makers;
@@ -116,8 +116,8 @@ TEST_F(ServerOperationTest, MaxRoomsHoldsForTheLobbyAndForEachRoomServer) {
     EXPECT_EQ(Make(*makers[0], "a"), ErrorCode::None);
     EXPECT_EQ(Make(*makers[1], "b"), ErrorCode::None);
     EXPECT_EQ(Make(*makers[2], "c"), ErrorCode::ServerFull) << "the room server holds two";
-    ServerProcess more(With({"--role", "room", "--port", "0", "--directory", redis.Url(), "--name", "more",
-                             "--drain-seconds", "0"}));
+    ServerProcess more(
+        With({"--role", "room", "--port", "0", "--directory", redis.Url(), "--name", "more", "--drain-seconds", "0"}));
     ASSERT_TRUE(more.Start(&error)) << error;
     ASSERT_TRUE(WaitFor([&] { return Make(*makers[2], "c") == ErrorCode::None; }, 3000)) << "on the new one";
     EXPECT_EQ(Make(*makers[3], "d"), ErrorCode::ServerFull) << "three in all";
@@ -130,8 +130,8 @@ TEST_F(ServerOperationTest, StatsLineAndMetricsFileSayWhatRuns) {
     std::filesystem::create_directories(dir);
     const std::string metrics = (dir / "sauria.prom").string();
     std::filesystem::remove(metrics);
-    ServerProcess server(With({"--port", "0", "--threads", "2", "--stats-seconds", "1", "--metrics-file", metrics,
-                               "--drain-seconds", "0"}));
+    ServerProcess server(With(
+        {"--port", "0", "--threads", "2", "--stats-seconds", "1", "--metrics-file", metrics, "--drain-seconds", "0"}));
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
     RawClient& a = Welcomed(server.Port(), "A");
@@ -144,9 +144,9 @@ TEST_F(ServerOperationTest, StatsLineAndMetricsFileSayWhatRuns) {
         a.Send(Rpc{100, "RPC_Hit", 0, RpcTarget::Others, {1}});
         WaitFor([] { return false; }, 20);
     }
-    static const std::regex line(
-        "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+Z stats: 1 rooms, 2 players in rooms, 0 in the lobby; in [0-9.k]+ msg/s [0-9.k]+ KiB/s, out [0-9.k]+ msg/s "
-        "[0-9.k]+ KiB/s; dropped [0-9.k]+ msg/s; relay p50 [0-9.]+ ms, p99 [0-9.]+ ms$");
+    static const std::regex line("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+Z stats: 1 rooms, 2 players in rooms, 0 in the "
+                                 "lobby; in [0-9.k]+ msg/s [0-9.k]+ KiB/s, out [0-9.k]+ msg/s "
+                                 "[0-9.k]+ KiB/s; dropped [0-9.k]+ msg/s; relay p50 [0-9.]+ ms, p99 [0-9.]+ ms$");
     bool found = false;
     for (const auto& l : server.Lines()) found = found || std::regex_match(l, line);
     EXPECT_TRUE(found) << "a stats line with the room and its two players";

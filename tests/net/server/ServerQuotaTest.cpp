@@ -41,7 +41,7 @@ TEST_F(ServerQuotaTest, RoomsAreLimitedPerConnectionAndPerAddress) {
     ServerSettings settings;
     settings.limits.rooms.maxRoomsPerConnection = 3;
     settings.limits.rooms.maxRoomsPerAddress = 5;
-    settings.limits.traffic.idleTimeoutMs = 0;  // waits out the rooms' time to live below
+    settings.limits.traffic.idleTimeoutMs = 0;                  // waits out the rooms' time to live below
     settings.limits.rooms.maxEmptyRoomTtlMs = Room::kMaxTtlMs;  // rooms that stay while the lobby's hold lapses
     test::LayoutHarness h(settings);
     // A connection that asks the lobby for rooms and never goes to them: each one it

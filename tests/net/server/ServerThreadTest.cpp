@@ -20,14 +20,14 @@ TEST(ServerThreadWindowTest, AWindowEndsAtTheNextMultipleOfItsLengthSinceTheEpoc
         std::uint32_t batchUs;
         std::int64_t endUs;
     } cases[] = {
-        {0, 500, 500},          // at a grid point: a whole window
-        {1, 500, 500},          // just after one: what is left of it
-        {499, 500, 500},        // just before the next: a short one
-        {500, 500, 1000},       //
-        {12'345, 500, 12'500},  //
-        {12'345, 1000, 13'000}, //
-        {7, 0, 7},              // no window: the pass follows at once
-        {-300, 500, 0},         // a start before the epoch waits for it
+        {0, 500, 500},           // at a grid point: a whole window
+        {1, 500, 500},           // just after one: what is left of it
+        {499, 500, 500},         // just before the next: a short one
+        {500, 500, 1000},        //
+        {12'345, 500, 12'500},   //
+        {12'345, 1000, 13'000},  //
+        {7, 0, 7},               // no window: the pass follows at once
+        {-300, 500, 0},          // a start before the epoch waits for it
     };
     for (const Case& c : cases) {
         const Clock::time_point end = ServerThread::WindowEnd(epoch + us(c.startUs), epoch, c.batchUs);

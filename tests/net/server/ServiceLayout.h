@@ -28,8 +28,10 @@ public:
             processes.push_back(with({"--port", "0"}));
         } else {
             if (!redis_.Start(error)) return false;
-            processes.push_back(with({"--role", "room", "--port", "0", "--directory", redis_.Url(), "--name", "rooms"}));
-            processes.push_back(with({"--role", "lobby", "--port", "0", "--directory", redis_.Url(), "--name", "lobby"}));
+            processes.push_back(
+                with({"--role", "room", "--port", "0", "--directory", redis_.Url(), "--name", "rooms"}));
+            processes.push_back(
+                with({"--role", "lobby", "--port", "0", "--directory", redis_.Url(), "--name", "lobby"}));
         }
         for (auto& f : processes) {
             servers_.push_back(std::make_unique<ServerProcess>(f));
