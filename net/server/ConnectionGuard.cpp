@@ -200,7 +200,6 @@ bool ConnectionGuard::Admit(std::uint32_t from) {
                                           : AddressCounts{Get(connectedFrom_, from), Get(connectedFromPrefix_, prefix)};
     const std::size_t fromAddress = established.address + halfFromAddress;
     const std::size_t fromPrefix = established.prefix + halfFromPrefix;
-    auto over = [](std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; };
     auto refuse = [&](CountedWarning& w, const char* why) {
         ++refusedRequests_;
         if (w.Count(nowMs_))
@@ -208,16 +207,16 @@ bool ConnectionGuard::Admit(std::uint32_t from) {
                                " (further ones are counted)");
         return false;
     };
-    if (over(fromAddress, limits_.maxPerAddress)) return refuse(crowded_, "too many connections from its address");
-    if (over(fromPrefix, limits_.maxPerPrefix)) return refuse(crowded_, "too many connections from its prefix");
+    if (AtBound(fromAddress, limits_.maxPerAddress)) return refuse(crowded_, "too many connections from its address");
+    if (AtBound(fromPrefix, limits_.maxPerPrefix)) return refuse(crowded_, "too many connections from its prefix");
     // A newcomer's prefix holds next to nothing here: the last share of each pool is its.
     const bool newcomer = fromPrefix < limits_.newcomerConnections;
     const std::size_t share = std::min<std::size_t>(limits_.newcomerSharePercent, 100);
     const std::size_t halfOpenFor =
         newcomer ? limits_.maxHalfOpen : limits_.maxHalfOpen - limits_.maxHalfOpen * share / 100;
     const std::size_t slotsFor = newcomer ? allSlots_ : allSlots_ - allSlots_ * share / 100;
-    if (halfOpen_ >= halfOpenFor || over(halfFromAddress, limits_.maxHalfOpenPerAddress) ||
-        over(halfFromPrefix, limits_.maxHalfOpenPerPrefix))
+    if (halfOpen_ >= halfOpenFor || AtBound(halfFromAddress, limits_.maxHalfOpenPerAddress) ||
+        AtBound(halfFromPrefix, limits_.maxHalfOpenPerPrefix))
         return refuse(refused_, "too many unfinished requests");
     if (inUse_ >= slotsFor) return refuse(reserved_, "the slots left are kept for newcomers");
     ++halfOpen_;

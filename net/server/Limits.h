@@ -8,6 +8,9 @@
 
 namespace net::server {
 
+// count has reached its bound; a bound of 0 is none.
+inline bool AtBound(std::size_t count, std::size_t bound) { return bound != 0 && count >= bound; }
+
 struct ConnectionLimits {
     // Established and half-open connections from one IP address, and from one prefix
     // (/24 IPv4, /56 IPv6), over all of the process's servers.

@@ -9,11 +9,6 @@
 #include "net/server/RoomTicket.h"
 
 namespace net::server {
-namespace {
-
-bool Over(std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; }
-
-}  // namespace
 
 LobbyServer::LobbyServer(ServerSettings settings, std::string id, SharedState shared)
     : settings_(std::move(settings)),
@@ -182,7 +177,7 @@ void LobbyServer::Place(ClientSession& s, PlaceRequest request) {
         auto& made = made_[s.peer];
         if (made.size() >= limits.maxRoomsPerConnection)
             std::erase_if(made, [&](const std::string& name) { return !shared_.directory->HasRoom(name, now); });
-        atQuota = Over(made.size(), limits.maxRoomsPerConnection);
+        atQuota = AtBound(made.size(), limits.maxRoomsPerConnection);
     }
     if (atQuota) {
         if (asked == MsgType::CreateRoom)

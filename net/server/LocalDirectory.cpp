@@ -8,8 +8,6 @@
 namespace net::server {
 namespace {
 
-bool Over(std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; }
-
 Placement Refused(ErrorCode code, std::string detail = {}) {
     Placement p;
     p.error = code;
@@ -127,7 +125,7 @@ const LocalDirectory::Server* LocalDirectory::LeastLoaded() const {
     std::size_t bestRank = 0;
     for (const auto& [id, s] : servers_) {
         const std::size_t rank = (i++ + servers_.size() - start) % servers_.size();
-        if (s.draining || Over(s.rooms, s.entry.maxRooms)) continue;
+        if (s.draining || AtBound(s.rooms, s.entry.maxRooms)) continue;
         if (!best || s.rooms < best->rooms || (s.rooms == best->rooms && rank < bestRank)) {
             best = &s;
             bestRank = rank;
@@ -146,13 +144,13 @@ Placement LocalDirectory::Join(Record& record, std::int64_t nowMs) {
 }
 
 Placement LocalDirectory::Create(const PlaceRequest& request, std::int64_t nowMs) {
-    if (Over(rooms_.size(), request.maxRooms)) return Refused(ErrorCode::ServerFull);
+    if (AtBound(rooms_.size(), request.maxRooms)) return Refused(ErrorCode::ServerFull);
     // Empty rooms wait for their time to live: without quotas one address, or a few
     // hundred of them, could hold every room there may be.
-    if (Over(fromHost_.count(request.creatorHost) ? fromHost_[request.creatorHost] : 0, request.maxRoomsPerAddress))
+    if (AtBound(fromHost_.count(request.creatorHost) ? fromHost_[request.creatorHost] : 0, request.maxRoomsPerAddress))
         return Refused(ErrorCode::ServerFull, "too many rooms created from here");
     const std::string prefix = PrefixOf(request.creatorHost);
-    if (Over(fromPrefix_.count(prefix) ? fromPrefix_[prefix] : 0, request.maxRoomsPerPrefix))
+    if (AtBound(fromPrefix_.count(prefix) ? fromPrefix_[prefix] : 0, request.maxRoomsPerPrefix))
         return Refused(ErrorCode::ServerFull, "too many rooms created from this network");
     const Server* server = LeastLoaded();
     if (!server) return Refused(ErrorCode::ServerFull, "no room server takes rooms");

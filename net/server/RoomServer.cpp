@@ -11,8 +11,6 @@ namespace {
 
 std::string Quote(std::string_view s) { return ForLog(s); }
 
-bool Over(std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; }
-
 }  // namespace
 
 Stats StatsFor(const std::string& region, const DirectoryCounts& c) {
@@ -216,12 +214,12 @@ bool RoomServer::CreateAndEnter(ClientSession& s, const RoomTicket& t) {
         return false;
     }
     const RoomLimits& limits = settings_.limits.rooms;
-    if (Over(rooms_.RoomCount(), limits.maxRooms)) {
+    if (AtBound(rooms_.RoomCount(), limits.maxRooms)) {
         Refuse(s, t, ErrorCode::ServerFull);
         return false;
     }
-    if (Over(rooms_.RoomsCreatedBy(s.peer), limits.maxRoomsPerConnection) ||
-        Over(rooms_.RoomsCreatedFrom(t.creatorHost), limits.maxRoomsPerAddress)) {
+    if (AtBound(rooms_.RoomsCreatedBy(s.peer), limits.maxRoomsPerConnection) ||
+        AtBound(rooms_.RoomsCreatedFrom(t.creatorHost), limits.maxRoomsPerAddress)) {
         Refuse(s, t, ErrorCode::ServerFull, "too many rooms created from here");
         return false;
     }

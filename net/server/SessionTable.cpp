@@ -3,11 +3,6 @@
 #include "net/server/ClientText.h"
 
 namespace net::server {
-namespace {
-
-bool Over(std::size_t count, std::size_t limit) { return limit != 0 && count >= limit; }
-
-}  // namespace
 
 std::string HostOf(std::string_view address) {
     auto colon = address.rfind(':');
@@ -48,7 +43,7 @@ void SessionTable::Open(PeerId peer, std::string_view address, std::int64_t nowM
     // The hosts refuse requests past these bounds; two hosts may each let one through
     // at the same moment, and this holds for all of the process's ports.
     const ConnectionLimits& limits = settings_.limits.connections;
-    if (Over(fromHere.address - 1, limits.maxPerAddress) || Over(fromHere.prefix - 1, limits.maxPerPrefix)) {
+    if (AtBound(fromHere.address - 1, limits.maxPerAddress) || AtBound(fromHere.prefix - 1, limits.maxPerPrefix)) {
         Note(added, engine::LogLevel::Warning,
              "server: " + PeerText(added) + ": too many connections from " + added.host + " or its prefix, dropped");
         Drop(added, DisconnectReason::None);
