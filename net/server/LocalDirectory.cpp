@@ -15,11 +15,6 @@ Placement Refused(ErrorCode code, std::string detail = {}) {
     return p;
 }
 
-std::uint8_t ResolvedMax(std::uint8_t maxPlayers) {
-    return maxPlayers == 0 || maxPlayers > kMaxPlayersInRoom ? static_cast<std::uint8_t>(kMaxPlayersInRoom)
-                                                             : maxPlayers;
-}
-
 }  // namespace
 
 void LocalDirectory::Register(const RoomServerEntry& server) {
@@ -167,7 +162,7 @@ Placement LocalDirectory::Create(const PlaceRequest& request, std::int64_t nowMs
     r.room.appId = request.appId;
     r.room.appVersion = request.appVersion;
     r.room.creatorHost = request.creatorHost;
-    r.room.maxPlayers = ResolvedMax(request.options.maxPlayers);
+    r.room.maxPlayers = CappedPlayers(request.options.maxPlayers);
     r.room.isOpen = request.options.isOpen;
     r.room.isVisible = request.options.isVisible;
     Record& added = rooms_.emplace(name, std::move(r)).first->second;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "net/server/AddressPrefix.h"
 #include "net/server/DirectoryScript.h"
+#include "net/server/Room.h"
 
 namespace net::server {
 namespace {
@@ -23,11 +24,6 @@ const char* StepName(MsgType request) {
         case MsgType::JoinOrCreateRoom: return "joinOrCreate";
         default: return "random";
     }
-}
-
-std::uint8_t ResolvedMax(std::uint8_t maxPlayers) {
-    return maxPlayers == 0 || maxPlayers > kMaxPlayersInRoom ? static_cast<std::uint8_t>(kMaxPlayersInRoom)
-                                                             : maxPlayers;
 }
 
 std::string Hex(std::uint64_t v) {
@@ -319,7 +315,7 @@ Placement RedisDirectory::Place(const PlaceRequest& request, std::int64_t) {
                 {"ver", request.appVersion},
                 {"creator", request.creatorHost},
                 {"net", PrefixOf(request.creatorHost)},
-                {"max", ResolvedMax(request.options.maxPlayers)},
+                {"max", CappedPlayers(request.options.maxPlayers)},
                 {"open", request.options.isOpen},
                 {"visible", request.options.isVisible},
                 {"createIfNone", request.createIfNone},

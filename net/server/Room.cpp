@@ -3,10 +3,14 @@
 #include <algorithm>
 
 namespace net::server {
-std::uint8_t CappedPlayers(std::uint8_t asked, const RoomLimits& limits) {
-    std::size_t cap = std::min<std::size_t>(kMaxPlayersInRoom, limits.maxPlayersPerRoom);
-    if (cap == 0) cap = kMaxPlayersInRoom;
+
+std::uint8_t CappedPlayers(std::uint8_t asked, std::size_t cap) {
+    cap = cap == 0 ? kMaxPlayersInRoom : std::min(kMaxPlayersInRoom, cap);
     return static_cast<std::uint8_t>(asked == 0 || asked > cap ? cap : asked);
+}
+
+std::uint8_t CappedPlayers(std::uint8_t asked, const RoomLimits& limits) {
+    return CappedPlayers(asked, limits.maxPlayersPerRoom);
 }
 
 namespace {

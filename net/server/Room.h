@@ -31,7 +31,9 @@ struct CachedObject {
     bool HasView(std::int32_t viewId) const;
 };
 
-// The players a room takes: as asked (0 = as many as may be), at most the server's cap.
+// The players a room takes: as asked (0 = as many as may be), at most cap (0 = the
+// protocol's most), or at most the server's cap.
+std::uint8_t CappedPlayers(std::uint8_t asked, std::size_t cap = kMaxPlayersInRoom);
 std::uint8_t CappedPlayers(std::uint8_t asked, const RoomLimits& limits);
 
 class Room {
