@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -24,6 +25,19 @@ const char* StepName(MsgType request) {
         case MsgType::JoinOrCreateRoom: return "joinOrCreate";
         default: return "random";
     }
+}
+
+bool LostScript(const RedisReply& r) { return !r.Ok() && r.text.rfind("NOSCRIPT", 0) == 0; }
+
+// Runs the steps; a Redis that lost the directory's script (restarted, flushed) is
+// given it again and they run once more.
+std::vector<RedisReply> RunSteps(RedisLink& link, const std::vector<std::vector<std::string>>& steps) {
+    auto replies = link.RunAll(steps);
+    if (std::any_of(replies.begin(), replies.end(), LostScript)) {
+        link.Run({"SCRIPT", "LOAD", std::string(kDirectoryScript)});
+        replies = link.RunAll(steps);
+    }
+    return replies;
 }
 
 std::string Hex(std::uint64_t v) {
@@ -70,12 +84,8 @@ std::vector<std::string> RedisDirectory::Step(std::initializer_list<std::string>
 }
 
 RedisReply RedisDirectory::RunNow(const std::vector<std::string>& step) {
-    RedisReply r = lobbyLink_.Run(step);
-    if (r.kind == RedisReply::Kind::Error && r.text.rfind("NOSCRIPT", 0) == 0) {
-        lobbyLink_.Run({"SCRIPT", "LOAD", std::string(kDirectoryScript)});
-        r = lobbyLink_.Run(step);
-    }
-    if (r.kind == RedisReply::Kind::Error) Complain(r.text);
+    RedisReply r = std::move(RunSteps(lobbyLink_, {step}).front());
+    if (!r.Ok()) Complain(r.text);
     return r;
 }
 
@@ -223,13 +233,7 @@ void RedisDirectory::Publish() {
             queue_.clear();
         }
         if (!batch.empty()) {
-            auto replies = link.RunAll(batch);
-            bool noScript = false;
-            for (const auto& r : replies) noScript = noScript || (!r.Ok() && r.text.rfind("NOSCRIPT", 0) == 0);
-            if (noScript) {
-                link.Run({"SCRIPT", "LOAD", std::string(kDirectoryScript)});
-                replies = link.RunAll(batch);
-            }
+            const auto replies = RunSteps(link, batch);
             bool resync = false;
             for (const auto& r : replies) {
                 if (!r.Ok()) Complain(r.text);
@@ -270,11 +274,7 @@ void RedisDirectory::Renew(RedisLink& link) {
         if (!secret_.empty()) steps.push_back({"SET", options_.prefix + "secret", secret_, "NX"});
     }
     steps.push_back(Step({"counts"}));
-    auto replies = link.RunAll(steps);
-    if (!replies.empty() && !replies.front().Ok() && replies.front().text.rfind("NOSCRIPT", 0) == 0) {
-        link.Run({"SCRIPT", "LOAD", std::string(kDirectoryScript)});
-        replies = link.RunAll(steps);
-    }
+    const auto replies = RunSteps(link, steps);
     bool ok = true;
     for (const auto& r : replies) ok = ok && r.Ok();
     // Servers whose lease was gone are announced again with all their rooms.
