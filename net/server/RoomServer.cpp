@@ -7,11 +7,6 @@
 #include "net/server/Matchmaker.h"
 
 namespace net::server {
-namespace {
-
-std::string Quote(std::string_view s) { return ForLog(s); }
-
-}  // namespace
 
 Stats StatsFor(const std::string& region, const DirectoryCounts& c) {
     return Stats{region, c.playersInLobbies, c.playersInRooms, c.playersInLobbies + c.playersInRooms, c.rooms};
@@ -89,7 +84,7 @@ void RoomServer::Tick(std::int64_t nowMs) {
     }
     for (const auto& name : rooms_.RemoveExpiredRooms(nowMs)) {
         shared_.directory->RoomGone(self_.id, name);
-        engine::Log("server: room " + Quote(name) + " removed (empty)");
+        engine::Log("server: room " + ForLog(name) + " removed (empty)");
     }
     const std::int64_t wall = settings_.wallClockMs();
     std::erase_if(redeemed_, [&](const auto& r) { return r.second < wall; });
@@ -115,7 +110,7 @@ void RoomServer::Drain() {
         const Room* room = s.InRoom() ? rooms_.FindRoom(s.room) : nullptr;
         if (room && room->IsOpen() && !room->IsFull()) sessions_.Drop(s, DisconnectReason::ServerShutdown);
     });
-    engine::Log("server: room server " + Quote(self_.id) + " drains: " + std::to_string(playersInRooms_) +
+    engine::Log("server: room server " + ForLog(self_.id) + " drains: " + std::to_string(playersInRooms_) +
                 " players in rooms play on");
 }
 
@@ -230,8 +225,8 @@ bool RoomServer::CreateAndEnter(ClientSession& s, const RoomTicket& t) {
         return false;
     }
     sessions_.Note(s, engine::LogLevel::Info,
-                   "server: room " + Quote(t.roomName) + " created by " + PeerText(s) + ", version " +
-                       Quote(s.appVersion) + ", max " + std::to_string(room->MaxPlayers()) + " players");
+                   "server: room " + ForLog(t.roomName) + " created by " + PeerText(s) + ", version " +
+                       ForLog(s.appVersion) + ", max " + std::to_string(room->MaxPlayers()) + " players");
     Enter(s, *room, true, t.request, t.claim);
     AdmitWaiting(*room);
     return true;
@@ -278,7 +273,7 @@ void RoomServer::Enter(ClientSession& s, Room& room, bool created, MsgType reque
     relay_.ToRoom(room, Outbox::Pack(PlayerEntered{s.Info()}), Channel::Reliable, true, s.peer);
     sessions_.Note(
         s, engine::LogLevel::Info,
-        "server: " + PeerText(s) + " joined room " + Quote(room.Name()) + " as actor " + std::to_string(s.actor));
+        "server: " + PeerText(s) + " joined room " + ForLog(room.Name()) + " as actor " + std::to_string(s.actor));
     Publish(room, claim);
 }
 
@@ -299,7 +294,7 @@ void RoomServer::Handle(ClientSession& s, const KickPlayer& m) {
     if (!victim) return sessions_.Fail(s, MsgType::KickPlayer, ErrorCode::PlayerNotFound);
     sessions_.Note(s, engine::LogLevel::Info,
                    "server: actor " + std::to_string(s.actor) + " removes actor " + std::to_string(m.actor) +
-                       " from room " + Quote(room->Name()));
+                       " from room " + ForLog(room->Name()));
     sessions_.Drop(*victim, DisconnectReason::Kicked);
 }
 
@@ -351,11 +346,11 @@ void RoomServer::Depart(ClientSession& s, const char* why) {
             relay_.ToRoom(*room, Outbox::Pack(MasterChanged{departure.newMaster}), Channel::Reliable, true);
     }
     sessions_.Note(s, engine::LogLevel::Info,
-                   "server: actor " + std::to_string(actor) + " " + why + " room " + Quote(room->Name()) +
+                   "server: actor " + std::to_string(actor) + " " + why + " room " + ForLog(room->Name()) +
                        (departure.masterChanged ? ", master is now actor " + std::to_string(departure.newMaster) : ""));
     // A closed room that nobody is in can never be joined again: it goes at once.
     if (room->IsEmpty() && (room->Options().emptyRoomTtlMs == 0 || !room->IsOpen())) {
-        sessions_.Note(s, engine::LogLevel::Info, "server: room " + Quote(room->Name()) + " removed (empty)");
+        sessions_.Note(s, engine::LogLevel::Info, "server: room " + ForLog(room->Name()) + " removed (empty)");
         Remove(*room);
         return;
     }
