@@ -21,11 +21,6 @@ DisconnectCause CauseOf(DisconnectReason reason) {
 // Past this many, malformed messages are counted but no longer logged one by one.
 constexpr int kMalformedLogLimit = 20;
 
-bool IsRoomRequest(MsgType t) {
-    return t == MsgType::CreateRoom || t == MsgType::JoinRoom || t == MsgType::JoinOrCreateRoom ||
-           t == MsgType::JoinRandomRoom;
-}
-
 // A host name or address as a server may name one: printable ASCII, no spaces.
 bool IsHostText(const std::string& host) {
     for (char c : host)

@@ -253,6 +253,11 @@ bool IsServerMessage(MsgType type) {
     }
 }
 
+bool IsRoomRequest(MsgType type) {
+    return type == MsgType::CreateRoom || type == MsgType::JoinRoom || type == MsgType::JoinOrCreateRoom ||
+           type == MsgType::JoinRandomRoom;
+}
+
 Channel ChannelFor(const Message& message) {
     if (std::holds_alternative<Stream>(message) || std::holds_alternative<StreamRelay>(message)) return Channel::Stream;
     if (auto e = std::get_if<RaiseEvent>(&message); e && !e->reliable) return Channel::Stream;

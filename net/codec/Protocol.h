@@ -418,6 +418,8 @@ std::string_view MsgTypeName(MsgType type);
 std::string_view ErrorCodeName(ErrorCode code);
 bool IsClientMessage(MsgType type);  // client -> server
 bool IsServerMessage(MsgType type);  // server -> client
+// Makes or joins a room: the lobby places it and redirects the client.
+bool IsRoomRequest(MsgType type);
 // The channel a message travels on (Stream, StreamRelay and unreliable events: Stream;
 // the server sends an EventRelay on the channel its RaiseEvent asked for).
 Channel ChannelFor(const Message& message);

@@ -13,16 +13,6 @@ std::span<const std::uint8_t> Bytes(std::string_view s) {
     return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
 }
 
-bool IsRoomRequest(MsgType type) {
-    switch (type) {
-        case MsgType::CreateRoom:
-        case MsgType::JoinRoom:
-        case MsgType::JoinOrCreateRoom:
-        case MsgType::JoinRandomRoom: return true;
-        default: return false;
-    }
-}
-
 // As sealed: the fields in this order, then the signature.
 template <class A>
 void Fields(A& a, RoomTicket& t) {
