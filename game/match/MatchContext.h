@@ -2,8 +2,8 @@
 // The objects of one match that its parts share, owned by the match instead of read from
 // the run state: the fight cameras and spawn points (template data), the bars' images
 // (taken on the first frame; the left ones belong to the device's own fighter), and the
-// fighters of the match as the match binds them. The match publishes
-// into the run state what its Parts give it there (GlobalVariablesManager's setters).
+// fighters of the match as the match binds them. The match publishes into the run state
+// what other units read there (GlobalVariablesManager's setters).
 #include "engine/core/GameObject.h"
 
 namespace engine {
