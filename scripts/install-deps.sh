@@ -2,6 +2,8 @@
 # Installs the Debian packages the build needs. Safe to run again: it only
 # installs what is missing.
 set -euo pipefail
+# Already done by the script that runs this one (scripts/test.sh runs build.sh and fuzz.sh).
+[ -z "${SAURIA_DEPS_CHECKED:-}" ] || exit 0
 
 PACKAGES=(
   build-essential clang libclang-rt-14-dev cmake ninja-build pkg-config

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 4)
 bash scripts/install-deps.sh
+export SAURIA_DEPS_CHECKED=1
 echo "== layout (scripts/check-format.sh) =="
 bash scripts/check-format.sh
 if [ -z "${SAURIA_QUICK:-}" ]; then

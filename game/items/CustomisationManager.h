@@ -320,6 +320,8 @@ private:
     engine::Routine LoadItem(ItemLoad load, std::uint64_t generation);
     engine::Routine PutOnModel(ItemLoad load);
     engine::Routine MenuDressing(std::uint64_t generation);
+    // The equipped item of that kind, for the menu dinosaur.
+    ItemLoad EquippedInMenu(Item_Type type) const;
     // Shows the menu dinosaur when `request` is the last dressing asked for.
     void ShowMenuDinosaur(std::uint64_t request);
     void ApplyColor(Item_Color color, bool isOtherPlayer);

@@ -23,6 +23,9 @@ const int CustomisationManager::Grolk_Mat_isMetallicModeID = engine::Material::P
 
 namespace {
 
+// The menu dinosaur is dressed in this order.
+constexpr Item_Type kMenuDressingOrder[] = {Item_Type::Item_Color, Item_Type::Item_Hat, Item_Type::Item_Necklaces};
+
 const char* SideName(bool isOtherPlayer) { return isOtherPlayer ? "the other side" : "the local side"; }
 
 template <class E>
@@ -296,27 +299,30 @@ engine::Routine CustomisationManager::MenuDressing(std::uint64_t generation) {
     co_await engine::NextFrame();
     if (abandoned()) co_return;
     FindByTag_AttachObjects_OnGrolk_InMenu();
-    // Named steps: braced temporaries inside co_await are destroyed twice by GCC 12.
-    ItemLoad colour;
-    colour.type = Item_Type::Item_Color;
-    colour.color = Current_ItemColorType_Equipped;
-    engine::Routine colourStep = LoadItem(colour, generation);
-    co_await colourStep;
-    if (abandoned()) co_return;
-    ItemLoad hat;
-    hat.type = Item_Type::Item_Hat;
-    hat.hat = Current_ItemHatType_Equipped;
-    hat.attachTo = Attach_Item_Hat_InMenu;
-    engine::Routine hatStep = LoadItem(hat, generation);
-    co_await hatStep;
-    if (abandoned()) co_return;
-    ItemLoad necklace;
-    necklace.type = Item_Type::Item_Necklaces;
-    necklace.necklace = Current_ItemNecklaceType_Equipped;
-    necklace.attachTo = Attach_Item_Necklace_InMenu;
-    engine::Routine necklaceStep = LoadItem(necklace, generation);
-    co_await necklaceStep;
-    if (self) ShowMenuDinosaur(request);
+    for (Item_Type type : kMenuDressingOrder) {
+        // A named step: braced temporaries inside co_await are destroyed twice by GCC 12.
+        engine::Routine step = LoadItem(EquippedInMenu(type), generation);
+        co_await step;
+        if (abandoned()) co_return;
+    }
+    ShowMenuDinosaur(request);
+}
+
+CustomisationManager::ItemLoad CustomisationManager::EquippedInMenu(Item_Type type) const {
+    ItemLoad load;
+    load.type = type;
+    switch (type) {
+        case Item_Type::Item_Color: load.color = Current_ItemColorType_Equipped; break;
+        case Item_Type::Item_Hat:
+            load.hat = Current_ItemHatType_Equipped;
+            load.attachTo = Attach_Item_Hat_InMenu;
+            break;
+        case Item_Type::Item_Necklaces:
+            load.necklace = Current_ItemNecklaceType_Equipped;
+            load.attachTo = Attach_Item_Necklace_InMenu;
+            break;
+    }
+    return load;
 }
 
 engine::Routine CustomisationManager::ClearItemsLoaded_OnPlayers_AfterGame() {

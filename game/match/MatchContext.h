@@ -1,14 +1,13 @@
 #pragma once
 // The objects of one match that its parts share, owned by the match instead of read from
-// the run state: the fight cameras and spawn points (template data), the bars' images and
-// the name labels (taken on the first frame; the left ones belong to the device's own
-// fighter), and the fighters of the match as the match binds them. The match publishes
-// into the run state what its Parts give it there (GlobalVariablesManager's setters).
+// the run state: the fight cameras and spawn points (template data), the bars' images
+// (taken on the first frame; the left ones belong to the device's own fighter), and the
+// fighters of the match as the match binds them. The match publishes into the run state
+// what other units read there (GlobalVariablesManager's setters).
 #include "engine/core/GameObject.h"
 
 namespace engine {
 class Image;
-class Text;
 }  // namespace engine
 
 namespace net {
@@ -27,13 +26,11 @@ struct MatchContext {
     engine::Ref<engine::GameObject> SpawnPositionPlayer1;
     engine::Ref<engine::GameObject> SpawnPositionPlayer2;
 
-    // ---- the bars and labels, from the first frame ------------------------------------------
+    // ---- the bars, from the first frame ------------------------------------------------------
     engine::Ref<engine::Image> HealthBarFillAmount_LEFT;
     engine::Ref<engine::Image> HealthBarFillAmount_RIGHT;
     engine::Ref<engine::Image> HealthBarFillAmount_LEFT_Damage;
     engine::Ref<engine::Image> HealthBarFillAmount_RIGHT_Damage;
-    engine::Ref<engine::Text> Player1_Name_Text;
-    engine::Ref<engine::Text> Player2_Name_Text;
 
     // ---- the fighters -----------------------------------------------------------------------
     engine::Ref<PlayerManager> LocalPlayerManager;  // the fighter this device spawned

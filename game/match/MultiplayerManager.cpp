@@ -72,8 +72,6 @@ void MultiplayerManager::SetUpOnce(bool fromFirstFrame) {
     Context.HealthBarFillAmount_RIGHT = ComponentOf<engine::Image>(bars.HealthBarFill_Player2);
     Context.HealthBarFillAmount_LEFT_Damage = ComponentOf<engine::Image>(bars.HealthBarFill_Player1_Damage);
     Context.HealthBarFillAmount_RIGHT_Damage = ComponentOf<engine::Image>(bars.HealthBarFill_Player2_Damage);
-    Context.Player1_Name_Text = bars.Player1_Name_Text;
-    Context.Player2_Name_Text = bars.Player2_Name_Text;
     GVM::SetSpawnPositionPlayer1(Context.SpawnPositionPlayer1);
     GVM::SetSpawnPositionPlayer2(Context.SpawnPositionPlayer2);
     GVM::SetHealthBarFillAmount_LEFT(Context.HealthBarFillAmount_LEFT);
@@ -82,8 +80,8 @@ void MultiplayerManager::SetUpOnce(bool fromFirstFrame) {
     GVM::SetHealthBarFillAmount_RIGHT_Damage(Context.HealthBarFillAmount_RIGHT_Damage);
     GVM::SetHealthBar_Player1(bars.HealthBar_Player1);
     GVM::SetHealthBar_Player2(bars.HealthBar_Player2);
-    GVM::SetPlayer1_Name_Text(Context.Player1_Name_Text);
-    GVM::SetPlayer2_Name_Text(Context.Player2_Name_Text);
+    GVM::SetPlayer1_Name_Text(bars.Player1_Name_Text);
+    GVM::SetPlayer2_Name_Text(bars.Player2_Name_Text);
 
     EndOfFight.MakeResultPunches();
 

@@ -21,7 +21,7 @@
 //   WayBack        WayBackToMenu        every disconnection back to the menu
 //   Fades          MatchFades           the match's own overlay fades (game clock)
 // and its state in owned pieces: MatchPhase (changed only through SetPhase), MatchRound
-// (per fight), MatchContext (cameras, spawn points, bars, labels, fighters), MatchScreens
+// (per fight), MatchContext (cameras, spawn points, bars, fighters), MatchScreens
 // (the loading screen and the fight interface it shows itself).
 //
 // Every operation that other code, a script, a button or the wire calls by name keeps
@@ -134,7 +134,7 @@ public:
     bool isGoingBackToMenu() const { return phase_ == MatchPhase::LoadingMenu; }
 
     MatchRound Round;      // readiness, how the fight ended, why the device leaves
-    MatchContext Context;  // cameras, spawn points, bars, labels, the fighters
+    MatchContext Context;  // cameras, spawn points, bars, the fighters
     MatchScreens Screens;  // the loading screen and the fight interface
 
     // ---- the match's parts ---------------------------------------------------------------
@@ -397,7 +397,7 @@ public:
 private:
     void RegisterRemoteCalls();
     void BindOperations();
-    // What the first frame sets up (the context's bars and labels, published to the run
+    // What the first frame sets up (the bars and labels, published to the run
     // state, missions, challenges, the hidden screens, the menu backdrop), once. An opening
     // of the fight-mode menu that comes before that frame (the fight button pressed as the
     // main menu appears) runs it first, so that the first frame cannot hide the menu it opened.

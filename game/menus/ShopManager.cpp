@@ -14,7 +14,6 @@
 #include "game/managers/ManagerInstance.h"
 #include "game/menus/MenuManager.h"
 #include "game/match/MultiplayerManager.h"
-#include "game/match/RewardFlow.h"
 #include "game/menus/FreeGoldOffer.h"
 
 namespace game {
@@ -88,10 +87,8 @@ void ShopManager::ScrollPanelTo(float x) {
 
 void ShopManager::RefreshOffers() {
     if (const MultiplayerManager* match = MultiplayerManager::instance.Get()) {
-        const RewardFlow::Table table{match->RewardExp_VS_Player, match->RewardExp_VS_AI, match->RewardGold_VS_Player,
-                                      match->RewardGold_VS_AI};
-        Write(Text_Gold_Victory, "+" + std::to_string(RewardFlow::For(table, false, true).gold));
-        Write(Text_Gold_Defeat, "+" + std::to_string(RewardFlow::For(table, false, false).gold));
+        Write(Text_Gold_Victory, "+" + std::to_string(match->EndOfFight.RewardFor(false, true).gold));
+        Write(Text_Gold_Defeat, "+" + std::to_string(match->EndOfFight.RewardFor(false, false).gold));
     }
     Write(Text_Gold_FreeGold, "+" + std::to_string(FreeGoldOffer::RewardGold));
     if (const CustomisationManager* items = CustomisationManager::instance.Get()) {

@@ -4,7 +4,6 @@
 #include "game/interfaces/ICameraSensitivity.h"
 #include "game/interfaces/IItemDressing.h"
 #include "game/interfaces/Installed.h"
-#include "game/player/ComputerController.h"
 
 namespace game::fighter_hooks {
 
@@ -21,10 +20,6 @@ ItemStepListener& Listener() {
 }
 
 }  // namespace
-
-engine::Ref<ComputerController> FindPlayerAI(engine::GameObject& root) {
-    return engine::Ref<ComputerController>(root.GetComponent<ComputerController>());
-}
 
 float Options_CameraSensitivityMultiplier() {
     const ICameraSensitivity* options = Installed<ICameraSensitivity>::Get();

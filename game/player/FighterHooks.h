@@ -1,8 +1,7 @@
 #pragma once
 // The fighter's calls into units above it, each through the interface that unit
-// implements: the computer's controller (ComputerController, PlayerAI's base), the
-// options' camera sensitivity (ICameraSensitivity) and the customisation's item loading
-// (IItemDressing), whose steps tests can listen to.
+// implements: the options' camera sensitivity (ICameraSensitivity) and the
+// customisation's item loading (IItemDressing), whose steps tests can listen to.
 #include <functional>
 #include <string>
 
@@ -10,15 +9,7 @@
 #include "engine/core/Routine.h"
 #include "game/state/GlobalVariablesManager.h"
 
-namespace game {
-
-class ComputerController;
-
-namespace fighter_hooks {
-
-// ---- the computer opponent's controller --------------------------------------------------
-// The root's controller (PlayerAI); empty on a fighter that is not the computer.
-engine::Ref<ComputerController> FindPlayerAI(engine::GameObject& root);
+namespace game::fighter_hooks {
 
 // ---- the options ---------------------------------------------------------------------
 // The options' camera sensitivity (1 while there is no options manager).
@@ -46,5 +37,4 @@ int NecklaceCount();
 using ItemStepListener = std::function<void(const ItemStep&)>;
 void SetItemStepListener(ItemStepListener listener);
 
-}  // namespace fighter_hooks
-}  // namespace game
+}  // namespace game::fighter_hooks

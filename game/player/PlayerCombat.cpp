@@ -11,7 +11,7 @@
 #include "game/state/GlobalVariablesManager.h"
 #include "game/match/protocol/MatchProtocol.h"
 #include "game/player/CameraManager.h"
-#include "game/player/FighterHooks.h"
+#include "game/player/ComputerController.h"
 #include "game/player/HitBoxATK.h"
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerManager.h"
@@ -114,7 +114,7 @@ void PlayerCombat::Initialize() {
     if (FX_SpecialAttack) FX_SpecialAttack->gameObject().SetActive(true);
     GuardMaterial_Local = OwnMaterial(GuardFX);
     GuardImpactSparksMaterial_Local = OwnMaterial(ImpactGuardFX);
-    if (isAI) PlayerAI = fighter_hooks::FindPlayerAI(gameObject());
+    if (isAI) PlayerAI = gameObject().GetComponent<ComputerController>();
     Reset();
 }
 

@@ -122,7 +122,7 @@ void PlayerManager::ConfigureAI() {
     gameObject().SetTag("EnemyAI");
     engine::DontDestroyOnLoad(&gameObject());
     if (PlayerAnimationEventReceiver) PlayerAnimationEventReceiver->Initialize(gameObject());
-    PlayerAI = fighter_hooks::FindPlayerAI(gameObject());
+    PlayerAI = gameObject().GetComponent<ComputerController>();
     if (ComputerController* ai = PlayerAI.Get()) ai->Initialize();
     SetOpponentReferences();
     if (PlayerAudio) PlayerAudio->SetSoundsTo3D();

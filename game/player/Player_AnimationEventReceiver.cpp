@@ -1,7 +1,6 @@
 #include "game/player/Player_AnimationEventReceiver.h"
 
 #include "game/player/ComputerController.h"
-#include "game/player/FighterHooks.h"
 #include "game/player/PlayerAudio.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerMovement.h"
@@ -21,7 +20,7 @@ void Player_AnimationEventReceiver::Initialize(engine::GameObject& PlayerObj) {
     PlayerCombat = PlayerObj.GetComponent<game::PlayerCombat>();
     PlayerAudio = PlayerObj.GetComponent<game::PlayerAudio>();
     PlayerMovement = PlayerObj.GetComponent<game::PlayerMovement>();
-    PlayerAI = fighter_hooks::FindPlayerAI(PlayerObj);
+    PlayerAI = PlayerObj.GetComponent<ComputerController>();
 }
 
 void Player_AnimationEventReceiver::SendEvent(int EventNumber) {

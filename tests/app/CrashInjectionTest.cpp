@@ -22,6 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/TestFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -42,9 +44,7 @@ struct Progress {
 class CrashInjectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("sauria-crash-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = FreshTestFolder("sauria-crash");
         fs::create_directories(dir_ / "save");
         std::ofstream(dir_ / "fight.txt") << "when EndGame_MenuRewards after 3.5 press Button_Reward_NormalGold\n"
                                              "at 110 quit\n";

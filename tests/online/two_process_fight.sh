@@ -27,19 +27,13 @@ if [ "$layout" = redis ]; then
         kill -0 "$rpid" 2>/dev/null && break
     done
     pids+=($rpid)
-    "$server" --bind 127.0.0.1 --port 0 --role room --name rooms --directory "redis://127.0.0.1:$rport" \
-        >"$work/rooms.log" 2>&1 &
-    pids+=($!)
-    wait_for "$work/rooms.log" "listening on" 10 || fail "the room server did not start"
-    "$server" --bind 127.0.0.1 --port 0 --role lobby --name lobby --directory "redis://127.0.0.1:$rport" \
-        >"$work/server.log" 2>&1 &
-    pids+=($!)
+    start_server "$work/rooms.log" --role room --name rooms --directory "redis://127.0.0.1:$rport" ||
+        fail "the room server did not start"
+    start_server "$work/server.log" --role lobby --name lobby --directory "redis://127.0.0.1:$rport" ||
+        fail "the room service did not start"
 else
-    "$server" --bind 127.0.0.1 --port 0 >"$work/server.log" 2>&1 &
-    pids+=($!)
+    start_server "$work/server.log" || fail "the room service did not start"
 fi
-wait_for "$work/server.log" "listening on" 10 || fail "the room service did not start"
-port=$(grep -o 'listening on 127.0.0.1:[0-9]*' "$work/server.log" | head -n 1 | cut -d: -f2)
 export SAURIA_SERVER=127.0.0.1:$port
 
 # Both clocks run at the same pace, faster than the wall clock but slow enough for the

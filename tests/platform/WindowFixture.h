@@ -51,26 +51,31 @@ inline bool IsShadeOf(int r, int g, int b, Color c) {
     return std::sqrt(dr * dr + dg * dg + db * db) < 30;
 }
 
-inline int CountShades(const platform::Picture& pic, Rect box, Color c) {
-    int n = 0;
+// The pixels of the box that show the colour; all (when given): the pixels looked at.
+inline int CountShades(const platform::Picture& pic, Rect box, Color c, int* all = nullptr) {
+    int n = 0, seen = 0;
     for (int y = static_cast<int>(box.y); y < box.y + box.height; ++y)
-        for (int x = static_cast<int>(box.x); x < box.x + box.width; ++x) {
+        for (int x = static_cast<int>(box.x); x < box.x + box.width; ++x, ++seen) {
             int r, g, b;
             pic.At(x, y, &r, &g, &b);
             n += IsShadeOf(r, g, b, c);
         }
+    if (all) *all = seen;
     return n;
 }
 
 class WindowFixture : public ::testing::Test {
 protected:
+    // The window's size; the X server holds the largest a test opens.
+    explicit WindowFixture(int width = kWidth, int height = kHeight) : width(width), height(height) {}
+
     static void SetUpTestSuite() {
 #ifdef SAURIA_SANITIZED
         SkipReason() = "window tests do not run in the sanitizer build (Mesa and X are not instrumented)";
         return;
 #endif
         std::string why;
-        if (!Server().Start(1024, 768, &why)) SkipReason() = "no X server for window tests: " + why;
+        if (!Server().Start(1280, 768, &why)) SkipReason() = "no X server for window tests: " + why;
     }
     static void TearDownTestSuite() { Server().Stop(); }
 
@@ -84,7 +89,7 @@ protected:
         content::RegisterAll();
         window = std::make_unique<platform::Frontend>();
         std::string error;
-        ASSERT_TRUE(window->Open({kWidth, kHeight, false, content::ContentDir()}, &error)) << error;
+        ASSERT_TRUE(window->Open({width, height, false, content::ContentDir()}, &error)) << error;
     }
     void TearDown() override {
         window.reset();
@@ -99,12 +104,13 @@ protected:
         ASSERT_TRUE(window->Run({window->stats().gameFrames + frames, -1, false, std::move(screenshot)}, &error))
             << error;
     }
-    Rect RectOf(const char* name) {
-        GameObject* go = GameObject::Find(name);
+    Rect RectOf(const GameObject* go, const char* name) {
         Rect r;
         EXPECT_TRUE(go && UILayout::ScreenRect(*go, window->ScreenSize(), &r)) << name << " is not on screen";
         return r;
     }
+    Rect RectOf(const char* name) { return RectOf(GameObject::Find(name), name); }
+    Rect RectOf(const GameObject& go) { return RectOf(&go, go.name().c_str()); }
     static void Push(SDL_Event e) { SDL_PushEvent(&e); }
     static void Click(Rect r) {
         SDL_Event e{};
@@ -125,15 +131,16 @@ protected:
         e.key.keysym.sym = key;
         Push(e);
     }
-    static void Finger(Rect r, bool down) {
+    void Finger(Rect r, bool down) const {
         SDL_Event e{};
         e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
         e.tfinger.fingerId = 7;
-        e.tfinger.x = (r.x + r.width / 2) / kWidth;
-        e.tfinger.y = (r.y + r.height / 2) / kHeight;
+        e.tfinger.x = (r.x + r.width / 2) / width;
+        e.tfinger.y = (r.y + r.height / 2) / height;
         Push(e);
     }
 
+    const int width, height;
     std::filesystem::path dir;
     std::unique_ptr<platform::Frontend> window;
 };

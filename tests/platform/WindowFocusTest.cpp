@@ -16,6 +16,7 @@
 #include "engine/ui/UIPointer.h"
 #include "engine/core/Scene.h"
 #include "game/state/GlobalVariablesManager.h"
+#include "tests/engine/ui/CanvasFixture.h"
 #include "tests/platform/WindowFixture.h"
 
 using namespace window_testing;
@@ -29,12 +30,7 @@ GameObject* FindAny(const std::string& name) {
     return nullptr;
 }
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    go->AddComponent<RectTransform>()->SetAnchoredPosition(pos);
-    go->GetComponent<RectTransform>()->SetSizeDelta(size);
-    return go;
-}
+using engine::testing::Element;
 
 GameObject* MenuButton(GameObject& parent, const char* name, Vector2 pos, Vector2 size = {400, 160}) {
     GameObject* b = Element(parent, name, pos, size);

@@ -38,6 +38,7 @@
 #include "platform/ArtBook.h"
 #include "platform/Frontend.h"
 #include "platform/Screenshot.h"
+#include "tests/engine/ui/CanvasFixture.h"
 #include "tests/platform/WindowFixture.h"
 #include "tests/platform/XvfbServer.h"
 #include "tests/support/TestFolder.h"
@@ -47,6 +48,8 @@ using namespace window_testing;
 using GVM = game::GlobalVariablesManager;
 
 namespace {
+
+using engine::testing::Element;
 
 class WindowTest : public WindowFixture {};
 
@@ -134,28 +137,22 @@ void BuildControlsScene() {
     SceneManager::RegisterScene("WindowTest_Controls", [] {
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
-        auto element = [](GameObject& parent, const char* name, Vector2 pos, Vector2 size) {
-            GameObject* go = parent.CreateChild(name);
-            go->AddComponent<RectTransform>()->SetAnchoredPosition(pos);
-            go->GetComponent<RectTransform>()->SetSizeDelta(size);
-            return go;
-        };
         for (auto [name, x] :
              {std::pair{"Button_Play", -500.0f}, std::pair{"Button_Shop", 0.0f}, std::pair{"Button_Options", 500.0f}}) {
-            GameObject* b = element(*canvas, name, {x, 200}, {400, 160});
+            GameObject* b = Element(*canvas, name, {x, 200}, {400, 160});
             b->AddComponent<Image>()->SetColor({0.95f, 0.7f, 0.15f, 1});
             b->AddComponent<Button>()->SetInteractable(std::string(name) != "Button_Shop");
         }
         // A popup above Button_Options catches its touches.
         GameObject* popup = GameObject::Create("Popup");
         popup->AddComponent<Canvas>()->SetSortingOrder(10);
-        element(*popup, "Popup_Panel", {500, 200}, {600, 400})->AddComponent<Image>();
-        element(*canvas, "Button_Attack_Combo", {700, -300}, {160, 160})->AddComponent<TouchButton>();
-        element(*canvas, "Button_Guard", {500, -300}, {160, 160})->AddComponent<TouchButton>();
-        element(*canvas, "Slider_Volume", {0, -100}, {800, 60})->AddComponent<Slider>();
-        element(*canvas, "InputField_Name", {0, -250}, {600, 100})->AddComponent<InputField>();
-        element(*canvas, "TouchPadCam", {0, -450}, {600, 150})->AddComponent<TouchPad>();
-        element(*canvas, "JoystickMovement", {-700, -280}, {320, 320})->AddComponent<Joystick>();
+        Element(*popup, "Popup_Panel", {500, 200}, {600, 400})->AddComponent<Image>();
+        Element(*canvas, "Button_Attack_Combo", {700, -300}, {160, 160})->AddComponent<TouchButton>();
+        Element(*canvas, "Button_Guard", {500, -300}, {160, 160})->AddComponent<TouchButton>();
+        Element(*canvas, "Slider_Volume", {0, -100}, {800, 60})->AddComponent<Slider>();
+        Element(*canvas, "InputField_Name", {0, -250}, {600, 100})->AddComponent<InputField>();
+        Element(*canvas, "TouchPadCam", {0, -450}, {600, 150})->AddComponent<TouchPad>();
+        Element(*canvas, "JoystickMovement", {-700, -280}, {320, 320})->AddComponent<Joystick>();
     });
 }
 

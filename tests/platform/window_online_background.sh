@@ -18,10 +18,7 @@ pids+=($!)
 wait_for "$work/display" "[0-9]" 10 || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display") LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-"$server" --bind 127.0.0.1 --port 0 >"$work/server.log" 2>&1 &
-pids+=($!)
-wait_for "$work/server.log" "listening on" 10 || fail "the room service did not start"
-port=$(grep -o 'listening on 127.0.0.1:[0-9]*' "$work/server.log" | head -n 1 | cut -d: -f2)
+start_server "$work/server.log" || fail "the room service did not start"
 export SAURIA_SERVER=127.0.0.1:$port
 
 timeout 60 "$game" --width 640 --height 360 --scene Menu --play online --save-dir "$work/save" --seconds 50 \

@@ -2,7 +2,6 @@
 // Shared set-up of the service tests: a fresh runtime, the plain default
 // settings whatever the environment says, and a save folder of the test's own.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "services/ServicesSettings.h"
+#include "tests/support/TestFolder.h"
 
 namespace servicestest {
 
@@ -19,13 +19,7 @@ protected:
     void SetUp() override {
         engine::Runtime::Reset();
         services::ServicesSettings::SetCurrent({});
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = std::filesystem::temp_directory_path() / ("sauria-services-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = FreshTestFolder("sauria-services");
         previousDir_ = engine::Application::PersistentDataPath();
         engine::Application::SetPersistentDataPath(dir_.string());
     }

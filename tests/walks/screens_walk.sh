@@ -10,18 +10,9 @@ game=$1 server=$2 walks=$3 work=$4 language=$5
 rm -rf "$work" && mkdir -p "$work"
 unset SAURIA_SERVICES SAURIA_ADS SAURIA_GAME_SERVICES SAURIA_REMOTE_CONFIG SAURIA_STORE_REVIEW SAURIA_APP_ID SAURIA_APP_VERSION
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
+source "$(dirname "$0")/../support/processes.sh"
 
-"$server" --bind 127.0.0.1 --port 0 >"$work/server.log" 2>&1 &
-pids+=($!)
-for ((i = 0; i < 200; i++)); do
-    grep -q "listening on" "$work/server.log" 2>/dev/null && break
-    sleep 0.05
-done
-port=$(grep -o 'listening on 127.0.0.1:[0-9]*' "$work/server.log" | head -n 1 | cut -d: -f2)
-[ -n "$port" ] || { echo "FAIL: the room service did not start"; cat "$work/server.log"; exit 1; }
+start_server "$work/server.log" || fail "the room service did not start"
 
 faults="$work/faults.txt"
 : >"$faults"

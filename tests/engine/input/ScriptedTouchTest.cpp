@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
+#include "tests/engine/ui/CanvasFixture.h"
 
 using namespace engine;
 
@@ -37,11 +38,7 @@ protected:
             canvas = GameObject::Create("CanvasPlayer");
             canvas->AddComponent<Canvas>();
         }
-        GameObject* go = canvas->CreateChild(name);
-        auto* rt = go->AddComponent<RectTransform>();
-        rt->SetAnchoredPosition(pos);
-        rt->SetSizeDelta({160, 160});
-        return go->AddComponent<T>();
+        return engine::testing::Element(*canvas, name, pos, {160, 160})->AddComponent<T>();
     }
     GameObject* canvas = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "engine/save/SaveFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "engine/save/SaveArchive.h"
 #include "engine/save/SaveDirLock.h"
 #include "engine/save/SaveStore.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -30,12 +30,7 @@ enum Language { English, Portuguese, French };
 class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');  // parameterised names hold slashes
-        dir_ = fs::temp_directory_path() / ("sauria-save-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = FreshTestFolder("sauria-save");
         previousDir_ = engine::Application::PersistentDataPath();
         engine::Application::SetPersistentDataPath(dir_.string());
         SaveFile::Reload();

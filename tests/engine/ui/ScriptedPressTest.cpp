@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UILayout.h"
+#include "tests/engine/ui/CanvasFixture.h"
 
 using namespace engine;
 
@@ -39,11 +40,7 @@ protected:
     GameObject* OnScreen(const char* name, Vector2 pos = {}, Vector2 size = {300, 120}) {
         GameObject* canvas = GameObject::Create(std::string("Canvas_") + name);
         canvas->AddComponent<Canvas>()->SetSortingOrder(++order);
-        GameObject* go = canvas->CreateChild(name);
-        auto* rt = go->AddComponent<RectTransform>();
-        rt->SetAnchoredPosition(pos);
-        rt->SetSizeDelta(size);
-        return go;
+        return engine::testing::Element(*canvas, name, pos, size);
     }
     int order = 0;
 };

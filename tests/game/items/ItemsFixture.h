@@ -2,7 +2,6 @@
 // Shared set-up of the customisation tests: a fresh runtime and run state, a save
 // folder of the test's own, the item templates and a way to run routines to their end.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 #include "engine/save/SaveFile.h"
 #include "game/items/CustomisationManager.h"
 #include "game/state/GlobalVariablesManager.h"
+#include "tests/support/TestFolder.h"
 
 namespace itemstest {
 
@@ -24,13 +24,7 @@ class Runner : public engine::Component {};
 class ItemsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = std::filesystem::temp_directory_path() / ("sauria-items-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = FreshTestFolder("sauria-items");
         engine::Runtime::Reset();
         engine::Application::SetPersistentDataPath(dir_.string());
         engine::SaveFile::Reload();

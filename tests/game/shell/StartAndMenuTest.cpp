@@ -1,7 +1,6 @@
 // From the start screen to the main menu and into the fight-mode menu: the first-run
 // language roads, the bounded waits, the loading bar, the hand-over to the menu, the
 // menu lock and the fight-mode menu's screens and fades.
-#include <unistd.h>
 
 #include "tests/game/match/MultiplayerManagerTestSupport.h"
 #include "content/templates/DeveloperTemplates.h"
@@ -20,6 +19,7 @@
 #include "game/ui/ButtonChallenge.h"
 #include "game/shell/StartManager.h"
 #include "game/menus/ShopManager.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 using namespace game;
@@ -30,15 +30,7 @@ namespace {
 class StartTest : public matchtest::MatchWorld {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The process id too: other checkouts on the machine run the same tests at once.
-        std::string name = std::string("sauria-start-") + std::to_string(::getpid()) + "-" + info->test_suite_name() +
-                           "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        saveDir = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(saveDir);
-        std::filesystem::create_directories(saveDir);
+        saveDir = FreshTestFolder("sauria-start");
         MatchWorld::SetUp();
         services::ServicesSettings::SetCurrent({});
         Application::SetPersistentDataPath(saveDir.string());

@@ -62,14 +62,18 @@ protected:
         lobby.Send(net::Redirect{"", rooms.Port(), "ticket"});
         ASSERT_TRUE(WaitFor([&] { return rooms.Got<net::EnterRoom>(); }));
         rooms.Send(net::Welcome{"eu"});
+        rooms.Send(MadeRoom());
+        ASSERT_TRUE(WaitFor([&] { return client->InRoom(); }));
+    }
+    // The room server's answer to the ticket: the room it made, "me" its only player and master.
+    static net::RoomJoined MadeRoom() {
         net::RoomJoined j;
         j.roomName = "Room of me";
         j.actor = 1;
         j.masterActor = 1;
         j.created = true;
         j.players = {net::PlayerInfo{1, "me", {}}};
-        rooms.Send(j);
-        ASSERT_TRUE(WaitFor([&] { return client->InRoom(); }));
+        return j;
     }
     static std::vector<net::MsgType> Types(const std::vector<net::Message>& inbox) {
         std::vector<net::MsgType> out;
@@ -105,13 +109,7 @@ TEST_F(ClientRedirectTest, FollowsTheRedirectWithHelloPropertiesAndTicketInOneGo
     EXPECT_EQ(std::get<net::EnterRoom>(rooms.inbox[2]).ticket, "ticket");
 
     rooms.Send(net::Welcome{"eu"});
-    net::RoomJoined j;
-    j.roomName = "Room of me";
-    j.actor = 1;
-    j.masterActor = 1;
-    j.created = true;
-    j.players = {net::PlayerInfo{1, "me", {}}};
-    rooms.Send(j);
+    rooms.Send(MadeRoom());
     ASSERT_TRUE(WaitFor([&] { return client->InRoom(); }));
     // To the game: one connection, one welcome, then its room.
     EXPECT_EQ(probe->log, (std::vector<std::string>{"Connected", "ConnectedToMaster", "CreatedRoom", "JoinedRoom"}));

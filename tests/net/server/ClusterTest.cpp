@@ -20,6 +20,7 @@
 #include "net/server/RedisLink.h"
 #include "tests/net/server/RedisProcess.h"
 #include "tests/net/server/ServerProcess.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -122,13 +123,10 @@ protected:
         engine::SetLogQuiet(false);
     }
 
+    // The frame loop until done() or the time is up, a millisecond between frames: the
+    // service runs in other processes.
     bool Pump(const std::function<bool()>& done, int timeoutMs) {
-        for (auto until = Clock::now() + std::chrono::milliseconds(timeoutMs); Clock::now() < until;) {
-            engine::Runtime::Step();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return testsupport::WaitFor(done, timeoutMs, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
     }
     template <class Pred>
     int CountOf(Pred pred) {
