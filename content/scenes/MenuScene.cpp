@@ -12,7 +12,6 @@
 #include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -48,8 +47,7 @@ void MenuDinosaur() {
 // while another screen holds the menu lock.
 void TopBar(GameObject& top, game::MenuManager& menu) {
     using M = game::MenuManager;
-    GameObject* bar = ui::Element(top, "TopBar_Gauche", {-520, 0}, {840, 140});
-    ui::Picture(*bar, {0, 0, 0, 0.35f});
+    GameObject* bar = ui::Decoration(top, "TopBar_Gauche", {-520, 0}, {840, 140}, {0, 0, 0, 0.35f});
     menu.TopBar_Gauche = bar;
     GameObject* avatar = ui::HandlerButton(*bar, "Profile_Avatar", "Menu_PROFILE", {-325, 0}, {170, 130}, menu,
                                            &M::OnClick_Profile_Avatar);
@@ -57,7 +55,7 @@ void TopBar(GameObject& top, game::MenuManager& menu) {
     menu.CurrentPlayerNameText = ui::Label(*bar, "CurrentPlayerNameText", "Player", {40, 28}, {500, 56});
     shell::Line(*bar, "CurrentPlayerLevel_Label", "Interface_LEVEL", {-110, -32}, 180, 40);
     menu.CurrentPlayerLevel = ui::Label(*bar, "CurrentPlayerLevel", "01", {20, -32}, {80, 44});
-    shell::Decoration(*bar, "CurrentPlayerExpBar_Track", {200, -32}, {250, 26}, {0, 0, 0, 0.6f});
+    ui::Decoration(*bar, "CurrentPlayerExpBar_Track", {200, -32}, {250, 26}, {0, 0, 0, 0.6f});
     GameObject* exp = ui::Element(*bar, "CurrentPlayerExpBar", {200, -32}, {240, 18});
     menu.CurrentPlayerExpBar = ui::Picture(*exp, {0.35f, 0.8f, 1, 1});
     // At x 860 on the screen.
@@ -69,8 +67,8 @@ void TopBar(GameObject& top, game::MenuManager& menu) {
 
 // The gold display, which stays while the customisation is open.
 void GoldDisplay(GameObject& top, game::MenuManager& menu) {
-    GameObject* gold = shell::Decoration(top, "GoldDisplay", {560, 0}, {360, 100}, {0, 0, 0, 0.35f});
-    shell::Decoration(*gold, "GoldDisplay_Coin", {-130, 0}, {60, 60}, shell::kGoldColor);
+    GameObject* gold = ui::Decoration(top, "GoldDisplay", {560, 0}, {360, 100}, {0, 0, 0, 0.35f});
+    ui::Decoration(*gold, "GoldDisplay_Coin", {-130, 0}, {60, 60}, shell::kGoldColor);
     menu.CurrentPlayerGold = ui::Label(*gold, "CurrentPlayerGold", "00000", {40, 0}, {240, 64});
     menu.CurrentPlayerGold->SetColor(engine::Color::White());
 }
@@ -95,8 +93,7 @@ void MainMenu() {
     using M = game::MenuManager;
     GameObject* root = GameObject::Create("MenuManager");
     auto* menu = root->AddComponent<M>();
-    GameObject* canvas = ui::Element(*root, "Canvas_MainMenu", {}, ui::kFullScreen);
-    canvas->AddComponent<engine::Canvas>();
+    GameObject* canvas = ui::RootCanvas(*root, "Canvas_MainMenu");
     GameObject* mainMenu = ui::Element(*canvas, "MainMenu", {}, ui::kFullScreen);
     menu->MainMenu = mainMenu;
 

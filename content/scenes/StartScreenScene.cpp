@@ -9,7 +9,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/state/GlobalVariablesManager.h"
@@ -65,7 +64,7 @@ GameObject* LoadingScreen(GameObject& canvas, game::StartManager& start) {
     ui::Picture(*loading, engine::Color::White(), ui::Clicks::Block, "Fond_LoadingScreen");
     GameTitle(*loading, "LoadingScreen_Title");
     shell::Line(*loading, "LoadingScreen_Text", "Interface_LOADING", {0, -250}, 900, 64);
-    shell::Decoration(*loading, "Progressbar_Track", {0, -340}, {1212, 52}, {0, 0, 0, 0.55f});
+    ui::Decoration(*loading, "Progressbar_Track", {0, -340}, {1212, 52}, {0, 0, 0, 0.55f});
     GameObject* bar = ui::Element(*loading, "Progressbar", {0, -340}, {1200, 40});
     start.Progressbar = ui::Picture(*bar, shell::kPrimary);
     start.Progressbar->SetFillAmount(0);
@@ -79,8 +78,7 @@ void BuildStartScreen() {
     GameObject* root = GameObject::Create("StartManager");
     auto* start = root->AddComponent<game::StartManager>();
     start->CameraObject = camera;
-    GameObject* canvas = ui::Element(*root, "Canvas_StartScreen", {}, ui::kFullScreen);
-    canvas->AddComponent<engine::Canvas>();
+    GameObject* canvas = ui::RootCanvas(*root, "Canvas_StartScreen");
     // Back to front: the background and title, the loading screen, the language screen,
     // the privacy button, and the privacy notice over everything.
     GameObject* background = ui::Element(*canvas, "BackgroundImage", {}, ui::kFullScreen);

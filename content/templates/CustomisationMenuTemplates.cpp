@@ -80,12 +80,6 @@ void ButtonCaption(GameObject& button, const std::string& term, Vector2 buttonSi
     ui::Caption(button, button.name() + "_Caption", term, {}, {buttonSize.x - 20, kCaptionHeight});
 }
 
-GameObject* Canvas(GameObject& parent, const char* name, int sortingOrder) {
-    GameObject* go = ui::Element(parent, name, {}, ui::kFullScreen);
-    go->AddComponent<engine::Canvas>()->SetSortingOrder(sortingOrder);
-    return go;
-}
-
 game::Button_Customisation_Tab* Tab(GameObject& canvas, const std::string& name, const char* term, float x,
                                     CustomisationManager& manager, void (CustomisationManager::*handler)()) {
     GameObject* go = ui::HandlerButton(canvas, name, "", {x, kTabsY}, kTabSize, manager, handler, kTabColor);
@@ -121,9 +115,9 @@ void ButtonGroup(GameObject& canvas, const char* scrollName, const char* groupNa
 // A padlock of three pieces: the shackle, its opening and the body.
 GameObject* Padlock(GameObject& button) {
     GameObject* lock = ui::Element(button, "LockIcon", {-56, 72}, {34, 34});
-    ui::Picture(*ui::Element(*lock, "LockIcon_Shackle", {0, 8}, {20, 18}), kLockColor);
-    ui::Picture(*ui::Element(*lock, "LockIcon_Opening", {0, 6}, {10, 12}), kItemColor);
-    ui::Picture(*ui::Element(*lock, "LockIcon_Body", {0, -6}, {30, 22}), kLockColor);
+    ui::Decoration(*lock, "LockIcon_Shackle", {0, 8}, {20, 18}, kLockColor);
+    ui::Decoration(*lock, "LockIcon_Opening", {0, 6}, {10, 12}, kItemColor);
+    ui::Decoration(*lock, "LockIcon_Body", {0, -6}, {30, 22}, kLockColor);
     return lock;
 }
 
@@ -137,7 +131,7 @@ void BuildButtonItem(GameObject& root) {
     GameObject* highlight = ui::Element(root, "SelectedHighlight", {}, kItemSize, false);
     ui::Picture(*highlight, kHighlightColor, Clicks::PassThrough, "ButtonItem_Highlight");
     button->SelectedHighlight = highlight;
-    ui::Picture(*ui::Element(root, "Face", {}, {kItemSize.x - 14, kItemSize.y - 14}), kItemColor);
+    ui::Decoration(root, "Face", {}, {kItemSize.x - 14, kItemSize.y - 14}, kItemColor);
     button->ItemImage = ui::Picture(*ui::Element(root, "ItemImage", {0, 22}, {96, 96}), Color::White());
     button->LockIcon = Padlock(root);
     GameObject* checkmark = ui::Element(root, "CheckmarkEquipped", {56, 72}, {38, 38}, false);
@@ -160,9 +154,9 @@ void OpenShop() {
 void RegisterCustomisationMenuTemplates() { engine::Templates::Register("ButtonItem", BuildButtonItem); }
 
 void BuildCustomisationMenu(GameObject& root, CustomisationManager& m) {
-    GameObject* canvas = Canvas(root, "Canvas_CustomisationMenu", kMenuSortingOrder);
+    GameObject* canvas = ui::RootCanvas(root, "Canvas_CustomisationMenu", kMenuSortingOrder);
     m.CanvasComponent_CustomisationMenu = canvas->GetComponent<engine::Canvas>();
-    ui::Picture(*ui::Element(*canvas, "Panel_Customisation", kPanelPosition, kPanelSize), kPanelColor);
+    ui::Decoration(*canvas, "Panel_Customisation", kPanelPosition, kPanelSize, kPanelColor);
 
     m.Button_Tab_Color = Tab(*canvas, "Button_Tab_Color", "Customisation_COLORS", kPanelPosition.x - kTabsPitch, m,
                              &CustomisationManager::OnClick_Button_Tab_Color);
@@ -207,7 +201,7 @@ void BuildCustomisationMenu(GameObject& root, CustomisationManager& m) {
     m.Popup_ErrorRewardVideoNoInternet = popup;
 
     // Its own canvas, below the menu's, so that drags over the dinosaur turn the camera.
-    GameObject* touchpadCanvas = Canvas(root, "Canvas_TouchPad_ControlCam", kMenuSortingOrder - 1);
+    GameObject* touchpadCanvas = ui::RootCanvas(root, "Canvas_TouchPad_ControlCam", kMenuSortingOrder - 1);
     ui::Element(*touchpadCanvas, CustomisationManager::Name_TouchPad_Customisation, kTouchPadPosition, kTouchPadSize)
         ->AddComponent<engine::TouchPad>();
     m.Canvas_TouchPad_ControlCam = touchpadCanvas;

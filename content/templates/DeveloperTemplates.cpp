@@ -2,12 +2,9 @@
 
 #include <string>
 
+#include "content/ui/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/debug/DebugConsole.h"
 #include "game/debug/DebugManager.h"
@@ -28,36 +25,24 @@ constexpr float kConsoleRowHeight = 28;
 constexpr float kConsolePadding = 10;
 constexpr int kConsoleRows = 31;
 
-GameObject* Ui(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-    GameObject* go = parent.CreateChild(name);
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return go;
-}
+constexpr Vector2 kButtonSize{260, 80};
+constexpr engine::Color kButtonColor{0.3f, 0.1f, 0.1f, 0.9f};
 
+// A button with a plain label (the developer's words are not translated).
 template <class T>
 engine::Text* Button(GameObject& parent, const std::string& name, Vector2 position, T& target, void (T::*handler)(),
-                     const char* caption = nullptr) {
-    GameObject* go = Ui(parent, name, position, {260, 80});
-    go->AddComponent<engine::Image>()->SetColor({0.3f, 0.1f, 0.1f, 0.9f});
-    engine::Ref<T> ref(&target);
-    go->AddComponent<engine::Button>()->AddListener([ref, handler] {
-        if (T* t = ref.Get()) (t->*handler)();
-    });
-    auto* label = Ui(*go, name + "_Text", {}, {260, 80})->AddComponent<engine::Text>();
-    if (caption) label->SetText(caption);
-    return label;
+                     const char* caption = "") {
+    GameObject* go = ui::HandlerButton(parent, name, "", position, kButtonSize, target, handler, kButtonColor);
+    return ui::Label(*go, name + "_Text", caption, {}, kButtonSize);
 }
 
 void BuildDebugManager() {
     using D = game::DebugManager;
     GameObject* root = GameObject::Create("DebugManager");
     auto* debug = root->AddComponent<D>();
-    GameObject* canvas = Ui(*root, "Canvas_Debug", {}, {1920, 1080});
-    canvas->AddComponent<engine::Canvas>()->SetSortingOrder(900);
+    GameObject* canvas = ui::RootCanvas(*root, "Canvas_Debug", 900);
     Button(*canvas, "Button_Debug", {820, -500}, *debug, &D::OnClick_Button_Debug, "DEBUG");
-    GameObject* panel = Ui(*canvas, "DebugUI", {560, 0}, {300, 900});
+    GameObject* panel = ui::Element(*canvas, "DebugUI", {560, 0}, {300, 900});
     debug->DebugUI = panel;
     debug->Button1_Text = Button(*panel, "Button_Test", {0, 400}, *debug, &D::OnClick_Button_Test);
     debug->Button2_Text = Button(*panel, "Button_Test2", {0, 310}, *debug, &D::OnClick_Button_Test2);
@@ -73,17 +58,14 @@ void BuildDebugManager() {
     panel->SetActive(false);
     // The console: the log's last lines, a row each, over the left of the screen. It
     // takes no touches, so that the game under it stays usable.
-    GameObject* console = Ui(*canvas, "InGameConsole", kConsolePosition, kConsoleSize);
-    auto* shade = console->AddComponent<engine::Image>();
-    shade->SetColor({0, 0, 0, 0.7f});
-    shade->SetRaycastTarget(false);
+    GameObject* console = ui::Decoration(*canvas, "InGameConsole", kConsolePosition, kConsoleSize, {0, 0, 0, 0.7f});
     auto* log = root->AddComponent<game::DebugConsole>();
     log->Panel = console;
     const float top = kConsoleSize.y / 2 - kConsoleRowHeight / 2 - kConsolePadding;
     for (int row = 0; row < kConsoleRows; ++row) {
-        auto* text = Ui(*console, "InGameConsole_Row" + std::to_string(row),
-                        {0, top - static_cast<float>(row) * kConsoleRowHeight},
-                        {kConsoleSize.x - 2 * kConsolePadding, kConsoleRowHeight})
+        auto* text = ui::Element(*console, "InGameConsole_Row" + std::to_string(row),
+                                 {0, top - static_cast<float>(row) * kConsoleRowHeight},
+                                 {kConsoleSize.x - 2 * kConsolePadding, kConsoleRowHeight})
                          ->AddComponent<engine::Text>();
         text->SetFontSize(14);
         log->Rows.emplace_back(text);
@@ -99,8 +81,7 @@ void RegisterTestScenes() {
         engine::SceneManager::RegisterScene(name, [] {
             GameObject* root = GameObject::Create("MemoryProfilerTest");
             auto* test = root->AddComponent<game::MemoryProfilerTest>();
-            GameObject* canvas = Ui(*root, "Canvas_MemoryProfilerTest", {}, {1920, 1080});
-            canvas->AddComponent<engine::Canvas>();
+            GameObject* canvas = ui::RootCanvas(*root, "Canvas_MemoryProfilerTest");
             Button(*canvas, "GOToScene1", {-200, 0}, *test, &game::MemoryProfilerTest::GOToScene1, "SCENE 1");
             Button(*canvas, "GOToScene2", {200, 0}, *test, &game::MemoryProfilerTest::GOToScene2, "SCENE 2");
         });
@@ -109,8 +90,7 @@ void RegisterTestScenes() {
         engine::SceneManager::RegisterScene("Test", [] {
             GameObject* root = GameObject::Create("Test2");
             auto* test = root->AddComponent<game::Test2>();
-            GameObject* canvas = Ui(*root, "Canvas_Test", {}, {1920, 1080});
-            canvas->AddComponent<engine::Canvas>();
+            GameObject* canvas = ui::RootCanvas(*root, "Canvas_Test");
             Button(*canvas, "ChangeScene", {}, *test, &game::Test2::ChangeScene, "TEST");
         });
     }

@@ -19,15 +19,8 @@ namespace match_ui {
 
 namespace ui = content::ui;
 
-GameObject* Panel(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, Color color,
-                  bool shown) {
-    GameObject* go = ui::Element(parent, name, position, size, shown);
-    ui::Picture(*go, color);
-    return go;
-}
-
 void Title(GameObject& parent, const std::string& name, std::string_view term) {
-    GameObject* band = Panel(parent, name, kTitlePosition, kTitleSize, kBandColor);
+    GameObject* band = ui::Decoration(parent, name, kTitlePosition, kTitleSize, kBandColor);
     ui::Caption(*band, name + "_Text", term, {}, {kTitleSize.x - 40, kTitleSize.y * 0.8f});
 }
 
@@ -41,7 +34,7 @@ GameObject* ManagerButton(GameObject& parent, const std::string& name, std::stri
 Popup MakePopup(GameObject& canvas, const std::string& name, std::initializer_list<std::string_view> lines,
                 Vector2 size) {
     GameObject* page = ui::Backdrop(canvas, name, kDimColor, false);
-    GameObject* panel = Panel(*page, name + "_Panel", {}, size, kPanelColor);
+    GameObject* panel = ui::Decoration(*page, name + "_Panel", {}, size, kPanelColor);
     // The lines sit in the panel's upper part, above its buttons.
     float y = size.y * 0.5f - 110;
     int index = 0;
@@ -56,7 +49,7 @@ Popup MakePopup(GameObject& canvas, const std::string& name, std::initializer_li
 
 GameObject* Banner(GameObject& parent, const std::string& name, std::string_view term, Vector2 position, Color band,
                    bool shown) {
-    GameObject* go = Panel(parent, name, position, {1100, 170}, band, shown);
+    GameObject* go = ui::Decoration(parent, name, position, {1100, 170}, band, shown);
     ui::Caption(*go, name + "_Text", term, {}, {1040, 130});
     return go;
 }

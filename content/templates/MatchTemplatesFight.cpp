@@ -48,7 +48,7 @@ struct HealthBarParts {
 
 HealthBarParts HealthBar(GameObject& group, const BarSide& side) {
     const std::string p = side.prefix;
-    GameObject* bar = Panel(group, "HealthBar_" + p, {side.x, kBarY}, kBarSize, kBarBackColor);
+    GameObject* bar = ui::Decoration(group, "HealthBar_" + p, {side.x, kBarY}, kBarSize, kBarBackColor);
     auto* shake = bar->AddComponent<engine::TweenAnimation>();
     shake->animationType = engine::TweenAnimation::Type::PunchAnchorPos;
     shake->endValueV3 = kBarShake;
@@ -81,7 +81,7 @@ void BuildFightInterface(M& mm, GameObject& canvas) {
     bars.HealthBarFill_Player2 = right.fill;
     bars.HealthBarFill_Player2_Damage = right.damage;
     bars.Player2_Name_Text = right.name;
-    GameObject* timer = Panel(*s.InGameUI, "TimerInGame", {0, kBarY - 10}, {170, 110}, kBarBackColor);
+    GameObject* timer = ui::Decoration(*s.InGameUI, "TimerInGame", {0, kBarY - 10}, {170, 110}, kBarBackColor);
     bars.TimerInGame_Text = ui::Label(*timer, "TimerInGame_Text", "99", {}, {150, 100});
     s.IntroInGame = ui::Element(*s.InGameUI, "IntroInGame", {}, ui::kFullScreen, false);
     s.GetReady = Banner(*s.IntroInGame, "GetReady", "Fight_GET_READY", {0, 150}, {0.1f, 0.25f, 0.6f, 0.85f});
@@ -103,7 +103,7 @@ GameObject* RewardButton(GameObject& parent, const std::string& name, std::strin
                          const std::string& amountName) {
     GameObject* button = ManagerButton(parent, name, {}, {x, kRewardButtonY}, kRewardButtonSize, mm, handler, color);
     ui::Caption(*button, name + "_Caption", term, {0, 60}, {kRewardButtonSize.x - 40, 58});
-    Panel(*button, name + "_Band", {0, -55}, {kRewardButtonSize.x - 40, 96}, kBandColor);
+    ui::Decoration(*button, name + "_Band", {0, -55}, {kRewardButtonSize.x - 40, 96}, kBandColor);
     amount = ui::Label(*button, amountName, "0", {-70, -55}, {220, 84});
     ui::Caption(*button, name + "_Unit", "Rewards_GOLD", {110, -55}, {180, 56});
     return button;
@@ -122,7 +122,7 @@ void BuildEndOfFightScreens(M& mm, GameObject& canvas) {
     // The reward choice: the experience both choices pay, then the two buttons, each
     // with its gold.
     s.EndGame_MenuRewards = ui::Element(screen, "EndGame_MenuRewards", {0, -180}, kRewardPanelSize, false);
-    s.RewardUI = Panel(*s.EndGame_MenuRewards, "RewardUI", {}, kRewardPanelSize, kPanelColor, false);
+    s.RewardUI = ui::Decoration(*s.EndGame_MenuRewards, "RewardUI", {}, kRewardPanelSize, kPanelColor, false);
     GameObject& choice = *s.RewardUI;
     ui::Caption(choice, "EndGame_MenuRewards_Title", "Rewards_TITLE", {0, 205}, {600, 70});
     s.Reward_Exp_Text = ui::Label(choice, "Reward_Exp_Text", "0", {-130, 125}, {200, 70});
@@ -134,14 +134,14 @@ void BuildEndOfFightScreens(M& mm, GameObject& canvas) {
     s.Button_Reward_NormalGold = choice.transform().Find("Button_Reward_NormalGold")->gameObject();
     s.Button_Reward_MultipliedGold = choice.transform().Find("Button_Reward_MultipliedGold")->gameObject();
 
-    s.EndGame_MenuNext = Panel(screen, "EndGame_MenuNext", {0, -200}, {1240, 240}, kPanelColor, false);
+    s.EndGame_MenuNext = ui::Decoration(screen, "EndGame_MenuNext", {0, -200}, {1240, 240}, kPanelColor, false);
     ManagerButton(*s.EndGame_MenuNext, "Button_EndGame_MainMenu", "Rewards_MAIN_MENU", {-300, 0}, {560, 130}, mm,
                   &M::OnClick_Button_EndGame_MainMenu, kQuietColor);
     ManagerButton(*s.EndGame_MenuNext, "Button_EndGame_Next", "Rewards_NEXT_MISSION", {300, 0}, {560, 130}, mm,
                   &M::OnClick_Button_EndGame_Next);
 
     // The forest series opening: its picture, whose lock fades and whose frame lights up.
-    s.EndGame_UnlockSeries = Panel(screen, "EndGame_UnlockSeries", {0, -160}, {1160, 560}, kPanelColor, false);
+    s.EndGame_UnlockSeries = ui::Decoration(screen, "EndGame_UnlockSeries", {0, -160}, {1160, 560}, kPanelColor, false);
     s.EndGame_UnlockSeries->AddComponent<engine::CanvasGroup>();
     ui::Caption(*s.EndGame_UnlockSeries, "EndGame_UnlockSeries_Text", "GameMode_FOREST_SERIES_UNLOCKED", {0, 205},
                 {1080, 70});

@@ -30,7 +30,7 @@ constexpr Vector2 kModeGridCentre{0, -10};
 void ModeCard(GameObject& parent, const std::string& name, std::string_view term, std::string_view info, Vector2 at,
               Color color, M& mm, void (M::*handler)()) {
     GameObject* card = ManagerButton(parent, name, {}, at, kModeCardSize, mm, handler, color);
-    Panel(*card, name + "_Band", {0, 60}, {kModeCardSize.x, 130}, kBandColor);
+    ui::Decoration(*card, name + "_Band", {0, 60}, {kModeCardSize.x, 130}, kBandColor);
     ui::Caption(*card, name + "_Caption", term, {0, 60}, {kModeCardSize.x - 60, 86});
     ui::Caption(*card, name + "_Info", info, {0, -80}, {kModeCardSize.x - 60, 56});
 }
@@ -57,10 +57,10 @@ GameObject* Padlock(GameObject& parent, const std::string& name, Vector2 positio
     const Color body{0.85f, 0.85f, 0.9f, 1};
     GameObject* lock = ui::Element(parent, name, position, size);
     const float w = size.x, h = size.y, bar = w * 0.16f;
-    Panel(*lock, name + "_Body", {0, -h * 0.2f}, {w, h * 0.6f}, body);
-    Panel(*lock, name + "_ShackleLeft", {-w * 0.3f, h * 0.25f}, {bar, h * 0.4f}, body);
-    Panel(*lock, name + "_ShackleRight", {w * 0.3f, h * 0.25f}, {bar, h * 0.4f}, body);
-    Panel(*lock, name + "_ShackleTop", {0, h * 0.5f - bar * 0.5f}, {w * 0.76f, bar}, body);
+    ui::Decoration(*lock, name + "_Body", {0, -h * 0.2f}, {w, h * 0.6f}, body);
+    ui::Decoration(*lock, name + "_ShackleLeft", {-w * 0.3f, h * 0.25f}, {bar, h * 0.4f}, body);
+    ui::Decoration(*lock, name + "_ShackleRight", {w * 0.3f, h * 0.25f}, {bar, h * 0.4f}, body);
+    ui::Decoration(*lock, name + "_ShackleTop", {0, h * 0.5f - bar * 0.5f}, {w * 0.76f, bar}, body);
     return lock;
 }
 
@@ -68,10 +68,10 @@ GameObject* Padlock(GameObject& parent, const std::string& name, Vector2 positio
 GameObject* SelectionFrame(GameObject& button, const std::string& name) {
     const float w = kMissionButtonSize.x, h = kMissionButtonSize.y, t = kSelectionThickness;
     GameObject* frame = ui::Element(button, name, {}, kMissionButtonSize, false);
-    Panel(*frame, name + "_Top", {0, (h - t) * 0.5f}, {w, t}, kSelectionColor);
-    Panel(*frame, name + "_Bottom", {0, -(h - t) * 0.5f}, {w, t}, kSelectionColor);
-    Panel(*frame, name + "_Left", {-(w - t) * 0.5f, 0}, {t, h}, kSelectionColor);
-    Panel(*frame, name + "_Right", {(w - t) * 0.5f, 0}, {t, h}, kSelectionColor);
+    ui::Decoration(*frame, name + "_Top", {0, (h - t) * 0.5f}, {w, t}, kSelectionColor);
+    ui::Decoration(*frame, name + "_Bottom", {0, -(h - t) * 0.5f}, {w, t}, kSelectionColor);
+    ui::Decoration(*frame, name + "_Left", {-(w - t) * 0.5f, 0}, {t, h}, kSelectionColor);
+    ui::Decoration(*frame, name + "_Right", {(w - t) * 0.5f, 0}, {t, h}, kSelectionColor);
     return frame;
 }
 
@@ -111,14 +111,15 @@ GameObject* BuildMissionList(M& mm, GameObject& panel, const char* listName, con
 // and a lock (with what opens it) that the refresh shows while the series is locked.
 GameObject* SeriesCard(GameObject& parent, const std::string& name, std::string_view term, float x, M& mm, int series,
                        GameObject** lock) {
-    Panel(parent, name + "_Frame", {x, -20}, {kSeriesCardSize.x + 24, kSeriesCardSize.y + 24}, kSeriesFrameColor);
+    ui::Decoration(parent, name + "_Frame", {x, -20}, {kSeriesCardSize.x + 24, kSeriesCardSize.y + 24},
+                   kSeriesFrameColor);
     Ref<M> manager(&mm);
     GameObject* card = ui::ActionButton(parent, name, {}, {x, -20}, kSeriesCardSize, [manager, series] {
         if (M* m = manager.Get()) m->OnClick_Button_ChooseSeries(series);
     });
     card->GetComponent<engine::Image>()->SetSprite(series == 0 ? "Fond_Desert" : "Fond_Forest");
     card->GetComponent<engine::Image>()->SetColor(engine::Color::White());
-    Panel(*card, name + "_Band", {0, -235}, {kSeriesCardSize.x, 130}, kBandColor);
+    ui::Decoration(*card, name + "_Band", {0, -235}, {kSeriesCardSize.x, 130}, kBandColor);
     ui::Caption(*card, name + "_Caption", term, {0, -235}, {kSeriesCardSize.x - 40, 90});
     GameObject* open = ui::Element(*card, name + "_Open", {0, -135}, {kSeriesCardSize.x, 70});
     ui::Caption(*open, name + "_Count", "GameMode_24_MISSIONS", {}, {kSeriesCardSize.x - 60, 56});
@@ -157,7 +158,7 @@ void BuildMissionsScreens(M& mm, GameObject& screen) {
     missions.Image_Button_Series_Forest->SetColor(kLockedSeriesColor);
 
     menu.Series_ScrollMenu = ui::Element(*menu.Missions_MainMenu, "Series_ScrollMenu", {}, ui::kFullScreen, false);
-    GameObject* title = Panel(*menu.Series_ScrollMenu, "SeriesName", kTitlePosition, kTitleSize, kBandColor);
+    GameObject* title = ui::Decoration(*menu.Series_ScrollMenu, "SeriesName", kTitlePosition, kTitleSize, kBandColor);
     // Written by the series choice; the caption keeps the term it is given.
     menu.SeriesNameText = ui::Caption(*title, "SeriesNameText", "", {}, {kTitleSize.x - 40, kTitleSize.y * 0.8f});
     GameObject* viewport =
@@ -190,7 +191,7 @@ void ChallengeGoal(GameObject& entry, const std::string& suffix, const char* goa
                    engine::Ref<engine::Text>& count, engine::Ref<engine::Image>& fill) {
     ui::Caption(entry, "ButtonChallenge_" + suffix + "_" + goal, term, {-440, y}, {540, 46});
     GameObject* back =
-        Panel(entry, "Bar_" + std::string(goal) + "_" + suffix, {50, y}, kProgressBarSize, kProgressBackColor);
+        ui::Decoration(entry, "Bar_" + std::string(goal) + "_" + suffix, {50, y}, kProgressBarSize, kProgressBackColor);
     GameObject* bar = ui::Element(*back, "Fill_" + std::string(goal) + "_" + suffix, {}, kProgressBarSize);
     fill = ui::Picture(*bar, kProgressColor);
     count = ui::Label(entry, "Progress_" + std::string(goal) + "_" + suffix, "0/10", {300, y}, {140, 46});
@@ -198,7 +199,8 @@ void ChallengeGoal(GameObject& entry, const std::string& suffix, const char* goa
 
 void BuildChallengeEntry(M& mm, GameObject& panel, game::Challenges challenge, std::string_view term, float y) {
     const std::string suffix = game::ToString(challenge);
-    GameObject* go = Panel(panel, "ButtonChallenge_" + suffix, {0, y}, kChallengeEntrySize, kChallengeEntryColor);
+    GameObject* go =
+        ui::Decoration(panel, "ButtonChallenge_" + suffix, {0, y}, kChallengeEntrySize, kChallengeEntryColor);
     auto* entry = go->AddComponent<game::ButtonChallenge>();
     entry->Challenge = challenge;
     ui::Caption(*go, "ButtonChallenge_" + suffix + "_Title", term, {-140, 58}, {1000, 58});

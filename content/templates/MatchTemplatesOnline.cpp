@@ -31,8 +31,8 @@ constexpr Vector2 kLobbyBackPosition{0, -210};  // the joiner's popup is centred
 void Spinner(GameObject& spinner) {
     const std::vector<Vector2> dots = ui::Row(kSpinnerDots, kSpinnerPitch);
     for (int i = 0; i < kSpinnerDots; ++i) {
-        GameObject* dot = Panel(spinner, "LoadingCircle_Dot" + std::to_string(i + 1), dots[static_cast<size_t>(i)],
-                                {34, 34}, {1, 1, 1, 0.25f});
+        GameObject* dot = ui::Decoration(spinner, "LoadingCircle_Dot" + std::to_string(i + 1),
+                                         dots[static_cast<size_t>(i)], {34, 34}, {1, 1, 1, 0.25f});
         auto* pulse = dot->AddComponent<engine::TweenAnimation>();
         pulse->animationType = engine::TweenAnimation::Type::Fade;
         pulse->endValueFloat = 1;
@@ -62,7 +62,8 @@ void BuildLoadingAndLobby(M& mm, GameObject& canvas) {
 
     s.LoadingCircle = ui::Element(canvas, "LoadingCircle", {0, -310}, {kSpinnerDots * kSpinnerPitch, 60}, false);
     Spinner(*s.LoadingCircle);
-    s.ConnectionStateParent = Panel(canvas, "ConnectionStateParent", kStatusPosition, kStatusSize, kBandColor, false);
+    s.ConnectionStateParent =
+        ui::Decoration(canvas, "ConnectionStateParent", kStatusPosition, kStatusSize, kBandColor, false);
     // Written by the match's roads with a term, kept in the current language.
     s.ConnectionStateText =
         ui::Caption(*s.ConnectionStateParent, "ConnectionStateText", "", {}, {kStatusSize.x - 40, 56});

@@ -39,9 +39,6 @@ constexpr Vector2 kTitleSize{1000, 100};
 constexpr Vector2 kBackPosition{-770, 455};
 constexpr Vector2 kBackSize{300, 100};
 
-// A coloured rectangle that lets clicks through.
-GameObject* Panel(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, Color color,
-                  bool shown = true);
 // A screen's title on a dark band.
 void Title(GameObject& parent, const std::string& name, std::string_view term);
 // A button bound to one of the manager's handlers, its caption a band across its middle.

@@ -8,7 +8,7 @@ namespace content::shell {
 
 GameObject* ModalPage(GameObject& parent, const std::string& name, Vector2 windowSize, bool shown) {
     GameObject* page = ui::Backdrop(parent, name, kDim, shown);
-    Decoration(*page, name + "_Panel", {}, windowSize, kPanel);
+    ui::Decoration(*page, name + "_Panel", {}, windowSize, kPanel);
     return page;
 }
 
@@ -21,12 +21,6 @@ engine::Text* Title(GameObject& parent, const std::string& name, std::string_vie
 engine::Text* Line(GameObject& parent, const std::string& name, std::string_view term, Vector2 position, float width,
                    float height) {
     return ui::Caption(parent, name, term, position, {width, height});
-}
-
-GameObject* Decoration(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, Color color) {
-    GameObject* go = ui::Element(parent, name, position, size);
-    ui::Picture(*go, color, ui::Clicks::PassThrough);
-    return go;
 }
 
 void FitCaption(GameObject& button, float captionHeight) {

@@ -36,9 +36,6 @@ engine::Text* Title(GameObject& parent, const std::string& name, std::string_vie
 engine::Text* Line(GameObject& parent, const std::string& name, std::string_view term, Vector2 position, float width,
                    float height = kTextHeight);
 
-// A plain picture that lets clicks through.
-GameObject* Decoration(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, Color color);
-
 // Sets the caption of a kit button to its reading size.
 void FitCaption(GameObject& button, float captionHeight);
 

@@ -10,7 +10,6 @@
 #include "engine/input/TouchPad.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PostProcessVolume.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -45,24 +44,18 @@ constexpr int kPauseSortingOrder = 50;
 constexpr int kOptionsSortingOrder = 60;
 constexpr int kPrivacySortingOrder = 70;
 
-GameObject* RootCanvas(GameObject& parent, const std::string& name, int order) {
-    GameObject* canvas = ui::Element(parent, name, {}, ui::kFullScreen);
-    canvas->AddComponent<engine::Canvas>()->SetSortingOrder(order);
-    return canvas;
-}
-
 // ---- pause ---------------------------------------------------------------------------------
 
 void BuildPauseManager(GameObject& root) {
     using P = game::PauseManager;
     auto* pause = root.AddComponent<P>();
-    GameObject* canvas = RootCanvas(root, "CanvasPause", kPauseSortingOrder);
+    GameObject* canvas = ui::RootCanvas(root, "CanvasPause", kPauseSortingOrder);
     pause->CanvasPause = canvas;
     // Top left, under the left health bar, clear of the camera's touchpad on the right half.
     GameObject* button = Button(*canvas, "Button_Pause", "", {-880, 360}, {100, 100}, *pause, &P::OnClick_Button_Pause,
                                 shell::kSecondary);
-    shell::Decoration(*button, "Button_Pause_LeftBar", {-16, 0}, {16, 52}, engine::Color::White());
-    shell::Decoration(*button, "Button_Pause_RightBar", {16, 0}, {16, 52}, engine::Color::White());
+    ui::Decoration(*button, "Button_Pause_LeftBar", {-16, 0}, {16, 52}, engine::Color::White());
+    ui::Decoration(*button, "Button_Pause_RightBar", {16, 0}, {16, 52}, engine::Color::White());
     pause->Button_Pause = button;
 
     GameObject* menu = shell::ModalPage(*canvas, "PauseMenu", {760, 660});
@@ -85,7 +78,7 @@ constexpr float kRowNameWidth = 520;
 constexpr float kRowValueX = 300;
 
 void SettingRow(GameObject& page, const std::string& name, const char* term, float y) {
-    shell::Decoration(page, name + "_Row", {0, y}, {kRowWidth, kRowHeight}, shell::kStripe);
+    ui::Decoration(page, name + "_Row", {0, y}, {kRowWidth, kRowHeight}, shell::kStripe);
     shell::Line(page, name + "_Label", term, {kRowNameX, y}, kRowNameWidth, 48);
 }
 
@@ -177,7 +170,7 @@ void BuildCredits(GameObject& window, game::OptionsManager& o) {
 void BuildOptionsManager(GameObject& root) {
     using O = game::OptionsManager;
     auto* o = root.AddComponent<O>();
-    GameObject* canvas = RootCanvas(root, "CanvasOptions", kOptionsSortingOrder);
+    GameObject* canvas = ui::RootCanvas(root, "CanvasOptions", kOptionsSortingOrder);
     o->CanvasOptions = canvas;
     o->Window = shell::ModalPage(*canvas, "Window", {1700, 980});
     BuildOptionsMainPage(*o->Window, *o);
@@ -204,13 +197,13 @@ void BuildOptionsManager(GameObject& root) {
 // coin, or the swatches of the colours it stands for.
 engine::Text* OfferCard(GameObject& page, const std::string& name, const char* term, Vector2 position,
                         const char* amountTerm = nullptr, std::vector<engine::Color> swatches = {}) {
-    GameObject* card = shell::Decoration(page, name, position, {440, 420}, shell::kPanel);
-    shell::Decoration(*card, name + "_Header", {0, 150}, {440, 120}, {1, 1, 1, 0.08f});
+    GameObject* card = ui::Decoration(page, name, position, {440, 420}, shell::kPanel);
+    ui::Decoration(*card, name + "_Header", {0, 150}, {440, 120}, {1, 1, 1, 0.08f});
     shell::Line(*card, name + "_Name", term, {0, 150}, 400, 54);
     if (swatches.empty()) swatches.push_back(shell::kGoldColor);
     const std::vector<Vector2> icons = ui::Row(static_cast<int>(swatches.size()), 100, {0, 10});
     for (size_t i = 0; i < swatches.size(); ++i)
-        shell::Decoration(*card, name + "_Icon_" + std::to_string(i + 1), icons[i], {80, 80}, swatches[i]);
+        ui::Decoration(*card, name + "_Icon_" + std::to_string(i + 1), icons[i], {80, 80}, swatches[i]);
     if (amountTerm) return shell::Line(*card, name + "_Amount", amountTerm, {0, -120}, 400, 44);
     engine::Text* amount = ui::Label(*card, name + "_Amount", "", {0, -120}, {400, 80});
     amount->SetColor(shell::kGoldColor);
@@ -222,14 +215,14 @@ void PageTabs(GameObject& page, game::ShopManager& shop, bool goldInView) {
     using S = game::ShopManager;
     const Vector2 size{560, 100};
     if (goldInView) {
-        shell::Decoration(page, "Tab_Gold", {-300, 330}, size, shell::kPrimary);
+        ui::Decoration(page, "Tab_Gold", {-300, 330}, size, shell::kPrimary);
         shell::Line(page, "Tab_Gold_Caption", "Shop_GOLD", {-300, 330}, 500, 48);
         Button(page, "Button_Shop_Customisation", "Shop_CUSTOMISATION", {300, 330}, size, shop,
                &S::OnClick_Button_Shop_Customisation, shell::kSecondary);
     } else {
         Button(page, "Button_Shop_Gold", "Shop_GOLD", {-300, 330}, size, shop, &S::OnClick_Button_Shop_Gold,
                shell::kSecondary);
-        shell::Decoration(page, "Tab_Customisation", {300, 330}, size, shell::kPrimary);
+        ui::Decoration(page, "Tab_Customisation", {300, 330}, size, shell::kPrimary);
         shell::Line(page, "Tab_Customisation_Caption", "Shop_CUSTOMISATION", {300, 330}, 500, 48);
     }
 }
@@ -238,7 +231,7 @@ void BuildShop(GameObject& menuRoot) {
     using S = game::ShopManager;
     GameObject* shopRoot = menuRoot.CreateChild("ShopManager");
     auto* shop = shopRoot->AddComponent<S>();
-    GameObject* canvas = RootCanvas(*shopRoot, "Canvas_Shop", kShopSortingOrder);
+    GameObject* canvas = ui::RootCanvas(*shopRoot, "Canvas_Shop", kShopSortingOrder);
     // Above the customisation menu, which stays open under a shop opened from it.
     GameObject* shopMenu = ui::Backdrop(*canvas, "ShopMenu", {0.09f, 0.11f, 0.16f, 1});
     shell::Title(*shopMenu, "ShopMenu_Title", "Menu_SHOP", {0, 460}, 900);
@@ -280,7 +273,7 @@ void BuildShop(GameObject& menuRoot) {
 
 template <class Carrier>
 void BuildPrivacyNotice(GameObject& root, Carrier& carrier) {
-    GameObject* canvas = RootCanvas(root, "Canvas_GDPR", kPrivacySortingOrder);
+    GameObject* canvas = ui::RootCanvas(root, "Canvas_GDPR", kPrivacySortingOrder);
     GameObject* dialog = shell::ModalPage(*canvas, "GDPR_Intro_OstrelAnalytics", {1440, 900});
     shell::Title(*dialog, "GDPR_Title", "Privacy_TITLE", {0, 350}, 1300);
     // The text's rectangle is put back at the dialog's middle each time it is reset;

@@ -1,5 +1,6 @@
 #include "content/ui/UiKit.h"
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
@@ -22,6 +23,19 @@ engine::Image* Picture(GameObject& go, Color color, Clicks clicks, std::string s
     image->SetSprite(std::move(sprite));
     image->SetRaycastTarget(clicks == Clicks::Block);
     return image;
+}
+
+GameObject* Decoration(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, Color color,
+                       bool shown) {
+    GameObject* go = Element(parent, name, position, size, shown);
+    Picture(*go, color, Clicks::PassThrough);
+    return go;
+}
+
+GameObject* RootCanvas(GameObject& parent, const std::string& name, int sortingOrder) {
+    GameObject* go = Element(parent, name, {}, kFullScreen);
+    go->AddComponent<engine::Canvas>()->SetSortingOrder(sortingOrder);
+    return go;
 }
 
 engine::Text* Caption(GameObject& parent, const std::string& name, std::string_view term, Vector2 position,

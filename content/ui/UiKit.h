@@ -34,6 +34,12 @@ GameObject* Element(GameObject& parent, const std::string& name, Vector2 positio
 // to what lies beneath; a modal screen's backdrop blocks the screens under it.
 enum class Clicks { PassThrough, Block };
 engine::Image* Picture(GameObject& go, Color color, Clicks clicks = Clicks::PassThrough, std::string sprite = {});
+// A plain coloured rectangle that lets clicks through (bands, tracks, frames, panels).
+GameObject* Decoration(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, Color color,
+                       bool shown = true);
+
+// A full-screen root canvas, drawn over those of lower sorting order.
+GameObject* RootCanvas(GameObject& parent, const std::string& name, int sortingOrder = 0);
 
 // A label showing a translation term, kept in the current language.
 engine::Text* Caption(GameObject& parent, const std::string& name, std::string_view term, Vector2 position,

@@ -80,16 +80,20 @@ void CheckPlacement(const std::vector<UIElement>& drawn, const std::vector<UIEle
         order[drawn[i].object] = i;
         rects[drawn[i].object] = drawn[i].screen;
     }
-    // What lies under a modal screen is left for when it closes.
+    // What lies under a modal screen is left for when it closes. Each keeps where the
+    // touch at its centre goes.
     std::vector<UIElement> interactive;
+    std::vector<PointerTarget> atCentre;
     for (const UIElement& e : all) {
         const Rect& r = e.screen;
         const Vector2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         const PointerTarget at = UIPointer::At(c, screen);
         if (at.object != e.object && ModalOver(at.hit, *e.object, screen, rects)) continue;
         interactive.push_back(e);
+        atCentre.push_back(at);
     }
-    for (const UIElement& e : interactive) {
+    for (size_t k = 0; k < interactive.size(); ++k) {
+        const UIElement& e = interactive[k];
         const GameObject& go = *e.object;
         const Rect& r = e.screen;
         if (!Inside(r, screen))
@@ -104,7 +108,7 @@ void CheckPlacement(const std::vector<UIElement>& drawn, const std::vector<UIEle
                            "lets touches through (a canvas group above it does not block them)"});
             continue;
         }
-        const PointerTarget at = UIPointer::At(c, screen);
+        const PointerTarget& at = atCentre[k];
         if (at.object != &go) {
             std::string why = !at.hit ? "nothing catches a touch there"
                               : at.object && at.object != at.hit

@@ -63,9 +63,9 @@ T* ReachAtCentre(std::string_view objectName, const char* verb, const char* kind
         if (!go->activeInHierarchy() || go->name() != objectName) continue;
         T* widget = go->GetComponent<T>();
         if (!widget) continue;
-        Vector2 centre;
-        std::string obstacle = UIPointer::Obstacle(*go, screen, &centre);
-        if (obstacle.empty() && UIPointer::At(centre, screen).handler == widget) return widget;
+        // No obstacle: the touch at its centre goes to this element, so to its handler.
+        std::string obstacle = UIPointer::Obstacle(*go, screen);
+        if (obstacle.empty() && UIPointer::HandlerOf(*go) == widget) return widget;
         if (why.empty()) why = obstacle.empty() ? "the touch at its centre goes elsewhere" : obstacle;
     }
     if (why.empty()) why = std::string("no active object of that name with a ") + kind;

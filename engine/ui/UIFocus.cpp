@@ -25,9 +25,13 @@ bool Usable(const GameObject& go) {
     return go.activeInHierarchy() && !go.pendingDestroy() && IsControl(go) && UIPointer::Usable(go);
 }
 
-// The one hit test: a click at the point reaches this control.
-bool TakesTheClick(const GameObject& go, Vector2 point, Vector2 screen) {
-    return UIPointer::At(point, screen).object == &go;
+// A control usable now, drawn at `r`, whose centre is on screen and takes the click
+// there through the one hit test.
+bool InReach(const GameObject& go, const Rect& r, Vector2 screen) {
+    if (!Usable(go) || !UI::CanBeTouched(go)) return false;
+    const Vector2 c = Centre(r);
+    if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y) return false;
+    return UIPointer::At(c, screen).object == &go;
 }
 
 Vector2 Step(UIFocus::Direction d) {
@@ -46,26 +50,16 @@ float Gap(float a0, float a1, float b0, float b1) { return std::max({0.0f, b0 - 
 }  // namespace
 
 bool UIFocus::Reachable(const GameObject& object, Vector2 screen, Rect* where) const {
-    if (!Usable(object) || !UI::CanBeTouched(object)) return false;
     Rect r;
-    if (!UILayout::ScreenRect(object, screen, &r)) return false;
-    Vector2 c = Centre(r);
-    if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y) return false;
-    if (!TakesTheClick(object, c, screen)) return false;
+    if (!UILayout::ScreenRect(object, screen, &r) || !InReach(object, r, screen)) return false;
     if (where) *where = r;
     return true;
 }
 
 std::vector<FocusTarget> UIFocus::Targets(Vector2 screen) const {
     std::vector<FocusTarget> out;
-    for (const UIElement& e : UILayout::DrawList(screen)) {
-        const GameObject& go = *e.object;
-        if (!Usable(go) || !UI::CanBeTouched(go)) continue;
-        Vector2 c = Centre(e.screen);
-        if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y) continue;
-        if (!TakesTheClick(go, c, screen)) continue;
-        out.push_back({e.object, e.screen});
-    }
+    for (const UIElement& e : UILayout::DrawList(screen))
+        if (InReach(*e.object, e.screen, screen)) out.push_back({e.object, e.screen});
     // Reading order: by the top of each row, a row being the controls whose centres lie
     // within half a control's height of the row's first one; each row from the left.
     std::stable_sort(out.begin(), out.end(), [](const FocusTarget& a, const FocusTarget& b) {
